@@ -1,0 +1,148 @@
+#include "core/image.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/checked_size.h"
+#include "core/settings.h"
+#include "display/messages.h"
+
+image_record main_image = {};
+image_record mar2 = {};
+
+namespace {
+
+int64_t idata_capacity = 0;         // values main_image.Idata holds
+int64_t tmp_idata_capacity = 0;     // values mar2.Idata holds
+int64_t zoom_capacity = 0;          // padded pixel count the zoom buffers were sized for
+double zoom_capacity_factor = 0.0;  // display factor zoom_image was sized for
+
+// Direct I/O needs page-aligned buffers; free() releases either kind.
+int32_t* allocate_values(int64_t count)
+{
+    int64_t bytes = 0;
+    if (!checked_size({count, 4}, max_buffer_bytes, bytes)) return nullptr;
+    if (!o_direct) return static_cast<int32_t*>(std::malloc(bytes > 0 ? bytes : 1));
+    long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) page = 4096;
+    if (debug || verbose) std::fprintf(stderr, "Memory Pagesize: %ld bytes\n", page);
+    void* p = nullptr;
+    if (posix_memalign(&p, static_cast<size_t>(page), bytes > 0 ? bytes : 1) != 0) return nullptr;
+    return static_cast<int32_t*>(p);
+}
+
+int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* what)
+{
+    if (capacity >= count) return 1;
+    if (debug)
+        std::fprintf(stderr, "Alloc: %lld bytes for %s size=%lld prev_size=%lld\n",
+                     static_cast<long long>(count * 4), what, static_cast<long long>(count),
+                     static_cast<long long>(capacity));
+    std::free(buffer);
+    buffer = allocate_values(count);
+    if (!buffer) {
+        std::snprintf(message_buffer, sizeof message_buffer,
+                      "Error: not enough memory for %lld bytes", static_cast<long long>(count * 4));
+        print_message(message_buffer);
+        capacity = 0;
+        return -1;
+    }
+    capacity = count;
+    return 1;
+}
+
+// Sizes are padded to odd values of at least 3 so the smoothing filters have a centre.
+int64_t padded(int size) { return (size < 2 ? 2 : size) | 1; }
+
+double display_factor(int width, int height, int fit)
+{
+    if (!fit) return scale_factor + 0.1;
+    double wr = double(image_window_width) / width;
+    double hr = double(image_window_height) / height;
+    double f = hr > wr ? wr : hr;
+    f = std::round(f * 1000.0) / 1000.0 + 0.1;
+    return f < 0.51 ? 0.51 : f;
+}
+
+}  // namespace
+
+int alloc_idata(int64_t count) { return grow_values(main_image.Idata, idata_capacity, count, "Idata"); }
+
+int alloc_tmp_idata(int64_t count)
+{
+    return grow_values(mar2.Idata, tmp_idata_capacity, count, "tmp Idata");
+}
+
+int alloc_zoom_buffers(int width, int height, int fit)
+{
+    if (width <= 0 || height <= 0) return 1;
+    int64_t n = padded(width) * padded(height);
+    double f = display_factor(width, height, fit);
+    if (n > zoom_capacity) {
+        std::free(main_image.scaled_idata);
+        std::free(main_image.pixel_image);
+        main_image.scaled_idata = static_cast<int32_t*>(std::malloc(n * 4));
+        main_image.pixel_image = static_cast<uint8_t*>(std::malloc(n * bytes_per_pixel));
+        if (!main_image.scaled_idata || !main_image.pixel_image) {
+            zoom_capacity = 0;
+            return -1;
+        }
+    } else if (std::trunc(n * f * f) <=
+               std::trunc(zoom_capacity * zoom_capacity_factor * zoom_capacity_factor)) {
+        return 1;
+    }
+    std::free(main_image.zoom_image);
+    main_image.zoom_image = static_cast<uint8_t*>(std::malloc(size_t(n * f * f * bytes_per_pixel)));
+    if (!main_image.zoom_image) {
+        std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
+                      static_cast<long long>(n));
+        print_message(message_buffer);
+        zoom_capacity = 0;
+        return -1;
+    }
+    zoom_capacity = n;
+    zoom_capacity_factor = f;
+    return 1;
+}
+
+void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
+                         int32_t* bins)
+{
+    for (int i = 0; i < 65536; i++) bins[i] = 0;
+    bins[65536] = -1;
+    hist_offset = 0.0;
+    hist_factor = 1.0;
+    if (count <= 0) {
+        *min = *max = 0;
+        *mean = 0.0f;
+        return;
+    }
+    // Backwards, so each 32-bit store lands on 16-bit slots already read. The
+    // buffer is reached through memcpy: the two views alias, and the compiler
+    // must not reorder the loads past the stores.
+    unsigned char* bytes = static_cast<unsigned char*>(data);
+    int32_t lo = 65535, hi = 0;
+    int64_t sum = 0;
+    for (int64_t i = count - 1; i >= 0; i--) {
+        uint16_t v;
+        std::memcpy(&v, bytes + 2 * i, 2);
+        int32_t wide = v;
+        std::memcpy(bytes + 4 * i, &wide, 4);
+        bins[v]++;
+        if (v < lo) lo = v;
+        if (v > hi) hi = v;
+        sum += v;
+    }
+    *min = lo;
+    *max = hi;
+    *mean = static_cast<float>(double(sum) / double(count));
+}
+
+int64_t idata_capacity_now() { return idata_capacity; }
+int64_t tmp_idata_capacity_now() { return tmp_idata_capacity; }
+int64_t zoom_capacity_now() { return zoom_capacity; }
+double zoom_capacity_factor_now() { return zoom_capacity_factor; }

@@ -1,0 +1,84 @@
+// The image record: header values in the layout of a MAR image-plate header,
+// followed by the pixel buffers. main_image is shown; mar2 receives each
+// further frame of a group before it is added into main_image.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "display/state.h"
+
+constexpr int image_header_area_bytes = 2400;  // size of the MAR header record
+
+struct image_record {
+    // Header area: byte-exact MAR image-plate header, host byte order once read.
+    int32_t total_pixels_x;             // width in pixels (fast dimension)
+    int32_t total_pixels_y;             // height in pixels
+    int32_t lrecl;                      // MAR record length; carried only
+    int32_t max_rec;                    // carried only
+    int32_t overflow_pixels;            // overloaded pixels, stored by the after-load pass
+    int32_t overflow_records;           // carried only
+    int32_t counts_per_sec_start;       // carried only
+    int32_t counts_per_sec_end;         // carried only
+    int32_t exposure_time_sec;          // carried only
+    int32_t programmed_exp_time_units;  // carried only
+    float programmed_exposure_time;     // carried only
+    float r_min;                        // carried only
+    float r_max;                        // carried only
+    float p_r;                          // carried only
+    float p_l;                          // carried only
+    float p_x;                          // pixel size, mm (above 10: micrometres); 0 = absent
+    float p_y;                          // pixel size in the second direction; carried only
+    float centre_x;                     // carried only
+    float centre_y;                     // carried only
+    float lambda;                       // wavelength, Angstrom; 0 = absent
+    float distance;                     // crystal-to-detector distance, mm; 0 = absent
+    float phi_start;                    // oscillation start, degrees
+    float phi_end;                      // oscillation end, degrees
+    float omega;                        // carried only
+    float multiplier;                   // carried only
+    char scanning_date_time[24];        // date text, not always terminated
+    char header_rest[image_header_area_bytes - 124];  // rest of the MAR header, as read
+
+    // Buffers, owned by the record, grown only when a larger image needs room.
+    uint8_t* pixel_image;   // display pixels at image size, bytes_per_pixel each
+    uint8_t* zoom_image;    // display pixels at the shown size (the X image data)
+    int32_t* Idata;         // image values, row after row, total_pixels_x per row
+    int32_t* scaled_idata;  // values prepared for display at the shown size (main_image only)
+    int32_t* orig_idata;    // values as loaded, kept while a background correction is shown
+};
+
+static_assert(offsetof(image_record, programmed_exposure_time) == 40, "MAR header layout");
+static_assert(offsetof(image_record, p_x) == 60, "MAR header layout");
+static_assert(offsetof(image_record, lambda) == 76, "MAR header layout");
+static_assert(offsetof(image_record, scanning_date_time) == 100, "MAR header layout");
+static_assert(offsetof(image_record, pixel_image) >= image_header_area_bytes, "MAR header layout");
+
+extern image_record main_image;  // the displayed image
+extern image_record mar2;        // scratch record for further frames of a group; only Idata used
+
+// The header area as bytes, for readers that read a MAR header straight into it.
+inline char* header_area(image_record& record) { return reinterpret_cast<char*>(&record); }
+
+// Makes main_image.Idata hold at least count values. 1 on success, -1 on failure
+// (message printed; the buffer is then empty).
+int alloc_idata(int64_t count);
+
+// The same for mar2.Idata, the group-sum buffer.
+int alloc_tmp_idata(int64_t count);
+
+// Sizes main_image's pixel_image, scaled_idata and zoom_image for a width x height
+// image; fit != 0 takes the factor that fits the image window, else the display scale.
+int alloc_zoom_buffers(int width, int height, int fit);
+
+// Widens count unsigned 16-bit values at the start of data (room for count
+// 32-bit values) in place to int32, counting bins and finding min, max and mean
+// in the same pass. Sets the identity binning.
+void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
+                         int32_t* bins);
+
+// Capacities, for tests and diagnostics: values held by each Idata, padded
+// pixel count and factor for which the zoom buffers were last sized.
+int64_t idata_capacity_now();
+int64_t tmp_idata_capacity_now();
+int64_t zoom_capacity_now();
+double zoom_capacity_factor_now();
