@@ -8,3 +8,19 @@ int fast_stats = 0;
 double scale_factor = 1.0;
 int image_window_width = 1800;
 int image_window_height = 1800;
+
+int minval = 0;
+int data_min = 0;
+int data_max = 0;
+float image_mean = 0.0f;
+float padsmooth_sigma = 0.0f;
+
+int image_loaded = 0;
+int readonly_colormap = 0;
+int contrast_min = -9999;
+int contrast_max = -9999;
+int ncolors = 64;
+unsigned long color_pixels[1024] = {};
+double image_hist_offset = 0.0;
+double image_hist_factor = 1.0;
+int32_t* current_histogram = image_histogram;

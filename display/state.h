@@ -14,3 +14,21 @@ extern int fast_stats;            // 1 when a reader already filled image_histog
 extern double scale_factor;       // current display scale (display pixels per image pixel)
 extern int image_window_width;    // image drawing area width in pixels
 extern int image_window_height;   // image drawing area height in pixels
+
+// Per-image value limits, set by the after-load pass.
+extern int minval;                 // values at or below it are not valid data
+extern int data_min;               // smallest value of the current image (-1, -2 included)
+extern int data_max;               // largest value of the current image
+extern float image_mean;           // mean of all pixels of the current image
+extern float padsmooth_sigma;      // weak-data noise sigma; 0 = not computed yet
+
+// Mapping and histogram state read by the after-load pass.
+extern int image_loaded;           // 1 once an image has been loaded and shown
+extern int readonly_colormap;      // 1 on StaticGray, StaticColor and TrueColor visuals
+extern int contrast_min;           // value mapped to the first colour; -9999 = not set
+extern int contrast_max;           // value mapped to the last colour; -9999 = not set
+extern int ncolors;                // colour cells in use
+extern unsigned long color_pixels[1024];  // allocated colour cells (read-write visuals)
+extern double image_hist_offset;   // binning offset of image_histogram
+extern double image_hist_factor;   // binning factor of image_histogram
+extern int32_t* current_histogram; // the histogram the Line window shows

@@ -1,0 +1,3 @@
+#include "background/state.h"
+
+int bg_applying = 0;

@@ -1,0 +1,207 @@
+#include "core/after_load.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "background/state.h"
+#include "core/overflow_count_impl.h"
+#include "core/print_header.h"
+#include "core/float_to_int.h"
+#include "core/settings.h"
+#include "core/statistics.h"
+#include "display/colors.h"
+#include "display/contrast.h"
+#include "display/display.h"
+#include "display/map.h"
+#include "display/messages.h"
+#include "display/readout.h"
+#include "display/state.h"
+#include "display/statistics_par.h"
+#include "ui/image/pixel_mask.h"
+#include "ui/properties/properties.h"
+#include "ui/settings/info.h"
+#include "ui/views/state.h"
+#include "ui/views/views.h"
+
+namespace {
+
+constexpr int hdf5_file_type = 20;      // file_type code of HDF5 images
+constexpr int max_histogram_bins = 65536;
+
+void mask_bad_pixels(image_record& record, int64_t count)
+{
+    if (pixel_mask_mode != 1 || !pixel_mask) return;
+    if (pixel_mask_width == record.total_pixels_x && pixel_mask_height == record.total_pixels_y) {
+        apply_pixel_mask(record.Idata, pixel_mask, count);
+        return;
+    }
+    std::fprintf(stderr, "Warning: Image size: %d x %d, Mask size: %d x %d\n",
+                 record.total_pixels_x, record.total_pixels_y, pixel_mask_width, pixel_mask_height);
+    std::fprintf(stderr, "Warning: Not applying pixel mask.\n");
+    std::fflush(stderr);
+}
+
+// Statistics into data_min, data_max, image_mean and the requested sigma. A
+// reader's fast path (unscaled 16-bit data) has already produced the first three.
+void compute_statistics(image_record& record, int64_t count, int background_call, float* sigma)
+{
+    bool from_reader = fast_stats && background_call != 1 && iscale == 1.0 && ioffset == 0 &&
+                       !log_pixels;
+    if (from_reader) {
+        // The fast path made no sigma; a requested one is computed here rather
+        // than reporting the request value itself.
+        image_sigma(record.Idata, count, sigma);
+        return;
+    }
+    if (log_pixels && !bg_applying) log_scale_data(record.Idata, count);
+    int32_t lo = 0, hi = 0;
+    image_statistics(record.Idata, count, &lo, &hi, &image_mean, sigma);
+    data_min = lo;
+    data_max = hi;
+}
+
+void choose_minval()
+{
+    if (minval_given) return;
+    bool wide = data_min < 0 || data_max > 65535 || file_type == hdf5_file_type || ovf_value > 65535;
+    minval = wide ? -1 : 0;
+}
+
+const char* plural(int n) { return n == 1 ? "" : "s"; }
+
+void report_status(float sigma, int overflows, int spots)
+{
+    int mean = truncate_to_int(image_mean);
+    int used;
+    if (sigma == 0.0f)
+        used = std::snprintf(message_buffer, sizeof message_buffer, "MaxI: %d, AvgI: %d\n", data_max,
+                             mean);
+    else
+        used = std::snprintf(message_buffer, sizeof message_buffer, "AvgI: %d, Sigma: %1.1f\n", mean,
+                             double(sigma));
+    size_t at = used > 0 ? size_t(used) : 0;
+    if (overflows > 0)
+        std::snprintf(message_buffer + at, sizeof message_buffer - at, "%d Overflow%s (%d Spot%s)",
+                      overflows, plural(overflows), spots, plural(spots));
+    else
+        std::snprintf(message_buffer + at, sizeof message_buffer - at, "0 Overflows");
+    print_message(message_buffer);
+}
+
+void show_image(image_record& record, int width, int height)
+{
+    if (readonly_colormap)
+        scale_image_truecolor();
+    else if (record.Idata && record.pixel_image)
+        data_to_pixel(record.Idata, record.pixel_image, width, height, contrast_min, contrast_max,
+                      color_pixels, ncolors);
+    display_main_image();
+    draw_pixel_readout(0, 0, 0, 0.0, -1.0);
+}
+
+void refresh_line_histogram()
+{
+    if (plot_source == 1) {
+        refresh_magnify_histogram();
+        return;
+    }
+    int bins = whole_histogram_bins(contrast_max, hist_offset, hist_factor);
+    hist_offset = image_hist_offset;
+    hist_factor = image_hist_factor;
+    current_histogram = image_histogram;
+    draw_line_histogram(bins);
+}
+
+void publish_header()
+{
+    size_t n = strnlen(header_text, sizeof header_text - 1);
+    std::memcpy(image_header, header_text, n);
+    image_header[n] = '\0';
+}
+
+void refresh_info_window()
+{
+    if (!info_window_shown()) return;
+    if (file_type == hdf5_file_type)
+        update_header_list();
+    else
+        show_info_text(image_header);
+}
+
+}  // namespace
+
+int whole_histogram_bins(int contrast_hi, double offset, double factor)
+{
+    double bins = 2.0 * std::trunc((contrast_hi + offset) * factor);
+    if (!(bins > 0.0)) return 0;
+    return bins > max_histogram_bins ? max_histogram_bins : int(bins);
+}
+
+int process_loaded_image(image_record& record, int background_call)
+{
+    float sigma = verbose ? 1.0f : 0.0f;
+    const int width = record.total_pixels_x, height = record.total_pixels_y;
+    const int64_t count =
+        (width > 0 && height > 0 && record.Idata) ? int64_t(width) * height : 0;
+
+    if (count > 0) mask_bad_pixels(record, count);
+    compute_statistics(record, count, background_call, &sigma);
+    choose_minval();
+
+    overflow_spots = 0;
+    record.overflow_pixels = 0;
+    if (ovf_value > 0 && data_max >= ovf_value && count > 0)
+        count_overflows(record.Idata, width, height, ovf_value, &record.overflow_pixels,
+                        &overflow_spots);
+    report_status(sigma, record.overflow_pixels, overflow_spots);
+
+    auto_contrast(record, data_max, background_call, image_mean);
+    image_loaded = 1;
+    show_image(record, width, height);
+    if (magnify_window_shown()) draw_magnify(-1000, -1000, 0, 0, 1);
+    bool line_shown = line_window_shown();
+    bool histogram_shown = plot_source == 0 || plot_source == 1;
+    if (line_shown && histogram_shown) refresh_line_histogram();
+
+    publish_header();
+    if (printheader) print_header(image_filename);
+    refresh_info_window();
+    if (line_shown && !histogram_shown) redraw_rubberband();
+    draw_colorscale();
+    fast_stats = 0;
+    return 0;
+}
+
+void count_overflows(const int32_t* data, int width, int height, int32_t threshold,
+                     int32_t* count, int32_t* spots)
+{
+    if (parallel) {
+        count_overflows_par(data, width, height, threshold, count, spots);
+        return;
+    }
+    *count = *spots = 0;
+    if (width <= 0 || height <= 0) return;
+    overflow_counts c;
+    count_overflow_first_row(data, width, threshold, c);
+    for (int64_t y = 1; y < height; y++) {
+        count_overflow_row_edges(data, width, y, threshold, c);
+        count_overflow_row_interior(data, width, y, threshold, c);
+    }
+    *count = static_cast<int32_t>(c.pixels);
+    *spots = static_cast<int32_t>(c.spots);
+}
+
+void log_scale_data(int32_t* data, int64_t count)
+{
+    // -v is taken in double precision, so INT32_MIN has a logarithm too.
+    for (int64_t i = count - 1; i >= 0; i--) {
+        int32_t v = data[i];
+        if (v >= -1 && v <= 1)
+            data[i] = 0;
+        else if (v > 1)
+            data[i] = static_cast<int32_t>(1000.0 * std::log(double(v)) + 0.5);
+        else
+            data[i] = static_cast<int32_t>(-1000.0 * std::log(-double(v)) - 0.5);
+    }
+}

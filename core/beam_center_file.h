@@ -1,0 +1,22 @@
+// The per-directory beam-centre file ".qelm_beam_center": the centre the user
+// last set, applied to every image of the same size loaded from that directory.
+// One line "x y width height": the centre in image pixels (0-based), then the
+// image size. Switched off by use_beam_center_file = 0.
+#pragma once
+#include <cstddef>
+
+// Writes the file of the current image's directory with (x, y) rounded to
+// integers (halves to even) and nx, ny, unless the centre and the path equal
+// those of the last write. Silent when the file cannot be written; never writes
+// through a symbolic link, a hard link or anything but a regular file.
+void write_beam_center_file(double x, double y);
+
+// May replace the centre *x, *y (image pixels): a command-line centre wins once;
+// else the file's centre when it was written for an nx x ny image; else -1, -1
+// (no centre) when the header gave none usable. Silent on every path.
+void read_beam_center_file(double* x, double* y);
+
+// The file's path for the current image into out (size bytes): the directory
+// part of image_filename ("." for a bare name), "/", ".qelm_beam_center". Empty
+// when image_filename is empty or the path does not fit.
+void beam_center_file_path(char* out, size_t size);

@@ -1,0 +1,150 @@
+#include "display/statistics_par.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/overflow_count_impl.h"
+#include "core/settings.h"
+#include "core/statistics.h"
+
+namespace {
+
+// One thread's share of the statistics; written only by that thread.
+struct stats_slot {
+    int took_part = 0;
+    int32_t lo = 0, hi = 0;      // smallest and largest value seen
+    int64_t lo_at = 0, hi_at = 0;  // their first positions (verbose only)
+    int64_t sum = 0;
+    int64_t minus_one = 0, minus_two = 0;  // counts of -1 and -2 (verbose only)
+};
+
+// One thread's share of the overflow count.
+struct overflow_slot {
+    int took_part = 0;
+    overflow_counts counts;
+};
+
+// The contiguous run [begin, end) of thread t among threads over n items:
+// n / threads each, the first n % threads one more.
+void thread_run(int64_t n, int t, int threads, int64_t& begin, int64_t& end)
+{
+    int64_t base = n / threads, extra = n % threads;
+    begin = t * base + std::min<int64_t>(t, extra);
+    end = begin + base + (t < extra ? 1 : 0);
+}
+
+// Scans data[begin, end). Minimum and maximum start at position 0 and are
+// replaced only by strictly smaller or larger values, so combining the slots
+// in thread order keeps the first occurrence.
+void scan_run(const int32_t* data, int64_t begin, int64_t end, bool positions, stats_slot& s)
+{
+    int32_t lo = data[0], hi = data[0];
+    int64_t sum = 0;
+    if (positions) {
+        int64_t lo_at = 0, hi_at = 0, minus_one = 0, minus_two = 0;
+        for (int64_t i = begin; i < end; i++) {
+            int32_t v = data[i];
+            if (v < lo) { lo = v; lo_at = i; }
+            if (v > hi) { hi = v; hi_at = i; }
+            minus_one += v == -1;
+            minus_two += v == -2;
+            sum += v;
+        }
+        s.lo_at = lo_at;
+        s.hi_at = hi_at;
+        s.minus_one = minus_one;
+        s.minus_two = minus_two;
+    } else {
+        for (int64_t i = begin; i < end; i++) {
+            int32_t v = data[i];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            sum += v;
+        }
+    }
+    s.lo = lo;
+    s.hi = hi;
+    s.sum = sum;
+    s.took_part = 1;
+}
+
+}  // namespace
+
+void image_statistics_par(const int32_t* data, int64_t count, int32_t* minimum, int32_t* maximum,
+                          float* mean, float* sigma)
+{
+    if (count < 1) {
+        *minimum = *maximum = 0;
+        *mean = 0.0f;
+        return;
+    }
+    const bool positions = verbose != 0;
+    std::vector<stats_slot> slots(std::max(1, omp_get_max_threads()));
+    const int slot_count = int(slots.size());
+#pragma omp parallel
+    {
+        int threads = std::min(omp_get_num_threads(), slot_count);
+        int t = omp_get_thread_num();
+        if (t < threads) {
+            int64_t begin, end;
+            thread_run(count, t, threads, begin, end);
+            scan_run(data, begin, end, positions, slots[t]);
+        }
+    }
+    stats_slot total;
+    total.lo = total.hi = data[0];
+    for (const stats_slot& s : slots) {
+        if (!s.took_part) continue;
+        if (s.lo < total.lo) { total.lo = s.lo; total.lo_at = s.lo_at; }
+        if (s.hi > total.hi) { total.hi = s.hi; total.hi_at = s.hi_at; }
+        total.sum += s.sum;
+        total.minus_one += s.minus_one;
+        total.minus_two += s.minus_two;
+    }
+    if (positions)
+        report_image_extremes(total.lo, total.lo_at, total.hi, total.hi_at, total.minus_one,
+                              total.minus_two);
+    *minimum = total.lo;
+    *maximum = total.hi;
+    *mean = static_cast<float>(double(total.sum) / double(count));
+    if (*sigma != 0.0f) sigma_of_pixels(data, count, sigma);
+}
+
+void count_overflows_par(const int32_t* data, int width, int height, int32_t threshold,
+                         int32_t* count, int32_t* spots)
+{
+    *count = *spots = 0;
+    if (width <= 0 || height <= 0) return;
+    const int64_t w = width;
+    const int64_t later_rows = int64_t(height) - 1;
+    std::vector<overflow_slot> slots(std::max(1, omp_get_max_threads()));
+    const int slot_count = int(slots.size());
+    if (later_rows > 0 && w > 2) {
+#pragma omp parallel
+        {
+            int threads = std::min(omp_get_num_threads(), slot_count);
+            int t = omp_get_thread_num();
+            if (t < threads) {
+                int64_t begin, end;
+                thread_run(later_rows, t, threads, begin, end);
+                overflow_counts c;
+                for (int64_t y = begin + 1; y < end + 1; y++)
+                    count_overflow_row_interior(data, w, y, threshold, c);
+                slots[t].counts = c;
+                slots[t].took_part = 1;
+            }
+        }
+    }
+    overflow_counts total;
+    count_overflow_first_row(data, w, threshold, total);
+    for (int64_t y = 1; y < height; y++) count_overflow_row_edges(data, w, y, threshold, total);
+    for (const overflow_slot& s : slots) {
+        if (!s.took_part) continue;
+        total.pixels += s.counts.pixels;
+        total.spots += s.counts.spots;
+    }
+    *count = static_cast<int32_t>(total.pixels);
+    *spots = static_cast<int32_t>(total.spots);
+}

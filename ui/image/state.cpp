@@ -1,0 +1,8 @@
+#include "ui/image/state.h"
+
+double beam_x_px = 0.0;
+double beam_y_px = 0.0;
+double beam_x_mm = 0.0;
+double beam_y_mm = 0.0;
+int scan_origin_mm = 3;
+int fast_scan_mm = 1;

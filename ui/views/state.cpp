@@ -1,0 +1,3 @@
+#include "ui/views/state.h"
+
+int plot_source = 2;

@@ -1,0 +1,15 @@
+// Magnify and Line window entries used after a load.
+#pragma once
+
+// 1 while the Magnify window is shown (managed).
+int magnify_window_shown();
+
+// 1 while the Line window is shown (managed).
+int line_window_shown();
+
+// Redraws the Magnify window; (-1000, -1000) keeps the current region.
+void draw_magnify(int x, int y, int a, int b, int c);
+
+// Raises the Line window and draws current_histogram over bin_count bins with
+// the window's display, drawable, GC and font (draw_histogram with -1, -1, -1000).
+void draw_line_histogram(int bin_count);
