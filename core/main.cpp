@@ -1,7 +1,4 @@
-#include <cstdio>
+// The process entry: everything is decided in run_start (core/start.h).
+#include "core/start.h"
 
-int main()
-{
-    std::printf("Qelm Version 1.0.0\n");
-    return 0;
-}
+int main(int argc, char** argv) { return run_start(argc, argv); }

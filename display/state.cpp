@@ -9,17 +9,26 @@ double scale_factor = 1.0;
 int image_window_width = 1800;
 int image_window_height = 1800;
 
+int visual_class = -1;
+uint64_t visual_id = 0;
+int private_colormap = 0;
+int ncolors = 64;
+int colorflag = 1;
+int invert_colors = 0;
+double alpha = 1.3;
+double colormap_power = 1.0;
+int contrast_min = -9999;
+int contrast_max = -9999;
+int hist32bits = 0;
+int image_loaded = 0;
 int minval = 0;
+int weak_data = 0;
+
 int data_min = 0;
 int data_max = 0;
 float image_mean = 0.0f;
 float padsmooth_sigma = 0.0f;
-
-int image_loaded = 0;
 int readonly_colormap = 0;
-int contrast_min = -9999;
-int contrast_max = -9999;
-int ncolors = 64;
 unsigned long color_pixels[1024] = {};
 double image_hist_offset = 0.0;
 double image_hist_factor = 1.0;

@@ -15,20 +15,29 @@ extern double scale_factor;       // current display scale (display pixels per i
 extern int image_window_width;    // image drawing area width in pixels
 extern int image_window_height;   // image drawing area height in pixels
 
-// Per-image value limits, set by the after-load pass.
-extern int minval;                 // values at or below it are not valid data
-extern int data_min;               // smallest value of the current image (-1, -2 included)
-extern int data_max;               // largest value of the current image
-extern float image_mean;           // mean of all pixels of the current image
-extern float padsmooth_sigma;      // weak-data noise sigma; 0 = not computed yet
+// Display settings that the option parser gives their start values.
+extern int visual_class;       // "-visual" class asked for: 0 StaticGray .. 5 DirectColor; -1 none
+extern uint64_t visual_id;     // "-visual" id asked for; 0 none
+extern int private_colormap;   // 1 puts the image colours in a private colormap ("-colormap")
+extern int ncolors;            // colour cells asked for / in use; 0 asks for as many as can be had
+extern int colorflag;          // colour scheme: 0 Heat, 1 Gray, 2 Rainbow
+extern int invert_colors;      // 1 reverses the colour ramp
+extern double alpha;           // contrast shape of the colour ramp
+extern double colormap_power;  // exponent of the colour ramp
+extern int contrast_min;       // data value mapped to the first colour; -9999 = not set
+extern int contrast_max;       // data value mapped to the last colour; -9999 = not set
+extern int hist32bits;         // 1 always uses the general histogram binning ("-hist32bits")
+extern int image_loaded;       // 1 once an image has been loaded and shown
+extern int minval;             // validity limit: values at or below it are not valid data
+extern int weak_data;          // 1 while the weak-data display is on ("-weak_data")
 
-// Mapping and histogram state read by the after-load pass.
-extern int image_loaded;           // 1 once an image has been loaded and shown
-extern int readonly_colormap;      // 1 on StaticGray, StaticColor and TrueColor visuals
-extern int contrast_min;           // value mapped to the first colour; -9999 = not set
-extern int contrast_max;           // value mapped to the last colour; -9999 = not set
-extern int ncolors;                // colour cells in use
+// Per-image value limits and colour state read by the loading core.
+extern int data_min;                      // smallest value of the current image (-1, -2 included)
+extern int data_max;                      // largest value of the current image
+extern float image_mean;                  // mean of all pixels of the current image
+extern float padsmooth_sigma;             // weak-data noise sigma; 0 = not computed yet
+extern int readonly_colormap;             // 1 on StaticGray, StaticColor and TrueColor visuals
 extern unsigned long color_pixels[1024];  // allocated colour cells (read-write visuals)
-extern double image_hist_offset;   // binning offset of image_histogram
-extern double image_hist_factor;   // binning factor of image_histogram
-extern int32_t* current_histogram; // the histogram the Line window shows
+extern double image_hist_offset;          // binning offset of image_histogram
+extern double image_hist_factor;          // binning factor of image_histogram
+extern int32_t* current_histogram;        // the histogram the Line window shows

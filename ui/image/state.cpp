@@ -4,5 +4,3 @@ double beam_x_px = 0.0;
 double beam_y_px = 0.0;
 double beam_x_mm = 0.0;
 double beam_y_mm = 0.0;
-int scan_origin_mm = 3;
-int fast_scan_mm = 1;

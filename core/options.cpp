@@ -1,0 +1,1041 @@
+#include "core/options.h"
+
+#include <omp.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "core/image.h"
+#include "core/load.h"
+#include "core/pixel_mask.h"
+#include "core/settings.h"
+#include "core/usage.h"
+#include "display/state.h"
+#include "display/visual.h"
+#include "hdf5/pixelmap.h"
+
+namespace {
+
+// ---------------------------------------------------------------- numbers
+
+bool only_blanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t') p++;
+    return *p == '\0';
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// X read as a double and truncated toward zero into an int.
+bool read_truncated_int(const char* text, int& value)
+{
+    double x = 0.0;
+    if (!read_double(text, x) || !(x > double(INT_MIN) - 1.0 && x < double(INT_MAX) + 1.0))
+        return false;
+    value = static_cast<int>(x);
+    return true;
+}
+
+bool read_float(const char* text, float& value)
+{
+    double x = 0.0;
+    if (!read_double(text, x) || std::fabs(x) > FLT_MAX) return false;
+    value = static_cast<float>(x);
+    return true;
+}
+
+// A whole-string unsigned number in base 10 or 16 (the digits only, no sign).
+bool read_unsigned(const char* text, int base, uint64_t& value)
+{
+    if (base == 16 ? !std::isxdigit(static_cast<unsigned char>(*text))
+                   : !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text, &end, base);
+    if (errno == ERANGE || !only_blanks(end)) return false;
+    value = v;
+    return true;
+}
+
+bool all_digits(const char* text)
+{
+    if (!*text) return false;
+    for (; *text; text++)
+        if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    return true;
+}
+
+bool host_is_big_endian()
+{
+    const uint16_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return first == 0;
+}
+
+// ---------------------------------------------------------------- the walk
+
+// What one option asks of the walk.
+enum class step { next, stop, short_usage, long_usage, fatal };
+
+// The argument list and the index of the argument being looked at.
+struct arg_cursor {
+    int argc;
+    char** argv;
+    int i;
+};
+
+// Takes the argument after the current one as a value; false when there is none.
+bool take(arg_cursor& c, const char*& value)
+{
+    if (c.i + 1 >= c.argc) return false;
+    value = c.argv[++c.i];
+    return true;
+}
+
+bool copy_text(char* buffer, size_t size, const char* text)
+{
+    size_t n = std::strlen(text);
+    if (n >= size) return false;
+    std::memcpy(buffer, text, n + 1);
+    return true;
+}
+
+using option_action = step (*)(arg_cursor&);
+
+// How an option row takes its value.
+enum class value_kind {
+    flag,       // no value: int_setting = flag_value
+    accepted,   // no value, no effect
+    int_n,      // N (strtol) into int_setting
+    int_x,      // X (strtod, truncated toward zero) into int_setting
+    double_x,   // X (strtod) into double_setting
+    text,       // copied into text_setting (text_size bytes)
+    action,     // the row's own routine
+};
+
+struct option_row {
+    const char* name;
+    bool any_case;              // name compared without regard to case
+    value_kind kind;
+    int* int_setting;
+    double* double_setting;
+    char* text_setting;
+    size_t text_size;
+    int flag_value;
+    int* also_set;              // set to 1 as well once the value is taken (Fix flags ...)
+    bool long_usage_if_missing; // a missing value shows the long usage
+    option_action action;
+};
+
+constexpr option_row flag(const char* name, int& setting, int value = 1, int* also = nullptr)
+{
+    return {name, false, value_kind::flag, &setting, nullptr, nullptr, 0, value, also, false, nullptr};
+}
+
+constexpr option_row flag_any_case(const char* name, int& setting, int value = 1)
+{
+    return {name, true, value_kind::flag, &setting, nullptr, nullptr, 0, value, nullptr, false, nullptr};
+}
+
+constexpr option_row accepted(const char* name)
+{
+    return {name, false, value_kind::accepted, nullptr, nullptr, nullptr, 0, 0, nullptr, false, nullptr};
+}
+
+constexpr option_row int_value(const char* name, int& setting, int* also = nullptr,
+                               bool long_usage = false)
+{
+    return {name, false, value_kind::int_n, &setting, nullptr, nullptr, 0, 0, also, long_usage, nullptr};
+}
+
+constexpr option_row truncated_value(const char* name, int& setting, int* also = nullptr)
+{
+    return {name, false, value_kind::int_x, &setting, nullptr, nullptr, 0, 0, also, false, nullptr};
+}
+
+constexpr option_row double_value(const char* name, double& setting, int* also = nullptr)
+{
+    return {name, false, value_kind::double_x, nullptr, &setting, nullptr, 0, 0, also, false, nullptr};
+}
+
+constexpr option_row text_value(const char* name, char* buffer, size_t size)
+{
+    return {name, false, value_kind::text, nullptr, nullptr, buffer, size, 0, nullptr, false, nullptr};
+}
+
+constexpr option_row action(const char* name, option_action fn, bool any_case = false,
+                            bool long_usage = false)
+{
+    return {name, any_case, value_kind::action, nullptr, nullptr, nullptr, 0, 0, nullptr, long_usage, fn};
+}
+
+// ---------------------------------------------------------------- option routines
+
+step h5_preset(arg_cursor&)
+{
+    raw_skip = 2144;
+    nx = ny = 2399;
+    force_float = 1;
+    return step::next;
+}
+
+step fuji_preset(arg_cursor&)
+{
+    fuji = 1;
+    force_ushort = 1;
+    nx = 2048;
+    ny = 2560;
+    pixelsize = 0.1;  // a default for the plate, not fixed
+    return step::next;
+}
+
+step offset_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v) || !is_number_list(v) || !read_int(v, ioffset)) return step::short_usage;
+    return step::next;
+}
+
+step rotate_value(arg_cursor& c)
+{
+    const char* v;
+    int n = 0;
+    if (!take(c, v) || !read_int(v, n)) return step::short_usage;
+    n %= 360;  // the same as subtracting or adding 360 until within -179..180
+    if (n > 180) n -= 360;
+    if (n < -179) n += 360;
+    rotate = n;
+    if (n != 0 && n != 90 && n != -90 && n != 180) {
+        std::fprintf(stderr, "for -rotate, angle must be 0, 90, 180 or 270\n");
+        return step::fatal;
+    }
+    return step::next;
+}
+
+// H sets bit 0, V bit 1 of bits; anything else is refused.
+step flip_bits_value(arg_cursor& c, int& bits)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    int first = std::tolower(static_cast<unsigned char>(v[0]));
+    if (first == 'h')
+        bits |= 1;
+    else if (first == 'v')
+        bits |= 2;
+    else
+        return step::short_usage;
+    return step::next;
+}
+
+step flip_value(arg_cursor& c) { return flip_bits_value(c, flip_flags); }
+step flip_beam_value(arg_cursor& c) { return flip_bits_value(c, flip_beam); }
+
+step beam_center_value(arg_cursor& c)
+{
+    const char* x;
+    const char* y;
+    if (!take(c, x) || !take(c, y) || !read_float(x, cmdline_beam_x) || !read_float(y, cmdline_beam_y))
+        return step::short_usage;
+    fix_beam_center = 1;
+    return step::next;
+}
+
+step mosflm_preset(arg_cursor&)
+{
+    rotate = 90;
+    flip_flags |= 2;
+    scan_origin_px = 1;
+    scan_origin_mm = 1;
+    scan_mm_given = 1;
+    return step::next;
+}
+
+// UL, UR, LL, LR (both letters lower or both upper case) as 1..4; 0 for anything else.
+int origin_code(const char* v)
+{
+    static const char* const names[] = {"ul", "ur", "ll", "lr"};
+    if (!v[0] || !v[1]) return 0;
+    bool lower = std::islower(static_cast<unsigned char>(v[0])) && std::islower(static_cast<unsigned char>(v[1]));
+    bool upper = std::isupper(static_cast<unsigned char>(v[0])) && std::isupper(static_cast<unsigned char>(v[1]));
+    if (!lower && !upper) return 0;
+    for (int k = 0; k < 4; k++)
+        if (std::tolower(static_cast<unsigned char>(v[0])) == names[k][0] &&
+            std::tolower(static_cast<unsigned char>(v[1])) == names[k][1])
+            return k + 1;
+    return 0;
+}
+
+step scan_origin_px_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    if (int code = origin_code(v)) scan_origin_px = code;
+    return step::next;
+}
+
+step scan_origin_mm_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    if (int code = origin_code(v)) scan_origin_mm = code;
+    scan_mm_given = 1;
+    return step::next;
+}
+
+// 1 when the value's first character is letter in any case, else 0.
+bool first_is(const char* v, char letter)
+{
+    return std::tolower(static_cast<unsigned char>(v[0])) == letter;
+}
+
+step fast_scan_px_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    fast_scan_px = first_is(v, 'h');
+    return step::next;
+}
+
+step fast_scan_mm_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    fast_scan_mm = first_is(v, 'h');
+    scan_mm_given = 1;
+    return step::next;
+}
+
+step spindle_orient_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    spindle_orient_h = first_is(v, 'h');
+    return step::next;
+}
+
+step spindle_rot_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    spindle_rot_clock = first_is(v, 'c');
+    return step::next;
+}
+
+step colors_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    if (!strcasecmp(v, "gray") || !strcasecmp(v, "grey"))
+        colorflag = 1;
+    else if (!strcasecmp(v, "heat"))
+        colorflag = 0;
+    else if (!strcasecmp(v, "rainbow"))
+        colorflag = 2;
+    else
+        return step::short_usage;
+    return step::next;
+}
+
+step visual_value(arg_cursor& c)
+{
+    static const char* const classes[] = {"staticgray",  "grayscale",   "staticcolor",
+                                          "pseudocolor", "truecolor",   "directcolor"};
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    if (v[0] == '0' && v[1] == 'x') return read_unsigned(v + 2, 16, visual_id) ? step::next : step::short_usage;
+    if (std::isdigit(static_cast<unsigned char>(v[0])))
+        return read_unsigned(v, 10, visual_id) ? step::next : step::short_usage;
+    for (int k = 0; k < 6; k++)
+        if (!strcasecmp(v, classes[k])) {
+            visual_class = k;
+            return step::next;
+        }
+    return step::short_usage;
+}
+
+step noborder(arg_cursor&)
+{
+    border_flags &= 2;
+    return step::next;
+}
+
+step border(arg_cursor&)
+{
+    border_flags |= 2;
+    return step::next;
+}
+
+step overload_value(arg_cursor& c)
+{
+    const char* v;
+    int n = 0;
+    if (!take(c, v) || !read_truncated_int(v, n)) return step::short_usage;
+    ovf_value = header_overload = n;
+    fix_overload = 1;
+    return step::next;
+}
+
+// Splits one number list at quotes, commas and blanks into ring_list.
+bool add_ring_values(const char* list)
+{
+    const char* p = list;
+    while (*p) {
+        if (*p == '"' || *p == ',' || is_blank(*p)) {
+            p++;
+            continue;
+        }
+        const char* start = p;
+        while (*p && *p != '"' && *p != ',' && !is_blank(*p)) p++;
+        std::string piece(start, p);
+        double d = 0.0;
+        if (!read_double(piece.c_str(), d)) return false;
+        if (ring_count < max_rings) ring_list[ring_count++] = d;
+        user_rings = 1;
+    }
+    return true;
+}
+
+step rings_value(arg_cursor& c)
+{
+    ring_mode = 1;
+    while (c.i + 1 < c.argc && is_number_list(c.argv[c.i + 1]))
+        if (!add_ring_values(c.argv[++c.i])) return step::short_usage;
+    if (ring_count > 1) std::sort(ring_list, ring_list + ring_count, std::greater<double>());
+    return step::next;
+}
+
+step shm_notice(arg_cursor&)
+{
+    std::fprintf(stderr, "shared memory not supported.\n");
+    return step::next;
+}
+
+step contrast_value(arg_cursor& c)
+{
+    const char* lo;
+    const char* hi;
+    if (!take(c, lo) || !take(c, hi) || !read_truncated_int(lo, contrast_min) ||
+        !read_truncated_int(hi, contrast_max))
+        return step::short_usage;
+    fix_contrast = 1;
+    return step::next;
+}
+
+// WxH+X+Y: exactly four integers separated by runs of non-digits.
+step sa_crop_value(arg_cursor& c)
+{
+    int* const fields[] = {&sa_crop_w, &sa_crop_h, &sa_crop_x, &sa_crop_y};
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    const char* p = v;
+    int values[4];
+    for (int& value : values) {
+        while (*p && !std::isdigit(static_cast<unsigned char>(*p))) p++;
+        if (!*p) return step::short_usage;
+        errno = 0;
+        char* end = nullptr;
+        long n = std::strtol(p, &end, 10);
+        if (errno == ERANGE || n > INT_MAX) return step::short_usage;
+        value = static_cast<int>(n);
+        p = end;
+    }
+    for (; *p; p++)
+        if (std::isdigit(static_cast<unsigned char>(*p))) return step::short_usage;
+    for (int k = 0; k < 4; k++) *fields[k] = values[k];
+    if (verbose) std::fprintf(stderr, "crop %dx%d+%d+%d\n", sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y);
+    return step::next;
+}
+
+step jpeg_scale_value(arg_cursor& c)
+{
+    const char* v;
+    float s = 0.0f;
+    if (!take(c, v) || !read_float(v, s)) return step::short_usage;
+    if (s < 1.0f) s *= 100.0f;  // a fraction
+    if (s < 0.0f || s > 100.0f) s = 100.0f;
+    jpeg_scale = s;
+    return step::next;
+}
+
+step delay_value(arg_cursor& c)
+{
+    const char* v;
+    int ms = 0;
+    if (!take(c, v) || !read_int(v, ms) || ms > INT_MAX / 1000 || ms < INT_MIN / 1000)
+        return step::long_usage;
+    movie_delay = ms * 1000;
+    return step::next;
+}
+
+// Options of the pre-scan that take a value: skipped here; no value ends the walk.
+step skip_with_value(arg_cursor& c)
+{
+    if (c.i + 1 >= c.argc) return step::stop;
+    c.i++;
+    return step::next;
+}
+
+step socket_value(arg_cursor& c)
+{
+    socket_flag = 1;
+    if (c.i + 1 < c.argc && all_digits(c.argv[c.i + 1])) {
+        if (!read_int(c.argv[c.i + 1], socket_port)) return step::short_usage;
+        c.i++;
+    }
+    return step::next;
+}
+
+step slab_value(arg_cursor& c)
+{
+    const char* v;
+    int n = 0;
+    if (!take(c, v) || !read_int(v, n)) return step::short_usage;
+    if (n < 1) {
+        std::fprintf(stderr, "Slab must be greater than 0\n");
+        return step::fatal;
+    }
+    current_slab = n - 1;
+    return step::next;
+}
+
+step slab_combine_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v)) return step::short_usage;
+    if (!strncasecmp(v, "sum", 3))
+        slab_sum = 1;
+    else if (!strncasecmp(v, "av", 2))
+        slab_sum = 0;
+    else
+        return step::short_usage;
+    return step::next;
+}
+
+step group_value(arg_cursor& c)
+{
+    const char* v;
+    if (!take(c, v) || !read_int(v, group)) return step::short_usage;
+    if (group < 1) group = 1;
+    return step::next;
+}
+
+// The map is read at once: an HDF5 file through read_pixelmap; anything else is
+// the old CrystFEL geometry, no longer read.
+step pixelmap_value(arg_cursor& c)
+{
+    const char* path;
+    if (!take(c, path)) return step::short_usage;
+    if (std::strlen(path) >= sizeof pixelmap_filename) return step::short_usage;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(stderr, "Can not open geometry file: %s\n", path);
+        return step::next;
+    }
+    unsigned char head[8];
+    if (std::fread(head, 1, sizeof head, f) != sizeof head) {
+        std::fprintf(stderr, "Read error on geometry file: %s\n", path);
+        std::fclose(f);
+        return step::next;
+    }
+    copy_text(pixelmap_filename, sizeof pixelmap_filename, path);
+    if (check_hdf5_signature(head)) {
+        pixelmap_type = 20;
+        read_pixelmap(path);
+    } else {
+        std::fprintf(stderr, "CrystFEL format no longer supported.\n");
+        pixelmap_geometry = nullptr;
+    }
+    std::fclose(f);
+    return step::next;
+}
+
+step parallel_on(arg_cursor&)
+{
+    parallel = 1;
+    int processors = omp_get_num_procs();
+    int threads = std::min({processors, omp_get_max_threads(), 16});
+    omp_set_num_threads(threads);
+    std::fprintf(stderr, "Qelm will use %d of %d processors\n", threads, processors);
+    return step::next;
+}
+
+// ---------------------------------------------------------------- the table
+
+// "-debug" and "-verbose" come first; then every option, each name exactly as
+// typed unless the row accepts any case.
+const option_row option_table[] = {
+    flag("-debug", debug),
+    flag("-verbose", verbose),
+    // raw input layout and conversion
+    int_value("-nx", nx),
+    int_value("-ny", ny),
+    int_value("-skip", raw_skip),
+    flag("-int", force_int),
+    flag("-raw", force_int),
+    flag("-long", force_long),
+    flag("-uint", force_uint),
+    flag("-ushort", force_ushort),
+    flag("-short", force_short),
+    flag("-sshort", force_short),
+    flag("-uchar", force_uchar),
+    flag("-char", force_char),
+    flag("-float", force_float),
+    flag("-double", force_double),
+    action("-h5", h5_preset),
+    action("-fuji", fuji_preset),
+    action("-fuji10bit", fuji_preset),
+    flag("-swab", swap_bytes),
+    flag("-swap", swap_bytes),
+    flag("-swapbytes", swap_bytes),
+    flag("-swaw", swap_words),
+    flag("-swadw", swap_dwords),
+    double_value("-iscale", iscale),
+    action("-offset", offset_value),
+    flag("-log", log_pixels),
+    int_value("-minval", minval, &minval_given, true),
+    int_value("-zero", minval, &minval_given, true),
+    action("-rotate", rotate_value),
+    action("-flip", flip_value),
+    flag("-norotate", mar_rotate, 0),
+    action("-group", group_value),
+    flag_any_case("-o_direct", o_direct),
+    // forced formats
+    flag("-marccd", force_marccd),
+    flag("-bruker", force_bruker),
+    flag("-edf", force_edf),
+    flag("-numpy", force_numpy),
+    flag("-mrc", force_mrc),
+    flag("-tiff", force_tiff),
+    flag("-minicbf", force_minicbf),
+    flag("-slowcbf", slow_cbf),
+    flag("-slow_cbf", slow_cbf),
+    flag("-noqelmcbf", no_qelm_cbf),
+    flag("-no_qelm_cbf", no_qelm_cbf),
+    flag_any_case("-pilatus12m", pilatus12m),
+    // geometry, Fix flags and coordinate conventions
+    double_value("-distance", distance, &fix_distance),
+    double_value("-wavelength", wavelength, &fix_wavelength),
+    double_value("-pixelsize", pixelsize, &fix_pixelsize),
+    double_value("-twotheta", twotheta, &fix_twotheta),
+    action("-beam_center_pixels", beam_center_value),
+    action("-beam_center", beam_center_value),
+    flag("-swap_beam_center", swap_beam_center),
+    action("-flip_beam", flip_beam_value),
+    flag("-no_qelm_beam_center", use_beam_center_file, 0),
+    action("-mosflm", mosflm_preset),
+    action("-scan_origin_px", scan_origin_px_value),
+    action("-scan_origin_mm", scan_origin_mm_value),
+    action("-fast_scan_px", fast_scan_px_value),
+    action("-fast_scan_mm", fast_scan_mm_value),
+    action("-spindle_orient", spindle_orient_value),
+    action("-spindle_rot", spindle_rot_value),
+    flag("-oldgen", genfile_layout, 1),
+    flag("-newgen", genfile_layout, 2),
+    // display
+    action("-colors", colors_value),
+    flag("-invert_colors", invert_colors),
+    int_value("-ncolors", ncolors),
+    flag("-colormap", private_colormap),
+    action("-visual", visual_value),
+    flag("-nopixmap", nopixmap),
+    flag("-newpixmap", newpixmap),
+    flag("-nodisplay", nodisplay),
+    flag("-nobs", no_backing_store),
+    action("-noborder", noborder),
+    action("-border", border),
+    flag("-nosmooth", smooth_mode, 0, &smoothing_set),
+    flag("-no_small_spots", smooth_mode, 25, &smoothing_set),
+    flag("-small_spots", smooth_mode, 100, &smoothing_set),
+    flag("-weak_data", weak_data),
+    flag("-padsmooth", weak_data),
+    action("-overload", overload_value),
+    truncated_value("-underload", unf_value),
+    flag("-show_underload", show_unf),
+    flag("-hist32bits", hist32bits),
+    flag("-small_cursor", small_cursor),
+    accepted("-thin_cursor"),
+    flag("-itext", outline_text, 0),
+    text_value("-ifont", image_font_name, sizeof image_font_name),
+    text_value("-rfont", ring_font_name, sizeof ring_font_name),
+    action("-rings", rings_value),
+    flag("-rings_only", rings_only, 1, &ring_mode),
+    flag("-q", qspace),
+    flag_any_case("-uselabelPixmap", label_pixmap_mode, 1),
+    flag_any_case("-nolabelPixmap", label_pixmap_mode, 0),
+    flag("-gl", use_gl),
+    flag("-use_gl", use_gl),
+    flag("-gl_lines", gl_lines, 1, &use_gl),
+    flag("-gl_quad_strip_bug", gl_quad_strip_bug),
+    action("-shm", shm_notice),
+    accepted("-noshm"),
+    // contrast
+    action("-contrast", contrast_value),
+    truncated_value("-contrast_min", contrast_min, &contrast_min_given),
+    truncated_value("-contrast_max", contrast_max, &contrast_max_given),
+    flag("-fix_contrast", fix_contrast),
+    flag("-oldcontrast", oldcontrast),
+    flag("-auto_sigma", auto_sigma),
+    // output and display-less modes
+    flag("-sa", standalone_mode),
+    flag("-printheader", printheader),
+    flag("-find_peaks", find_peaks),
+    flag("-peaks_qel", peaks_qel),
+    flag("-peaksqel", peaks_qel),
+    action("-sa_crop", sa_crop_value),
+    flag("-level1", ps_level, 1),
+    int_value("-jpeg_quality", jpeg_quality),
+    action("-jpeg_scale", jpeg_scale_value),
+    flag("-tiff32", tiff32),
+    flag("-smv32bits", smv32bits),
+    flag("-exit", exit_after_display),
+    // windows, loading and movies
+    flag("-ps", show_predictions_window),
+    flag("-autoload", autoload),
+    flag("-scandir", use_scandir),
+    action("-delay", delay_value, false, true),
+    int_value("-stride", stride),
+    accepted("-no_default_win_pos"),
+    action("-win_pos_delta_x", skip_with_value),
+    action("-win_pos_delta_y", skip_with_value),
+    action("-display", skip_with_value),
+    action("-fp", skip_with_value),
+    accepted("-nofp"),
+    // socket, HDF5, pixel masks and run time
+    action("-socket", socket_value),
+    text_value("-hdf5dataset", hdf5_dataset_names[1], hdf5_dataset_name_size),
+    action("-slab", slab_value),
+    int_value("-slabs", slab_thickness),
+    action("-slab_combine", slab_combine_value),
+    flag("-dectris_kludge", dectris_kludge),
+    flag("-no_dectris_kludge", no_dectris_kludge),
+    text_value("-pixel_mask_file", pixel_mask_file, sizeof pixel_mask_file),
+    text_value("-pixel_mask_dataset", pixel_mask_dataset, sizeof pixel_mask_dataset),
+    action("-pixelmap", pixelmap_value),
+    action("-parallel", parallel_on, true),
+};
+
+const option_row* find_option(const char* arg)
+{
+    for (const option_row& row : option_table)
+        if (row.any_case ? !strcasecmp(arg, row.name) : !std::strcmp(arg, row.name)) return &row;
+    return nullptr;
+}
+
+step missing_value(const option_row& row)
+{
+    return row.long_usage_if_missing ? step::long_usage : step::short_usage;
+}
+
+step apply_option(const option_row& row, arg_cursor& c)
+{
+    const char* v = nullptr;
+    switch (row.kind) {
+    case value_kind::flag:
+        *row.int_setting = row.flag_value;
+        break;
+    case value_kind::accepted:
+        break;
+    case value_kind::int_n:
+        if (!take(c, v) || !read_int(v, *row.int_setting)) return missing_value(row);
+        break;
+    case value_kind::int_x:
+        if (!take(c, v) || !read_truncated_int(v, *row.int_setting)) return missing_value(row);
+        break;
+    case value_kind::double_x:
+        if (!take(c, v) || !read_double(v, *row.double_setting)) return missing_value(row);
+        break;
+    case value_kind::text:
+        // A longer text is refused rather than cut: a cut name names another file.
+        if (!take(c, v) || !copy_text(row.text_setting, row.text_size, v)) return missing_value(row);
+        break;
+    case value_kind::action:
+        return row.action(c);
+    }
+    if (row.also_set) *row.also_set = 1;
+    return step::next;
+}
+
+step apply_argument(arg_cursor& c)
+{
+    const char* arg = c.argv[c.i];
+    if (const option_row* row = find_option(arg)) return apply_option(*row, c);
+    if (!std::strncmp(arg, "-ps", 3)) {
+        std::fprintf(stderr, "OSX Process Serial Number : %s\n", arg);
+        return step::next;
+    }
+    std::fprintf(stderr, "Unknown option: %s\n", arg);
+    return step::short_usage;
+}
+
+bool is_qel_name(const char* name)
+{
+    size_t n = std::strlen(name);
+    return n > 4 && !std::strcmp(name + n - 4, ".qel");
+}
+
+// A ".qel" name is a prediction file, anything else the image.
+bool store_by_suffix(const char* name)
+{
+    return is_qel_name(name) ? copy_text(pred_filename, sizeof pred_filename, name)
+                             : copy_text(image_filename, sizeof image_filename, name);
+}
+
+bool store_second_name(const char* name)
+{
+    if (image_filename[0]) return copy_text(pred_filename, sizeof pred_filename, name);
+    if (pred_filename[0]) return copy_text(image_filename, sizeof image_filename, name);
+    return store_by_suffix(name);
+}
+
+bool standalone_conversion() { return standalone_mode && !find_peaks && !printheader; }
+
+void print_standalone_names_error()
+{
+    std::fprintf(stderr,
+                 "\nError. When running qelm in standalone (-sa) mode\n"
+                 "the last two file names on the command line must be\n"
+                 "the image to read and write, respectively. For example:\n\n"
+                 "    qelm -sa test_1_001.img test_1_001.tif\n\n"
+                 "This reads test_1_001.img and writes test_1_001.tif.\n\n");
+}
+
+// The first file name and at most one more argument end the walk.
+parse_outcome take_file_names(const arg_cursor& c)
+{
+    int after = c.argc - c.i - 1;
+    if (standalone_conversion() && after != 1) {
+        print_standalone_names_error();
+        return parse_outcome::fatal;
+    }
+    // A name longer than its buffer is refused: a cut path names another file.
+    if (!store_by_suffix(c.argv[c.i])) return parse_outcome::short_usage;
+    if (after >= 1 && !store_second_name(c.argv[c.i + 1])) return parse_outcome::short_usage;
+    return parse_outcome::done;
+}
+
+void clear_text(char* buffer) { buffer[0] = '\0'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- numbers
+
+bool read_int(const char* text, int& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || !only_blanks(end) || n < INT_MIN || n > INT_MAX) return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+bool read_double(const char* text, double& value)
+{
+    char* end = nullptr;
+    double x = std::strtod(text, &end);
+    if (end == text || !only_blanks(end) || !std::isfinite(x)) return false;
+    value = x;
+    return true;
+}
+
+int is_number_list(const char* text)
+{
+    if (!text || !*text) return 0;
+    bool digit = false;
+    for (const char* p = text; *p; p++) {
+        if (std::isdigit(static_cast<unsigned char>(*p)))
+            digit = true;
+        else if (!std::strchr("+,-.\"", *p) && !is_blank(*p))
+            return 0;
+    }
+    return digit ? 1 : 0;
+}
+
+int file_exists(const char* path)
+{
+    if (!path || !*path) return 0;
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+// ---------------------------------------------------------------- parse_options
+
+void set_start_values(const char* invocation)
+{
+    std::snprintf(progname, sizeof progname, "%s", invocation ? invocation : "qelm");
+    debug = verbose = 0;
+    nx = ny = raw_skip = 0;
+    force_int = force_long = force_uint = force_ushort = force_short = 0;
+    force_uchar = force_char = force_float = force_double = 0;
+    fuji = swap_bytes = swap_words = swap_dwords = 0;
+    iscale = 1.0;
+    ioffset = log_pixels = 0;
+    minval = minval_given = 0;
+    rotate = flip_flags = 0;
+    mar_rotate = 1;
+    group = 1;
+    o_direct = 0;
+    force_marccd = force_bruker = force_edf = force_numpy = force_mrc = force_tiff = 0;
+    force_minicbf = slow_cbf = no_qelm_cbf = pilatus12m = 0;
+    fix_distance = fix_wavelength = fix_pixelsize = fix_twotheta = fix_beam_center = 0;
+    cmdline_beam_x = cmdline_beam_y = -1000.0f;
+    swap_beam_center = flip_beam = 0;
+    use_beam_center_file = 1;
+    scan_origin_px = 1;
+    scan_origin_mm = 3;
+    scan_mm_given = 0;
+    fast_scan_px = fast_scan_mm = 1;
+    spindle_orient_h = spindle_rot_clock = 1;
+    genfile_layout = 0;
+    colorflag = 1;
+    invert_colors = 0;
+    ncolors = 64;
+    private_colormap = 0;
+    visual_id = 0;
+    visual_class = -1;
+    nopixmap = newpixmap = nodisplay = no_backing_store = 0;
+    border_flags = 1;
+    smooth_mode = 50;
+    smoothing_set = 0;
+    weak_data = 0;
+    ovf_value = 65000;
+    header_overload = fix_overload = 0;
+    unf_value = -1;
+    show_unf = hist32bits = small_cursor = 0;
+    outline_text = 1;
+    clear_text(image_font_name);
+    clear_text(ring_font_name);
+    ring_mode = ring_count = user_rings = rings_only = 0;
+    qspace = 0;
+    label_pixmap_mode = 1;
+    use_gl = gl_lines = gl_quad_strip_bug = 0;
+    contrast_min = contrast_max = -9999;
+    fix_contrast = contrast_min_given = contrast_max_given = oldcontrast = auto_sigma = 0;
+    printheader = find_peaks = peaks_qel = 0;
+    sa_crop_w = sa_crop_h = sa_crop_x = sa_crop_y = 0;
+    ps_level = 2;
+    jpeg_quality = 75;
+    jpeg_scale = 100.0f;
+    tiff32 = smv32bits = exit_after_display = 0;
+    show_predictions_window = autoload = use_scandir = movie_delay = 0;
+    stride = 1;
+    socket_flag = 0;
+    clear_text(hdf5_dataset_names[1]);
+    current_slab = 0;
+    slab_thickness = 1;
+    slab_sum = 1;
+    dectris_kludge = no_dectris_kludge = 0;
+    clear_text(pixel_mask_file);
+    std::snprintf(pixel_mask_dataset, sizeof pixel_mask_dataset, "%s",
+                  "/entry/instrument/detector/detectorSpecific/pixel_mask");
+    clear_text(pixelmap_filename);
+    pixelmap_type = 0;
+    parallel = 0;
+    clear_text(image_filename);
+    clear_text(pred_filename);
+    // State that no option changes.
+    image_loaded = 0;
+    colormap_power = 1.0;
+    alpha = 1.3;
+    info_dataset_chosen = 0;
+    pixelmap_geometry = nullptr;
+    scale_factor = 1.0;
+    auto_scale = 1;
+    magnify_mode = 3;
+    adaptive_cells = 1;
+    magnification = 8;
+    sort_by_name = 1;
+    linewidth = 1;
+    plot_source = 2;
+    line_sample = 1;
+    lineinterp = 0;
+    plotmode = 2;
+    beam_in_pixels = 1;
+    spot_xy_pixels = 0;
+    spot_action = 3;
+    bg_mode = 1;
+    gl_lighting = gl_smooth = 0;
+    save_format = 2;
+    save_source = 0;
+    preds_shown = preds_loaded = 0;
+    is_mar345 = 0;
+    show_ovf = 1;
+    hist_offset = 0.0;
+    hist_factor = 1.0;
+    smv_packed = 0;
+    image_iconified = 0;
+    rb_mode = 4;
+    increment_slabs = 0;
+    file_type = 6;
+    pixel_mask_mode = 0;
+}
+
+void apply_environment()
+{
+    if (const char* show = std::getenv("QELM_SHOW_PIXELS")) {
+        if (read_truncated_int(show, ovf_value))
+            fix_overload = 1;
+        else
+            std::fprintf(stderr, "Warning: QELM_SHOW_PIXELS is not a number, ignored: %s\n", show);
+    }
+    if (std::getenv("NO_QELM_BEAM_CENTER")) use_beam_center_file = 0;
+    contrast_min = contrast_max = -9999;
+}
+
+parse_outcome walk_arguments(int argc, char** argv)
+{
+    arg_cursor c{argc, argv, 1};
+    for (; c.i < argc; c.i++) {
+        if (argv[c.i][0] != '-') return take_file_names(c);
+        step s = apply_argument(c);
+        if (s == step::stop) break;
+        if (s == step::short_usage) return parse_outcome::short_usage;
+        if (s == step::long_usage) return parse_outcome::long_usage;
+        if (s == step::fatal) return parse_outcome::fatal;
+    }
+    // The arguments ran out before any file name.
+    if (standalone_conversion()) {
+        print_standalone_names_error();
+        return parse_outcome::fatal;
+    }
+    return parse_outcome::done;
+}
+
+void parse_options(int argc, char** argv)
+{
+    set_start_values(argc > 0 ? argv[0] : nullptr);
+    apply_environment();
+    switch (walk_arguments(argc, argv)) {
+    case parse_outcome::short_usage:
+        usage();
+    case parse_outcome::long_usage:
+        usage_long();
+    case parse_outcome::fatal:
+        std::exit(-1);
+    case parse_outcome::done:
+        break;
+    }
+    print_version();
+    if (verbose) {
+        std::fprintf(stderr, host_is_big_endian() ? "Machine is big-endian\n" : "Machine is little-endian\n");
+        if (!standalone_mode)
+            std::fprintf(stderr, server_is_msb_first() ? "Display is big-endian\n" : "Display is little-endian\n");
+    }
+    if (pixel_mask_file[0]) read_pixel_mask();
+    if (!image_filename[0]) load_image(nullptr, main_image);
+}

@@ -1,0 +1,41 @@
+// The command line and the environment: every setting's start value, the walk
+// over the arguments, and two small tests that other subsystems share.
+#pragma once
+
+// What the walk over the arguments asks its caller to do next.
+enum class parse_outcome {
+    done,         // settings and file names taken; go on
+    short_usage,  // print the short usage (status 0)
+    long_usage,   // print the long usage (status 0)
+    fatal,        // the message is printed; end the process with status -1
+};
+
+// Gives every setting its start value and copies invocation into progname.
+void set_start_values(const char* invocation);
+
+// QELM_SHOW_PIXELS (overload threshold) and NO_QELM_BEAM_CENTER (any value
+// disables the beam-centre file); then marks both contrast limits as not set.
+void apply_environment();
+
+// Walks argv[1..argc-1] once, left to right, setting what each option names and
+// taking the image and prediction file names. Numbers must be whole numbers of
+// the setting's range: overflow or trailing characters count as a missing value.
+parse_outcome walk_arguments(int argc, char** argv);
+
+// Start values, environment, walk, version line, pixel mask, and the empty
+// first load when no image is named. Ends the process through the usage texts
+// (status 0) or for a fatal command line (status -1).
+void parse_options(int argc, char** argv);
+
+// 1 when text is non-empty, holds a digit and holds only digits, '+', ',', '-',
+// '.', blanks and '"'; else 0.
+int is_number_list(const char* text);
+
+// 1 when path is non-empty and opens for reading (it is closed again); else 0.
+int file_exists(const char* path);
+
+// Whole-string number reads shared with the pre-scan: true and the value when
+// text is a base-10 integer (or, for read_double, a finite decimal number) with
+// nothing after it but blanks, within the range of the result.
+bool read_int(const char* text, int& value);
+bool read_double(const char* text, double& value);

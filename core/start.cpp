@@ -1,0 +1,108 @@
+#include "core/start.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/jobs.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/usage.h"
+#include "ui/startup.h"
+
+namespace {
+
+// Reads the value after "-win_pos_delta_x"/"-win_pos_delta_y" into delta.
+bool take_delta(int argc, char** argv, int& i, int& delta)
+{
+    if (i + 1 >= argc) return false;
+    return read_int(argv[++i], delta);
+}
+
+bool ends_with_any_case(const char* name, size_t length, const char* suffix)
+{
+    size_t n = std::strlen(suffix);
+    return length >= n && !strcasecmp(name + length - n, suffix);
+}
+
+}  // namespace
+
+prescan_outcome prescan_arguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (!std::strcmp(argv[i], "-sa")) standalone_mode = 1;
+        if (!std::strcmp(argv[i], "-help")) return prescan_outcome::short_usage;
+        if (!std::strcmp(argv[i], "-HELP")) return prescan_outcome::long_usage;
+        if (!strcasecmp(argv[i], "-version")) return prescan_outcome::version;
+        if (!std::strcmp(argv[i], "-no_default_win_pos")) no_default_win_pos = 1;
+        if (!std::strcmp(argv[i], "-win_pos_delta_x") && !take_delta(argc, argv, i, win_pos_delta_x))
+            return prescan_outcome::short_usage;
+        if (!std::strcmp(argv[i], "-win_pos_delta_y") && !take_delta(argc, argv, i, win_pos_delta_y))
+            return prescan_outcome::short_usage;
+        if (!std::strcmp(argv[i], "-nofp")) skip_font_path = 1;
+        if (!std::strcmp(argv[i], "-fp")) {
+            // A longer directory is refused rather than cut.
+            if (i + 1 >= argc || std::strlen(argv[i + 1]) >= sizeof font_path)
+                return prescan_outcome::short_usage;
+            std::strcpy(font_path, argv[++i]);
+        }
+        if (!std::strcmp(argv[i], "-display")) skip_font_path = 1;
+        if (!std::strcmp(argv[i], "-find_peaks")) standalone_mode = find_peaks = 1;
+        if (!std::strcmp(argv[i], "-printheader")) printheader = 1;
+    }
+    return prescan_outcome::go_on;
+}
+
+start_job chosen_job()
+{
+    if (find_peaks) return start_job::peak_search;
+    if (printheader && standalone_mode) return start_job::header;
+    if (standalone_mode) return start_job::conversion;
+    return start_job::windows;
+}
+
+output_kind output_kind_of(const char* name)
+{
+    size_t n = std::strlen(name);
+    if (n < 4) return output_kind::none;
+    if (ends_with_any_case(name, n, "tif") || ends_with_any_case(name, n, "tiff")) return output_kind::tiff;
+    if (ends_with_any_case(name, n, "jpg") || ends_with_any_case(name, n, "jpeg")) return output_kind::jpeg;
+    if (ends_with_any_case(name, n, "img")) return output_kind::smv;
+    return output_kind::none;
+}
+
+int run_start(int argc, char** argv)
+{
+    switch (prescan_arguments(argc, argv)) {
+    case prescan_outcome::short_usage:
+        usage();
+    case prescan_outcome::long_usage:
+        usage_long();
+    case prescan_outcome::version:
+        print_version();
+        return 0;
+    case prescan_outcome::go_on:
+        break;
+    }
+    switch (chosen_job()) {
+    case start_job::peak_search:
+        parse_options(argc, argv);
+        if (argc < 3) usage();
+        return run_peak_job(argv[argc - 1]);
+    case start_job::header:
+        parse_options(argc, argv);
+        if (argc < 3) usage();
+        return run_header_job(argv[argc - 1]);
+    case start_job::conversion: {
+        parse_options(argc, argv);
+        if (argc < 4) usage();
+        output_kind kind = output_kind_of(argv[argc - 1]);
+        if (kind == output_kind::none) usage();
+        return run_conversion_job(argv[argc - 2], argv[argc - 1], kind);
+    }
+    case start_job::windows:
+        break;
+    }
+    return run_window_mode(argc, argv);
+}

@@ -1,0 +1,22 @@
+// The short and long usage texts and the version line.
+#pragma once
+#include <string>
+
+// Program version, printed as "Qelm Version major.minor.patch".
+constexpr int qelm_version_major = 1;
+constexpr int qelm_version_minor = 0;
+constexpr int qelm_version_patch = 0;
+
+// The texts exactly as usage and usage_long print them.
+std::string short_usage_text();
+std::string long_usage_text();
+
+// Writes the short usage on stdout, flushes it and ends the process with status 0.
+[[noreturn]] void usage();
+
+// Writes the long usage on stdout, flushes it and ends the process with status 0.
+[[noreturn]] void usage_long();
+
+// "Qelm Version 1.0.0", formatted into message_buffer and written on stderr,
+// followed by the build date and time when debug or verbose is set.
+void print_version();
