@@ -8,7 +8,5 @@
 int load_image_group(const char* path, image_record& record)
 {
     frames_summed = 0;
-    int rc = read_image(path, record);
-    if (rc == 1) frames_summed = 1;
-    return rc;
+    return read_image(path, record);
 }
