@@ -6,7 +6,7 @@
 
 #include "background/state.h"
 #include "core/overflow_count_impl.h"
-#include "core/print_header.h"
+#include "core/header_print.h"
 #include "core/float_to_int.h"
 #include "core/settings.h"
 #include "core/statistics.h"

@@ -16,8 +16,6 @@ int not_supported(const char* job)
 
 int run_peak_job(const char*) { return not_supported("the peak search (-find_peaks)"); }
 
-int run_header_job(const char*) { return not_supported("printing the header (-sa -printheader)"); }
-
 int run_conversion_job(const char*, const char*, output_kind)
 {
     return not_supported("converting an image (-sa)");

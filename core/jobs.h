@@ -9,7 +9,8 @@ enum class output_kind { none, tiff, jpeg, smv };
 // writes the peak file.
 int run_peak_job(const char* image);
 
-// Loads image and prints its header, whether the read succeeded or not.
+// Loads image and prints its header, whether the read succeeded or not;
+// 0 when it was read, 1 when not.
 int run_header_job(const char* image);
 
 // Loads input and writes it to output as kind.

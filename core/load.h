@@ -1,4 +1,4 @@
-// Loading and showing an image.
+// Loading and showing an image, and loading a frame group.
 #pragma once
 #include "core/image.h"
 
@@ -6,3 +6,7 @@
 // path reads nothing: it marks the first load as done and, with "-exit", ends the
 // process with status 0.
 int load_image(const char* path, image_record& record);
+
+// Reads path into record: the first frame, and the frames that follow it when
+// -group asks for more than one. 1 when at least the first frame was read, -1 otherwise.
+int load_image_group(const char* path, image_record& record);

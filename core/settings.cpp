@@ -196,3 +196,6 @@ char header_text[header_text_bytes] = "";
 char image_header[header_text_bytes] = "";
 int overflow_spots = 0;
 int beam_center_known = 0;
+int raw_is_packed = 0;
+int total_slabs = 1;
+int frames_summed = 0;

@@ -199,7 +199,11 @@ extern int smv_packed;      // 1 when the last SMV file read held CCP4-packed da
 
 // Loading state shared by the readers and the after-load pass.
 constexpr int header_text_bytes = 81024;      // capacity of the header texts
+constexpr int file_name_capacity = 1024;      // capacity of file-name buffers
 extern char header_text[header_text_bytes];   // header text built by the reader of the last file
 extern char image_header[header_text_bytes];  // the displayed image's copy of header_text
 extern int overflow_spots;                    // separate overflow spots of the current image
 extern int beam_center_known;                 // 1 when the current image's reader found a centre in its header
+extern int raw_is_packed;                     // code 8 came from a ".pck" name: CCP4-packed raw file
+extern int total_slabs;                       // slabs in the current file; 1 unless a reader raises it
+extern int frames_summed;                     // frames that went into the last group load

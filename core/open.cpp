@@ -1,0 +1,200 @@
+#include "core/open.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/settings.h"
+
+namespace {
+
+bool ends_with(const char* name, const char* suffix)
+{
+    size_t n = std::strlen(name), s = std::strlen(suffix);
+    return n >= s && std::strcmp(name + n - s, suffix) == 0;
+}
+
+// Direct I/O wants every read aligned in buffer, size and file offset, which
+// stdio cannot promise. The stream therefore reads whole blocks into an
+// aligned buffer of its own and hands the bytes out from there.
+constexpr size_t direct_block_bytes = size_t(1) << 20;  // a multiple of every device block size
+
+struct direct_source {
+    int fd;                 // the O_DIRECT descriptor, closed with the stream
+    unsigned char* block;   // page-aligned, direct_block_bytes long
+    size_t held = 0;        // valid bytes in block
+    size_t taken = 0;       // bytes of block already handed out
+    bool at_end = false;    // a short read ended the file
+};
+
+ssize_t direct_read(void* cookie, char* out, size_t size)
+{
+    direct_source* d = static_cast<direct_source*>(cookie);
+    size_t given = 0;
+    while (given < size) {
+        if (d->taken == d->held) {
+            if (d->at_end) break;
+            ssize_t got = read(d->fd, d->block, direct_block_bytes);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return given > 0 ? ssize_t(given) : -1;
+            // Regular files read short only at their end; the offset is then no
+            // longer aligned, so no further read is tried.
+            if (size_t(got) < direct_block_bytes) d->at_end = true;
+            d->held = size_t(got);
+            d->taken = 0;
+            if (got == 0) break;
+        }
+        size_t n = size - given < d->held - d->taken ? size - given : d->held - d->taken;
+        std::memcpy(out + given, d->block + d->taken, n);
+        d->taken += n;
+        given += n;
+    }
+    return ssize_t(given);
+}
+
+int direct_close(void* cookie)
+{
+    direct_source* d = static_cast<direct_source*>(cookie);
+    int rc = close(d->fd);
+    std::free(d->block);
+    delete d;
+    return rc;
+}
+
+int open_direct(const char* path, image_stream& stream)
+{
+    if (debug || verbose) std::fprintf(stderr, "Opening %s with O_DIRECT\n", path);
+    int fd = open(path, O_RDONLY | O_DIRECT | O_CLOEXEC);
+    if (fd < 0) return -1;
+    long page = sysconf(_SC_PAGESIZE);
+    void* block = nullptr;
+    int rc = posix_memalign(&block, size_t(page > 0 ? page : 4096), direct_block_bytes);
+    if (rc != 0) {
+        close(fd);
+        errno = rc;
+        return -1;
+    }
+    direct_source* source = new direct_source{fd, static_cast<unsigned char*>(block)};
+    cookie_io_functions_t io = {direct_read, nullptr, nullptr, direct_close};
+    FILE* file = fopencookie(source, "r", io);
+    if (!file) {
+        int e = errno;
+        direct_close(source);
+        errno = e;
+        return -1;
+    }
+    stream.file = file;
+    stream.fd = fd;
+    stream.kind = 1;
+    return 1;
+}
+
+void reap(pid_t child)
+{
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Starts the decompressor with the path as one argument of its own, no shell in
+// between, its output into a pipe that becomes the stream, its errors discarded.
+int open_decompressor(const char* path, decompressor d, image_stream& stream)
+{
+    // A name starting with "-" would be read as an option: name the same file
+    // through the current directory instead.
+    std::string file_arg = path[0] == '-' ? std::string("./") + path : std::string(path);
+    std::string program = d.program, option = d.option ? d.option : "";
+    char* argv[4] = {program.data(), nullptr, nullptr, nullptr};
+    if (d.option) {
+        argv[1] = option.data();
+        argv[2] = file_arg.data();
+    } else {
+        argv[1] = file_arg.data();
+    }
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    int rc = posix_spawnp(&child, d.program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        errno = rc;
+        return -1;
+    }
+    FILE* file = fdopen(fds[0], "r");
+    if (!file) {
+        int e = errno;
+        close(fds[0]);
+        reap(child);
+        errno = e;
+        return -1;
+    }
+    stream.file = file;
+    stream.child = child;
+    stream.kind = 2;
+    return 1;
+}
+
+}  // namespace
+
+decompressor decompressor_for(const char* path)
+{
+    static const struct { const char* suffix; decompressor d; } table[] = {
+        {".Z", {"zcat", nullptr}},      {".gz", {"gunzip", "-c"}},   {".xz", {"xzcat", nullptr}},
+        {".bz", {"bunzip2", "-c"}},     {".bz2", {"bunzip2", "-c"}}, {".lz4", {"lz4", "-d"}},
+    };
+    for (const auto& row : table)
+        if (ends_with(path, row.suffix)) return row.d;
+    return {nullptr, nullptr};
+}
+
+int open_image_stream(const char* path, image_stream& stream)
+{
+    stream = image_stream{};
+    decompressor d = decompressor_for(path);
+    if (d.program) return open_decompressor(path, d, stream);
+    if (o_direct) return open_direct(path, stream);
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return -1;
+    stream.file = file;
+    stream.kind = 1;
+    return 1;
+}
+
+void close_image_stream(const char* path, image_stream& stream)
+{
+    if (!stream.file) return;
+    if (stream.kind != 1 && stream.kind != 2)
+        std::fprintf(stderr, "error: unknown file type: %d (%s)\n", stream.kind, path);
+    // Closing the pipe first lets a decompressor still writing end on SIGPIPE.
+    std::fclose(stream.file);
+    if (stream.kind == 2 && stream.child > 0) reap(stream.child);
+    stream.file = nullptr;
+    stream.fd = -1;
+    stream.child = -1;
+}
+
+int64_t read_stream(image_stream& stream, void* dst, int64_t count)
+{
+    if (!stream.file || count <= 0) return 0;
+    return int64_t(std::fread(dst, 1, size_t(count), stream.file));
+}
+
+int64_t read_from_start(image_stream& stream, void* dst, int64_t count)
+{
+    if (count <= 0) return 0;
+    int64_t ahead = stream.len < count ? stream.len : count;
+    std::memcpy(dst, stream.buf, size_t(ahead));
+    return ahead + read_stream(stream, static_cast<unsigned char*>(dst) + ahead, count - ahead);
+}

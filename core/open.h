@@ -1,0 +1,40 @@
+// An image file opened for one read: plainly, for direct I/O, or through an
+// external decompressor, with the bytes that format recognition read ahead.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int read_ahead_bytes = 512;  // bytes format recognition reads
+
+struct image_stream {
+    FILE* file = nullptr;                       // the open byte stream; null once closed
+    int kind = 0;                               // 1 a file (plain or direct I/O), 2 a decompressor pipe
+    unsigned char buf[read_ahead_bytes + 4] = {};  // first 512 bytes when recognition read them, then a zero
+    int len = 0;                                // bytes of buf that are the start of the file: 512 or 0
+    int fd = -1;                                // direct-I/O descriptor, -1 when none
+    pid_t child = -1;                           // decompressor process to reap, -1 when none
+};
+
+// Opens path as stream (decompressor by name suffix, else direct I/O with
+// -o_direct, else a plain file). 1 on success, -1 on failure with errno telling
+// why; prints nothing. Sets len to 0.
+int open_image_stream(const char* path, image_stream& stream);
+
+// Closes whatever the stream holds and waits for a decompressor; closing a
+// closed stream does nothing.
+void close_image_stream(const char* path, image_stream& stream);
+
+// Reads count bytes of the file from its first byte on into dst: the first len
+// bytes come from the read-ahead, the rest from the stream. For a reader's first
+// read only. Returns the number of bytes delivered (count unless the file ends).
+int64_t read_from_start(image_stream& stream, void* dst, int64_t count);
+
+// Reads count bytes from the stream's current position. Returns the number read.
+int64_t read_stream(image_stream& stream, void* dst, int64_t count);
+
+// The decompressor a name calls for, by its case-sensitive suffix: the program
+// and its option ("-c", "-d" or none), or a null program for none.
+struct decompressor { const char* program; const char* option; };
+decompressor decompressor_for(const char* path);

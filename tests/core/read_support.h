@@ -1,0 +1,110 @@
+// Shared helpers of the image-reading tests: scratch directories, fixture
+// scripts, byte files and the reading settings' start values.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "core/settings.h"
+
+// A fresh directory under the system's temporary directory.
+inline std::string make_scratch_dir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "qelm_test_XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+// Runs one of the fixture scripts with Debian's python on dir; true when it succeeded.
+inline bool run_fixture_script(const char* script, const std::string& dir)
+{
+    std::string command = std::string("/usr/bin/python3 '") + QELM_SOURCE_DIR + "/tests/fixtures/" +
+                          script + "' '" + dir + "'";
+    int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs a command line of the test's own making; true when it exited 0.
+inline bool run_command(const std::string& command)
+{
+    int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline void write_bytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+template <typename T>
+void write_values(const std::string& path, const std::vector<T>& values)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * sizeof(T)));
+}
+
+inline std::vector<int32_t> read_int32_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int32_t> values(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+inline std::vector<int32_t> image_values(const image_record& record)
+{
+    size_t n = size_t(record.total_pixels_x) * size_t(record.total_pixels_y);
+    return std::vector<int32_t>(record.Idata, record.Idata + n);
+}
+
+// Every setting the reading path consults, back at its start value.
+inline void reset_read_settings()
+{
+    debug = verbose = o_direct = 0;
+    standalone_mode = 1;
+    printheader = 0;
+    nx = ny = raw_skip = 0;
+    force_int = force_long = force_uint = force_ushort = force_short = 0;
+    force_uchar = force_char = force_float = force_double = 0;
+    fuji = swap_bytes = swap_words = swap_dwords = 0;
+    iscale = 1.0;
+    ioffset = 0;
+    rotate = flip_flags = 0;
+    mar_rotate = 1;
+    group = 1;
+    force_marccd = force_bruker = force_edf = force_numpy = force_mrc = force_tiff = 0;
+    force_minicbf = slow_cbf = no_qelm_cbf = pilatus12m = 0;
+    distance = wavelength = pixelsize = twotheta = 0.0;
+    fix_twotheta = 0;
+    file_type = 6;
+    raw_is_packed = 0;
+}
+
+// A scratch directory for a whole test suite, removed when the suite ends.
+class ScratchSuite : public ::testing::Test {
+protected:
+    static inline std::string dir;
+    static std::string at(const std::string& name) { return dir + "/" + name; }
+    static void make_dir()
+    {
+        if (dir.empty()) dir = make_scratch_dir();
+    }
+    static void remove_dir()
+    {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+        dir.clear();
+    }
+    void SetUp() override { reset_read_settings(); }
+};
