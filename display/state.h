@@ -14,3 +14,19 @@ extern int fast_stats;            // 1 when a reader already filled image_histog
 extern double scale_factor;       // current display scale (display pixels per image pixel)
 extern int image_window_width;    // image drawing area width in pixels
 extern int image_window_height;   // image drawing area height in pixels
+
+// --- Contrast and colour cells (read by z_filter2's mapping step) ---
+extern int contrast_min;                 // image value mapped to the first colour cell, counts
+extern int contrast_max;                 // image value mapped to the last colour cell, counts
+extern int ncolors;                      // number of image colour cells in use
+extern unsigned long color_pixels[1024]; // X pixel value of each image colour cell
+
+// --- Zoom-out filter state ---
+// Noise statistics of a 16 x 16 grid of image tiles, index tile_row * 16 + tile_column,
+// for the weak-data smoothing. tile_sigma[tile_stale_index] == 0 marks both tables stale.
+constexpr int tile_stale_index = 136;
+extern float tile_mean[256];   // mean of each tile's accepted values, counts
+extern float tile_sigma[256];  // standard deviation of each tile's accepted values, counts (>= 0.3 once computed)
+extern float padsmooth_sigma;  // whole-image noise sigma of the small-image weak-data filter, counts; 0 = not yet computed
+extern int32_t* z_filter2_buf;     // z_filter2's scratch values; grows, never freed
+extern int64_t z_filter2_bufsize;  // bytes z_filter2_buf holds
