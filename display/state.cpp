@@ -33,3 +33,8 @@ unsigned long color_pixels[1024] = {};
 double image_hist_offset = 0.0;
 double image_hist_factor = 1.0;
 int32_t* current_histogram = image_histogram;
+
+float tile_mean[256] = {};
+float tile_sigma[256] = {};
+int32_t* z_filter2_buf = nullptr;
+int64_t z_filter2_bufsize = 0;

@@ -41,3 +41,12 @@ extern unsigned long color_pixels[1024];  // allocated colour cells (read-write 
 extern double image_hist_offset;          // binning offset of image_histogram
 extern double image_hist_factor;          // binning factor of image_histogram
 extern int32_t* current_histogram;        // the histogram the Line window shows
+
+// Zoom-out filter state. Noise statistics of a 16 x 16 grid of image tiles,
+// index tile_row * 16 + tile_column, for the weak-data smoothing;
+// tile_sigma[tile_stale_index] == 0 marks both tables stale.
+constexpr int tile_stale_index = 136;
+extern float tile_mean[256];       // mean of each tile's accepted values, counts
+extern float tile_sigma[256];      // standard deviation of each tile's accepted values, counts (>= 0.3 once computed)
+extern int32_t* z_filter2_buf;     // z_filter2's scratch values; grows, never freed
+extern int64_t z_filter2_bufsize;  // bytes z_filter2_buf holds

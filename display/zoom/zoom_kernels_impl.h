@@ -1,0 +1,443 @@
+// The two box rules every zoom-out kernel applies, once each as a template:
+// the plain rule (mean, with the zero and overload rules) and the weak-data
+// rule (mean of signal or background against a noise threshold, 32 x counts).
+// The named kernels are one-line instantiations over the box width (a constant,
+// or 0 for a width given at run time), the sum type, the box-start arithmetic
+// and the border behaviour. Parallel forms share whole output rows.
+//
+// Float rules are exact: files that include this header are built with
+// -ffp-contract=off and without fast-math.
+#pragma once
+#include <omp.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/settings.h"
+#include "display/state.h"
+#include "display/zoom/zoom_kernels.h"
+#include "display/zoom_filters.h"
+
+namespace zoom_impl {
+
+// Truncation toward zero, saturated to the int range (NaN gives INT_MIN), so a
+// far-off box start can never be an undefined conversion.
+inline int trunc_int(double v)
+{
+    if (!(v > -2147483649.0)) return INT_MIN;
+    if (v >= 2147483648.0) return INT_MAX;
+    return static_cast<int>(v);
+}
+
+inline int32_t saturate32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Box starts in double precision: trunc(k / scale - half + 0.5), evaluated left
+// to right, so a start between -1 and 0 becomes 0.
+struct double_starts {
+    double scale;
+    int half;
+    int start(int k) const { return trunc_int(double(k) / scale - half + 0.5); }
+    int band(int w) const { return trunc_int(w * scale + 0.5); }
+};
+
+// Box starts of the parallel any-width form: division and subtraction in single
+// precision, 0.5 added in double.
+struct float_starts {
+    float scale;
+    float half;
+    int start(int k) const { return trunc_int(double(float(k) / scale - half) + 0.5); }
+    int band(int w) const { return trunc_int(double(float(w) * scale) + 0.5); }
+};
+
+// Where a box starts before row 0 or column 0, the width-specialised plain
+// kernels take source values; the any-width plain kernels write 0.
+enum class border { copy_source, zero };
+
+// One call's geometry, fixed before the first output value.
+template <typename Starts>
+struct box_job {
+    const int32_t* src;
+    int nx, ny;
+    int32_t* dst;
+    int out_w, out_h;
+    int w;                // box width
+    Starts at;            // box starts of output rows and columns
+    double scale;         // for the sampled border copies
+    int band;             // d: the last d output rows and columns form the edge band
+    int clip_rows_from;   // first output row whose boxes are tested against ny
+    int clip_cols_from;   // first output column whose boxes are tested against nx
+    int ovf;              // overload value (plain rule)
+    bool special;         // overload rule on (plain rule)
+    bool empty;           // no box can hold a value: every output is 0
+};
+
+// First output index whose box may reach past limit. It is out - band, lowered
+// further wherever rounding would let a box of the body reach past the source, so
+// unchecked reads stay inside the image whatever sizes the caller passes.
+template <typename Starts>
+int first_clipped(const Starts& at, int out, int band, int w, int limit)
+{
+    int k = int(std::clamp<int64_t>(int64_t(out) - band, 0, std::max(out, 0)));
+    while (k > 0 && int64_t(at.start(k - 1)) + w > limit) k--;
+    return k;
+}
+
+template <typename Starts>
+box_job<Starts> make_job(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, int w,
+                         Starts at, double scale, int ovf)
+{
+    box_job<Starts> k{src, nx, ny, dst, out_w, out_h, w, at, scale, 0, 0, 0, ovf, false, false};
+    k.empty = w < 1 || nx < 1 || ny < 1;
+    k.band = std::max(0, at.band(w));
+    if (!k.empty) {
+        k.clip_rows_from = first_clipped(at, out_h, k.band, w, ny);
+        k.clip_cols_from = first_clipped(at, out_w, k.band, w, nx);
+    }
+    k.special = data_max >= ovf && show_ovf != 0;  // read once per call
+    return k;
+}
+
+template <typename Starts>
+inline int32_t* out_row(const box_job<Starts>& k, int i)
+{
+    return k.dst + int64_t(i) * k.out_w;
+}
+
+// Source row 0 sampled at column trunc(j / scale), kept inside the row.
+template <typename Starts>
+inline int32_t row0_sample(const box_job<Starts>& k, int j)
+{
+    return k.src[std::clamp(trunc_int(double(j) / k.scale), 0, k.nx - 1)];
+}
+
+// The value at column 0 of the box's first row r0 (r0 >= 0).
+template <typename Starts>
+inline int32_t column0_value(const box_job<Starts>& k, int r0)
+{
+    return k.src[int64_t(std::min(r0, k.ny - 1)) * k.nx];
+}
+
+// Rows and columns of a box starting at (r0, c0) >= 0 that lie inside the source;
+// without Clip the box is known to lie inside and has the full width.
+template <int FixedW, bool Clip>
+inline bool box_extent(int nx, int ny, int r0, int c0, int w_arg, int& rows, int& cols)
+{
+    const int w = FixedW > 0 ? FixedW : w_arg;
+    rows = w;
+    cols = w;
+    if constexpr (Clip) {
+        rows = int(std::clamp<int64_t>(int64_t(ny) - r0, 0, w));
+        cols = int(std::clamp<int64_t>(int64_t(nx) - c0, 0, w));
+    }
+    return rows > 0 && cols > 0;
+}
+
+// Mean of n values summing to s, halves away from zero, divisions truncating.
+template <typename Sum>
+inline int32_t rounded_mean(Sum s, int n)
+{
+    const Sum half = n / 2;
+    return static_cast<int32_t>(s >= 0 ? (s + half) / n : (s - half) / n);
+}
+
+// ---------------------------------------------------------------- plain rule
+
+template <typename Sum>
+struct plain_tally {
+    Sum s;  // sum of the values inside the source
+    int n;  // how many
+    int z;  // how many equal 0
+    int o;  // how many at or above the overload value (overload rule on only)
+};
+
+template <int FixedW, typename Sum, bool Special, bool Clip>
+inline plain_tally<Sum> plain_box(const int32_t* src, int nx, int ny, int r0, int c0, int w_arg, int ovf)
+{
+    plain_tally<Sum> t{0, 0, 0, 0};
+    int rows, cols;
+    if (!box_extent<FixedW, Clip>(nx, ny, r0, c0, w_arg, rows, cols)) return t;
+    const int32_t* p = src + int64_t(r0) * nx + c0;
+    for (int r = 0; r < rows; r++, p += nx) {
+        for (int c = 0; c < cols; c++) {
+            const int32_t v = p[c];
+            t.s += v;
+            t.z += v == 0;
+            if constexpr (Special) t.o += v >= ovf;
+        }
+    }
+    t.n = rows * cols;
+    return t;
+}
+
+// The zero threshold and the overload threshold are w itself, also for boxes
+// clipped to fewer than w * w values.
+template <typename Sum, bool Special>
+inline int32_t plain_value(const plain_tally<Sum>& t, int w, int ovf)
+{
+    if constexpr (Special) {
+        if (t.n > 0 && t.z < w && t.o < w) return rounded_mean(t.s, t.n);
+        if (t.z >= t.o) return 0;
+        const int32_t m = rounded_mean(t.s, t.n);  // o > z >= 0, so n >= 1
+        return m > ovf ? m : ovf;
+    } else {
+        if (t.n < 1 || t.z >= w) return 0;
+        return rounded_mean(t.s, t.n);
+    }
+}
+
+template <int FixedW, typename Sum, typename Starts, border B, bool Special>
+void plain_row(const box_job<Starts>& k, int i)
+{
+    int32_t* out = out_row(k, i);
+    const int r0 = k.at.start(i);
+    if (r0 < 0) {
+        for (int j = 0; j < k.out_w; j++) out[j] = B == border::zero ? 0 : row0_sample(k, j);
+        return;
+    }
+    const bool clip_rows = i >= k.clip_rows_from;
+    for (int j = 0; j < k.out_w; j++) {
+        const int c0 = k.at.start(j);
+        if (c0 < 0) {
+            out[j] = B == border::zero ? 0 : column0_value(k, r0);
+            continue;
+        }
+        const plain_tally<Sum> t = (clip_rows || j >= k.clip_cols_from)
+                                       ? plain_box<FixedW, Sum, Special, true>(k.src, k.nx, k.ny, r0, c0, k.w, k.ovf)
+                                       : plain_box<FixedW, Sum, Special, false>(k.src, k.nx, k.ny, r0, c0, k.w, k.ovf);
+        out[j] = plain_value<Sum, Special>(t, k.w, k.ovf);
+    }
+}
+
+// Output rows i0 .. i1 - 1; the mode is chosen once, each mode its own loop nest.
+template <int FixedW, typename Sum, typename Starts, border B>
+void plain_rows(const box_job<Starts>& k, int i0, int i1)
+{
+    if (k.empty) {
+        for (int i = i0; i < i1; i++) std::fill_n(out_row(k, i), std::max(k.out_w, 0), 0);
+    } else if (k.special) {
+        for (int i = i0; i < i1; i++) plain_row<FixedW, Sum, Starts, B, true>(k, i);
+    } else {
+        for (int i = i0; i < i1; i++) plain_row<FixedW, Sum, Starts, B, false>(k, i);
+    }
+}
+
+// Serial plain kernel: every row in order.
+template <int FixedW, typename Sum, typename Starts, border B>
+void plain_filter(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, int w, Starts at,
+                  double scale, int ovf)
+{
+    const box_job<Starts> k = make_job(src, nx, ny, dst, out_w, out_h, w, at, scale, ovf);
+    plain_rows<FixedW, Sum, Starts, B>(k, 0, out_h);
+}
+
+// ---------------------------------------------------------- sharing rows
+
+// Run by every thread of a parallel region: rows 0 .. m - 1 (m = out_h - band) in
+// contiguous static blocks by thread number, the first m mod T threads taking
+// one row more; then the first thread to arrive does rows max(0, m) .. out_h - 1.
+// Rows are disjoint, so no thread waits for another before the region's end.
+template <typename Rows>
+void share_rows(int out_h, int band, Rows rows)
+{
+    const int m = int(std::max<int64_t>(int64_t(out_h) - band, INT_MIN));
+    if (m > 0) {
+        const int team = omp_get_num_threads(), t = omp_get_thread_num();
+        const int q = m / team, r = m % team;
+        const int first = t < r ? t * (q + 1) : t * q + r;
+        rows(first, first + (t < r ? q + 1 : q));
+    }
+#pragma omp single nowait
+    rows(std::max(0, m), out_h);
+}
+
+template <int W>
+void fixed_par_body(const z_filter3_par_args* a)
+{
+    const box_job<double_starts> k = make_job(a->src, a->nx, a->ny, a->dst, a->out_w, a->out_h, W,
+                                              double_starts{a->scale, (W - 1) / 2}, a->scale, a->ovf_value);
+    share_rows(k.out_h, k.band,
+               [&k](int i0, int i1) { plain_rows<W, int32_t, double_starts, border::copy_source>(k, i0, i1); });
+}
+
+template <void (*Body)(const z_filter3_par_args*)>
+void launch_fixed_par(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, double scale,
+                      int ovf_value)
+{
+    const z_filter3_par_args args{src, dst, scale, nx, ny, out_w, out_h, ovf_value};
+#pragma omp parallel
+    Body(&args);
+}
+
+template <typename Sum>
+void any_width_par_body(const z_filter3_wn_par_args* a)
+{
+    const float_starts at{a->scale, float(a->fwidth / 2)};
+    const box_job<float_starts> k =
+        make_job(a->src, a->nx, a->ny, a->dst, a->out_w, a->out_h, a->fwidth, at, double(a->scale), a->ovf_value);
+    share_rows(k.out_h, k.band,
+               [&k](int i0, int i1) { plain_rows<0, Sum, float_starts, border::zero>(k, i0, i1); });
+}
+
+template <void (*Body)(const z_filter3_wn_par_args*)>
+void launch_any_width_par(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,
+                          int out_h, int ovf_value)
+{
+    const z_filter3_wn_par_args args{src, dst, nx, ny, float(scale), fwidth, out_w, out_h, ovf_value};
+#pragma omp parallel
+    Body(&args);
+}
+
+// ------------------------------------------------------- weak-data rule
+
+// Noise threshold T = trunc(x + 0.5), x single precision, 0.5 added in double;
+// saturated, and a NaN x (no usable noise estimate) takes every value as background.
+inline int threshold_of(float x)
+{
+    if (std::isnan(x)) return INT_MAX;
+    return trunc_int(double(x) + 0.5);
+}
+
+// Threshold of the tile holding the box's first row and column.
+struct tile_threshold {
+    const float* sigma;
+    const float* mean;
+    int nx, ny;
+    int at(int r0, int c0) const
+    {
+        const int tr = int(std::min<int64_t>(int64_t(r0) * 16 / ny, 15));
+        const int tc = int(std::min<int64_t>(int64_t(c0) * 16 / nx, 15));
+        const int t = tr * 16 + tc;
+        return threshold_of(10.0f * sigma[t] + mean[t]);
+    }
+};
+
+// One threshold for the whole image.
+struct flat_threshold {
+    int t;
+    int at(int, int) const { return t; }
+};
+
+template <typename Sum>
+struct padded_tally {
+    Sum neg, sig, bg;        // sums of the negative, signal (> T) and background (0 .. T) values
+    int n_neg, n_sig, n_bg;  // their counts
+};
+
+template <int FixedW, typename Sum, bool Clip>
+inline padded_tally<Sum> padded_box(const int32_t* src, int nx, int ny, int r0, int c0, int w_arg, int T)
+{
+    padded_tally<Sum> t{0, 0, 0, 0, 0, 0};
+    int rows, cols;
+    if (!box_extent<FixedW, Clip>(nx, ny, r0, c0, w_arg, rows, cols)) return t;
+    const int32_t* p = src + int64_t(r0) * nx + c0;
+    for (int r = 0; r < rows; r++, p += nx) {
+        for (int c = 0; c < cols; c++) {
+            const int32_t v = p[c];
+            if (v < 0) {
+                t.neg += v;
+                t.n_neg++;
+            } else if (v > T) {
+                t.sig += v;
+                t.n_sig++;
+            } else {
+                t.bg += v;
+                t.n_bg++;
+            }
+        }
+    }
+    return t;
+}
+
+// 32 x s / n with halves rounded away from zero: (32 s + n/2) / n for s >= 0,
+// (32 s - n/2) / n for s < 0. 32-bit sums are kept in range by the dispatcher;
+// 64-bit sums are split into quotient and remainder first so nothing
+// overflows, and the result is saturated to 32 bits.
+template <typename Sum>
+inline int32_t scaled_mean(Sum s, int n)
+{
+    if constexpr (sizeof(Sum) == 4) {
+        return s >= 0 ? (32 * s + n / 2) / n : (32 * s - n / 2) / n;
+    } else {
+        const int64_t q = s / n, r = s % n;
+        const int64_t rest = s >= 0 ? (32 * r + n / 2) / n : (32 * r - n / 2) / n;
+        return saturate32(32 * q + rest);
+    }
+}
+
+inline int32_t times32(int32_t v) { return saturate32(int64_t(v) * 32); }
+
+template <typename Sum>
+inline int32_t padded_value(const padded_tally<Sum>& t, int w)
+{
+    if (t.n_sig + t.n_bg > 0 && t.n_neg < w) {
+        if (t.n_sig >= 2) return scaled_mean(t.sig, t.n_sig);
+        if (t.n_bg > 0) return scaled_mean(t.bg, t.n_bg);
+        return times32(int32_t(t.sig));  // one signal value, no background
+    }
+    if (t.n_neg == 0) return 0;  // no value inside the source
+    return scaled_mean(t.neg, t.n_neg);
+}
+
+// Border: a row starting before row 0 is 32 x the sampled row 0 above the edge
+// band and 0 in it; a box starting before column 0 gives 32 x the first value
+// outside both bands and 0 in either.
+template <int FixedW, typename Sum, typename Threshold>
+void padded_row(const box_job<double_starts>& k, const Threshold& th, int i)
+{
+    int32_t* out = out_row(k, i);
+    const bool edge_row = i >= k.out_h - k.band;
+    const int r0 = k.at.start(i);
+    if (r0 < 0) {
+        for (int j = 0; j < k.out_w; j++) out[j] = edge_row ? 0 : times32(row0_sample(k, j));
+        return;
+    }
+    const bool clip_rows = i >= k.clip_rows_from;
+    for (int j = 0; j < k.out_w; j++) {
+        const int c0 = k.at.start(j);
+        if (c0 < 0) {
+            const bool edge_col = j >= k.out_w - k.band;
+            out[j] = edge_row || edge_col ? 0 : times32(column0_value(k, r0));
+            continue;
+        }
+        const int T = th.at(r0, c0);
+        const padded_tally<Sum> t = (clip_rows || j >= k.clip_cols_from)
+                                        ? padded_box<FixedW, Sum, true>(k.src, k.nx, k.ny, r0, c0, k.w, T)
+                                        : padded_box<FixedW, Sum, false>(k.src, k.nx, k.ny, r0, c0, k.w, T);
+        out[j] = padded_value(t, k.w);
+    }
+}
+
+template <int FixedW, typename Sum, typename Threshold>
+void padded_filter(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, int w, double scale,
+                   const Threshold& th)
+{
+    const box_job<double_starts> k =
+        make_job(src, nx, ny, dst, out_w, out_h, w, double_starts{scale, (w - 1) / 2}, scale, 0);
+    for (int i = 0; i < out_h; i++) {
+        if (k.empty)
+            std::fill_n(out_row(k, i), std::max(out_w, 0), 0);
+        else
+            padded_row<FixedW, Sum>(k, th, i);
+    }
+}
+
+// Tile kernels: refresh stale tile statistics from this source, trace, filter.
+template <int FixedW, typename Sum>
+void padded_tile_filter(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, int w,
+                        double scale)
+{
+    if (tile_sigma[tile_stale_index] == 0.0f) tile_noise_stats(src, nx, ny, tile_sigma, tile_mean);
+    if (debug) {
+        std::fprintf(stderr, "In z_filter3_padsmooth fwidth=%d\n", w);
+        std::fflush(stderr);
+    }
+    padded_filter<FixedW, Sum>(src, nx, ny, dst, out_w, out_h, w, scale, tile_threshold{tile_sigma, tile_mean, nx, ny});
+}
+
+}  // namespace zoom_impl

@@ -1,0 +1,261 @@
+#include "display/zoom_filters.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/checked_size.h"
+#include "core/settings.h"
+#include "core/statistics.h"
+#include "display/state.h"
+#include "display/zoom/zoom_kernels.h"
+#include "display/zoom/zoom_kernels_impl.h"
+
+using zoom_impl::border;
+using zoom_impl::double_starts;
+
+namespace {
+
+using plain_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double, int);
+using padded_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double);
+
+// Width-specialised kernels, index (W - 3) / 2 for W = 3, 5, ..., 25.
+const plain_kernel serial_plain[12] = {z_filter3_w3,  z_filter3_w5,  z_filter3_w7,  z_filter3_w9,
+                                       z_filter3_w11, z_filter3_w13, z_filter3_w15, z_filter3_w17,
+                                       z_filter3_w19, z_filter3_w21, z_filter3_w23, z_filter3_w25};
+const plain_kernel parallel_plain[12] = {
+    z_filter3_w3_par,  z_filter3_w5_par,  z_filter3_w7_par,  z_filter3_w9_par,  z_filter3_w11_par, z_filter3_w13_par,
+    z_filter3_w15_par, z_filter3_w17_par, z_filter3_w19_par, z_filter3_w21_par, z_filter3_w23_par, z_filter3_w25_par};
+const padded_kernel padded_fixed[12] = {
+    z_filter3_padsmooth_w3,  z_filter3_padsmooth_w5,  z_filter3_padsmooth_w7,  z_filter3_padsmooth_w9,
+    z_filter3_padsmooth_w11, z_filter3_padsmooth_w13, z_filter3_padsmooth_w15, z_filter3_padsmooth_w17,
+    z_filter3_padsmooth_w19, z_filter3_padsmooth_w21, z_filter3_padsmooth_w23, z_filter3_padsmooth_w25};
+
+bool has_fixed_kernel(int w) { return w >= 3 && w <= 25 && (w & 1); }
+
+// True when box sums of w x w values, times factor, fit in 32 bits for the
+// current image: its largest magnitude is below 2147483647 / (w * w * factor).
+// The smallest value counts too, so that very negative data cannot overflow a
+// 32-bit sum either.
+bool fits_32bit_sums(int w, int64_t factor)
+{
+    if (w > 46340) return false;
+    const int64_t magnitude = std::max(std::llabs(int64_t(data_max)), std::llabs(int64_t(data_min)));
+    return magnitude < 2147483647 / (int64_t(w) * w * factor);
+}
+
+// trunc(1 / s + offset), doubled in small-spots mode, made odd; 3 at |s| = 1.
+// Held within +-2^29 so that the doubling and the conversion stay in range.
+int filter_width(double scale, double offset)
+{
+    constexpr double limit = double(1 << 29);
+    double x = 1.0 / scale + offset;
+    if (!(x < limit)) x = limit;  // also a scale of 0 (or NaN)
+    int w0 = zoom_impl::trunc_int(std::max(x, -limit));
+    if (smooth_mode == 100) w0 *= 2;
+    if (std::fabs(scale) == 1.0) return 3;
+    return w0 | 1;
+}
+
+// The plain kernel for width w, by size of the data and the parallel setting.
+void plain_zoom(const int32_t* src, int nx, int ny, int32_t* dst, int w, int out_w, int out_h, double scale)
+{
+    if (!fits_32bit_sums(w, 1)) {
+        z_filter3_wn_long(src, nx, ny, dst, w, out_w, scale, out_h, ovf_value);
+    } else if (has_fixed_kernel(w)) {
+        const plain_kernel* members = parallel == 1 ? parallel_plain : serial_plain;
+        members[(w - 3) / 2](src, nx, ny, dst, out_w, out_h, scale, ovf_value);
+    } else if (parallel == 1) {
+        z_filter3_wn_par(src, nx, ny, dst, w, out_w, scale, out_h, ovf_value);
+    } else {
+        z_filter3_wn(src, nx, ny, dst, w, out_w, scale, out_h, ovf_value);
+    }
+}
+
+// The weak-data kernel for width w.
+void padded_zoom(const int32_t* src, int nx, int ny, int32_t* dst, int w, int out_w, int out_h, double scale)
+{
+    if (nx <= 256 || ny <= 256) {
+        z_filter3_padsmooth_small(src, nx, ny, dst, w, out_w, out_h, scale);
+    } else if (!fits_32bit_sums(w, 32)) {
+        z_filter3_padsmooth_long(src, nx, ny, dst, w, out_w, out_h, scale);
+    } else if (has_fixed_kernel(w)) {
+        padded_fixed[(w - 3) / 2](src, nx, ny, dst, out_w, out_h, scale);
+    } else {
+        z_filter3_padsmooth(src, nx, ny, dst, w, out_w, out_h, scale);
+    }
+}
+
+}  // namespace
+
+int display_side(int side, double scale)
+{
+    const float product = float(side) * float(scale);
+    const long long r = std::llrint(std::clamp(product, 0.0f, 2147483520.0f));  // largest float below 2^31
+    return r < 1 ? 1 : int(r);
+}
+
+int z_filter3_width(double scale) { return filter_width(scale, 1.5); }
+int z_filter2_width(double scale) { return filter_width(scale, 0.5); }
+
+void z_filter3(const int32_t* src, int nx, int ny, int32_t* dst, double scale)
+{
+    const int w = z_filter3_width(scale);
+    if (debug) {
+        std::fprintf(stderr, "In z_filter3 fwidth=%d\n", w);
+        std::fflush(stderr);
+    }
+    const int out_w = display_side(nx, scale), out_h = display_side(ny, scale);
+    if (weak_data == 1)
+        padded_zoom(src, nx, ny, dst, w, out_w, out_h, scale);
+    else
+        plain_zoom(src, nx, ny, dst, w, out_w, out_h, scale);
+}
+
+int32_t* z_filter2_values(const int32_t* src, int nx, int ny, double scale)
+{
+    const int out_w = display_side(nx, scale), out_h = display_side(ny, scale);
+    const int64_t need = int64_t(out_w) * out_h * 4;
+    if (need > z_filter2_bufsize) {
+        // The old contents do not matter: free first, so a failed grow leaks nothing.
+        std::free(z_filter2_buf);
+        int64_t bytes = 0;
+        const bool allowed = checked_size({out_w, out_h, 4}, max_buffer_bytes, bytes);
+        z_filter2_buf = allowed ? static_cast<int32_t*>(std::malloc(size_t(bytes))) : nullptr;
+        z_filter2_bufsize = need;
+    }
+    if (!z_filter2_buf) {
+        z_filter2_bufsize = 0;
+        std::fprintf(stderr, "error: not enough memory. (%lld bytes).\n", static_cast<long long>(need));
+        std::fflush(stderr);
+        return nullptr;
+    }
+    const int w = z_filter2_width(scale);
+    if (debug) {
+        std::fprintf(stderr, "In z_filter2 scale=%f\n", scale);
+        std::fflush(stderr);
+    }
+    plain_zoom(src, nx, ny, z_filter2_buf, w, out_w, out_h, scale);
+    return z_filter2_buf;
+}
+
+void z_filter3_wn(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale, int out_h,
+                  int ovf_value)
+{
+    zoom_impl::plain_filter<0, int32_t, double_starts, border::zero>(
+        src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, ovf_value);
+}
+
+void z_filter3_wn_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,
+                       int out_h, int ovf_value)
+{
+    zoom_impl::plain_filter<0, int64_t, double_starts, border::zero>(
+        src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, ovf_value);
+}
+
+void z_filter3_padsmooth(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,
+                         double scale)
+{
+    zoom_impl::padded_tile_filter<0, int32_t>(src, nx, ny, dst, out_w, out_h, fwidth, scale);
+}
+
+void z_filter3_padsmooth_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,
+                              double scale)
+{
+    zoom_impl::padded_tile_filter<0, int64_t>(src, nx, ny, dst, out_w, out_h, fwidth, scale);
+}
+
+// Chosen for small images without a test of the data's size, so its sums are
+// 64-bit and its outputs saturate at the 32-bit range.
+void z_filter3_padsmooth_small(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,
+                               double scale)
+{
+    if (padsmooth_sigma == 0.0f) {
+        const int64_t count = nx > 0 && ny > 0 ? int64_t(nx) * ny : 0;
+        sigma_of_pixels(src, int(std::min<int64_t>(count, INT32_MAX)), &padsmooth_sigma);
+    }
+    if (debug) {
+        std::fprintf(stderr, "In z_filter3_padsmooth fwidth=%d\n", fwidth);
+        std::fflush(stderr);
+    }
+    const zoom_impl::flat_threshold th{zoom_impl::threshold_of(2.0f * padsmooth_sigma + image_mean)};
+    zoom_impl::padded_filter<0, int64_t>(src, nx, ny, dst, out_w, out_h, fwidth, scale, th);
+}
+
+// ------------------------------------------------------ tile noise statistics
+
+namespace {
+
+// Count, 64-bit sum and sum of squares (each square exact in 64 bits, added in
+// double) of accepted values.
+struct moments {
+    int64_t k = 0;
+    int64_t s = 0;
+    double q = 0.0;
+    void add(int64_t v)
+    {
+        k++;
+        s += v;
+        q += double(v * v);
+    }
+    double variance() const { return (q - double(s) * double(s) / double(k)) / double(k - 1); }
+    float mean() const { return float(double(s) / double(k)); }
+};
+
+// Sums the tile's values at or above minval that accept() lets through.
+template <typename Accept>
+moments tile_moments(const int32_t* src, int nx, int x0, int y0, int tw, int th, Accept accept)
+{
+    moments m;
+    for (int y = y0; y < y0 + th; y++) {
+        const int32_t* row = src + int64_t(y) * nx;
+        for (int x = x0; x < x0 + tw; x++)
+            if (row[x] >= minval && accept(row[x])) m.add(row[x]);
+    }
+    return m;
+}
+
+// A variance below 0.09 in magnitude, or negative (rounding in the sums of a
+// nearly flat tile), stands for a flat tile.
+bool flat(double variance) { return std::fabs(variance) < 0.09 || variance < 0.0; }
+
+void one_tile(const int32_t* src, int nx, int x0, int y0, int tw, int th, float& sigma, float& mean)
+{
+    const moments first = tile_moments(src, nx, x0, y0, tw, th, [](int32_t) { return true; });
+    float m1 = 0.0f, window = 3.0f;
+    if (first.k >= 2) {
+        const double v1 = first.variance();
+        m1 = first.mean();
+        const float root = float(std::sqrt(v1));
+        if (!flat(v1) && double(root) >= 0.3) window = 10.0f * root;
+    }
+    // Leave out values 10 sigma or more from the first mean (sigma at least 0.3).
+    const moments second =
+        tile_moments(src, nx, x0, y0, tw, th, [&](int32_t v) { return std::fabs(float(v) - m1) < window; });
+    sigma = 0.3f;
+    mean = 0.0f;
+    if (second.k < 2) return;
+    const double v2 = second.variance();
+    mean = second.mean();
+    if (flat(v2)) return;
+    const float root = float(std::sqrt(v2));
+    if (double(root) >= 0.3) sigma = root;
+}
+
+}  // namespace
+
+void tile_noise_stats(const int32_t* src, int nx, int ny, float* sigma, float* mean)
+{
+    const int tw = nx / 16, th = ny / 16;
+    for (int r = 0; r < 16; r++) {
+        for (int c = 0; c < 16; c++) {
+            const int t = r * 16 + c;
+            if (th <= 0 || tw <= 0) {
+                sigma[t] = 0.3f;
+                mean[t] = 0.0f;
+                continue;
+            }
+            one_tile(src, nx, c * tw, r * th, tw, th, sigma[t], mean[t]);
+        }
+    }
+}

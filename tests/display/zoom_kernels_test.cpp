@@ -1,0 +1,290 @@
+// Fixed-width zoom-out kernels against the any-width reference, parallel forms
+// against serial ones, and the border and edge-band behaviour. Buffers are
+// sized exactly, so a read or write outside them fails under ASan.
+#include "display/zoom/zoom_kernels.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/settings.h"
+#include "display/state.h"
+#include "display/zoom_filters.h"
+
+namespace {
+
+using plain_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double, int);
+using padded_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double);
+
+struct width_case {
+    int w;
+    plain_kernel serial;
+    plain_kernel par;
+    padded_kernel padded;
+};
+
+const width_case widths[] = {
+    {3, z_filter3_w3, z_filter3_w3_par, z_filter3_padsmooth_w3},
+    {5, z_filter3_w5, z_filter3_w5_par, z_filter3_padsmooth_w5},
+    {7, z_filter3_w7, z_filter3_w7_par, z_filter3_padsmooth_w7},
+    {9, z_filter3_w9, z_filter3_w9_par, z_filter3_padsmooth_w9},
+    {11, z_filter3_w11, z_filter3_w11_par, z_filter3_padsmooth_w11},
+    {13, z_filter3_w13, z_filter3_w13_par, z_filter3_padsmooth_w13},
+    {15, z_filter3_w15, z_filter3_w15_par, z_filter3_padsmooth_w15},
+    {17, z_filter3_w17, z_filter3_w17_par, z_filter3_padsmooth_w17},
+    {19, z_filter3_w19, z_filter3_w19_par, z_filter3_padsmooth_w19},
+    {21, z_filter3_w21, z_filter3_w21_par, z_filter3_padsmooth_w21},
+    {23, z_filter3_w23, z_filter3_w23_par, z_filter3_padsmooth_w23},
+    {25, z_filter3_w25, z_filter3_w25_par, z_filter3_padsmooth_w25},
+};
+
+struct image {
+    int nx, ny;
+    std::vector<int32_t> v;
+    int32_t at(int x, int y) const { return v[size_t(y) * nx + x]; }
+};
+
+// Deterministic mix of zeros, overloads (>= 150), negatives and ordinary counts.
+image noisy_image(int nx, int ny, uint32_t seed)
+{
+    image im{nx, ny, std::vector<int32_t>(size_t(nx) * ny)};
+    for (auto& x : im.v) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t r = seed >> 8;
+        const uint32_t kind = r % 20;
+        x = kind < 4 ? 0 : kind == 4 ? 150 + int32_t(r % 1000) : kind == 5 ? -int32_t(r % 7) - 1 : int32_t(r % 120);
+    }
+    return im;
+}
+
+// Box start of output index k (the kernels' double-precision rule).
+int box_start(int k, double scale, int w) { return int(double(k) / scale - (w - 1) / 2 + 0.5); }
+
+class ZoomKernels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_min = 0;
+        data_max = 1000;
+        ovf_value = 150;
+        show_ovf = 1;
+        debug = 0;
+        minval = 0;
+        tile_sigma[tile_stale_index] = 0.0f;
+    }
+    void TearDown() override
+    {
+        omp_set_num_threads(omp_get_num_procs());
+        ovf_value = 65000;
+        data_max = 0;
+    }
+};
+
+// Scales at which the dispatchers pick each width (z_filter3, z_filter2 and
+// small-spots mode), and sizes from one pixel to larger than the box.
+std::vector<double> scales_for(int w)
+{
+    std::vector<double> s = {1.0 / (w - 1), 1.0 / w, 2.0 / (w - 1)};
+    if (w == 3) s.push_back(1.0);
+    return s;
+}
+
+std::vector<std::pair<int, int>> sizes_for(int w)
+{
+    return {{1, 1}, {2, 3}, {w - 1, 2 * w + 1}, {17, 9}, {3 * w + 2, 4 * w + 1}, {100, 1}, {64, 37}};
+}
+
+TEST_F(ZoomKernels, FixedWidthPlainMatchesAnyWidthAndCopiesBorders)
+{
+    for (const width_case& c : widths) {
+        for (double s : scales_for(c.w)) {
+            for (auto [nx, ny] : sizes_for(c.w)) {
+                for (int ovf_on = 0; ovf_on < 2; ovf_on++) {
+                    show_ovf = ovf_on;
+                    const image im = noisy_image(nx, ny, uint32_t(nx * 31 + ny + c.w));
+                    const int ow = display_side(nx, s), oh = display_side(ny, s);
+                    std::vector<int32_t> fixed(size_t(ow) * oh), any(size_t(ow) * oh);
+                    c.serial(im.v.data(), nx, ny, fixed.data(), ow, oh, s, ovf_value);
+                    z_filter3_wn(im.v.data(), nx, ny, any.data(), c.w, ow, s, oh, ovf_value);
+                    for (int i = 0; i < oh; i++) {
+                        for (int j = 0; j < ow; j++) {
+                            const int r0 = box_start(i, s, c.w), c0 = box_start(j, s, c.w);
+                            const int32_t expect = r0 < 0   ? im.at(int(j / s), 0)
+                                                   : c0 < 0 ? im.at(0, r0)
+                                                            : any[size_t(i) * ow + j];
+                            ASSERT_EQ(fixed[size_t(i) * ow + j], expect)
+                                << "W=" << c.w << " s=" << s << " " << nx << "x" << ny << " at " << i << "," << j;
+                            if (r0 < 0 || c0 < 0) {
+                                ASSERT_EQ(any[size_t(i) * ow + j], 0);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ZoomKernels, ParallelEqualsSerialForEveryWidthAndTeamSize)
+{
+    for (const width_case& c : widths) {
+        for (double s : scales_for(c.w)) {
+            for (auto [nx, ny] : sizes_for(c.w)) {
+                const image im = noisy_image(nx, ny, uint32_t(nx + ny * 7 + c.w));
+                const int ow = display_side(nx, s), oh = display_side(ny, s);
+                std::vector<int32_t> serial(size_t(ow) * oh);
+                c.serial(im.v.data(), nx, ny, serial.data(), ow, oh, s, ovf_value);
+                for (int team : {1, 7, 16}) {
+                    omp_set_num_threads(team);
+                    std::vector<int32_t> par(size_t(ow) * oh, -7777);
+                    c.par(im.v.data(), nx, ny, par.data(), ow, oh, s, ovf_value);
+                    ASSERT_EQ(par, serial) << "W=" << c.w << " s=" << s << " " << nx << "x" << ny << " T=" << team;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ZoomKernels, FixedWidthPaddedMatchesAnyWidth)
+{
+    for (const width_case& c : widths) {
+        for (double s : scales_for(c.w)) {
+            for (auto [nx, ny] : sizes_for(c.w)) {
+                const image im = noisy_image(nx, ny, uint32_t(nx * 3 + ny + c.w));
+                tile_sigma[tile_stale_index] = 0.0f;  // statistics from this image
+                const int ow = display_side(nx, s), oh = display_side(ny, s);
+                std::vector<int32_t> fixed(size_t(ow) * oh), any(size_t(ow) * oh);
+                c.padded(im.v.data(), nx, ny, fixed.data(), ow, oh, s);
+                z_filter3_padsmooth(im.v.data(), nx, ny, any.data(), c.w, ow, oh, s);
+                ASSERT_EQ(fixed, any) << "W=" << c.w << " s=" << s << " " << nx << "x" << ny;
+            }
+        }
+    }
+}
+
+// An output larger than the scale implies sends boxes past the image: they are
+// clipped to what lies inside, never read outside it.
+TEST_F(ZoomKernels, OversizedOutputStaysInsideTheSource)
+{
+    const image im = noisy_image(9, 7, 5);
+    for (const width_case& c : widths) {
+        const double s = 1.0 / c.w;
+        std::vector<int32_t> out(size_t(9) * 7);
+        c.serial(im.v.data(), 9, 7, out.data(), 9, 7, s, ovf_value);
+        c.par(im.v.data(), 9, 7, out.data(), 9, 7, s, ovf_value);
+        c.padded(im.v.data(), 9, 7, out.data(), 9, 7, s);
+        z_filter3_wn(im.v.data(), 9, 7, out.data(), c.w, 9, s, 7, ovf_value);
+        z_filter3_wn_par(im.v.data(), 9, 7, out.data(), c.w, 9, s, 7, ovf_value);
+        EXPECT_EQ(out.back(), 0);  // its box lies wholly beyond the image
+    }
+}
+
+// Only the out_w x out_h values are written, also when every row is in the
+// edge band (out_h <= d) and no row is shared among threads.
+TEST_F(ZoomKernels, EdgeBandOnlyOutputsWriteExactlyTheirValues)
+{
+    struct edge_case {
+        int w, nx, ny;
+        double s;
+    };
+    for (const edge_case e : {edge_case{3, 40, 2, 0.5}, edge_case{27, 120, 12, 1.0 / 12}}) {
+        const image im = noisy_image(e.nx, e.ny, 11);
+        const int ow = display_side(e.nx, e.s), oh = display_side(e.ny, e.s);
+        ASSERT_EQ(oh, 1);
+        for (int team : {1, 4}) {
+            omp_set_num_threads(team);
+            std::vector<int32_t> buf(size_t(ow) * oh + 2, -1234);
+            if (e.w == 3)
+                z_filter3_w3_par(im.v.data(), e.nx, e.ny, buf.data() + 1, ow, oh, e.s, ovf_value);
+            else
+                z_filter3_wn_par(im.v.data(), e.nx, e.ny, buf.data() + 1, e.w, ow, e.s, oh, ovf_value);
+            EXPECT_EQ(buf.front(), -1234);
+            EXPECT_EQ(buf.back(), -1234);
+            if (e.w == 27) {  // the row starts before row 0: all zeros
+                EXPECT_TRUE(std::all_of(buf.begin() + 1, buf.end() - 1, [](int32_t v) { return v == 0; }));
+            }
+        }
+    }
+}
+
+// At scales whose reciprocal is a power of two the single-precision box starts
+// are exact, so the parallel any-width forms give the serial values.
+TEST_F(ZoomKernels, AnyWidthParallelEqualsSerialWhereStartsAreExact)
+{
+    for (double s : {1.0 / 32, 1.0 / 64}) {
+        const int w = z_filter3_width(s);
+        for (auto [nx, ny] : {std::pair{300, 201}, std::pair{40, 700}, std::pair{5, 5}}) {
+            const image im = noisy_image(nx, ny, uint32_t(nx));
+            const int ow = display_side(nx, s), oh = display_side(ny, s);
+            std::vector<int32_t> a(size_t(ow) * oh), b(size_t(ow) * oh), c(size_t(ow) * oh), d(size_t(ow) * oh);
+            z_filter3_wn(im.v.data(), nx, ny, a.data(), w, ow, s, oh, ovf_value);
+            z_filter3_wn_long(im.v.data(), nx, ny, c.data(), w, ow, s, oh, ovf_value);
+            for (int team : {1, 3, 16}) {
+                omp_set_num_threads(team);
+                z_filter3_wn_par(im.v.data(), nx, ny, b.data(), w, ow, s, oh, ovf_value);
+                z_filter3_wn_long_par(im.v.data(), nx, ny, d.data(), w, ow, s, oh, ovf_value);
+                ASSERT_EQ(a, b) << "W=" << w << " " << nx << "x" << ny << " T=" << team;
+                ASSERT_EQ(c, d);
+                ASSERT_EQ(a, c);
+            }
+        }
+    }
+}
+
+// W = 33 at 1/31.5: single precision puts output row 1 on source rows 15..47.
+TEST_F(ZoomKernels, AnyWidthParallelUsesSinglePrecisionStarts)
+{
+    image im{200, 200, std::vector<int32_t>(200 * 200)};
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++) im.v[size_t(y) * 200 + x] = y + 1;
+    const double s = 1.0 / 31.5;
+    const int ow = display_side(200, s), oh = display_side(200, s);
+    std::vector<int32_t> par(size_t(ow) * oh), serial(size_t(ow) * oh);
+    z_filter3_wn_par(im.v.data(), 200, 200, par.data(), 33, ow, s, oh, ovf_value);
+    z_filter3_wn(im.v.data(), 200, 200, serial.data(), 33, ow, s, oh, ovf_value);
+    for (int j = 0; j < ow; j++) {
+        EXPECT_EQ(par[j], 0);
+        EXPECT_EQ(serial[j], 0);
+        EXPECT_EQ(par[size_t(ow) + j], j == 0 ? 0 : 32);
+        EXPECT_EQ(serial[size_t(ow) + j], j == 0 ? 0 : 33);
+    }
+}
+
+// 729 x 3000000 does not fit in 32 bits; the 64-bit body averages it exactly.
+TEST_F(ZoomKernels, LongParallelBodyAveragesLargeValues)
+{
+    const image im{60, 60, std::vector<int32_t>(3600, 3000000)};
+    data_max = 3000000;
+    for (int ovf_on = 0; ovf_on < 2; ovf_on++) {
+        show_ovf = ovf_on;
+        const double s = 1.0 / 26;
+        const int ow = display_side(60, s), oh = display_side(60, s);
+        std::vector<int32_t> out(size_t(ow) * oh);
+        z_filter3_wn_long_par(im.v.data(), 60, 60, out.data(), 27, ow, s, oh, ovf_value);
+        EXPECT_EQ(out[0], 0);
+        EXPECT_EQ(out[size_t(ow) + 1], 3000000);
+    }
+}
+
+// W >= 5 in the padded kernels: row 0 is 32 x sampled row 0 (edge columns
+// included); column 0 is 32 x the first value of the box's row above the edge
+// band and 0 in it.
+TEST_F(ZoomKernels, PaddedBordersRepeatSourceAboveTheEdgeBand)
+{
+    image im{300, 300, std::vector<int32_t>(300 * 300)};
+    for (int y = 0; y < 300; y++)
+        for (int x = 0; x < 300; x++) im.v[size_t(y) * 300 + x] = (x + 2 * y) % 50;
+    const double s = 0.25;  // W = 5, d = 1
+    const int ow = display_side(300, s), oh = display_side(300, s);
+    std::vector<int32_t> out(size_t(ow) * oh);
+    z_filter3_padsmooth_w5(im.v.data(), 300, 300, out.data(), ow, oh, s);
+    for (int j = 0; j < ow; j++) EXPECT_EQ(out[j], 32 * im.at(int(j / s), 0)) << j;
+    for (int i = 1; i < oh - 1; i++) EXPECT_EQ(out[size_t(i) * ow], 32 * im.at(0, box_start(i, s, 5))) << i;
+    EXPECT_EQ(out[size_t(oh - 1) * ow], 0);
+}
+
+}  // namespace
