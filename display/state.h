@@ -14,3 +14,8 @@ extern int fast_stats;            // 1 when a reader already filled image_histog
 extern double scale_factor;       // current display scale (display pixels per image pixel)
 extern int image_window_width;    // image drawing area width in pixels
 extern int image_window_height;   // image drawing area height in pixels
+extern int32_t data_min;          // smallest value of the current image
+extern int32_t data_max;          // largest value of the current image
+extern float image_mean;          // mean value of the current image
+extern double image_hist_offset;  // binning offset of image_histogram
+extern double image_hist_factor;  // binning factor of image_histogram
