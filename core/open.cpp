@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -197,4 +199,44 @@ int64_t read_from_start(image_stream& stream, void* dst, int64_t count)
     int64_t ahead = stream.len < count ? stream.len : count;
     std::memcpy(dst, stream.buf, size_t(ahead));
     return ahead + read_stream(stream, static_cast<unsigned char*>(dst) + ahead, count - ahead);
+}
+
+namespace {
+
+struct from_start_view {
+    image_stream* stream;  // the open image stream, positioned after its read-ahead
+    int64_t delivered;     // bytes handed out so far, counted from the file's first byte
+};
+
+ssize_t read_from_start_view(void* cookie, char* dst, size_t size)
+{
+    auto* view = static_cast<from_start_view*>(cookie);
+    image_stream& s = *view->stream;
+    if (view->delivered < s.len) {
+        size_t n = std::min<size_t>(size, size_t(s.len - view->delivered));
+        std::memcpy(dst, s.buf + view->delivered, n);
+        view->delivered += int64_t(n);
+        return ssize_t(n);
+    }
+    int64_t n = read_stream(s, dst, int64_t(size));
+    view->delivered += n;
+    return ssize_t(n);
+}
+
+int close_from_start_view(void* cookie)
+{
+    delete static_cast<from_start_view*>(cookie);
+    return 0;
+}
+
+}  // namespace
+
+FILE* open_from_start(image_stream& stream)
+{
+    auto* view = new (std::nothrow) from_start_view{&stream, 0};
+    if (!view) return nullptr;
+    cookie_io_functions_t io = {read_from_start_view, nullptr, nullptr, close_from_start_view};
+    FILE* file = fopencookie(view, "r", io);
+    if (!file) delete view;
+    return file;
 }

@@ -31,6 +31,11 @@ void close_image_stream(const char* path, image_stream& stream);
 // read only. Returns the number of bytes delivered (count unless the file ends).
 int64_t read_from_start(image_stream& stream, void* dst, int64_t count);
 
+// A stdio view of the file from its first byte: the read-ahead, then the rest
+// of the stream. For readers that parse from the start with stdio; fclose it
+// when done (the image stream itself stays open). Null when out of memory.
+FILE* open_from_start(image_stream& stream);
+
 // Reads count bytes from the stream's current position. Returns the number read.
 int64_t read_stream(image_stream& stream, void* dst, int64_t count);
 

@@ -213,10 +213,15 @@ int read_packed_raw(const char* path, image_record& record, image_stream& stream
     record.orig_idata = nullptr;
     char line[8192] = "";
     int width = 0, height = 0;
-    read_packed_image(into_main ? nullptr : reinterpret_cast<uint16_t*>(record.Idata), stream, &width,
-                      &height, into_main ? 1 : 0, line);
+    FILE* from_start = open_from_start(stream);
+    if (!from_start) return fail(path, stream);
+    int decoded = read_packed_image(into_main ? nullptr : reinterpret_cast<uint16_t*>(record.Idata),
+                                    into_main ? 0 : capacity_of(record) * 2, from_start, &width,
+                                    &height, into_main ? 1 : 0, line, int(sizeof line));
+    std::fclose(from_start);
     // The decoder has said why when it found no image or no memory for it.
-    if (!checked_pixels(width, height, n) || capacity_of(record) < n) return fail(path, stream);
+    if (decoded != 1 || !checked_pixels(width, height, n) || capacity_of(record) < n)
+        return fail(path, stream);
     record.total_pixels_x = nx = width;
     record.total_pixels_y = ny = height;
     apply_swap_options(record.Idata, n * 2);

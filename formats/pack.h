@@ -1,14 +1,40 @@
-// The CCP4 packed image: a lossless, prediction-based compression of 16-bit images.
+// The CCP4 packed image: each pixel is predicted from its decoded neighbours
+// and the differences are stored in chunks of 1 to 128 values sharing one bit
+// width. A packed image is an identifier line
+//   "\nCCP4 packed image, X: %04d, Y: %04d\n" (V1; V2 says "image V2,")
+// followed directly by the bit stream, least significant bit first.
+// V1 is written and read; V2 is read from files only.
 #pragma once
+
 #include <cstdint>
+#include <cstdio>
 
-#include "core/open.h"
+// Appends a V1 packed image of width x height 16-bit pixels to the file at
+// path. Ends the process with status 1 when the file cannot be opened.
+void write_packed_image(const uint16_t* pixels, int width, int height, const char* path);
 
-// Finds the identifier line "CCP4 packed image, X: %04d, Y: %04d" (or its V2
-// form) from the stream's current position on and decodes X x Y 16-bit values.
-// width and height receive X and Y (0 when no identifier was found); line
-// receives the identifier line without its newline (room for 8192 bytes).
-// With allocate 1 main_image's Idata is sized with alloc_idata and decoded
-// into instead of pixels.
-void read_packed_image(uint16_t* pixels, image_stream& stream, int* width, int* height,
-                       int allocate, char* line);
+// Writes the same packed image to an open stream. 1 on success, -1 when a
+// write failed (no message).
+int write_packed_stream(const uint16_t* pixels, int width, int height, FILE* out);
+
+// Finds the identifier line from the stream's position on and decodes the
+// image into pixels, which hold width x height 16-bit values; the identifier
+// must state that size. 1 on success; -1, after a message, when there is no
+// identifier, its size differs or the stream ends before the last pixel.
+// The stream may be read beyond the packed image.
+int read_packed_data(uint16_t* pixels, int width, int height, FILE* stream);
+
+// As read_packed_data for a file whose size only the identifier tells: sets
+// *width and *height (0 when no identifier was found) and copies the
+// identifier line, without its newline, into line (line_size bytes). With
+// allocate 1 the image is decoded into main_image's Idata, sized with
+// alloc_idata; otherwise into pixels, which hold capacity 16-bit values.
+// 1 on success, -1 after a message.
+int read_packed_image(uint16_t* pixels, int64_t capacity, FILE* stream, int* width, int* height,
+                      int allocate, char* line, int line_size);
+
+// Decodes a V1 bit stream held in memory (no identifier line) into width x
+// height signed 32-bit pixels, never reading past length bytes. 1 when every
+// pixel was decoded; -1 when the data ended first (the rest are set to 0).
+int unpack_packed_buffer(const unsigned char* bytes, int64_t length, int width, int height,
+                         int32_t* pixels);

@@ -1,0 +1,92 @@
+#include "formats/smv_header.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/settings.h"
+
+namespace {
+
+constexpr int length_field = 15;   // first byte of the five-character length field
+constexpr int pad_reserve = 1024;  // room kept free for pad_smv_header's padding
+
+// Writes length, right-aligned in five characters, into the length field; a
+// digit just after the field (left from a longer value) becomes a blank.
+void write_length_field(char* text, int length)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%5d", length);
+    std::memcpy(text + length_field, digits, 5);
+    if (std::isdigit(static_cast<unsigned char>(text[length_field + 5])))
+        text[length_field + 5] = ' ';
+}
+
+}  // namespace
+
+void put_smv_value(const char* key, const char* value, char* text)
+{
+    const char* brace = std::strchr(text, '}');
+    size_t at = brace ? size_t(brace - text) : std::strlen(text);
+    std::string line = std::string(key) + "=" + value + ";\n}\f\n";
+    if (at + line.size() + 4 > size_t(smv_header_capacity - pad_reserve)) return;
+
+    std::memcpy(text + at, line.data(), line.size());
+    size_t end = at + line.size();
+    while (end % 4 != 0) text[end++] = ' ';
+    // Without a "}" the text ended here; with one, bytes beyond lie outside the header.
+    if (!brace) text[end++] = '\0';
+    if (end > 512) write_length_field(text, int(end));
+}
+
+void get_smv_value(const char* key, char* out, const char* text)
+{
+    out[0] = '\0';
+    const char* brace = std::strchr(text, '}');
+    size_t limit = brace ? size_t(brace - text) : std::strlen(text);
+    std::string pattern = std::string("\n") + key + "=";
+    const char* found = nullptr;
+    for (size_t i = 0; i + pattern.size() <= limit; i++)
+        if (std::memcmp(text + i, pattern.data(), pattern.size()) == 0) found = text + i;
+    if (!found) return;
+
+    const char* value = found + pattern.size();
+    size_t n = 0;
+    while (value[n] && value[n] != ';' && n < size_t(smv_value_size - 1)) n++;
+    std::memcpy(out, value, n);
+    out[n] = '\0';
+}
+
+void pad_smv_header(char* text, int block)
+{
+    if (block < 1) block = 1;
+    char* brace = std::strchr(text, '}');
+    if (!brace) {
+        size_t end = std::strlen(text);
+        text[end] = '\n';
+        text[end + 1] = '}';
+        brace = text + end + 1;
+    }
+    brace[1] = '\f';
+    brace[2] = '\n';
+    size_t length = size_t(brace - text) + 3;
+    size_t padded = (length + block - 1) / block * size_t(block);
+    if (padded >= size_t(smv_header_capacity))
+        padded = length;  // cannot happen within put's reserve
+    std::memset(text + length, ' ', padded - length);
+    text[padded] = '\0';
+    if (padded > size_t(length_field + 5)) write_length_field(text, int(padded));
+}
+
+void make_smv_header()
+{
+    std::memset(smv_header, 0, sizeof smv_header);
+    int n = std::snprintf(smv_header, 512,
+                          "{\nHEADER_BYTES=  512;\nCOMMENT=Written by qelm;\nDIM=2;\n"
+                          "SIZE1=%d;\nSIZE2=%d;\nTYPE=unsigned_short;\n"
+                          "BYTE_ORDER=little_endian;\n}\f\n",
+                          nx, ny);
+    for (int i = n; i < 512; i++) smv_header[i] = '\n';
+    smv_header[512] = '\0';
+}

@@ -1,0 +1,3 @@
+#include "formats/state.h"
+
+char smv_header[smv_header_capacity] = "";

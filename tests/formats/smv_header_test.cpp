@@ -1,0 +1,126 @@
+#include "formats/smv_header.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/settings.h"
+
+namespace {
+
+std::string value_of(const char* key, const char* text)
+{
+    char out[smv_value_size];
+    get_smv_value(key, out, text);
+    return out;
+}
+
+// A header buffer holding text, with zeros behind it.
+void load(char* buffer, const std::string& text)
+{
+    std::memset(buffer, 0, smv_header_capacity);
+    std::memcpy(buffer, text.data(), text.size());
+}
+
+TEST(SmvHeader, DefaultHeaderIsOneBlockWithTheImageSize)
+{
+    nx = ny = 3072;
+    make_smv_header();
+    EXPECT_EQ(std::strlen(smv_header), 512u);
+    const std::string start =
+        "{\nHEADER_BYTES=  512;\nCOMMENT=Written by qelm;\nDIM=2;\nSIZE1=3072;\nSIZE2=3072;\n"
+        "TYPE=unsigned_short;\nBYTE_ORDER=little_endian;\n}\f\n";
+    EXPECT_EQ(std::string(smv_header, start.size()), start);
+    EXPECT_EQ(std::string(smv_header + start.size()), std::string(512 - start.size(), '\n'));
+    EXPECT_EQ(value_of("SIZE1", smv_header), "3072");
+    EXPECT_EQ(value_of("TYPE", smv_header), "unsigned_short");
+}
+
+TEST(SmvHeader, LookupMatchesWholeKeysBeforeTheBraceAndTakesTheLast)
+{
+    static char text[smv_header_capacity];
+    load(text,
+         "{\nXDIM=5;\ndim=4;\nDIM=2;\nDISTANCE=100;\nDISTANCE=200;\nOPEN=to the end\n"
+         "}\nAFTER=1;\n");
+    EXPECT_EQ(value_of("DIM", text), "2");         // not XDIM, not dim
+    EXPECT_EQ(value_of("DISTANCE", text), "200");  // the last line wins
+    EXPECT_EQ(value_of("AFTER", text), "");        // after the first "}"
+    EXPECT_EQ(value_of("MISSING", text), "");
+    load(text, "{\nOPEN=no semicolon");
+    EXPECT_EQ(value_of("OPEN", text), "no semicolon");
+    load(text, "}\nDIM=2;\n");
+    EXPECT_EQ(value_of("DIM", text), "");
+    load(text, "{\nLONG=" + std::string(400, 'v') + ";\n}");
+    EXPECT_EQ(value_of("LONG", text), std::string(255, 'v'));
+}
+
+TEST(SmvHeader, PutInsertsAtTheBraceAndPadsToFourBytes)
+{
+    nx = ny = 100;
+    make_smv_header();
+    const char* brace = std::strchr(smv_header, '}');
+    size_t at = size_t(brace - smv_header);
+    put_smv_value("DISTANCE", "100.000", smv_header);
+    const std::string line = "DISTANCE=100.000;\n}\f\n";
+    EXPECT_EQ(std::string(smv_header + at, line.size()), line);
+    size_t end = at + line.size();
+    while (end % 4) EXPECT_EQ(smv_header[end++], ' ');
+    EXPECT_EQ(std::string(smv_header + 14, 7), "=  512;");  // below 513: field unchanged
+    put_smv_value("DISTANCE", "250.000", smv_header);
+    EXPECT_EQ(value_of("DISTANCE", smv_header), "250.000");
+    EXPECT_EQ(std::string(smv_header).find("DISTANCE=100.000;"), at);  // both lines stay
+}
+
+TEST(SmvHeader, PutPastOneBlockWritesTheLength)
+{
+    nx = ny = 100;
+    make_smv_header();
+    std::string long_value(500, 'c');
+    put_smv_value("COMMENT", long_value.c_str(), smv_header);
+    size_t end = std::string(smv_header).find("}\f\n") + 3;
+    while (end % 4) end++;
+    char field[32];
+    std::snprintf(field, sizeof field, "%5zu", end);
+    EXPECT_EQ(std::string(smv_header + 15, 5), field);
+}
+
+TEST(SmvHeader, PadRoundsUpToBlocksAndRewritesTheField)
+{
+    static char text[smv_header_capacity];
+    // The form feed and newline end at byte 600: padded to 1024.
+    std::string head = "{\nHEADER_BYTES=  512;\n";
+    std::string body = head + std::string(600 - 3 - head.size() - 1, 'k') + "\n}";
+    load(text, body);
+    pad_smv_header(text, 512);
+    EXPECT_EQ(std::strlen(text), 1024u);
+    EXPECT_EQ(std::string(text + 15, 6), " 1024;");
+    EXPECT_EQ(std::string(text + 598, 2), "\f\n");
+    EXPECT_EQ(text[600], ' ');
+
+    // A six-digit value: five characters rewritten, the sixth digit blanked.
+    load(text, "{\nHEADER_BYTES=102400;\nDIM=2;\n}");
+    pad_smv_header(text, 512);
+    EXPECT_EQ(std::string(text + 14, 9), "=  512 ;\n");
+
+    // No "}": one is added with a newline before it.
+    load(text, "{\nHEADER_BYTES=  512;\nDIM=2;");
+    pad_smv_header(text, 512);
+    EXPECT_EQ(std::string(text, 32), "{\nHEADER_BYTES=  512;\nDIM=2;\n}\f\n");
+    EXPECT_EQ(std::strlen(text), 512u);
+}
+
+TEST(SmvHeader, AppendsStayInsideTheBuffer)
+{
+    nx = ny = 10;
+    make_smv_header();
+    std::string value(4000, 'z');
+    for (int i = 0; i < 40; i++) put_smv_value("FILL", value.c_str(), smv_header);
+    pad_smv_header(smv_header, 512);
+    size_t n = std::strlen(smv_header);
+    EXPECT_LT(n, size_t(smv_header_capacity));
+    EXPECT_EQ(n % 512, 0u);
+    EXPECT_EQ(std::atoi(smv_header + 15), int(n));
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "ui/properties/state.h"
+
+Widget ovf_textField = nullptr;

@@ -1,0 +1,6 @@
+// Properties window state: overload display settings and the field that shows them.
+#pragma once
+#include "core/settings.h"  // ovf_value
+#include "ui/support/text_fields.h"
+
+extern Widget ovf_textField; // overload field; null until built
