@@ -156,7 +156,7 @@ int process_loaded_image(image_record& record, int background_call)
                         &overflow_spots);
     report_status(sigma, record.overflow_pixels, overflow_spots);
 
-    auto_contrast(record, data_max, background_call, image_mean);
+    auto_contrast(&record, data_max, background_call);
     image_loaded = 1;
     show_image(record, width, height);
     if (magnify_window_shown()) draw_magnify(-1000, -1000, 0, 0, 1);

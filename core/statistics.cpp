@@ -7,7 +7,7 @@
 #include "core/float_to_int.h"
 #include "core/settings.h"
 #include "display/messages.h"
-#include "display/region.h"
+#include "display/resample.h"
 #include "display/state.h"
 #include "display/statistics_par.h"
 

@@ -1,16 +1,76 @@
-// Display pipeline state: the chosen visual, the histogram binning and the
-// image window's drawing state, read by the loading core.
+// Display pipeline state: the chosen visual, the colour table, the histogram
+// binning, the current image's value limits and the image window's drawing
+// state, read by the loading core.
 #pragma once
 #include <cstdint>
 
 // 65537 counts of image values; value v falls in bin rint((v + hist_offset) * hist_factor).
 using histogram = int32_t[65537];
 
+// One colour cell, laid out as the X colour-cell record.
+struct colormap_entry {
+    unsigned long pixel;  // display pixel value (allocated cell, or computed from the masks)
+    uint16_t red;         // intensity 0..65535
+    uint16_t green;       // intensity 0..65535
+    uint16_t blue;        // intensity 0..65535
+    uint8_t flags;        // valid channels; always 7 (red, green, blue)
+    uint8_t pad;          // the record's pad byte
+};
+
+static_assert(sizeof(colormap_entry) == 16, "same layout as the X colour-cell record");
+
+constexpr int max_colors = 1024;      // capacity of the image colour table
+constexpr int max_hist_threads = 16;  // most threads a parallel histogram region uses
+
+// --- visual ---
 extern int bytes_per_pixel;       // bytes per display pixel of the chosen visual: 1, 2 or 4
+extern int readonly_colormap;     // 1 on TrueColor/StaticColor/StaticGray: colours are computed, not stored
+extern int swap_pixel_bytes;      // 1 when the X server's byte order differs from the host's
+extern uint32_t red_mask;         // the visual's red channel mask (0 on PseudoColor and gray visuals)
+extern uint32_t green_mask;       // the visual's green channel mask
+extern uint32_t blue_mask;        // the visual's blue channel mask
+extern int red_shift;             // trailing zero bits of red_mask
+extern int green_shift;           // trailing zero bits of green_mask
+extern int blue_shift;            // trailing zero bits of blue_mask
+
+// --- colours ---
+extern colormap_entry color_table[max_colors];  // image colours, entry 0 = lowest values
+extern unsigned long color_pixels[max_colors];  // read-write cells for the table, in allocation order
+extern double ramp_red[max_colors];    // table's red as last built (after inversion), 16-bit units
+extern double ramp_green[max_colors];  // table's green as last built, 16-bit units
+extern double ramp_blue[max_colors];   // table's blue as last built, 16-bit units
+extern double colorstretch[max_colors];  // colour-bar stretch map; identity 0..ncolors-1 after a reset
+extern unsigned long overload_pixel;   // pixel of values at or above ovf_value (highlight colour)
+extern unsigned long underload_pixel;  // pixel of values below unf_value
+
+// --- current image's values (set by the statistics pass after each load) ---
+extern int data_min;      // smallest value over all pixels, masked (-1) and invalid (-2) included
+extern int data_max;      // largest value over all pixels
+extern float image_mean;  // mean of all pixels
+extern int minval;        // validity limit: values at or below it are not valid data
+
+// --- histograms ---
 extern double hist_offset;        // binning of the last histogram made: offset added to each value
 extern double hist_factor;        // binning of the last histogram made: factor applied after the offset
 extern histogram image_histogram; // the whole displayed image's histogram
+extern double image_hist_offset;  // binning of image_histogram: offset
+extern double image_hist_factor;  // binning of image_histogram: factor
+extern histogram magnify_histogram;  // the magnified region's histogram (Line window plot)
+extern double plot_hist_offset;   // binning of magnify_histogram: offset
+extern double plot_hist_factor;   // binning of magnify_histogram: factor
+extern histogram mesh_histogram;  // rectangle counted by region_histogram (3-D base level, contrast keys)
+extern int32_t* current_histogram;  // the histogram the Line window shows (image or magnified region)
+extern int region_min;            // smallest value of the rectangle last counted by region_histogram
+extern int region_max;            // largest value of the rectangle last counted by region_histogram
+extern histogram hist_thread_tables[max_hist_threads];  // per-thread tables of the parallel counts
 extern int fast_stats;            // 1 when a reader already filled image_histogram with the identity binning
+
+// --- Control window fields ---
+// Shows the contrast limits in the Control window's fields, as integers or, when
+// exponent_form is 1, in "%1.1e" form. Null (nothing shown) until the window exists.
+extern void (*show_contrast_fields)(int cmin, int cmax, int exponent_form);
+
+// --- image window ---
 extern double scale_factor;       // current display scale (display pixels per image pixel)
 extern int image_window_width;    // image drawing area width in pixels
 extern int image_window_height;   // image drawing area height in pixels
@@ -28,19 +88,10 @@ extern int contrast_min;       // data value mapped to the first colour; -9999 =
 extern int contrast_max;       // data value mapped to the last colour; -9999 = not set
 extern int hist32bits;         // 1 always uses the general histogram binning ("-hist32bits")
 extern int image_loaded;       // 1 once an image has been loaded and shown
-extern int minval;             // validity limit: values at or below it are not valid data
 extern int weak_data;          // 1 while the weak-data display is on ("-weak_data")
 
-// Per-image value limits and colour state read by the loading core.
-extern int data_min;                      // smallest value of the current image (-1, -2 included)
-extern int data_max;                      // largest value of the current image
-extern float image_mean;                  // mean of all pixels of the current image
+// Weak-data display.
 extern float padsmooth_sigma;             // weak-data noise sigma; 0 = not computed yet
-extern int readonly_colormap;             // 1 on StaticGray, StaticColor and TrueColor visuals
-extern unsigned long color_pixels[1024];  // allocated colour cells (read-write visuals)
-extern double image_hist_offset;          // binning offset of image_histogram
-extern double image_hist_factor;          // binning factor of image_histogram
-extern int32_t* current_histogram;        // the histogram the Line window shows
 
 // Zoom-out filter state. Noise statistics of a 16 x 16 grid of image tiles,
 // index tile_row * 16 + tile_column, for the weak-data smoothing;

@@ -6,3 +6,4 @@ int magnify_window_shown() { return 0; }
 int line_window_shown() { return 0; }
 void draw_magnify(int, int, int, int, int) {}
 void draw_line_histogram(int) {}
+void refresh_magnify_histogram() {}

@@ -13,3 +13,6 @@ void draw_magnify(int x, int y, int a, int b, int c);
 // Raises the Line window and draws current_histogram over bin_count bins with
 // the window's display, drawable, GC and font (draw_histogram with -1, -1, -1000).
 void draw_line_histogram(int bin_count);
+
+// Recounts and redraws the Line window's histogram of the magnified region.
+void refresh_magnify_histogram();

@@ -1,0 +1,76 @@
+// Bodies of the shrinks and region copies (resample.h), once per element type.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace resample_detail {
+
+constexpr int max_side = 16384;  // largest output side of a shrink (size of the column table)
+
+// Source index of output index j at scale s: j / s in single precision,
+// widened, plus 0.5, truncated; never past the source's last index.
+inline int source_index(int j, float s, int last)
+{
+    int k = int(double(float(j) / s) + 0.5);
+    return k < last ? k : last;
+}
+
+template <typename T>
+int shrink(const T* src, int width, int height, T* dst, double scale)
+{
+    const float s = float(scale);
+    const int w = int(std::nearbyint(float(width) * s));
+    const int h = int(std::nearbyint(float(height) * s));
+    if (!(s > 0.0f) || s > 1.0f) {
+        std::fprintf(stderr, "Error: scale = %f\n", scale);
+        std::fflush(stderr);
+        return -1;
+    }
+    if (w > max_side || h > max_side) {
+        std::fprintf(stderr, "Warning: zoomed image too large: %d x %d, max = %d x %d\n", w, h,
+                     max_side, max_side);
+        std::fflush(stderr);
+        return -1;
+    }
+    if (width < 1 || height < 1) return -1;
+    const int out_w = w < 1 ? 1 : w, out_h = h < 1 ? 1 : h;
+    int columns[max_side];
+    for (int j = 0; j < out_w; j++) columns[j] = source_index(j, s, width - 1);
+    for (int i = 0; i < out_h; i++) {
+        const T* row = src + int64_t(source_index(i, s, height - 1)) * width;
+        T* out = dst + int64_t(i) * out_w;
+        for (int j = out_w - 1; j >= 0; j--) out[j] = row[columns[j]];
+    }
+    return 0;
+}
+
+template <typename T>
+void copy_rect(const T* src, int src_width, int src_height, T* dst, int region_width,
+               int region_height, int x, int y, T fill)
+{
+    if (region_width < 1 || region_height < 1) return;
+    const int64_t x_end = int64_t(x) + region_width, y_end = int64_t(y) + region_height;
+    if (x >= 0 && x_end <= src_width && y >= 0 && y_end <= src_height) {
+        for (int i = 0; i < region_height; i++)
+            std::memcpy(dst + int64_t(i) * region_width, src + (int64_t(y) + i) * src_width + x,
+                        sizeof(T) * size_t(region_width));
+        return;
+    }
+    for (int i = 0; i < region_height; i++) {
+        T* out = dst + int64_t(i) * region_width;
+        const int64_t r = int64_t(y) + i;
+        if (r < 0 || r >= src_height) {
+            for (int c = 0; c < region_width; c++) out[c] = fill;
+            continue;
+        }
+        const T* row = src + r * src_width;
+        for (int c = 0; c < region_width; c++) {
+            const int64_t sc = int64_t(x) + c;
+            out[c] = sc >= 0 && sc < src_width ? row[sc] : fill;
+        }
+    }
+}
+
+}  // namespace resample_detail
