@@ -249,14 +249,14 @@ int convert_to_smv(const char* input_path, const char* output_path)
         else
             std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
-        return 0;
+        return 1;  // the job failed: never reported as success
     }
     FILE* out = fdopen(fd, "wb");
     if (!out) {
         close(fd);
         std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
-        return 0;
+        return 1;
     }
 
     if (file_type != 3) make_smv_header();
@@ -264,6 +264,5 @@ int convert_to_smv(const char* input_path, const char* output_path)
         std::fclose(out);
         return -1;
     }
-    write_smv(output_path, out, main_image);
-    return 0;
+    return write_smv(output_path, out, main_image) == 1 ? 0 : 1;
 }
