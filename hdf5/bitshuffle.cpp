@@ -2,6 +2,9 @@
 
 #include <lz4.h>
 #include <omp.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -38,11 +41,11 @@ inline uint64_t transpose_8x8(uint64_t x)
 // at column g of bit-planes 8b .. 8b+7. Fixed ES lets the common sizes unroll;
 // ES 0 takes the size at run time.
 template <int ES>
-void untranspose(const uint8_t* in, uint8_t* out, int64_t count, int elem_size)
+void untranspose(const uint8_t* in, uint8_t* out, int64_t count, int elem_size, int64_t first_column = 0)
 {
     const int es = ES ? ES : elem_size;
     const int64_t row = count / 8;  // bytes per bit-plane
-    for (int64_t g = 0; g < row; ++g) {
+    for (int64_t g = first_column; g < row; ++g) {
         uint8_t* group = out + g * 8 * es;
         for (int b = 0; b < es; ++b) {
             const uint8_t* column = in + int64_t(8 * b) * row + g;
@@ -53,6 +56,97 @@ void untranspose(const uint8_t* in, uint8_t* out, int64_t count, int elem_size)
         }
     }
 }
+
+#if defined(__SSE2__)
+// Bits of each byte of x: byte r = row r, bit c = column c; both 64-bit lanes
+// transposed as 8 x 8 bit matrices (the same steps as transpose_8x8).
+inline __m128i transpose_8x8_pair(__m128i x)
+{
+    const __m128i m7 = _mm_set1_epi64x(0x00AA00AA00AA00AAll);
+    const __m128i m14 = _mm_set1_epi64x(0x0000CCCC0000CCCCll);
+    const __m128i m28 = _mm_set1_epi64x(0x00000000F0F0F0F0ll);
+    __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), m7);
+    x = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi64(t, 7));
+    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 14)), m14);
+    x = _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi64(t, 14));
+    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 28)), m28);
+    return _mm_xor_si128(_mm_xor_si128(x, t), _mm_slli_epi64(t, 28));
+}
+
+// Element byte b of the 128 elements at columns column .. column+15 of the
+// bit-planes 8b .. 8b+7: out[m] holds it for elements 16m .. 16m+15.
+inline void byte_of_128(const uint8_t* planes, int64_t row, int64_t column, __m128i out[8])
+{
+    __m128i r[8];
+    for (int j = 0; j < 8; ++j)
+        r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes + j * row + column));
+    __m128i a[8], b[8];
+    for (int j = 0; j < 4; ++j) {
+        a[2 * j] = _mm_unpacklo_epi8(r[2 * j], r[2 * j + 1]);
+        a[2 * j + 1] = _mm_unpackhi_epi8(r[2 * j], r[2 * j + 1]);
+    }
+    for (int h = 0; h < 2; ++h) {  // planes 0-3, then 4-7
+        b[4 * h + 0] = _mm_unpacklo_epi16(a[4 * h], a[4 * h + 2]);
+        b[4 * h + 1] = _mm_unpackhi_epi16(a[4 * h], a[4 * h + 2]);
+        b[4 * h + 2] = _mm_unpacklo_epi16(a[4 * h + 1], a[4 * h + 3]);
+        b[4 * h + 3] = _mm_unpackhi_epi16(a[4 * h + 1], a[4 * h + 3]);
+    }
+    for (int q = 0; q < 4; ++q) {  // each 64-bit lane: the 8 plane bytes of one column
+        out[2 * q] = transpose_8x8_pair(_mm_unpacklo_epi32(b[q], b[q + 4]));
+        out[2 * q + 1] = transpose_8x8_pair(_mm_unpackhi_epi32(b[q], b[q + 4]));
+    }
+}
+
+inline void store(uint8_t* dst, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v); }
+
+// Interleaves byte vectors v[b][m] (byte b of 16 elements) into the 16 elements.
+template <int ES>
+void store_elements(const __m128i (*v)[8], int m, uint8_t* dst)
+{
+    if constexpr (ES == 1) {
+        store(dst, v[0][m]);
+    } else if constexpr (ES == 2) {
+        store(dst, _mm_unpacklo_epi8(v[0][m], v[1][m]));
+        store(dst + 16, _mm_unpackhi_epi8(v[0][m], v[1][m]));
+    } else {
+        __m128i pairs[ES / 2][2];  // bytes 2k, 2k+1 of elements 0-7 and 8-15
+        for (int k = 0; k < ES / 2; ++k) {
+            pairs[k][0] = _mm_unpacklo_epi8(v[2 * k][m], v[2 * k + 1][m]);
+            pairs[k][1] = _mm_unpackhi_epi8(v[2 * k][m], v[2 * k + 1][m]);
+        }
+        __m128i quads[ES / 4][4];  // bytes 4k .. 4k+3 of elements 0-3, 4-7, 8-11, 12-15
+        for (int k = 0; k < ES / 4; ++k)
+            for (int h = 0; h < 2; ++h) {
+                quads[k][2 * h] = _mm_unpacklo_epi16(pairs[2 * k][h], pairs[2 * k + 1][h]);
+                quads[k][2 * h + 1] = _mm_unpackhi_epi16(pairs[2 * k][h], pairs[2 * k + 1][h]);
+            }
+        if constexpr (ES == 4) {
+            for (int q = 0; q < 4; ++q) store(dst + 16 * q, quads[0][q]);
+        } else {
+            for (int q = 0; q < 4; ++q) {
+                store(dst + 32 * q, _mm_unpacklo_epi32(quads[0][q], quads[1][q]));
+                store(dst + 32 * q + 16, _mm_unpackhi_epi32(quads[0][q], quads[1][q]));
+            }
+        }
+    }
+}
+
+// Columns in steps of 16 (128 elements at a time), bytes interleaved into
+// elements of ES bytes (1, 2, 4 or 8). Returns the columns done.
+template <int ES>
+int64_t untranspose_sse2(const uint8_t* in, uint8_t* out, int64_t count)
+{
+    const int64_t row = count / 8;
+    int64_t column = 0;
+    for (; column + 16 <= row; column += 16) {
+        __m128i v[ES][8];
+        for (int b = 0; b < ES; ++b) byte_of_128(in + int64_t(8 * b) * row, row, column, v[b]);
+        uint8_t* dst = out + column * 8 * ES;
+        for (int m = 0; m < 8; ++m) store_elements<ES>(v, m, dst + 16 * m * ES);
+    }
+    return column;
+}
+#endif
 
 struct block_span {
     int64_t start;   // first byte of the block's data in the chunk
@@ -70,6 +164,15 @@ int64_t bitshuffle_default_block(int elem_size)
 
 void bitshuffle_untranspose(const uint8_t* in, uint8_t* out, int64_t count, int elem_size)
 {
+#if defined(__SSE2__)
+    switch (elem_size) {
+    case 1: untranspose<1>(in, out, count, 1, untranspose_sse2<1>(in, out, count)); return;
+    case 2: untranspose<2>(in, out, count, 2, untranspose_sse2<2>(in, out, count)); return;
+    case 4: untranspose<4>(in, out, count, 4, untranspose_sse2<4>(in, out, count)); return;
+    case 8: untranspose<8>(in, out, count, 8, untranspose_sse2<8>(in, out, count)); return;
+    default: break;
+    }
+#endif
     switch (elem_size) {
     case 1: untranspose<1>(in, out, count, 1); break;
     case 2: untranspose<2>(in, out, count, 2); break;
@@ -134,7 +237,7 @@ int64_t bitshuffle_decode(const uint8_t* in, int64_t in_bytes, uint8_t* out, int
 #pragma omp atomic write
             failed = 1;
         }
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 16)
         for (int64_t k = 0; k < nblocks; ++k) {
             const int64_t elems = k < full ? block_elems : last;
             const int64_t bytes = elems * elem_size;

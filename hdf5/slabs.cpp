@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/checked_size.h"
 #include "core/settings.h"
 #include "display/messages.h"
+#include "hdf5/bitshuffle.h"
+#include "hdf5/filters.h"
 #include "hdf5/slabs_impl.h"
 #include "hdf5/state.h"
 
@@ -150,14 +153,111 @@ int selection_dims(hid_t dataset, hid_t memory_space, hsize_t* dims)
     return rank;
 }
 
-// The kept read buffer, grown to hold bytes.
-unsigned char* read_buffer(int64_t bytes)
+// A kept buffer, grown to hold bytes (its contents are not kept).
+unsigned char* kept_buffer(unsigned char*& buffer, int64_t& size, int64_t bytes)
 {
-    if (slab_read_buffer_size >= bytes && slab_read_buffer) return slab_read_buffer;
-    std::free(slab_read_buffer);
-    slab_read_buffer = static_cast<unsigned char*>(std::malloc(bytes > 0 ? size_t(bytes) : 1));
-    slab_read_buffer_size = slab_read_buffer ? bytes : 0;
-    return slab_read_buffer;
+    if (size >= bytes && buffer) return buffer;
+    std::free(buffer);
+    buffer = static_cast<unsigned char*>(std::malloc(bytes > 0 ? size_t(bytes) : 1));
+    size = buffer ? bytes : 0;
+    return buffer;
+}
+
+// The bitshuffle filter values of a dataset whose only filter it is: element
+// size, block size and whether blocks are LZ4-compressed.
+struct bitshuffle_chunks {
+    int elem_size = 0;
+    int64_t block = 0;
+    bool lz4 = false;
+};
+
+bool only_bitshuffle(hid_t plist, bitshuffle_chunks& chunks)
+{
+    if (H5Pget_layout(plist) != H5D_CHUNKED || H5Pget_nfilters(plist) != 1) return false;
+    unsigned flags = 0, config = 0, values[8] = {};
+    size_t count = 8;
+    char name[8];
+    if (H5Pget_filter2(plist, 0, &flags, &count, values, sizeof name, name, &config) != h5z_filter_bitshuffle ||
+        count < 3)
+        return false;
+    const unsigned compression = count > 4 ? values[4] : 0;
+    if (compression != 0 && compression != 2) return false;
+    chunks.elem_size = int(values[2]);
+    chunks.block = count > 3 ? int64_t(values[3]) : 0;
+    chunks.lz4 = compression == 2;
+    return true;
+}
+
+// Whole frames of a chunked stack, one frame per chunk: the chunk offsets of the
+// selected frames, slab dimension slab_dim of a dataset of rank dims.
+bool frame_offsets(hid_t dataset, hid_t plist, hid_t file_space, std::vector<std::vector<hsize_t>>& offsets)
+{
+    hsize_t dims[H5S_MAX_RANK], chunk[H5S_MAX_RANK], start[H5S_MAX_RANK], end[H5S_MAX_RANK];
+    hid_t space = H5Dget_space(dataset);
+    int rank = space < 0 ? -1 : H5Sget_simple_extent_dims(space, dims, nullptr);
+    if (space >= 0) H5Sclose(space);
+    if (rank < 2 || rank > 4 || H5Pget_chunk(plist, rank, chunk) != rank) return false;
+    for (int i = 0; i < rank; ++i) {
+        const bool frame_dim = i >= rank - 2;
+        if (chunk[i] != (frame_dim ? dims[i] : 1)) return false;
+        start[i] = 0;
+        end[i] = dims[i] - 1;
+    }
+    if (file_space > 0) {
+        if (H5Sget_select_bounds(file_space, start, end) < 0) return false;
+        hssize_t points = H5Sget_select_npoints(file_space);
+        hssize_t box = 1;
+        for (int i = 0; i < rank; ++i) box *= hssize_t(end[i] - start[i] + 1);
+        if (points != box || start[rank - 1] != 0 || start[rank - 2] != 0 || end[rank - 1] != dims[rank - 1] - 1 ||
+            end[rank - 2] != dims[rank - 2] - 1)
+            return false;
+    }
+    if (rank == 4 && start[0] != end[0]) return false;
+    const int slab_dim = rank == 2 ? 0 : rank - 3;
+    for (hsize_t f = start[slab_dim]; f <= end[slab_dim] && rank > 2; ++f) {
+        std::vector<hsize_t> offset(size_t(rank), 0);
+        if (rank == 4) offset[0] = start[0];
+        offset[size_t(slab_dim)] = f;
+        offsets.push_back(offset);
+    }
+    if (rank == 2) offsets.push_back(std::vector<hsize_t>(2, 0));
+    return true;
+}
+
+// Reads bitshuffle-compressed frames without HDF5's filter pipeline: each
+// chunk as stored into a kept buffer, decoded straight into the read buffer.
+// False (nothing promised about buffer) when the dataset is not of that form,
+// so the caller reads it the ordinary way.
+bool read_frames_direct(hid_t dataset, hid_t memory_type, hid_t file_space, unsigned char* buffer, int64_t bytes)
+{
+    hid_t plist = H5Dget_create_plist(dataset);
+    hid_t stored = H5Dget_type(dataset);
+    bitshuffle_chunks chunks;
+    std::vector<std::vector<hsize_t>> offsets;
+    bool ok = plist >= 0 && stored >= 0 && only_bitshuffle(plist, chunks) && H5Tequal(stored, memory_type) > 0 &&
+              size_t(chunks.elem_size) == H5Tget_size(stored) && frame_offsets(dataset, plist, file_space, offsets) &&
+              !offsets.empty() && bytes % int64_t(offsets.size()) == 0;
+    if (stored >= 0) H5Tclose(stored);
+    if (plist >= 0) H5Pclose(plist);
+    const int64_t frame_bytes = ok ? bytes / int64_t(offsets.size()) : 0;
+    for (size_t k = 0; ok && k < offsets.size(); ++k) {
+        hsize_t stored_bytes = 0;
+        uint32_t mask = 0;
+        ok = H5Dget_chunk_storage_size(dataset, offsets[k].data(), &stored_bytes) >= 0 && stored_bytes > 0 &&
+             stored_bytes <= hsize_t(max_buffer_bytes) &&
+             kept_buffer(chunk_read_buffer, chunk_read_buffer_size, int64_t(stored_bytes)) &&
+             H5Dread_chunk(dataset, H5P_DEFAULT, offsets[k].data(), &mask, chunk_read_buffer) >= 0 && mask == 0 &&
+             bitshuffle_decode(chunk_read_buffer, int64_t(stored_bytes), buffer + int64_t(k) * frame_bytes,
+                               frame_bytes, chunks.elem_size, chunks.block, chunks.lz4) == frame_bytes;
+    }
+    return ok;
+}
+
+// Raw 32-bit integers need no conversion when one unscaled slab goes into dest.
+bool reads_straight_into(element_kind kind, const slab_shape& shape, int64_t dest_capacity)
+{
+    return (kind == k_int32 || kind == k_uint32) && shape.slabs <= 1 && shape.elements <= dest_capacity &&
+           iscale == 1.0 && ioffset == 0 && swap_bytes != 1 && swap_words != 1 && swap_dwords != 1;
 }
 
 void convert(element_kind kind, int32_t* dst, const void* src, const slab_shape& s)
@@ -222,16 +322,20 @@ int read_hdf5_slabs(hid_t dataset, hid_t type, hid_t memory_space, hid_t file_sp
                      static_cast<long long>(shape.pixels), static_cast<long long>(dest_capacity));
         return -1;
     }
-    unsigned char* buffer = read_buffer(bytes);
+    const bool straight = reads_straight_into(kind, shape, dest_capacity);
+    unsigned char* buffer = straight ? reinterpret_cast<unsigned char*>(dest)
+                                     : kept_buffer(slab_read_buffer, slab_read_buffer_size, bytes);
     if (!buffer) {
         std::snprintf(message_buffer, sizeof message_buffer, "%snot enough memory: %ld bytes.",
                       kind == k_int16 ? "1 " : "", long(bytes));
         print_message(message_buffer);
         return -1;
     }
-    herr_t status = H5Dread(dataset, info_of(kind).native, memory_space > 0 ? memory_space : H5S_ALL,
-                            file_space > 0 ? file_space : H5S_ALL, H5P_DEFAULT, buffer);
-    if (status < 0) return status;
+    herr_t status = 0;
+    if (!read_frames_direct(dataset, info_of(kind).native, file_space, buffer, bytes))
+        status = H5Dread(dataset, info_of(kind).native, memory_space > 0 ? memory_space : H5S_ALL,
+                         file_space > 0 ? file_space : H5S_ALL, H5P_DEFAULT, buffer);
+    if (status < 0 || straight) return status;
     swap_slab_buffer(buffer, bytes);
     convert(kind, dest, buffer, shape);
     return status;

@@ -8,6 +8,8 @@ int64_t hdf5_file_image_size = 0;
 int unsigned_as_signed = 0;
 unsigned char* slab_read_buffer = nullptr;
 int64_t slab_read_buffer_size = 0;
+unsigned char* chunk_read_buffer = nullptr;
+int64_t chunk_read_buffer_size = 0;
 
 char* hdf5_header = nullptr;
 int64_t hdf5_header_size = 0;

@@ -19,6 +19,8 @@ extern int64_t hdf5_file_image_size;       // capacity of hdf5_file_image, bytes
 extern int unsigned_as_signed;             // 1: unsigned 16-bit data converted as signed (LZ4/bitshuffle files)
 extern unsigned char* slab_read_buffer;    // raw slab data of the last read, native element type; grown, kept
 extern int64_t slab_read_buffer_size;      // capacity of slab_read_buffer, bytes
+extern unsigned char* chunk_read_buffer;   // one compressed chunk as stored, for direct chunk reads; kept
+extern int64_t chunk_read_buffer_size;     // capacity of chunk_read_buffer, bytes
 
 // Header text of the open file: one line per object, sorted naturally.
 extern char* hdf5_header;                  // NUL-terminated text; null until the first object is listed

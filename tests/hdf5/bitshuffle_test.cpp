@@ -37,7 +37,7 @@ std::vector<uint8_t> random_bytes(size_t n, unsigned seed)
 TEST(Bitshuffle, UntransposeInvertsTheBitPlanesForEveryElementSize)
 {
     for (int elem_size : {1, 2, 3, 4, 8, 12})
-        for (int64_t count : {int64_t(8), int64_t(64), int64_t(1024)}) {
+        for (int64_t count : {int64_t(8), int64_t(64), int64_t(1024), int64_t(1032)}) {
             auto elements = random_bytes(size_t(count * elem_size), unsigned(elem_size * 100 + count));
             auto planes = transpose_bits(elements, count, elem_size);
             std::vector<uint8_t> out(elements.size(), 0);
@@ -124,7 +124,7 @@ TEST(Hdf5Filters, DecodeExactlyWhatH5pyReads)
     struct item { std::string file, dataset, raw; };
     std::vector<item> items;
     for (const char* dtype : {"uint16", "uint32", "int32", "float32"})
-        for (const char* comp : {"none", "gzip", "lzf", "bslz4", "bsplain", "lz4"}) {
+        for (const char* comp : {"none", "gzip", "lzf", "bslz4", "bsplain", "lz4", "bslz4frames", "bsplainframes"}) {
             std::string base = dir + "/s_" + dtype + "_" + comp;
             items.push_back({base + ".h5", "entry/data/data", base + ".raw"});
         }

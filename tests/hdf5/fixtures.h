@@ -44,6 +44,10 @@ inline std::string fixture_dir(const std::string& set)
                                 scratch + "/.done'";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "fixture script failed: " << command;
     if (std::rename(scratch.c_str(), dir.c_str()) != 0) std::system(("rm -rf '" + scratch + "'").c_str());
+    // Sets made by earlier versions of the script are of no further use.
+    const std::string stale = "find '" + root + "' -maxdepth 1 -name '" + set + "-*' ! -path '" + dir +
+                              "' -exec rm -rf {} +";
+    std::system(stale.c_str());
     return dir;
 }
 

@@ -36,7 +36,7 @@ protected:
 };
 
 const char* const dtypes[] = {"uint16", "uint32", "int32", "float32"};
-const char* const compressions[] = {"none", "gzip", "lzf", "bslz4", "bsplain", "lz4"};
+const char* const compressions[] = {"none", "gzip", "lzf", "bslz4", "bsplain", "lz4", "bslz4frames", "bsplainframes"};
 
 // "-slab 3 -slabs 2" (and 3 slabs), Sum and Avg, serial and parallel, against numpy.
 TEST_F(Hdf5Reader, SlabSumsAndAveragesMatchNumpyForEveryTypeAndFilter)
@@ -198,6 +198,24 @@ TEST_F(Hdf5Reader, ElementTypesAndTheUnsignedRule)
     dectris_kludge = 1;
     read_dataset(plain, "");
     EXPECT_EQ(image_values(main_image), std::vector<int32_t>(6, -1));
+}
+
+// One bitshuffle chunk holding a whole 2-D frame of 32-bit integers: read
+// chunk by chunk and decoded straight into the image.
+TEST_F(Hdf5Reader, FrameChunksAreReadWithoutTheFilterPipeline)
+{
+    const std::string dir = fixture_dir("shapes");
+    const auto raw = read_values<int32_t>(dir + "/frame2d.raw");
+    std::free(chunk_read_buffer);
+    chunk_read_buffer = nullptr;
+    chunk_read_buffer_size = 0;
+    read_dataset(dir + "/frame2d.h5", "");
+    EXPECT_EQ(image_values(main_image), raw);
+    EXPECT_GT(chunk_read_buffer_size, 0) << "the chunk was read as stored";
+    iscale = 0.5;  // the same data through the converter
+    read_dataset(dir + "/frame2d.h5", "");
+    EXPECT_EQ(main_image.Idata[0], int32_t(raw[0] * 0.5));
+    EXPECT_EQ(main_image.Idata[3071], int32_t(raw[3071] * 0.5));
 }
 
 TEST_F(Hdf5Reader, DatasetsThatAreNoImageAreRefused)
