@@ -1,8 +1,9 @@
 // Reads one 4148 x 4362 bitshuffle+LZ4 frame with read_hdf5 (the cached-file
 // path that slab stepping takes) and prints the best time beside h5py with
-// hdf5plugin reading the same frame and beside a memcpy of the image's size.
+// hdf5plugin reading the same frame and beside a memcpy of the frame's size.
 //
-//   bench_hdf5_read [uint16|uint32] [repeats]
+//   cmake --build build --target bench_hdf5_read
+//   build/bench_hdf5_read [uint16|uint32] [repeats]
 #include <omp.h>
 
 #include <algorithm>
@@ -60,13 +61,17 @@ int main(int argc, char** argv)
 
     standalone_mode = 1;
     std::FILE* quiet = std::freopen("/dev/null", "w", stderr);  // the reader's "Reading slab" lines
-    if (read_hdf5(file.c_str(), main_image) != 1) return 1;     // opens the file and builds its header
+    if (read_hdf5(file.c_str(), main_image) != 1) {  // opens the file and builds its header
+        std::printf("bench_hdf5_read: can not read %s\n", file.c_str());
+        return 1;
+    }
     const double ours = best_of(repeats, [&] { return read_hdf5(file.c_str(), main_image) == 1; });
     parallel = 1;
     const double ours_parallel = best_of(repeats, [&] { return read_hdf5(file.c_str(), main_image) == 1; });
     (void)quiet;
 
-    const size_t bytes = size_t(main_image.total_pixels_x) * size_t(main_image.total_pixels_y) * 4;
+    const size_t element = dtype == "uint16" ? 2 : 4;
+    const size_t bytes = size_t(main_image.total_pixels_x) * size_t(main_image.total_pixels_y) * element;
     std::vector<char> from(bytes, 1), to(bytes, 0);
     const double copy = best_of(repeats, [&] {
         std::memcpy(to.data(), from.data(), bytes);

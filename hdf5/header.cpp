@@ -94,8 +94,10 @@ bool number_values(hid_t dataset, hid_t native, hssize_t count, int rank, std::s
     is_number = true;
     const bool small = count <= 10;
     if (small && count > 0) {
-        if (H5Tequal(native, H5T_NATIVE_FLOAT) > 0) return numbers_text<float>(dataset, H5T_NATIVE_FLOAT, count, "%g", text);
-        if (H5Tequal(native, H5T_NATIVE_DOUBLE) > 0) return numbers_text<double>(dataset, H5T_NATIVE_DOUBLE, count, "%g", text);
+        if (H5Tequal(native, H5T_NATIVE_FLOAT) > 0)
+            return numbers_text<float>(dataset, H5T_NATIVE_FLOAT, count, "%g", text);
+        if (H5Tequal(native, H5T_NATIVE_DOUBLE) > 0)
+            return numbers_text<double>(dataset, H5T_NATIVE_DOUBLE, count, "%g", text);
         if (H5Tequal(native, H5T_NATIVE_INT32) > 0 || H5Tequal(native, H5T_NATIVE_UINT32) > 0)
             return numbers_text<int32_t>(dataset, H5T_NATIVE_INT32, count, "%d", text);
         if (H5Tequal(native, H5T_STD_I16LE) > 0 || H5Tequal(native, H5T_STD_U16LE) > 0)

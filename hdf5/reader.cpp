@@ -119,7 +119,7 @@ hid_t open_file(const char* path, const file_source& source)
     return H5LTopen_file_image(hdf5_file_image, size_t(held), H5LT_FILE_IMAGE_DONT_COPY | H5LT_FILE_IMAGE_DONT_RELEASE);
 }
 
-// Steps 2 to 5: the cached file, or a newly opened one with its header text and geometry.
+// The cached file, or a newly opened one with its header text and geometry.
 int open_cached(const char* path, image_record& record, const file_source& source)
 {
     if (hdf5_file >= 0 && std::strcmp(path, hdf5_file_path) == 0) return 1;
@@ -177,7 +177,7 @@ struct image_shape {
 
 bool fits_int(hsize_t v) { return v <= hsize_t(INT32_MAX); }
 
-// Step 10: the slab range against the stack; prints the warning or the "Reading" line.
+// The slab range against the stack; prints the warning or the "Reading" line.
 bool slab_range_ok()
 {
     if (current_slab < 0 || current_slab >= total_slabs)
@@ -225,7 +225,7 @@ void not_two_dimensional(int rank)
     std::fprintf(stderr, "Qelm: HDF5 dataset is %d dimensional.\n", rank);
 }
 
-// Step 9: the shape by rank; false after a message when the dataset cannot be an image.
+// The image shape by rank; false after a message when the dataset cannot be an image.
 bool dataset_shape(read_objects& objects, image_shape& shape)
 {
     hsize_t dims[H5S_MAX_RANK] = {};
@@ -266,7 +266,7 @@ bool dataset_shape(read_objects& objects, image_shape& shape)
     return false;
 }
 
-// Step 8: string data and unknown element types are refused.
+// String data and unknown element types are refused.
 bool type_ok(read_objects& objects)
 {
     objects.stored_type = H5Dget_type(objects.dataset);
@@ -286,7 +286,7 @@ bool type_ok(read_objects& objects)
 
 bool pixelmap_in_use() { return pixelmap_filename[0] && pixelmap_type == 20; }
 
-// Step 13: the assembled size replaces the raw one when a pixel map is in use.
+// The assembled size replaces the raw one when a pixel map is in use.
 bool apply_pixelmap(image_shape& shape)
 {
     if (!pixelmap_filename[0]) return true;
@@ -304,7 +304,7 @@ bool apply_pixelmap(image_shape& shape)
     return update_pixelmap_index() == 1;
 }
 
-// Step 14: the record's buffer, sized for main_image; a further frame must match it.
+// The record's buffer, sized for main_image; a further frame must match it.
 int32_t* target_buffer(image_record& record, int64_t pixels, int64_t& capacity)
 {
     if (&record == &main_image) {
@@ -325,7 +325,7 @@ int32_t* target_buffer(image_record& record, int64_t pixels, int64_t& capacity)
     return record.Idata;
 }
 
-// Step 15: the raw image is read here before the pixel map places it, -1 where nothing is read.
+// The raw image is read here before the pixel map places it, -1 where nothing is read.
 int32_t* assembly_buffer(int64_t raw_pixels, int64_t assembled_pixels, int64_t& capacity)
 {
     capacity = std::max({raw_pixels, assembled_pixels, int64_t(pixelmap_width) * pixelmap_height});
@@ -342,7 +342,7 @@ int32_t* assembly_buffer(int64_t raw_pixels, int64_t assembled_pixels, int64_t& 
     return buffer;
 }
 
-// Step 16 for opaque data: a CCP4-packed image.
+// Opaque data: one CCP4-packed image.
 bool read_packed(read_objects& objects, int32_t* target)
 {
     (void)target;
@@ -365,7 +365,7 @@ bool read_packed(read_objects& objects, int32_t* target)
     return ok;
 }
 
-// Step 16: the pixel data into target through the slab converters.
+// The pixel data into target through the slab converters.
 bool read_pixels(const char* path, read_objects& objects, int32_t* target, int64_t capacity, bool opaque)
 {
     if (opaque) return read_packed(objects, target);

@@ -13,23 +13,71 @@
 #include "hdf5/slabs_impl.h"
 #include "hdf5/state.h"
 
-void convert_slabs_int8(int32_t* d, const int8_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
-void convert_slabs_uint8(int32_t* d, const uint8_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
-void convert_slabs_int16(int32_t* d, const int16_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
-void convert_slabs_uint16(int32_t* d, const uint16_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
-void convert_slabs_int32(int32_t* d, const int32_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
-void convert_slabs_int64(int32_t* d, const int64_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
-void convert_slabs_float(int32_t* d, const float* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
-void convert_slabs_double(int32_t* d, const double* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs(d, s, p, n, o, c); }
+void convert_slabs_int8(int32_t* d, const int8_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
+void convert_slabs_uint8(int32_t* d, const uint8_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
+void convert_slabs_int16(int32_t* d, const int16_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
+void convert_slabs_uint16(int32_t* d, const uint16_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
+void convert_slabs_int32(int32_t* d, const int32_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
+void convert_slabs_int64(int32_t* d, const int64_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
+void convert_slabs_float(int32_t* d, const float* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
+void convert_slabs_double(int32_t* d, const double* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, s, p, n, o, c);
+}
 
-void convert_slabs_int8_par(int32_t* d, const int8_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
-void convert_slabs_uint8_par(int32_t* d, const uint8_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
-void convert_slabs_int16_par(int32_t* d, const int16_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
-void convert_slabs_uint16_par(int32_t* d, const uint16_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
-void convert_slabs_int32_par(int32_t* d, const int32_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
-void convert_slabs_int64_par(int32_t* d, const int64_t* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
-void convert_slabs_float_par(int32_t* d, const float* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
-void convert_slabs_double_par(int32_t* d, const double* s, int64_t p, int n, int o, double c) { slab_convert::convert_slabs_par(d, s, p, n, o, c); }
+void convert_slabs_int8_par(int32_t* d, const int8_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_uint8_par(int32_t* d, const uint8_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_int16_par(int32_t* d, const int16_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_uint16_par(int32_t* d, const uint16_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_int32_par(int32_t* d, const int32_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_int64_par(int32_t* d, const int64_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_float_par(int32_t* d, const float* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_double_par(int32_t* d, const double* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
 
 namespace {
 
@@ -188,8 +236,8 @@ bool only_bitshuffle(hid_t plist, bitshuffle_chunks& chunks)
     return true;
 }
 
-// Whole frames of a chunked stack, one frame per chunk: the chunk offsets of the
-// selected frames, slab dimension slab_dim of a dataset of rank dims.
+// The chunk offsets of the selected frames, when every chunk holds one whole
+// frame (the last two dimensions) and the selection is a run of whole frames.
 bool frame_offsets(hid_t dataset, hid_t plist, hid_t file_space, std::vector<std::vector<hsize_t>>& offsets)
 {
     hsize_t dims[H5S_MAX_RANK], chunk[H5S_MAX_RANK], start[H5S_MAX_RANK], end[H5S_MAX_RANK];
@@ -212,15 +260,18 @@ bool frame_offsets(hid_t dataset, hid_t plist, hid_t file_space, std::vector<std
             end[rank - 2] != dims[rank - 2] - 1)
             return false;
     }
+    if (rank == 2) {
+        offsets.assign(1, std::vector<hsize_t>(2, 0));
+        return true;
+    }
     if (rank == 4 && start[0] != end[0]) return false;
-    const int slab_dim = rank == 2 ? 0 : rank - 3;
-    for (hsize_t f = start[slab_dim]; f <= end[slab_dim] && rank > 2; ++f) {
+    const int slab_dim = rank - 3;
+    for (hsize_t f = start[slab_dim]; f <= end[slab_dim]; ++f) {
         std::vector<hsize_t> offset(size_t(rank), 0);
         if (rank == 4) offset[0] = start[0];
         offset[size_t(slab_dim)] = f;
         offsets.push_back(offset);
     }
-    if (rank == 2) offsets.push_back(std::vector<hsize_t>(2, 0));
     return true;
 }
 
@@ -260,28 +311,33 @@ bool reads_straight_into(element_kind kind, const slab_shape& shape, int64_t des
            iscale == 1.0 && ioffset == 0 && swap_bytes != 1 && swap_words != 1 && swap_dwords != 1;
 }
 
+template <typename T>
+using converter = void (*)(int32_t*, const T*, int64_t, int, int, double);
+
+template <typename T>
+void convert_with(converter<T> serial, converter<T> par, int32_t* dst, const void* src, const slab_shape& s)
+{
+    (parallel ? par : serial)(dst, static_cast<const T*>(src), s.pixels, s.slabs, ioffset, iscale);
+}
+
 void convert(element_kind kind, int32_t* dst, const void* src, const slab_shape& s)
 {
-    const bool par = parallel != 0;
-    const int64_t p = s.pixels;
-    const int n = s.slabs, o = ioffset;
-    const double c = iscale;
     switch (kind) {
-    case k_int8: (par ? convert_slabs_int8_par : convert_slabs_int8)(dst, static_cast<const int8_t*>(src), p, n, o, c); break;
-    case k_uint8: (par ? convert_slabs_uint8_par : convert_slabs_uint8)(dst, static_cast<const uint8_t*>(src), p, n, o, c); break;
-    case k_int16: (par ? convert_slabs_int16_par : convert_slabs_int16)(dst, static_cast<const int16_t*>(src), p, n, o, c); break;
+    case k_int8: convert_with<int8_t>(convert_slabs_int8, convert_slabs_int8_par, dst, src, s); break;
+    case k_uint8: convert_with<uint8_t>(convert_slabs_uint8, convert_slabs_uint8_par, dst, src, s); break;
+    case k_int16: convert_with<int16_t>(convert_slabs_int16, convert_slabs_int16_par, dst, src, s); break;
     case k_uint16:
-        if (unsigned_as_signed && !no_dectris_kludge)
-            (par ? convert_slabs_int16_par : convert_slabs_int16)(dst, static_cast<const int16_t*>(src), p, n, o, c);
+        if (unsigned_as_signed && !no_dectris_kludge)  // 65535 becomes -1
+            convert_with<int16_t>(convert_slabs_int16, convert_slabs_int16_par, dst, src, s);
         else
-            (par ? convert_slabs_uint16_par : convert_slabs_uint16)(dst, static_cast<const uint16_t*>(src), p, n, o, c);
+            convert_with<uint16_t>(convert_slabs_uint16, convert_slabs_uint16_par, dst, src, s);
         break;
     case k_int32:
-    case k_uint32: (par ? convert_slabs_int32_par : convert_slabs_int32)(dst, static_cast<const int32_t*>(src), p, n, o, c); break;
+    case k_uint32: convert_with<int32_t>(convert_slabs_int32, convert_slabs_int32_par, dst, src, s); break;
     case k_int64:
-    case k_uint64: (par ? convert_slabs_int64_par : convert_slabs_int64)(dst, static_cast<const int64_t*>(src), p, n, o, c); break;
-    case k_float: (par ? convert_slabs_float_par : convert_slabs_float)(dst, static_cast<const float*>(src), p, n, o, c); break;
-    case k_double: (par ? convert_slabs_double_par : convert_slabs_double)(dst, static_cast<const double*>(src), p, n, o, c); break;
+    case k_uint64: convert_with<int64_t>(convert_slabs_int64, convert_slabs_int64_par, dst, src, s); break;
+    case k_float: convert_with<float>(convert_slabs_float, convert_slabs_float_par, dst, src, s); break;
+    case k_double: convert_with<double>(convert_slabs_double, convert_slabs_double_par, dst, src, s); break;
     default: break;
     }
 }
