@@ -9,6 +9,7 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/settings.h"
+#include "hdf5/state.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::string last_header_name;
 
 // HDF5 images keep a header text of their own, built by the HDF5 reader; none
 // exists until that reader has read a file.
-const char* hdf5_header_text() { return nullptr; }
+const char* hdf5_header_text() { return hdf5_header; }
 
 const char* header_to_print() { return file_type == format_hdf5 ? hdf5_header_text() : image_header; }
 

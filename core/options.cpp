@@ -24,6 +24,8 @@
 #include "display/state.h"
 #include "display/visual.h"
 #include "hdf5/pixelmap.h"
+#include "hdf5/reader.h"
+#include "hdf5/state.h"
 
 namespace {
 
@@ -551,9 +553,9 @@ step pixelmap_value(arg_cursor& c)
         return step::next;
     }
     copy_text(pixelmap_filename, sizeof pixelmap_filename, path);
-    if (check_hdf5_signature(head)) {
+    if (check_hdf5_signature(head, sizeof head)) {
         pixelmap_type = 20;
-        read_pixelmap(path);
+        if (read_pixelmap(path) != 1) return step::fatal;
     } else {
         std::fprintf(stderr, "CrystFEL format no longer supported.\n");
         pixelmap_geometry = nullptr;

@@ -3,6 +3,7 @@
 #include "core/raw.h"
 #include "core/read.h"
 #include "formats/smv.h"
+#include "hdf5/reader.h"
 
 namespace {
 
@@ -10,6 +11,20 @@ namespace {
 int read_smv_image(const char* path, image_record& record, image_stream& stream)
 {
     return read_smv(path, record, stream.file, reinterpret_cast<const char*>(stream.buf), stream.len);
+}
+
+int64_t read_more_of_pipe(void* context, void* buffer, int64_t capacity)
+{
+    return read_stream(*static_cast<image_stream*>(context), buffer, capacity);
+}
+
+// HDF5 reads plain files by name (the library opens them itself, and keeps
+// the last one open); a decompressor's output is collected into memory.
+int read_hdf5_image(const char* path, image_record& record, image_stream& stream)
+{
+    if (stream.kind == 2)
+        return read_hdf5_piped(path, record, stream.buf, stream.len, read_more_of_pipe, &stream);
+    return read_hdf5(path, record);
 }
 
 constexpr auto none = read_defaults::none;
@@ -42,7 +57,7 @@ const format_reader format_readers[format_code_count] = {
     {"raw signed 8-bit", "Input is Binary Signed Char.\n", true, read_raw_image, none, own, true, nullptr},
     {"raw unsigned 32-bit", "Input is Binary Unsigned Int.\n", true, read_raw_image, none, own, true, nullptr},
     {"miniCBF", "Input is MINICBF.\n", false, nullptr, standard, own, true, nullptr},
-    {"HDF5", "Input is HDF5.\n", false, nullptr, hdf5, failure_line::hdf5, false, nullptr},
+    {"HDF5", "Input is HDF5.\n", false, read_hdf5_image, hdf5, failure_line::hdf5, false, nullptr},
     {"TIFF", "Input is TIFF.\n", false, nullptr, standard, format, false, nullptr},
     {"MRC", "Input is MRC.\n", false, nullptr, standard, format, false, nullptr},
 };

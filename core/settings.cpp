@@ -27,20 +27,6 @@ char pixel_mask_dataset[1024] = "/entry/instrument/detector/detectorSpecific/pix
 char pixelmap_filename[256] = "";
 char image_font_name[128] = "";
 char ring_font_name[128] = "";
-char hdf5_dataset_names[hdf5_dataset_slots][hdf5_dataset_name_size] = {
-    "",
-    "",
-    "/data",
-    "/data/data",
-    "/intensities",
-    "/real",
-    "/entry/data",
-    "/entry/data/data",
-    "/entry_1/data_1/data",
-    "/entry_1/image_1/data",
-    "/entry_1/instrument_1/detector_1/data",
-    "/entry/instrument/detector/data",
-};
 
 int nx = 0;
 int ny = 0;

@@ -33,9 +33,6 @@ extern char image_font_name[128];      // "-ifont": X font of the image window's
 extern char ring_font_name[128];       // "-rfont": X font of the ring labels; empty = none
 // HDF5 dataset candidates tried in order: slot 0 chosen in the Info window, slot 1
 // "-hdf5dataset", then ten built-in names; an empty slot is skipped.
-constexpr int hdf5_dataset_slots = 12;
-constexpr int hdf5_dataset_name_size = 80;
-extern char hdf5_dataset_names[hdf5_dataset_slots][hdf5_dataset_name_size];
 
 // --- raw input layout and conversion ---
 extern int nx;             // current image width in pixels ("-nx" for raw data)

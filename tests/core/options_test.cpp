@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "hdf5/state.h"
 #include "display/state.h"
 #include "tests/core/arguments.h"
 

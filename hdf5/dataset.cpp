@@ -1,0 +1,126 @@
+#include "hdf5/dataset.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/settings.h"
+#include "hdf5/state.h"
+
+namespace {
+
+hid_t try_open(hid_t file, const char* name)
+{
+    return name[0] ? H5Dopen2(file, name, H5P_DEFAULT) : -1;
+}
+
+hid_t found(hid_t file, const char* name)
+{
+    std::fprintf(stderr, "Found Dataset %s\n", name);
+    return try_open(file, name);
+}
+
+// A dataset line ("\n<name> =") or a link line ("\n<name> ->") of the header text.
+bool header_lists(const char* name)
+{
+    if (!hdf5_header) return false;
+    std::string line = std::string("\n") + name;
+    return std::strstr(hdf5_header, (line + " =").c_str()) || std::strstr(hdf5_header, (line + " ->").c_str());
+}
+
+hid_t from_candidates(hid_t file)
+{
+    for (int slot = 0; slot < hdf5_dataset_slots; ++slot) {
+        if (slot > 0 && info_dataset_chosen == 1) break;
+        const char* name = hdf5_dataset_names[slot];
+        if (!name[0]) continue;
+        if (verbose) std::fprintf(stderr, "Looking for Dataset: %s\n", name);
+        hid_t dataset = -1;
+        if (slot < 2 && debug) {
+            dataset = try_open(file, name);
+            if (dataset >= 0) std::fprintf(stderr, "Found Dataset %s\n", name);
+        } else if (header_lists(name)) {
+            dataset = found(file, name);
+        }
+        if (dataset >= 0) return dataset;
+    }
+    return -1;
+}
+
+// The first object of the sorted text: its second word when the first is the root "/".
+hid_t first_object(hid_t file)
+{
+    if (!hdf5_header) return -1;
+    std::string words[2];
+    const char* p = hdf5_header;
+    for (std::string& word : words) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) word += *p++;
+    }
+    const std::string& name = words[0] == "/" ? words[1] : words[0];
+    return name.empty() ? -1 : try_open(file, name.c_str());
+}
+
+const char* skip_blanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+const char* skip_number(const char* p)
+{
+    const char* start = p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    return p == start ? nullptr : p;
+}
+
+}  // namespace
+
+int has_image_dims(const char* line)
+{
+    const char* p = std::strchr(line, '=');
+    if (!p) return 0;
+    p = skip_number(skip_blanks(p + 1));
+    if (!p) return 0;
+    p = skip_blanks(p);
+    if (*p != 'x') return 0;
+    return skip_number(skip_blanks(p + 1)) ? 1 : 0;
+}
+
+std::string guess_image_dataset()
+{
+    if (!hdf5_header) return "";
+    for (const char* line = hdf5_header; *line;) {
+        const char* end = std::strchr(line, '\n');
+        if (!end) break;  // a last line without a line feed is not examined
+        std::string text(line, size_t(end - line));
+        line = end + 1;
+        bool image = has_image_dims(text.c_str()) ? text.find("H5T_COMPOUND") == std::string::npos
+                                                  : text.find("stream of opaque bytes") != std::string::npos;
+        if (!image) continue;
+        size_t cut = text.find(" =");
+        return cut == std::string::npos ? text : text.substr(0, cut);
+    }
+    return "";
+}
+
+hid_t open_image_dataset(hid_t file)
+{
+    hid_t dataset = -1;
+    if (pixel_mask_mode == 2) {
+        dataset = try_open(file, pixel_mask_dataset);
+        if (dataset >= 0) std::fprintf(stderr, "Found Dataset %s\n", pixel_mask_dataset);
+    }
+    if (dataset < 0) dataset = from_candidates(file);
+    if (dataset < 0) {
+        std::string guess = guess_image_dataset();
+        if (!guess.empty()) {
+            std::fprintf(stderr, "Trying to open dataset: %s\n", guess.c_str());
+            dataset = try_open(file, guess.c_str());
+        }
+    }
+    if (dataset < 0) dataset = first_object(file);
+    if (dataset < 0) std::fprintf(stderr, "Qelm: can not open HDF5 dataset.\n");
+    std::fflush(stderr);
+    return dataset;
+}

@@ -1,0 +1,20 @@
+// The HDF5 compression filters the detector files use, registered once per
+// process before the first read: LZ4 (32004), bitshuffle (32008) and LZF
+// (32000). Only their decode side is provided; the program writes no HDF5.
+#pragma once
+
+constexpr int h5z_filter_lzf = 32000;
+constexpr int h5z_filter_lz4 = 32004;
+constexpr int h5z_filter_bitshuffle = 32008;
+
+// Registers the LZ4 filter class; a negative result prints a warning.
+void register_lz4_filter();
+
+// Register the bitshuffle and LZF filter classes; return the H5Zregister result.
+int bshuf_register_h5filter();
+int register_lzf();
+
+// Registers the three filters the first time it is called (filters_registered),
+// and turns off HDF5's own error-stack printing unless "-debug" is set: the
+// reader reports failures itself.
+void register_hdf5_filters();

@@ -1,0 +1,480 @@
+#include "hdf5/reader.h"
+
+#include <hdf5.h>
+#include <hdf5_hl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/checked_size.h"
+#include "core/image.h"
+#include "core/settings.h"
+#include "display/messages.h"
+#include "hdf5/dataset.h"
+#include "hdf5/filters.h"
+#include "hdf5/geometry.h"
+#include "hdf5/header.h"
+#include "hdf5/pixelmap.h"
+#include "hdf5/slabs.h"
+#include "hdf5/state.h"
+
+namespace {
+
+constexpr int packed_width = 2463;   // a CCP4-packed image stored as opaque bytes is
+constexpr int packed_height = 2527;  // always of this size
+constexpr int64_t pipe_step = 16384; // the piped-file buffer keeps this much room ahead
+
+// Everything one read has open, closed together on every path.
+struct read_objects {
+    hid_t dataset = -1;
+    hid_t stored_type = -1;
+    hid_t native_type = -1;
+    hid_t memory_space = -1;
+    hid_t file_space = -1;
+    int32_t* assembly = nullptr;  // raw image before the pixel map places it
+
+    void close()
+    {
+        if (memory_space >= 0) H5Sclose(memory_space);
+        if (file_space >= 0) H5Sclose(file_space);
+        if (native_type >= 0) H5Tclose(native_type);
+        if (stored_type >= 0) H5Tclose(stored_type);
+        if (dataset >= 0) H5Dclose(dataset);
+        std::free(assembly);
+        *this = read_objects();
+    }
+};
+
+// A failed read leaves no file cached; most failures also show the item list.
+int fail(read_objects& objects, bool show_header)
+{
+    objects.close();
+    close_hdf5_file();
+    if (show_header) show_image_header_if_gui();
+    std::fflush(stderr);
+    return -1;
+}
+
+// Source of the bytes of a file held in memory, for read_hdf5_memory.
+struct memory_source {
+    const unsigned char* bytes;
+    int64_t count;
+    int64_t position;
+};
+
+int64_t read_memory(void* context, void* buffer, int64_t capacity)
+{
+    auto* source = static_cast<memory_source*>(context);
+    int64_t n = std::min(capacity, source->count - source->position);
+    std::memcpy(buffer, source->bytes + source->position, size_t(n));
+    source->position += n;
+    return n;
+}
+
+// Grows hdf5_file_image to keep pipe_step bytes of room after held.
+bool file_image_room(int64_t held)
+{
+    if (hdf5_file_image_size - held > pipe_step - 1 && hdf5_file_image) return true;
+    int64_t size = std::max(hdf5_file_image_size * 2, held + pipe_step);
+    if (size > max_buffer_bytes) return false;
+    auto* grown = static_cast<unsigned char*>(std::realloc(hdf5_file_image, size_t(size)));
+    if (!grown) return false;
+    hdf5_file_image = grown;
+    hdf5_file_image_size = size;
+    return true;
+}
+
+// Collects the whole piped file into hdf5_file_image; returns the bytes held or -1.
+int64_t collect_piped_file(const void* head, int64_t head_bytes, hdf5_pipe_reader read_more, void* context)
+{
+    if (head_bytes < 0 || !file_image_room(head_bytes)) return -1;
+    if (head_bytes > 0) std::memcpy(hdf5_file_image, head, size_t(head_bytes));
+    int64_t held = head_bytes;
+    for (;;) {
+        if (!file_image_room(held)) return -1;
+        int64_t n = read_more(context, hdf5_file_image + held, hdf5_file_image_size - held);
+        if (n <= 0) return held;
+        held += n;
+    }
+}
+
+// How a read reaches the file: by name, or from a decompressor pipe.
+struct file_source {
+    const void* head = nullptr;
+    int64_t head_bytes = 0;
+    hdf5_pipe_reader read_more = nullptr;  // null: open by name
+    void* context = nullptr;
+};
+
+hid_t open_file(const char* path, const file_source& source)
+{
+    if (!source.read_more) return H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT);
+    int64_t held = collect_piped_file(source.head, source.head_bytes, source.read_more, source.context);
+    if (held < 0) {
+        std::fprintf(stderr, "Qelm: memory allocation error\n");
+        return -2;
+    }
+    return H5LTopen_file_image(hdf5_file_image, size_t(held), H5LT_FILE_IMAGE_DONT_COPY | H5LT_FILE_IMAGE_DONT_RELEASE);
+}
+
+// The cached file, or a newly opened one with its header text and geometry.
+int open_cached(const char* path, image_record& record, const file_source& source)
+{
+    if (hdf5_file >= 0 && std::strcmp(path, hdf5_file_path) == 0) return 1;
+    if (std::strcmp(path, hdf5_file_path) != 0) {
+        if (hdf5_file >= 0) H5Fclose(hdf5_file);
+        hdf5_file = -1;
+        // A path too long for the cache is never taken for the cached one.
+        std::snprintf(hdf5_file_path, sizeof hdf5_file_path, "%s",
+                      std::strlen(path) < sizeof hdf5_file_path ? path : "");
+    }
+    hid_t file = open_file(path, source);
+    if (file < 0) {
+        if (file == -1) std::fprintf(stderr, "Qelm: can not open HDF5 file %s.\n", path);
+        hdf5_file_path[0] = '\0';
+        return -1;
+    }
+    hdf5_file = file;
+    unsigned_as_signed = 0;
+    clear_hdf5_header();
+    build_hdf5_header_text(hdf5_file);
+    get_hdf5_header_values(record);
+    return 1;
+}
+
+// One of the element types read_hdf5_slabs converts, with its read-error prefix.
+struct native_kind {
+    hid_t native;
+    hid_t memory;
+    const char* error_prefix;
+};
+
+bool find_kind(hid_t native, native_kind& kind)
+{
+    const native_kind table[] = {
+        {H5T_NATIVE_SCHAR, H5T_NATIVE_SCHAR, "7"}, {H5T_NATIVE_UCHAR, H5T_NATIVE_UCHAR, "8"},
+        {H5T_NATIVE_SHORT, H5T_STD_I16LE, "9"},    {H5T_NATIVE_USHORT, H5T_NATIVE_USHORT, "10"},
+        {H5T_NATIVE_INT, H5T_NATIVE_INT, "11"},    {H5T_NATIVE_UINT, H5T_NATIVE_UINT, "12"},
+        {H5T_NATIVE_LONG, H5T_NATIVE_LONG, "0"},   {H5T_NATIVE_ULONG, H5T_NATIVE_ULONG, "1"},
+        {H5T_NATIVE_LLONG, H5T_NATIVE_LLONG, "2"}, {H5T_NATIVE_ULLONG, H5T_NATIVE_ULLONG, "3"},
+        {H5T_NATIVE_FLOAT, H5T_NATIVE_FLOAT, "4"}, {H5T_NATIVE_DOUBLE, H5T_NATIVE_DOUBLE, "5"},
+    };
+    for (const native_kind& entry : table)
+        if (H5Tequal(native, entry.native) > 0) {
+            kind = entry;
+            return true;
+        }
+    return false;
+}
+
+// The image's shape and slab selection.
+struct image_shape {
+    int64_t width = 0, height = 0;
+    bool opaque = false;
+};
+
+bool fits_int(hsize_t v) { return v <= hsize_t(INT32_MAX); }
+
+// The slab range against the stack; prints the warning or the "Reading" line.
+bool slab_range_ok()
+{
+    if (current_slab < 0 || current_slab >= total_slabs)
+        std::fprintf(stderr, "WARNING: Bad slab value. Range is %d - %d\n", 1, total_slabs);
+    else if (slab_thickness < 1 || slab_thickness > total_slabs)
+        std::fprintf(stderr, "WARNING: Bad slab thickness. Range is %d - %d\n", 1, total_slabs);
+    else if (current_slab + slab_thickness > total_slabs)
+        std::fprintf(stderr, "WARNING: current_slab + slab_thickness > total_slabs\n");
+    else {
+        if (slab_thickness == 1)
+            std::snprintf(message_buffer, sizeof message_buffer, "Reading slab %d of %d", current_slab + 1,
+                          total_slabs);
+        else
+            std::snprintf(message_buffer, sizeof message_buffer, "Reading slabs %d-%d of %d", current_slab + 1,
+                          current_slab + slab_thickness, total_slabs);
+        print_message(message_buffer);
+        return true;
+    }
+    return false;
+}
+
+// Selects slab_thickness slabs from current_slab along dimension slab_dim of a
+// rank-3 or rank-4 dataset (index 0 of the first dimension for rank 4).
+bool select_slabs(read_objects& objects, const hsize_t* dims, int rank)
+{
+    const int slab_dim = rank - 3;
+    if (!fits_int(dims[slab_dim])) return false;
+    total_slabs = int(dims[slab_dim]);
+    if (!slab_range_ok()) return false;
+    hsize_t memory_dims[3] = {hsize_t(slab_thickness), dims[rank - 2], dims[rank - 1]};
+    hsize_t start[4] = {0, 0, 0, 0}, stride[4] = {1, 1, 1, 1}, count[4] = {1, 1, 1, 1};
+    start[slab_dim] = hsize_t(current_slab);
+    count[slab_dim] = hsize_t(slab_thickness);
+    count[rank - 2] = dims[rank - 2];
+    count[rank - 1] = dims[rank - 1];
+    objects.memory_space = H5Screate_simple(3, memory_dims, nullptr);
+    objects.file_space = H5Dget_space(objects.dataset);
+    return objects.memory_space >= 0 && objects.file_space >= 0 &&
+           H5Sselect_hyperslab(objects.file_space, H5S_SELECT_SET, start, stride, count, nullptr) >= 0;
+}
+
+void not_two_dimensional(int rank)
+{
+    std::fprintf(stderr, "Dataset is not two-dimensional\n");
+    std::fprintf(stderr, "Qelm: HDF5 dataset is %d dimensional.\n", rank);
+}
+
+// The image shape by rank; false after a message when the dataset cannot be an image.
+bool dataset_shape(read_objects& objects, image_shape& shape)
+{
+    hsize_t dims[H5S_MAX_RANK] = {};
+    hid_t space = H5Dget_space(objects.dataset);
+    int rank = space < 0 ? -1 : H5Sget_simple_extent_dims(space, dims, nullptr);
+    if (space >= 0) H5Sclose(space);
+    total_slabs = 1;
+    const bool opaque = H5Tget_class(objects.native_type) == H5T_OPAQUE;
+    if (opaque && rank != 1) {
+        std::fprintf(stderr, "Qelm: opaque HDF5 data of %d dimensions can not be read.\n", rank);
+        return false;
+    }
+    if (rank == 2 || (rank == 3 && dims[2] == 1)) {
+        shape.width = int64_t(dims[1]);
+        shape.height = int64_t(dims[0]);
+        return true;
+    }
+    if (rank == 3 || rank == 4) {
+        if (rank == 3 && dims[0] == 1) {
+            slab_thickness = 1;
+            current_slab = 0;
+        }
+        if (rank == 4)
+            std::fprintf(stderr, "Dimensions: %llu x %llu x %llu x %llu\n", (unsigned long long)dims[0],
+                         (unsigned long long)dims[1], (unsigned long long)dims[2], (unsigned long long)dims[3]);
+        shape.width = int64_t(dims[rank - 1]);
+        shape.height = int64_t(dims[rank - 2]);
+        return select_slabs(objects, dims, rank);
+    }
+    if (rank == 1 && opaque) {
+        std::fprintf(stderr, "Read Opaque data here. %llu bytes\n", (unsigned long long)dims[0]);
+        shape.width = packed_width;
+        shape.height = packed_height;
+        shape.opaque = true;
+        return true;
+    }
+    not_two_dimensional(rank);
+    return false;
+}
+
+// String data and unknown element types are refused.
+bool type_ok(read_objects& objects)
+{
+    objects.stored_type = H5Dget_type(objects.dataset);
+    if (objects.stored_type < 0) return false;
+    if (H5Tget_class(objects.stored_type) == H5T_STRING) {
+        std::fprintf(stderr, "Warning: Qelm can not read H5T_STRING data.\n");
+        return false;
+    }
+    objects.native_type = H5Tget_native_type(objects.stored_type, H5T_DIR_ASCEND);
+    if (objects.native_type < 0) return false;
+    H5T_class_t cls = H5Tget_class(objects.native_type);
+    native_kind kind;
+    if (cls == H5T_COMPOUND || cls == H5T_OPAQUE || find_kind(objects.native_type, kind)) return true;
+    std::fprintf(stderr, "Warning: Unknown type.\n");
+    return false;
+}
+
+bool pixelmap_in_use() { return pixelmap_filename[0] && pixelmap_type == 20; }
+
+// The assembled size replaces the raw one when a pixel map is in use.
+bool apply_pixelmap(image_shape& shape)
+{
+    if (!pixelmap_filename[0]) return true;
+    if (!pixelmap_in_use()) {
+        std::fprintf(stderr, "CrystFEL format no longer supported.\n");
+        return true;
+    }
+    if (!pixelmap_x || !pixelmap_y) {
+        std::fprintf(stderr, "Qelm: no pixel map was read from %s.\n", pixelmap_filename);
+        return false;
+    }
+    if (shape.width != pixelmap_width || shape.height != pixelmap_height)
+        std::fprintf(stderr, "Warning: Image size: %lld x %lld, Geom size: %d x %d\n", (long long)shape.width,
+                     (long long)shape.height, pixelmap_width, pixelmap_height);
+    return update_pixelmap_index() == 1;
+}
+
+// The record's buffer, sized for main_image; a further frame must match it.
+int32_t* target_buffer(image_record& record, int64_t pixels, int64_t& capacity)
+{
+    if (&record == &main_image) {
+        capacity = pixels;
+        return alloc_idata(pixels) == 1 ? record.Idata : nullptr;
+    }
+    if (debug) std::fprintf(stderr, "marimage == mar2\n");
+    if (record.total_pixels_x != main_image.total_pixels_x || record.total_pixels_y != main_image.total_pixels_y) {
+        std::fprintf(stderr, "Qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
+                     main_image.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
+        return nullptr;
+    }
+    capacity = &record == &mar2 ? tmp_idata_capacity_now() : 0;
+    if (capacity < pixels || !record.Idata) {
+        std::fprintf(stderr, "Qelm: no buffer of %lld values for the further frame.\n", (long long)pixels);
+        return nullptr;
+    }
+    return record.Idata;
+}
+
+// The raw image is read here before the pixel map places it, -1 where nothing is read.
+int32_t* assembly_buffer(int64_t raw_pixels, int64_t assembled_pixels, int64_t& capacity)
+{
+    capacity = std::max({raw_pixels, assembled_pixels, int64_t(pixelmap_width) * pixelmap_height});
+    int64_t bytes = 0;
+    int32_t* buffer = nullptr;
+    if (checked_size({capacity, 4}, max_buffer_bytes, bytes))
+        buffer = static_cast<int32_t*>(std::malloc(size_t(bytes)));
+    if (!buffer) {
+        std::snprintf(message_buffer, sizeof message_buffer, "not enough memory: %lld bytes.", (long long)bytes);
+        print_message(message_buffer);
+        return nullptr;
+    }
+    std::fill(buffer, buffer + capacity, -1);
+    return buffer;
+}
+
+// Opaque data: one CCP4-packed image.
+bool read_packed(read_objects& objects, int32_t* target)
+{
+    (void)target;
+    hid_t space = H5Dget_space(objects.dataset);
+    hssize_t points = space < 0 ? -1 : H5Sget_simple_extent_npoints(space);
+    if (space >= 0) H5Sclose(space);
+    int64_t bytes = 0;
+    if (points < 0 || !checked_size({int64_t(points), int64_t(H5Tget_size(objects.native_type))}, max_buffer_bytes,
+                                    bytes))
+        return false;
+    auto* packed = static_cast<unsigned char*>(std::malloc(size_t(bytes > 0 ? bytes : 1)));
+    if (!packed) return false;
+    bool ok = H5Dread(objects.dataset, objects.native_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, packed) >= 0;
+    if (ok) {
+        // The CCP4 pack codec unpacks these bytes into target (packed_width x packed_height).
+        std::fprintf(stderr, "Qelm: CCP4-packed HDF5 data can not be unpacked in this build.\n");
+        ok = false;
+    }
+    std::free(packed);
+    return ok;
+}
+
+// The pixel data into target through the slab converters.
+bool read_pixels(const char* path, read_objects& objects, int32_t* target, int64_t capacity, bool opaque)
+{
+    if (opaque) return read_packed(objects, target);
+    if (H5Tget_class(objects.native_type) == H5T_COMPOUND) {
+        std::fprintf(stderr, "Warning: Can't read H5T_COMPOUND data type.\n");
+        return false;
+    }
+    native_kind kind;
+    find_kind(objects.native_type, kind);
+    int status = read_hdf5_slabs(objects.dataset, kind.memory, objects.memory_space > 0 ? objects.memory_space : 0,
+                                 objects.file_space > 0 ? objects.file_space : 0, target, capacity);
+    if (status >= 0) return true;
+    std::snprintf(message_buffer, sizeof message_buffer, "%sread error %d on %s", kind.error_prefix, status, path);
+    print_message(message_buffer);
+    return false;
+}
+
+int read_with(const char* path, image_record& record, const file_source& source)
+{
+    register_hdf5_filters();
+    if (open_cached(path, record, source) < 0) return -1;
+    if (dectris_kludge == 1) unsigned_as_signed = 1;
+
+    read_objects objects;
+    objects.dataset = open_image_dataset(hdf5_file);
+    if (objects.dataset < 0) return fail(objects, true);
+    image_shape shape;
+    if (!type_ok(objects) || !dataset_shape(objects, shape)) return fail(objects, true);
+
+    int64_t raw_pixels = 0;
+    const bool sized = shape.width <= INT32_MAX && shape.height <= INT32_MAX &&
+                       checked_pixels(shape.width, shape.height, raw_pixels);
+    record.overflow_pixels = 0;
+    record.total_pixels_x = sized ? int32_t(shape.width) : 0;
+    record.total_pixels_y = sized ? int32_t(shape.height) : 0;
+    if (!sized) {
+        std::fprintf(stderr, "Qelm: file %s is %lld x %lld pixels.\n", path, (long long)shape.width,
+                     (long long)shape.height);
+        return fail(objects, true);
+    }
+    std::free(record.orig_idata);
+    record.orig_idata = nullptr;
+
+    if (!apply_pixelmap(shape)) return fail(objects, true);
+    const bool assembled = pixelmap_in_use();
+    if (assembled) {
+        record.total_pixels_x = assembled_width;
+        record.total_pixels_y = assembled_height;
+    }
+    const int64_t pixels = int64_t(record.total_pixels_x) * record.total_pixels_y;
+    int64_t capacity = 0;
+    int32_t* target = target_buffer(record, pixels, capacity);
+    if (!target) return fail(objects, &record != &main_image);
+    int32_t* raw = target;
+    if (assembled) {
+        raw = objects.assembly = assembly_buffer(raw_pixels, pixels, capacity);
+        if (!raw) return fail(objects, true);
+    }
+    if (!read_pixels(path, objects, raw, capacity, shape.opaque)) return fail(objects, true);
+    if (assembled) assemble_pixelmap_image(target, raw);
+    objects.close();
+    return 1;
+}
+
+}  // namespace
+
+int check_hdf5_signature(const unsigned char* bytes, int64_t count)
+{
+    static const unsigned char signature[8] = {0x89, 'H', 'D', 'F', 0x0D, 0x0A, 0x1A, 0x0A};
+    return count >= 8 && std::memcmp(bytes, signature, 8) == 0 ? 1 : 0;
+}
+
+int check_hdf4_signature(const unsigned char* bytes, int64_t count)
+{
+    static const unsigned char signature[4] = {0x0E, 0x03, 0x13, 0x01};
+    return count >= 4 && std::memcmp(bytes, signature, 4) == 0 ? 1 : 0;
+}
+
+int read_hdf5(const char* path, image_record& record)
+{
+    return read_with(path, record, file_source());
+}
+
+int read_hdf5_piped(const char* path, image_record& record, const void* head, int64_t head_bytes,
+                    hdf5_pipe_reader read_more, void* context)
+{
+    file_source source;
+    source.head = head;
+    source.head_bytes = head_bytes;
+    source.read_more = read_more;
+    source.context = context;
+    return read_with(path, record, source);
+}
+
+int read_hdf5_memory(const char* path, image_record& record, const void* bytes, int64_t count)
+{
+    memory_source memory{static_cast<const unsigned char*>(bytes), count < 0 ? 0 : count, 0};
+    return read_hdf5_piped(path, record, nullptr, 0, read_memory, &memory);
+}
+
+void close_hdf5_file()
+{
+    if (hdf5_file >= 0) H5Fclose(hdf5_file);
+    hdf5_file = -1;
+    hdf5_file_path[0] = '\0';
+}
+
+void show_image_header_if_gui()
+{
+    // The Info window's show_image_header is called here, outside standalone
+    // mode, once the windows are part of the program.
+}

@@ -1,0 +1,175 @@
+// The one body of the slab converters (convert_slabs_int8 ... convert_slabs_double
+// and their _par twins). Each pixel depends only on its own N elements, taken in
+// ascending slab order, so a pixel range split among threads gives exactly the
+// serial result.
+#pragma once
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include "core/settings.h"
+
+namespace slab_convert {
+
+constexpr int64_t tile_pixels = 2048;  // pixels kept in cache while the slabs are walked
+
+// Toward zero; NaN, infinities and values outside the int32 range give INT32_MIN.
+inline int32_t trunc32(double x)
+{
+    if (x > -2147483649.0 && x < 2147483648.0) return static_cast<int32_t>(x);
+    return INT32_MIN;
+}
+
+// To nearest, halves to even (the default rounding mode); out of range gives INT32_MIN.
+// Adding and removing 1.5 * 2^52 rounds any |x| < 2^51; larger values are out of range.
+inline int32_t round32(double x)
+{
+    if (!(std::fabs(x) < 2251799813685248.0)) return INT32_MIN;
+    double r = (x + 6755399441055744.0) - 6755399441055744.0;
+    if (r >= -2147483648.0 && r <= 2147483647.0) return static_cast<int32_t>(r);
+    return INT32_MIN;
+}
+
+// The element as a 32-bit value: integers extended or cut to their low 32 bits
+// (two's complement), floating point toward zero.
+template <typename T>
+inline int32_t plain_value(T v)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return trunc32(v);
+    else
+        return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
+// Element plus offset in the member's own arithmetic (wrapping for integers),
+// then as a double: the one-slab scaled term, multiplied by the scale after.
+template <typename T>
+inline double with_offset(T v, int offset)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return double(v + float(offset));
+    else if constexpr (std::is_same_v<T, double>)
+        return v + double(offset);
+    else if constexpr (sizeof(T) == 8)
+        return double(static_cast<int64_t>(static_cast<uint64_t>(v) + static_cast<uint64_t>(int64_t(offset))));
+    else
+        return double(static_cast<int32_t>(static_cast<uint32_t>(plain_value(v)) + static_cast<uint32_t>(offset)));
+}
+
+// One unscaled Sum step: integers add modulo 2^32; floating point adds in the
+// element's precision and truncates the running value after every slab.
+template <typename T>
+inline int32_t add_plain(int32_t running, T v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return trunc32(float(running) + v);
+    else if constexpr (std::is_same_v<T, double>)
+        return trunc32(double(running) + v);
+    else
+        return static_cast<int32_t>(static_cast<uint32_t>(running) + static_cast<uint32_t>(plain_value(v)));
+}
+
+// A scaled slab term: element times scale, then the offset.
+template <typename T>
+inline double scaled_term(T v, double scale, int offset)
+{
+    return double(v) * scale + double(offset);
+}
+
+template <typename T>
+void one_slab(int32_t* dst, const T* src, int offset, double scale, bool scaled, int64_t begin, int64_t end)
+{
+    if (!scaled) {
+        for (int64_t i = begin; i < end; ++i) dst[i] = plain_value(src[i]);
+    } else {
+        for (int64_t i = begin; i < end; ++i) dst[i] = trunc32(with_offset(src[i], offset) * scale);
+    }
+}
+
+template <typename T>
+void sum_tile(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset, double scale, bool scaled,
+              int64_t begin, int64_t end)
+{
+    if (!scaled) {
+        for (int64_t i = begin; i < end; ++i) dst[i] = plain_value(src[i]);
+        for (int s = 1; s < slabs; ++s) {
+            const T* slab = src + int64_t(s) * pixels;
+            for (int64_t i = begin; i < end; ++i) dst[i] = add_plain(dst[i], slab[i]);
+        }
+    } else {
+        for (int64_t i = begin; i < end; ++i) dst[i] = trunc32(scaled_term(src[i], scale, offset));
+        for (int s = 1; s < slabs; ++s) {
+            const T* slab = src + int64_t(s) * pixels;
+            for (int64_t i = begin; i < end; ++i)
+                dst[i] = trunc32(scaled_term(slab[i], scale, offset) + double(dst[i]));
+        }
+    }
+}
+
+template <typename T>
+void average_tile(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset, double scale, bool scaled,
+                  int64_t begin, int64_t end)
+{
+    double sums[tile_pixels];
+    const int64_t n = end - begin;
+    std::fill(sums, sums + n, 0.0);
+    for (int s = 0; s < slabs; ++s) {
+        const T* slab = src + int64_t(s) * pixels + begin;
+        if (scaled) {
+            for (int64_t i = 0; i < n; ++i) sums[i] += scaled_term(slab[i], scale, offset);
+        } else {
+            for (int64_t i = 0; i < n; ++i) sums[i] += double(slab[i]);
+        }
+    }
+    for (int64_t i = 0; i < n; ++i) dst[begin + i] = round32(sums[i] / slabs);
+}
+
+// Converts pixels [begin, end) of the combined image.
+template <typename T>
+void convert_range(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset, double scale, int sum,
+                   int64_t begin, int64_t end)
+{
+    const bool scaled = !(scale == 1.0 && offset == 0);
+    if (slabs <= 1) {
+        one_slab(dst, src, offset, scale, scaled, begin, end);
+        return;
+    }
+    for (int64_t t = begin; t < end; t += tile_pixels) {
+        int64_t t_end = std::min(end, t + tile_pixels);
+        if (sum)
+            sum_tile(dst, src, pixels, slabs, offset, scale, scaled, t, t_end);
+        else
+            average_tile(dst, src, pixels, slabs, offset, scale, scaled, t, t_end);
+    }
+}
+
+template <typename T>
+void convert_slabs(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset, double scale)
+{
+    convert_range(dst, src, pixels, slabs, offset, scale, slab_sum, 0, pixels);
+}
+
+// Several slabs: one parallel region, each thread one contiguous run of pixels.
+template <typename T>
+void convert_slabs_par(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset, double scale)
+{
+    const int sum = slab_sum;
+    if (slabs <= 1) {
+        convert_range(dst, src, pixels, slabs, offset, scale, sum, 0, pixels);
+        return;
+    }
+#pragma omp parallel
+    {
+        const int64_t threads = omp_get_num_threads();
+        const int64_t t = omp_get_thread_num();
+        const int64_t q = pixels / threads, r = pixels % threads;
+        const int64_t begin = t * q + std::min(t, r);
+        const int64_t end = begin + q + (t < r ? 1 : 0);
+        convert_range(dst, src, pixels, slabs, offset, scale, sum, begin, end);
+    }
+}
+
+}  // namespace slab_convert

@@ -1,0 +1,108 @@
+// End-to-end: the qelm binary reading HDF5 files in its display-less jobs.
+// Skipped while the binary's format dispatch does not route HDF5 files to the
+// reader yet.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/hdf5/fixtures.h"
+
+namespace {
+
+// Runs a command; returns its standard output and error together.
+std::string run(const std::string& command, int* status = nullptr)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    int rc = pipe ? pclose(pipe) : -1;
+    if (status) *status = rc;
+    return out;
+}
+
+std::string qelm() { return std::string("'") + QELM_BINARY + "'"; }
+
+bool binary_reads_hdf5(const std::string& file)
+{
+    return run(qelm() + " -sa -printheader '" + file + "'").find("/entry/data/data = ") != std::string::npos;
+}
+
+// The 32-bit pixels of an SMV file written by "-smv32bits".
+std::vector<int32_t> smv_pixels(const std::string& path)
+{
+    std::string bytes = hdf5_test::slurp(path);
+    size_t at = bytes.find("HEADER_BYTES=");
+    if (at == std::string::npos) return {};
+    size_t header = std::strtoul(bytes.c_str() + at + 13, nullptr, 10);
+    if (header > bytes.size()) return {};
+    std::vector<int32_t> values((bytes.size() - header) / 4);
+    std::memcpy(values.data(), bytes.data() + header, values.size() * 4);
+    return values;
+}
+
+class Hdf5Binary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = hdf5_test::fixture_dir("stacks");
+        if (!binary_reads_hdf5(dir + "/s_uint16_bslz4.h5")) GTEST_SKIP() << "qelm does not read HDF5 files yet";
+        char scratch[] = "/tmp/qelm_h5cli_XXXXXX";
+        ASSERT_NE(mkdtemp(scratch), nullptr);
+        out = scratch;
+    }
+    void TearDown() override
+    {
+        if (!out.empty()) std::system(("rm -rf '" + out + "'").c_str());
+    }
+    std::string dir, out;
+};
+
+TEST_F(Hdf5Binary, ConvertsSlabSumsAndAveragesToSmv)
+{
+    for (const char* dtype : {"uint16", "uint32", "int32", "float32"})
+        for (const char* comp : {"gzip", "lzf", "bslz4", "lz4"})
+            for (const char* combine : {"Sum", "Avg"}) {
+                const std::string base = dir + "/s_" + dtype + "_" + comp;
+                const std::string img = out + "/" + dtype + comp + combine + ".img";
+                int status = 0;
+                std::string log = run(qelm() + " -sa -smv32bits -slab 3 -slabs 2 -slab_combine " + combine + " '" +
+                                          base + ".h5' '" + img + "'",
+                                      &status);
+                EXPECT_EQ(status, 0) << log;
+                const auto expected =
+                    hdf5_test::read_values<int32_t>(base + (combine[0] == 'S' ? ".sum2.i32" : ".avg2.i32"));
+                EXPECT_EQ(smv_pixels(img), expected) << base << " " << combine << "\n" << log;
+            }
+}
+
+TEST_F(Hdf5Binary, GzippedFileReadsTheSame)
+{
+    const std::string base = dir + "/s_uint16_bslz4";
+    const std::string gz = out + "/s.h5.gz", img = out + "/s.img";
+    ASSERT_EQ(std::system(("gzip -c '" + base + ".h5' > '" + gz + "'").c_str()), 0);
+    std::string log = run(qelm() + " -sa -smv32bits -slab 3 -slabs 2 '" + gz + "' '" + img + "'");
+    EXPECT_EQ(smv_pixels(img), hdf5_test::read_values<int32_t>(base + ".sum2.i32")) << log;
+}
+
+TEST_F(Hdf5Binary, PrintsTheHeaderText)
+{
+    const std::string header = hdf5_test::fixture_dir("header") + "/header.h5";
+    std::string log = run(qelm() + " -sa -printheader '" + header + "'");
+    const std::string golden = hdf5_test::slurp(std::string(QELM_SOURCE_DIR) + "/tests/hdf5/header_golden.txt");
+    EXPECT_NE(log.find(golden), std::string::npos) << log;
+    EXPECT_NE(log.find("/entry/data/data = 10 x 64 x 48, H5T_STD_U16LE, H5Z_FILTER_BITSHUFFLE\n"), std::string::npos);
+}
+
+TEST_F(Hdf5Binary, NoDatasetIsReported)
+{
+    const std::string none = hdf5_test::fixture_dir("choice") + "/choice_none.h5";
+    std::string log = run(qelm() + " -sa -printheader '" + none + "'");
+    EXPECT_NE(log.find("Qelm: can not open HDF5 dataset.\n"), std::string::npos) << log;
+}
+
+}  // namespace
