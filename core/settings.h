@@ -40,3 +40,22 @@ extern int beam_center_known;      // 1 when the current image's reader found a 
 extern int use_beam_center_file;   // 0 with "-no_qelm_beam_center" or NO_QELM_BEAM_CENTER
 extern float cmdline_beam_x;       // "-beam_center_pixels" x, image pixels; -1000 = none
 extern float cmdline_beam_y;       // "-beam_center_pixels" y, image pixels; -1000 = none
+
+// Byte order of file data, the geometry the readers take from headers, and slabs.
+extern int swap_bytes;             // "-swab", "-swap", "-swapbytes": swap the bytes of 16-bit units
+extern int swap_words;             // "-swaw": swap the 16-bit halves of 32-bit units
+extern int swap_dwords;            // "-swadw": swap the 32-bit halves of 64-bit units
+extern double distance;            // crystal-to-detector distance, mm ("-distance")
+extern double wavelength;          // wavelength, Angstrom ("-wavelength")
+extern double twotheta;            // detector swing angle, degrees ("-twotheta")
+extern int fix_distance;           // 1: distance kept against every header
+extern int fix_wavelength;         // 1: wavelength kept against every header
+extern int fix_pixelsize;          // 1: pixel size kept against every header
+extern int fix_twotheta;           // 1: two-theta kept against every header
+extern int swap_beam_center;       // "-swap_beam_center": exchange x and y of header beam centres
+extern int flip_beam;              // "-flip_beam": bit 0 mirrors header beam y, bit 1 beam x
+extern int header_overload;        // overload from the last header read (or "-overload")
+extern int fix_overload;           // 1: ovf_value kept against header saturation values
+extern int current_slab;           // first slab shown, 0-based ("-slab" N gives N - 1)
+extern int slab_thickness;         // "-slabs": slabs combined into one image
+extern int total_slabs;            // slabs in the current file; 1 unless a reader raises it
