@@ -2,7 +2,12 @@
 // its function in its row.
 #include "core/raw.h"
 #include "core/read.h"
+#include "core/settings.h"
+#include "formats/edf.h"
+#include "formats/mrc.h"
+#include "formats/numpy.h"
 #include "formats/smv.h"
+#include "formats/tiff.h"
 #include "hdf5/reader.h"
 
 namespace {
@@ -11,6 +16,28 @@ namespace {
 int read_smv_image(const char* path, image_record& record, image_stream& stream)
 {
     return read_smv(path, record, stream.file, reinterpret_cast<const char*>(stream.buf), stream.len);
+}
+
+int read_edf_image(const char* path, image_record& record, image_stream& stream)
+{
+    return read_edf(path, record, stream.file, stream.buf, stream.len);
+}
+
+int read_numpy_image(const char* path, image_record& record, image_stream& stream)
+{
+    return read_numpy(path, record, stream.file, stream.buf, stream.len);
+}
+
+int read_mrc_image(const char* path, image_record& record, image_stream& stream)
+{
+    return read_mrc(path, record, stream.file, stream.buf, stream.len);
+}
+
+// libtiff opens the file itself, by name.
+int read_tiff_image(const char* path, image_record& record, image_stream& stream)
+{
+    close_image_stream(path, stream);
+    return read_tiff(path, record, header_text, sizeof header_text);
 }
 
 int64_t read_more_of_pipe(void* context, void* buffer, int64_t capacity)
@@ -49,15 +76,15 @@ const format_reader format_readers[format_code_count] = {
     {"marccd", "Input is MARCCD.\n", false, nullptr, none, header, true, nullptr},
     {"CBF", "Input is CBF.\n", false, nullptr, standard, failure_line::cbf, false, nullptr},
     {"raw signed 64-bit", "Input is Binary Signed Long.\n", true, read_raw_image, none, own, false, nullptr},
-    {"EDF", "Input is EDF.\n", false, nullptr, standard, format, false, nullptr},
+    {"EDF", "Input is EDF.\n", false, read_edf_image, standard, format, false, nullptr},
     {"Bruker", "Input is BRUKER.\n", false, nullptr, standard, format, true, nullptr},
     {"raw 32-bit float", "Input is Binary Float.\n", true, read_raw_image, none, own, false, nullptr},
     {"raw 64-bit float", "Input is Binary Double.\n", true, read_raw_image, none, own, false, nullptr},
-    {"NumPy", "Input is NUMPY.\n", false, nullptr, standard, format, false, nullptr},
+    {"NumPy", "Input is NUMPY.\n", false, read_numpy_image, standard, format, false, nullptr},
     {"raw signed 8-bit", "Input is Binary Signed Char.\n", true, read_raw_image, none, own, true, nullptr},
     {"raw unsigned 32-bit", "Input is Binary Unsigned Int.\n", true, read_raw_image, none, own, true, nullptr},
     {"miniCBF", "Input is MINICBF.\n", false, nullptr, standard, own, true, nullptr},
     {"HDF5", "Input is HDF5.\n", false, read_hdf5_image, hdf5, failure_line::hdf5, false, nullptr},
-    {"TIFF", "Input is TIFF.\n", false, nullptr, standard, format, false, nullptr},
-    {"MRC", "Input is MRC.\n", false, nullptr, standard, format, false, nullptr},
+    {"TIFF", "Input is TIFF.\n", false, read_tiff_image, standard, format, false, nullptr},
+    {"MRC", "Input is MRC.\n", false, read_mrc_image, standard, format, false, nullptr},
 };
