@@ -515,6 +515,8 @@ void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const ch
 
 int read_cbf(const char* path, image_record& record, const char* header_text)
 {
+    if (debug && !fast_cbf_decoders_attached())
+        std::fprintf(stderr, "Warning: CBFlib's own decoders are in use, not the fast ones\n");
     int status = 0;
     cbf_array_info info = {};
     cbf_geometry geometry = {};

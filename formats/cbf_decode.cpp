@@ -183,6 +183,61 @@ uint32_t average_predictor(const uint32_t* out, size_t i, size_t f, size_t m, si
     return uint32_t(int32_t(sum + uint32_t(half)) >> shift_by_half[half - 1]);
 }
 
+// One offset field of width bits as a two's-complement number; of a 65-bit
+// field only the low 32 bits reach a 4-byte element.
+inline bool read_field(bit_reader& bits, int width, uint32_t& field)
+{
+    field = 0;
+    if (width > 32) {
+        uint32_t high;
+        return bits.read(32, field) && bits.read(32, high) && bits.read(width - 64, high);
+    }
+    if (width == 0) return true;
+    if (!bits.read(width, field)) return false;
+    field = sign_extend(field, width);
+    return true;
+}
+
+// Decodes chunks into out until nelem elements are there; *count gets the
+// elements written. false when the data end first.
+bool decode_chunks(bit_reader& bits, uint32_t* out, size_t nelem, bool v2, bool averaging,
+                   const packed_shape& shape, size_t* count)
+{
+    const int header_bits = v2 ? 7 : 6;
+    size_t i = 0, f = 0, m = 0, s = 0;  // element i is at (f, m, s)
+    uint32_t previous = 0;
+    bool ok = true;
+    while (ok && i < nelem) {
+        uint32_t header;
+        if (!bits.read(header_bits, header)) {
+            ok = false;
+            break;
+        }
+        size_t run = size_t(1) << (header & 7);
+        int width = v2 ? packed_v2_widths[(header >> 3) & 15] : packed_widths[(header >> 3) & 7];
+        if (averaging && width == 65) width = 32;
+        if (run > nelem - i) run = nelem - i;
+        for (size_t k = 0; k < run; k++) {
+            uint32_t field;
+            if (!read_field(bits, width, field)) {
+                ok = false;
+                break;
+            }
+            uint32_t predictor = averaging ? average_predictor(out, i, f, m, s, shape) : previous;
+            previous = out[i++] = predictor + field;
+            if (++f == shape.fast) {
+                f = 0;
+                if (++m == shape.mid) {
+                    m = 0;
+                    s++;
+                }
+            }
+        }
+    }
+    *count = i;
+    return ok;
+}
+
 // The section's bytes after the part CBFlib has read before handing it over.
 size_t section_budget(size_t compressedsize, size_t consumed)
 {
@@ -349,63 +404,18 @@ int fast_packed_decode_int32(void* destination, size_t elsize, int elsign, size_
                                      realarray, byteorder, dimover, dimfast, dimmid, dimslow,
                                      padding);
     packed_arrays++;
-
     // CBFlib has read the element count and the minimum and maximum (3 x 64 bits).
     bit_reader bits{{file, section_budget(compressedsize, 24)},
                     uint64_t(file->bits[1]) & ((uint64_t(1) << file->bits[0]) - 1),
                     file->bits[0]};
-    uint32_t* out = static_cast<uint32_t*>(destination);
-    uint32_t ignored;
     size_t count = 0;
-    int result = 0;
-    if (!bits.read(32, ignored) || !bits.read(32, ignored)) {  // the reserved 64 bits
-        result = CBF_FILEREAD;
-        nelem = 0;
-    }
-    const int header_bits = v2 ? 7 : 6;
-    size_t f = 0, m = 0, s = 0;  // position of element count in the array
-    uint32_t previous = 0;
-    while (count < nelem) {
-        uint32_t header;
-        if (!bits.read(header_bits, header)) {
-            result = CBF_FILEREAD;
-            break;
-        }
-        size_t run = size_t(1) << (header & 7);
-        int width = v2 ? packed_v2_widths[(header >> 3) & 15] : packed_widths[(header >> 3) & 7];
-        if (averaging && width == 65) width = 32;
-        if (run > nelem - count) run = nelem - count;
-        for (size_t k = 0; k < run; k++) {
-            uint32_t field = 0;
-            bool ok = true;
-            if (width > 32) {  // only the low 32 bits reach a 4-byte element
-                uint32_t high;
-                ok = bits.read(32, field) && bits.read(32, high) && bits.read(width - 64, high);
-            } else if (width > 0) {
-                ok = bits.read(width, field);
-                field = sign_extend(field, width);
-            }
-            if (!ok) {
-                result = CBF_FILEREAD;
-                break;
-            }
-            uint32_t predictor =
-                averaging ? average_predictor(out, count, f, m, s, shape) : previous;
-            previous = out[count] = predictor + field;
-            count++;
-            if (++f == shape.fast) {
-                f = 0;
-                if (++m == shape.mid) {
-                    m = 0;
-                    s++;
-                }
-            }
-        }
-        if (result) break;
-    }
+    uint32_t reserved;
+    bool complete = bits.read(32, reserved) && bits.read(32, reserved) &&
+                    decode_chunks(bits, static_cast<uint32_t*>(destination), nelem, v2, averaging,
+                                  shape, &count);
     bits.sync();
     if (nelem_read) *nelem_read = count;
-    return result;
+    return complete ? 0 : CBF_FILEREAD;
 }
 
 extern "C" int cbf_decompress(void* destination, size_t elsize, int elsign, size_t nelem,

@@ -1,9 +1,5 @@
 #include "formats/minicbf.h"
 
-#include <strings.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -158,6 +154,31 @@ unsigned char* read_section(cbf_input& in, int64_t size, int64_t pixels, size_t*
     return data;
 }
 
+// Decodes the section into out. With its size given, a count other than
+// pixels is only reported (pixels it does not reach read 0, not the previous
+// image); without it the section ends at the last pixel and *length becomes
+// the bytes used, and data that end before the last pixel are an error.
+bool decode_section(const char* path, const unsigned char* data, bool size_given, size_t* length,
+                    int32_t* out, int64_t pixels)
+{
+    int64_t count = 0;
+    if (size_given) {
+        count = uncompress_byte_offset(data, *length, out, pixels);
+        if (count != pixels)
+            std::fprintf(stderr,
+                         "Warning: Image size %d x %d = %lld, uncompress_byte_offset returned: "
+                         "%lld\n",
+                         nx, ny, static_cast<long long>(pixels), static_cast<long long>(count));
+        for (int64_t i = count; i < pixels; i++) out[i] = 0;
+        return true;
+    }
+    *length = size_t(uncompress_byte_offset_count(data, *length, pixels, out, &count));
+    if (count == pixels) return true;
+    std::fprintf(stderr, "%s: file %s: binary data end after %lld of %lld pixels.\n", progname,
+                 path, static_cast<long long>(count), static_cast<long long>(pixels));
+    return false;
+}
+
 // With "-verbose" or "-debug": compares "Content-MD5:" with the digest of the
 // compressed bytes.
 void check_md5(const char* header, const unsigned char* data, size_t size)
@@ -179,7 +200,7 @@ void check_md5(const char* header, const unsigned char* data, size_t size)
     char computed[25] = "";
     cbf_md5digest_to64(computed, digest);
     if (std::strlen(given) <= 24 && std::strcmp(computed, given) == 0) return;
-    std::snprintf(message_buffer, sizeof message_buffer, "WARNING: MD5sum error: %s != %s\n",
+    std::snprintf(message_buffer, sizeof message_buffer, "WARNING: MD5sum error: %s != %s",
                   computed, given);
     print_message(message_buffer);
 }
@@ -432,25 +453,9 @@ int read_minicbf_image(const char* path, image_record& record, cbf_input& in, ch
     size_t length = 0;
     unsigned char* data = read_section(in, size, pixels, &length);
     if (!data) return -1;
-    int64_t count = 0;
-    if (size > 0) {
-        count = uncompress_byte_offset(data, length, record.Idata, pixels);
-        if (count != pixels)
-            std::fprintf(stderr,
-                         "Warning: Image size %d x %d = %lld, uncompress_byte_offset returned: "
-                         "%lld\n",
-                         nx, ny, static_cast<long long>(pixels), static_cast<long long>(count));
-        // Pixels the data do not reach read 0, not the previous image.
-        for (int64_t i = count; i < pixels; i++) record.Idata[i] = 0;
-    } else {
-        length = size_t(uncompress_byte_offset_count(data, length, pixels, record.Idata, &count));
-        if (count < pixels) {
-            std::fprintf(stderr, "%s: file %s: binary data end after %lld of %lld pixels.\n",
-                         progname, path, static_cast<long long>(count),
-                         static_cast<long long>(pixels));
-            std::free(data);
-            return -1;
-        }
+    if (!decode_section(path, data, size > 0, &length, record.Idata, pixels)) {
+        std::free(data);
+        return -1;
     }
     check_md5(header, data, length);
     std::free(data);
