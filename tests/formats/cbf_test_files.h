@@ -51,7 +51,7 @@ struct image_spec {
     std::string comments;        // array_data.header_contents, when not empty
 };
 
-// Writes spec as a CBF file at path with CBFlib. true on success.
+// Writes the image s describes as a CBF file at path with CBFlib. true on success.
 inline bool write_image(const std::string& path, const image_spec& s)
 {
     // CBFlib keeps the compressed array in memory instead of a file under
