@@ -22,7 +22,7 @@
 #include "formats/smv_header.h"
 #include "formats/state.h"
 #include "output/state.h"
-#include "ui/image/coords.h"
+#include "ui/image/coordinates.h"
 #include "ui/image/state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/image/coords.h"
+#include "ui/image/coordinates.h"
 
 #include <gtest/gtest.h>
 

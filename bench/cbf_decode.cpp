@@ -1,0 +1,119 @@
+// Decoding a 2463 x 2527 byte-offset frame (the size of a Pilatus 6M image):
+// qelm's miniCBF read and its decoders beside python3-fabio on the same file
+// and beside a memcpy of the decoded size.
+//
+//   cmake --build build --target cbf_decode && build/cbf_decode [frame.cbf]
+//
+// Without a file name the frame is written by bench/cbf_fabio_frame.py.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "core/settings.h"
+#include "formats/cbf.h"
+#include "formats/cbf_decode.h"
+#include "formats/minicbf.h"
+
+namespace {
+
+const std::string script = std::string(QELM_SOURCE_DIR) + "/bench/cbf_fabio_frame.py";
+
+// Best of runs, seconds.
+double best(const std::function<void()>& work, int runs = 7)
+{
+    double fastest = 1e30;
+    for (int i = 0; i < runs; i++) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (took.count() < fastest) fastest = took.count();
+    }
+    return fastest;
+}
+
+bool read_minicbf_file(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char ahead[516];
+    size_t n = std::fread(ahead, 1, 512, f);
+    cbf_input in{f, ahead, n};
+    static char header[81024];
+    header[0] = '\0';
+    bool scaled = false;
+    int result = read_minicbf_image(path.c_str(), main_image, in, header, sizeof header, &scaled);
+    std::fclose(f);
+    return result == 1;
+}
+
+void row(const char* what, double seconds, double reference)
+{
+    std::printf("  %-44s %8.2f ms  %6.2f x fabio's decoder\n", what, seconds * 1e3,
+                reference / seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string path = argc > 1 ? argv[1] : "/tmp/qelm_bench_frame.cbf";
+    if (argc < 2 && std::system(("/usr/bin/python3 '" + script + "' write " + path).c_str()) != 0) {
+        std::fprintf(stderr, "cannot write the frame with python3-fabio\n");
+        return 1;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::string text(bytes.begin(), bytes.end());
+    size_t start = text.find("\x0c\x1a\x04\xd5");
+    size_t key = text.find("X-Binary-Size:");
+    if (start == std::string::npos || key == std::string::npos) {
+        std::fprintf(stderr, "%s is no byte-offset CBF file\n", path.c_str());
+        return 1;
+    }
+    size_t size = std::strtoull(text.c_str() + key + 14, nullptr, 10);
+    const unsigned char* section = bytes.data() + start + 4;
+
+    if (!read_minicbf_file(path)) return 1;
+    int64_t pixels = int64_t(main_image.total_pixels_x) * main_image.total_pixels_y;
+    std::vector<int32_t> out(static_cast<size_t>(pixels)), copy(static_cast<size_t>(pixels));
+
+    double fabio_open = 0, fabio_decoder = 0;
+    FILE* peer = popen(("/usr/bin/python3 '" + script + "' time '" + path + "'").c_str(), "r");
+    if (!peer || std::fscanf(peer, "%lf %lf", &fabio_open, &fabio_decoder) != 2) {
+        std::fprintf(stderr, "cannot time python3-fabio\n");
+        return 1;
+    }
+    pclose(peer);
+
+    double decode = best([&] { uncompress_byte_offset(section, size, out.data(), pixels); });
+    double whole = best([&] { read_minicbf_file(path); });
+    double library_path = best([&] {
+        char header[1] = "";
+        read_cbf(path.c_str(), main_image, header);
+    });
+    slow_cbf = 1;
+    double slow = best([&] {
+        char header[1] = "";
+        read_cbf(path.c_str(), main_image, header);
+    }, 3);
+    slow_cbf = 0;
+    double floor = best([&] { std::memcpy(copy.data(), out.data(), size_t(pixels) * 4); });
+
+    std::printf("%s: %d x %d pixels, %zu compressed bytes\n", path.c_str(),
+                main_image.total_pixels_x, main_image.total_pixels_y, size);
+    row("fabio: decByteOffset on the section", fabio_decoder, fabio_decoder);
+    row("fabio: fabio.open(path).data", fabio_open, fabio_decoder);
+    row("qelm: uncompress_byte_offset on the section", decode, fabio_decoder);
+    row("qelm: miniCBF read (file to image)", whole, fabio_decoder);
+    row("qelm: CBFlib read, fast decoder", library_path, fabio_decoder);
+    row("qelm: CBFlib read, -slowcbf", slow, fabio_decoder);
+    row("memcpy of the decoded size", floor, fabio_decoder);
+    return 0;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/python3
+"""Peer side of bench/cbf_decode.cpp.
+
+    cbf_fabio_frame.py write PATH   writes a 2463 x 2527 Pilatus-like
+                                    byte-offset frame with python3-fabio
+    cbf_fabio_frame.py time PATH    prints fabio's best decoding time in
+                                    seconds: the whole open, and the
+                                    byte-offset decoder alone
+"""
+import sys
+import time
+
+import fabio
+import numpy as np
+from fabio.cbfimage import CbfImage
+from fabio.compression import decByteOffset
+
+WIDTH, HEIGHT = 2463, 2527
+
+
+def write(path):
+    rng = np.random.default_rng(1)
+    data = rng.poisson(2.0, size=(HEIGHT, WIDTH)).astype(np.int32)
+    spots = rng.integers(0, WIDTH * HEIGHT, size=20000)
+    data.flat[spots] = rng.integers(200, 200000, size=spots.size)
+    data[:, 487::494] = -1                     # module gaps
+    data[195::212, :] = -1
+    header = {"_array_data.header_convention": "PILATUS_1.2",
+              "_array_data.header_contents": "# Detector: PILATUS 6M, S/N 60-0100\r\n"
+                                             "# Pixel_size 172e-6 m x 172e-6 m"}
+    CbfImage(data=data, header=header).write(path)
+
+
+def best(fn, runs=5):
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - start)
+    return min(times)
+
+
+def timing(path):
+    raw = open(path, "rb").read()
+    start = raw.index(b"\x0c\x1a\x04\xd5") + 4
+    size = int(raw.split(b"X-Binary-Size:")[1].split(b"\r\n")[0])
+    section = raw[start:start + size]
+    whole = best(lambda: fabio.open(path).data)
+    decoder = best(lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32))
+    print("%.6f %.6f" % (whole, decoder))
+
+
+if __name__ == "__main__":
+    {"write": write, "time": timing}[sys.argv[1]](sys.argv[2])

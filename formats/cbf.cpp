@@ -1,0 +1,564 @@
+#include "formats/cbf.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <cbflib/cbf.h>
+#include <cbflib/cbf_simple.h>
+
+#include "core/checked_size.h"
+#include "core/settings.h"
+#include "display/messages.h"
+#include "formats/cbf_decode.h"
+
+extern char** environ;
+
+namespace {
+
+// --- decompressed input ---
+
+constexpr size_t read_piece = size_t(1) << 20;  // decompressor output is read 1 MiB at a time
+
+// The decompressor for a compressed name: program and first argument ("" for none).
+bool decompressor_for(const char* path, const char** program, const char** option)
+{
+    struct entry { const char* suffix; const char* program; const char* option; };
+    static const entry table[] = {
+        {".Z", "zcat", ""}, {".gz", "gunzip", "-c"}, {".xz", "xzcat", ""},
+        {".bz", "bunzip2", "-c"}, {".bz2", "bunzip2", "-c"},
+    };
+    size_t length = std::strlen(path);
+    for (const entry& e : table) {
+        size_t n = std::strlen(e.suffix);
+        if (length > n && std::strcmp(path + length - n, e.suffix) == 0) {
+            *program = e.program;
+            *option = e.option;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Starts program (without a shell) on path with its output on a pipe and its
+// errors discarded. The pipe's read end, or -1 when it cannot be started.
+int start_decompressor(const char* program, const char* option, const char* path, pid_t* child)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[4];
+    int argc = 0;
+    argv[argc++] = const_cast<char*>(program);
+    if (*option) argv[argc++] = const_cast<char*>(option);
+    argv[argc++] = const_cast<char*>(path);
+    argv[argc] = nullptr;
+    int rc = posix_spawnp(child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    return fds[0];
+}
+
+void wait_for(pid_t child)
+{
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Reads all of fd into a buffer that doubles from 1 MiB, refusing more than
+// max_buffer_bytes. nullptr with a message when memory runs out.
+char* read_all(int fd, const char* path, size_t* size)
+{
+    size_t capacity = read_piece, used = 0;
+    char* data = static_cast<char*>(std::malloc(capacity));
+    for (;;) {
+        if (!data) {
+            std::fprintf(stderr, "not enough memory.\n");
+            return nullptr;
+        }
+        size_t want = capacity - used < read_piece ? capacity - used : read_piece;
+        ssize_t got = read(fd, data + used, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        used += size_t(got);
+        if (used < capacity) continue;
+        if (capacity * 2 > size_t(max_buffer_bytes)) {
+            std::fprintf(stderr, "Error: %s decompresses to more than %lld bytes.\n", path,
+                         static_cast<long long>(max_buffer_bytes));
+            std::free(data);
+            return nullptr;
+        }
+        void* grown = std::realloc(data, capacity * 2);
+        if (!grown) std::free(data);
+        data = static_cast<char*>(grown);
+        capacity *= 2;
+    }
+    *size = used;
+    return data;
+}
+
+// --- CBFlib helpers ---
+
+void report(int code)
+{
+    if (code) print_cbf_error(code);
+}
+
+bool find(cbf_handle h, const char* category) { return cbf_find_category(h, category) == 0; }
+bool has_column(cbf_handle h, const char* column) { return cbf_find_column(h, column) == 0; }
+
+void column_int(cbf_handle h, const char* column, int* value)
+{
+    int code = cbf_find_column(h, column);
+    if (code == 0) code = cbf_get_integervalue(h, value);
+    report(code);
+}
+
+// A double column of the current row; false (reported) when it cannot be read.
+bool column_double(cbf_handle h, const char* column, double* value)
+{
+    int code = cbf_find_column(h, column);
+    if (code == 0) code = cbf_get_doublevalue(h, value);
+    report(code);
+    return code == 0;
+}
+
+void looking_in_comments(const char* what, const char* tail)
+{
+    if (verbose) std::fprintf(stderr, "Warning: %s not found in CBF header\n%s", what, tail);
+}
+
+// "# Key value" comment lines of the header text.
+bool comment_value(const char* header, const char* key, double* value)
+{
+    const char* p = header ? std::strstr(header, key) : nullptr;
+    return p && std::sscanf(p, "%*s%*s%lf", value) == 1;
+}
+
+int32_t size_to_int(size_t v) { return v > size_t(INT32_MAX) ? INT32_MAX : int32_t(v); }
+
+int32_t to_int32(double v)
+{
+    if (!(v >= -2147483648.0 && v < 2147483648.0)) return INT32_MIN;
+    return int32_t(std::trunc(v));
+}
+
+// --- array identity, size and geometry ---
+
+struct array_params {
+    unsigned int compression = 0;
+    int id = 0;
+    size_t elsize = 0;
+    int elsigned = 0, elunsigned = 0;
+    size_t nelem = 0;
+    int minelem = 0, maxelem = 0, realarray = 0;
+    const char* byteorder = nullptr;
+    size_t dimfast = 0, dimmid = 0, dimslow = 0, padding = 0;
+};
+
+const char* find_array_id(cbf_handle h)
+{
+    const char* id = nullptr;
+    if (find(h, "diffrn_frame_data") || find(h, "diffrn_data_frame")) {
+        int code = cbf_find_column(h, "array_id");
+        if (code == 0) code = cbf_get_value(h, &id);
+        report(code);
+    } else {
+        std::fprintf(stderr, "Warning: Could not find diffrn_frame_data or diffrn_data_frame\n");
+    }
+    return id;
+}
+
+void structure_list_size(cbf_handle h, const char* array_id, int* width, int* height)
+{
+    if (!array_id || !find(h, "array_structure_list")) return;
+    report(cbf_rewind_row(h));
+    while (has_column(h, "array_id") && cbf_find_nextrow(h, array_id) == 0) {
+        int index = 0, dimension = 0, precedence = 0;
+        const char* direction = nullptr;
+        column_int(h, "index", &index);
+        column_int(h, "dimension", &dimension);
+        column_int(h, "precedence", &precedence);
+        if (has_column(h, "direction")) report(cbf_get_value(h, &direction));
+        if (index == 1) *width = dimension;
+        if (index == 2) *height = dimension;
+    }
+}
+
+array_params read_array_params(cbf_handle h)
+{
+    array_params a;
+    int code = cbf_find_category(h, "array_data");
+    if (code == 0) code = cbf_find_column(h, "data");
+    if (code == 0) code = cbf_rewind_row(h);
+    if (code == 0)
+        code = cbf_get_arrayparameters_wdims(h, &a.compression, &a.id, &a.elsize, &a.elsigned,
+                                             &a.elunsigned, &a.nelem, &a.minelem, &a.maxelem,
+                                             &a.realarray, &a.byteorder, &a.dimfast, &a.dimmid,
+                                             &a.dimslow, &a.padding);
+    report(code);
+    return a;
+}
+
+double wavelength_of(cbf_handle h, const char* header)
+{
+    double value = 0;
+    if (find(h, "diffrn_radiation_wavelength")) {
+        column_double(h, "wavelength", &value);
+        return value;
+    }
+    looking_in_comments("Wavelength", " looking for this in comments section...\n");
+    if (!comment_value(header, "# Wavelength", &value) || value < 0.01 || value > 100) value = 1.0;
+    return value;
+}
+
+double distance_of(cbf_handle h, const char* header)
+{
+    double value = 0;
+    if (!find(h, "diffrn_measurement")) {
+        looking_in_comments("Distance", " looking for this in comments section...\n");
+    } else if (column_double(h, "sample_detector_distance", &value)) {
+        return value;
+    } else {
+        looking_in_comments("Distance", " looking for this in comments section.\n");
+    }
+    if (!comment_value(header, "# Detector_distance", &value)) return 100.0;
+    if (value < 10) value *= 1000.0;
+    return value < 1 || value > 10000 ? 100.0 : value;
+}
+
+void oscillation_of(cbf_handle h, cbf_geometry* g)
+{
+    if (!find(h, "diffrn_scan_axis")) return;
+    const char* axis = nullptr;
+    int code = cbf_find_column(h, "axis_id");
+    if (code == 0) code = cbf_get_value(h, &axis);
+    report(code);
+    if (!axis || std::strcmp(axis, "phi") != 0) return;
+    column_double(h, "angle_start", &g->osc_start);
+    double step = 0;
+    if (has_column(h, "angle_range")) {
+        report(cbf_get_doublevalue(h, &step));
+        g->osc_end = g->osc_start + step;
+    } else {
+        std::fprintf(stderr, "CBF: Can't find angle_range\n");
+    }
+    if (has_column(h, "angle_increment")) {
+        report(cbf_get_doublevalue(h, &step));
+        g->osc_end = g->osc_start + step;
+    } else {
+        std::fprintf(stderr, "CBF: Can't find angle_increment\n");
+    }
+}
+
+void pixel_size_of(cbf_handle h, const char* header, cbf_geometry* g)
+{
+    if (find(h, "array_element_size")) {
+        int index = 0;
+        double size = 0;
+        report(cbf_rewind_row(h));
+        column_int(h, "index", &index);  // the first row is x whatever its index says
+        if (column_double(h, "size", &size)) g->pixel_x = size * 1000.0;
+        int code = cbf_next_row(h);
+        if (code == 0 && column_double(h, "size", &size)) g->pixel_y = size * 1000.0;
+        report(code);
+        return;
+    }
+    looking_in_comments("Pixelsize", " looking for this in comments section...\n");
+    double value = 0;
+    value = comment_value(header, "# Pixel_size", &value) ? value * 1000.0 : 0;
+    if (value < 0.001 || value > 10) value = 0.1;
+    g->pixel_x = g->pixel_y = value;
+}
+
+void beam_center_of(cbf_handle h, const char* header, cbf_geometry* g)
+{
+    cbf_detector detector = nullptr;
+    if (cbf_construct_detector(h, &detector, 0) == 0) {
+        double slow = 0, fast = 0, slow_mm = 0, fast_mm = 0;
+        report(cbf_get_beam_center(detector, &slow, &fast, &slow_mm, &fast_mm));
+        g->beam_x = fast;
+        g->beam_y = slow;
+        cbf_free_detector(detector);
+        return;
+    }
+    g->beam_x = g->beam_y = beam_not_given;
+    looking_in_comments("Beam Center", " looking for this in comments section...\n");
+    const char* p = header ? std::strstr(header, "# Beam_xy") : nullptr;
+    if (p) std::sscanf(p, "%*[^0-9-+.]%lf, %lf", &g->beam_x, &g->beam_y);
+    if (g->beam_x < -10000 || g->beam_x > 10000) g->beam_x = g->beam_y = beam_not_given;
+}
+
+int32_t overload_of(cbf_handle h)
+{
+    if (!find(h, "array_intensities")) return 0;
+    double gain = 0, overload = 0;
+    column_double(h, "gain", &gain);
+    column_double(h, "overload", &overload);
+    return to_int32(overload);
+}
+
+void read_geometry(cbf_handle h, const char* header, cbf_array_info* info, cbf_geometry* g)
+{
+    const char* key = header ? std::strstr(header, "_array_data.header_convention") : nullptr;
+    if (key) {
+        key += std::strlen("_array_data.header_convention");
+        if (find_substring(key, "PILATUS", 16) || find_substring(key, "SLS", 16)) {
+            parse_minicbf_header(header, info, g);
+            return;
+        }
+    }
+    g->wavelength = wavelength_of(h, header);
+    g->distance = distance_of(h, header);
+    oscillation_of(h, g);
+    pixel_size_of(h, header, g);
+    beam_center_of(h, header, g);
+    if (!comment_value(header, "# Detector_2theta", &g->twotheta)) g->twotheta = 0;
+    info->overload = overload_of(h);
+}
+
+// --- the array ---
+
+void select_data(cbf_handle h, const char* array_id)
+{
+    report(cbf_find_category(h, "array_data"));
+    if (array_id && has_column(h, "array_id")) report(cbf_find_row(h, array_id));
+    report(cbf_find_column(h, "data"));
+}
+
+// Converts count elements read into record's buffer (4-byte elements in place,
+// wider ones from wide) to 32-bit integers with "-iscale" and "-offset".
+void convert_elements(int32_t* out, const void* wide, size_t count, const array_params& a)
+{
+    const bool plain = iscale == 1.0 && ioffset == 0;
+    if (a.elsize <= 4 && a.realarray) {
+        for (size_t i = 0; i < count; i++) {
+            float v;
+            std::memcpy(&v, out + i, 4);
+            out[i] = plain ? to_int32(v) : to_int32(double(float(ioffset) + v) * iscale);
+        }
+    } else if (a.elsize <= 4) {
+        if (plain) return;
+        for (size_t i = 0; i < count; i++) {
+            double v = a.elsigned ? double(out[i]) : double(uint32_t(out[i]));
+            out[i] = to_int32((v + ioffset) * iscale);
+        }
+    } else if (a.realarray) {
+        const double* in = static_cast<const double*>(wide);
+        for (size_t i = 0; i < count; i++) out[i] = to_int32((ioffset + in[i]) * iscale);
+    } else {
+        const int64_t* in = static_cast<const int64_t*>(wide);
+        for (size_t i = 0; i < count; i++)
+            out[i] = to_int32((double(ioffset) + double(int32_t(uint32_t(in[i])))) * iscale);
+    }
+}
+
+// Reads width x height elements into record. false (message printed) when
+// the buffer cannot be had or the array holds fewer elements.
+bool read_pixels(cbf_handle h, const char* path, image_record& record, const cbf_array_info& info,
+                 const array_params& a)
+{
+    if (claim_image_buffer(path, record, info.width, info.height) != 1) return false;
+    int64_t pixels = int64_t(info.width) * info.height;
+    void* wide = nullptr;
+    if (a.elsize > 4) {
+        std::fprintf(stderr, "WARNING: elsize=%d QELM_TYPE=%d\n", int(a.elsize), 4);
+        int64_t bytes = 0;
+        if (checked_size({pixels, 8}, max_buffer_bytes, bytes)) wide = std::malloc(bytes);
+        if (!wide) {
+            std::fprintf(stderr, "not enough memory.\n");
+            return false;
+        }
+    }
+    size_t read = 0;
+    int id = 0;
+    report(cbf_get_integerarray(h, &id, wide ? wide : record.Idata, wide ? 8 : 4, a.elsigned,
+                                size_t(pixels), &read));
+    if (debug) std::fprintf(stderr, "Read %d elements\n", int(read));
+    bool complete = read >= size_t(pixels);
+    if (complete) convert_elements(record.Idata, wide, size_t(pixels), a);
+    else
+        std::fprintf(stderr, "%s: file %s: binary data end after %lld of %lld pixels.\n",
+                     progname, path, static_cast<long long>(read), static_cast<long long>(pixels));
+    std::free(wide);
+    return complete;
+}
+
+// Everything after the parse: size checks, geometry, pixels.
+void read_parsed(cbf_handle h, int* status, cbf_array_info* info, cbf_geometry* geometry,
+                 const char* path, image_record& record, const char* header)
+{
+    report(cbf_rewind_datablock(h));
+    const char* array_id = find_array_id(h);
+    int width = 0, height = 0;
+    structure_list_size(h, array_id, &width, &height);
+    array_params a = read_array_params(h);
+    if (width == 0 || height == 0) {
+        width = size_to_int(a.dimfast);
+        height = size_to_int(a.dimmid);
+    }
+    if (&record != &main_image && &record != &mar2 && header &&
+        int64_t(nx) * ny != int64_t(width) * height) {
+        std::fprintf(stderr, "Error: different image sizes: %d x %d and %d x %d\n", nx, ny,
+                     width, height);
+        *status = -1;
+        return;
+    }
+    if (width == 0 || height == 0) {
+        std::fprintf(stderr, "Error: Image size: %d x %d\n", width, height);
+        *status = -1;
+        return;
+    }
+    info->width = width;
+    info->height = height;
+    read_geometry(h, header, info, geometry);
+    select_data(h, array_id);
+    if (!read_pixels(h, path, record, *info, a)) *status = -1;
+}
+
+// The text after a leading "path\n\n", which the loader puts before the header.
+const char* own_header(const char* path, const char* header)
+{
+    if (!header) return nullptr;
+    size_t n = std::strlen(path);
+    if (std::strncmp(header, path, n) == 0 && std::strncmp(header + n, "\n\n", 2) == 0)
+        return header + n + 2;
+    return header;
+}
+
+// Parses a file held in memory into a new handle; status as cbfwrap's.
+void parse_memory(cbf_handle h, int* status, const char* data, size_t size)
+{
+    int code = cbf_read_buffered_file(h, nullptr, MSG_DIGESTNOW, data, size);
+    *status = code == CBF_FORMAT ? -1 : 1;
+}
+
+void read_memory_image(int* status, cbf_array_info* info, cbf_geometry* geometry,
+                       const char* path, image_record& record, const char* header,
+                       const char* data, size_t size)
+{
+    cbf_handle h = nullptr;
+    if (cbf_make_handle(&h) != 0) {
+        *status = 0;
+        return;
+    }
+    parse_memory(h, status, data, size);
+    if (*status == 1) read_parsed(h, status, info, geometry, path, record, header);
+    cbf_free_handle(h);
+}
+
+int finish_read(const char* path, image_record& record, int status, const cbf_array_info& info,
+                const cbf_geometry& geometry)
+{
+    if (debug) std::fprintf(stderr, "cbfwrap: ierr[0] = %d\n", status);
+    if (status != 1) return -1;
+    if (apply_cbf_geometry(path, record, info, geometry) != 1) return -1;
+    std::free(record.orig_idata);
+    record.orig_idata = nullptr;
+    apply_swap_options(record.Idata, int64_t(info.width) * info.height);
+    return 1;
+}
+
+}  // namespace
+
+void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const char* path,
+             image_record& record, const char* header_text)
+{
+    *status = 0;
+    const char* header = own_header(path, header_text);
+    const char* program = nullptr;
+    const char* option = nullptr;
+    if (decompressor_for(path, &program, &option)) {
+        pid_t child = 0;
+        int fd = start_decompressor(program, option, path, &child);
+        if (fd < 0) return;  // the read fails without a message
+        size_t size = 0;
+        char* data = read_all(fd, path, &size);
+        close(fd);
+        wait_for(child);
+        if (!data) return;
+        read_memory_image(status, info, geometry, path, record, header, data, size);
+        std::free(data);
+        return;
+    }
+    cbf_handle h = nullptr;
+    if (cbf_make_handle(&h) != 0) return;
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::fprintf(stderr, " Couldn't open the CBF file %s\n", path);
+        *status = -1;
+    } else {
+        // The handle owns the stream from here on and closes it when freed.
+        int code = cbf_read_file(h, file, MSG_DIGESTNOW);
+        *status = code == CBF_FORMAT ? -1 : 1;
+        if (*status == 1) read_parsed(h, status, info, geometry, path, record, header);
+    }
+    cbf_free_handle(h);
+}
+
+int read_cbf(const char* path, image_record& record, const char* header_text)
+{
+    if (debug && !fast_cbf_decoders_attached())
+        std::fprintf(stderr, "Warning: CBFlib's own decoders are in use, not the fast ones\n");
+    int status = 0;
+    cbf_array_info info = {};
+    cbf_geometry geometry = {};
+    cbfwrap(&status, &info, &geometry, path, record, header_text);
+    return finish_read(path, record, status, info, geometry);
+}
+
+int read_cbf_memory(const char* path, image_record& record, const char* header_text,
+                    const char* data, size_t size)
+{
+    int status = 0;
+    cbf_array_info info = {};
+    cbf_geometry geometry = {};
+    read_memory_image(&status, &info, &geometry, path, record, own_header(path, header_text),
+                      data, size);
+    return finish_read(path, record, status, info, geometry);
+}
+
+void print_cbf_error(int code)
+{
+    static const char* const lines[] = {
+        "The file format is invalid.",
+        "Memory allocation failed.",
+        "Invalid function argument.",
+        "The value is ASCII (not binary).",
+        "The value is binary (not ASCII).",
+        "The expected number of bits does not match the actual number written.",
+        "The end of the data was reached before the end of the array.",
+        "File close error.",
+        "File open error.",
+        "File read error.",
+        "File seek error.",
+        "File tell error.",
+        "File write error.",
+        "A data block with the new name already exists.",
+        "The data block, category, column or row does not exist.",
+        "The number read cannot fit into the destination argument.\n        The destination has "
+        "been set to the nearest value.",
+        "The requested number is not defined (e.g. 0/0).",
+        "The requested functionality is not yet implemented.",
+    };
+    for (int bit = 0; bit < 18; bit++)
+        if (code & (1 << bit))
+            std::fprintf(stderr, " Warning, CBFlib error %d: %s\n", code, lines[bit]);
+}
