@@ -205,6 +205,7 @@ int read_image(const char* path, image_record& record)
     }
 
     const format_reader& reader = format_readers[file_type];
+    reader_applied_scale = 0;
     int rc = reader.read ? reader.read(path, record, stream) : not_supported(reader, path);
     close_image_stream(path, stream);
     if (!reader.read) is_mar345 = previous_mar345;
@@ -214,7 +215,7 @@ int read_image(const char* path, image_record& record)
     }
     if (reader.after_success) reader.after_success(record);
     fill_defaults(reader.defaults, record);
-    if (reader.scale_after) apply_scale_offset(record);
+    if (reader.scale_after && !reader_applied_scale) apply_scale_offset(record);
     apply_orientation(record);
     return 1;
 }

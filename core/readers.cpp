@@ -3,7 +3,9 @@
 #include "core/raw.h"
 #include "core/read.h"
 #include "core/settings.h"
+#include "formats/cbf.h"
 #include "formats/edf.h"
+#include "formats/minicbf.h"
 #include "formats/mrc.h"
 #include "formats/numpy.h"
 #include "formats/smv.h"
@@ -40,6 +42,25 @@ int read_tiff_image(const char* path, image_record& record, image_stream& stream
     return read_tiff(path, record, header_text, sizeof header_text);
 }
 
+// A full CBF: the text header is read from the stream, then CBFlib reads the
+// file again by name.
+int read_cbf_image(const char* path, image_record& record, image_stream& stream)
+{
+    cbf_input in{stream.file, stream.buf, size_t(stream.len)};
+    read_cbf_header(in, header_text, sizeof header_text);
+    close_image_stream(path, stream);
+    return read_cbf(path, record, header_text);
+}
+
+int read_minicbf_stream(const char* path, image_record& record, image_stream& stream)
+{
+    cbf_input in{stream.file, stream.buf, size_t(stream.len)};
+    bool scaled = false;
+    int rc = read_minicbf_image(path, record, in, header_text, sizeof header_text, &scaled);
+    reader_applied_scale = scaled;
+    return rc;
+}
+
 int64_t read_more_of_pipe(void* context, void* buffer, int64_t capacity)
 {
     return read_stream(*static_cast<image_stream*>(context), buffer, capacity);
@@ -74,7 +95,7 @@ const format_reader format_readers[format_code_count] = {
     {"raw unsigned 8-bit", "Input is Binary Unsigned Char.\n", true, read_raw_image, none, own, true, nullptr},
     {"raw signed 16-bit", "Input is Binary Signed Short.\n", true, read_raw_image, none, own, true, nullptr},
     {"marccd", "Input is MARCCD.\n", false, nullptr, none, header, true, nullptr},
-    {"CBF", "Input is CBF.\n", false, nullptr, standard, failure_line::cbf, false, nullptr},
+    {"CBF", "Input is CBF.\n", false, read_cbf_image, standard, failure_line::cbf, false, nullptr},
     {"raw signed 64-bit", "Input is Binary Signed Long.\n", true, read_raw_image, none, own, false, nullptr},
     {"EDF", "Input is EDF.\n", false, read_edf_image, standard, format, false, nullptr},
     {"Bruker", "Input is BRUKER.\n", false, nullptr, standard, format, true, nullptr},
@@ -83,7 +104,7 @@ const format_reader format_readers[format_code_count] = {
     {"NumPy", "Input is NUMPY.\n", false, read_numpy_image, standard, format, false, nullptr},
     {"raw signed 8-bit", "Input is Binary Signed Char.\n", true, read_raw_image, none, own, true, nullptr},
     {"raw unsigned 32-bit", "Input is Binary Unsigned Int.\n", true, read_raw_image, none, own, true, nullptr},
-    {"miniCBF", "Input is MINICBF.\n", false, nullptr, standard, own, true, nullptr},
+    {"miniCBF", "Input is MINICBF.\n", false, read_minicbf_stream, standard, own, true, nullptr},
     {"HDF5", "Input is HDF5.\n", false, read_hdf5_image, hdf5, failure_line::hdf5, false, nullptr},
     {"TIFF", "Input is TIFF.\n", false, read_tiff_image, standard, format, false, nullptr},
     {"MRC", "Input is MRC.\n", false, read_mrc_image, standard, format, false, nullptr},

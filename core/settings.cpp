@@ -185,3 +185,4 @@ int beam_center_known = 0;
 int raw_is_packed = 0;
 int total_slabs = 1;
 int frames_summed = 0;
+int reader_applied_scale = 0;

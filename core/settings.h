@@ -204,3 +204,4 @@ extern int beam_center_known;                 // 1 when the current image's read
 extern int raw_is_packed;                     // code 8 came from a ".pck" name: CCP4-packed raw file
 extern int total_slabs;                       // slabs in the current file; 1 unless a reader raises it
 extern int frames_summed;                     // frames that went into the last group load
+extern int reader_applied_scale;              // 1 when the reader applied "-iscale"/"-offset" itself
