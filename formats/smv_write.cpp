@@ -242,6 +242,7 @@ int convert_to_smv(const char* input_path, const char* output_path)
 
     // O_EXCL: an existing file or link is never replaced or followed, and no
     // other process can slip one in between a check and the creation.
+    // No output written is a failed job (status 1), never reported as success.
     int fd = open(output_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST)
@@ -249,14 +250,14 @@ int convert_to_smv(const char* input_path, const char* output_path)
         else
             std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
-        return 0;
+        return 1;
     }
     FILE* out = fdopen(fd, "wb");
     if (!out) {
         close(fd);
         std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
-        return 0;
+        return 1;
     }
 
     if (file_type != 3) make_smv_header();
@@ -264,6 +265,5 @@ int convert_to_smv(const char* input_path, const char* output_path)
         std::fclose(out);
         return -1;
     }
-    write_smv(output_path, out, main_image);
-    return 0;
+    return write_smv(output_path, out, main_image) == 1 ? 0 : 1;
 }

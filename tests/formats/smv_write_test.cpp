@@ -201,7 +201,7 @@ TEST_F(SmvWrite, ConversionNeverReplacesOrFollowsAnExistingPath)
 
     for (const std::string& out : {existing, link, dangling}) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(convert_to_smv("in.img", out.c_str()), 0) << out;
+        EXPECT_EQ(convert_to_smv("in.img", out.c_str()), 1) << out;  // nothing written: failed
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("Qelm will not overwrite existing file " + out), std::string::npos)
             << said;
@@ -212,7 +212,7 @@ TEST_F(SmvWrite, ConversionNeverReplacesOrFollowsAnExistingPath)
     EXPECT_NE(access((dir_ + "/nowhere").c_str(), F_OK), 0);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(convert_to_smv("in.img", (dir_ + "/no/such/dir.img").c_str()), 0);
+    EXPECT_EQ(convert_to_smv("in.img", (dir_ + "/no/such/dir.img").c_str()), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("qelm: can not open output file"),
               std::string::npos);
 }
