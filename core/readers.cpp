@@ -2,6 +2,7 @@
 // its function in its row.
 #include "core/raw.h"
 #include "core/read.h"
+#include "formats/smv.h"
 
 namespace {
 constexpr auto none = read_defaults::none;
@@ -10,6 +11,12 @@ constexpr auto hdf5 = read_defaults::hdf5;
 constexpr auto own = failure_line::own;
 constexpr auto format = failure_line::format;
 constexpr auto header = failure_line::header;
+
+// The SMV reader takes the stdio stream and the read-ahead.
+int read_smv_image(const char* path, image_record& record, image_stream& stream)
+{
+    return read_smv(path, record, stream.file, reinterpret_cast<const char*>(stream.buf), stream.len);
+}
 }  // namespace
 
 const format_reader format_readers[format_code_count] = {
@@ -17,7 +24,7 @@ const format_reader format_readers[format_code_count] = {
     {"raw unsigned 16-bit", "Input is Binary Unsigned Short.\n", true, read_raw_image, none, own, true, nullptr},
     {"raw signed 32-bit", "Input is Binary Signed Int.\n", true, read_raw_image, none, own, true, nullptr},
     {"MAR", "Input is Mar.\n", false, nullptr, none, header, true, after_mar_read},
-    {"SMV", "Input is SMV.\n", false, nullptr, standard, format, true, nullptr},
+    {"SMV", "Input is SMV.\n", false, read_smv_image, standard, format, true, nullptr},
     {"R-AXIS", "Input is RAXIS2.\n", false, nullptr, none, header, true, nullptr},
     {"R-AXIS", "Input is RAXIS4.\n", false, nullptr, none, header, true, nullptr},
     {"unknown", "Input is UNKNOWN.\n", true, nullptr, none, own, false, nullptr},

@@ -199,3 +199,5 @@ int beam_center_known = 0;
 int raw_is_packed = 0;
 int total_slabs = 1;
 int frames_summed = 0;
+int first_load_done = 0;
+int32_t* current_idata = nullptr;
