@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/float_to_int.h"
 #include "core/settings.h"
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 #include "ui/image/state.h"
 
 namespace {
@@ -91,29 +92,35 @@ int parse_beam_line(const char* text, bool cut, double& x, double& y, long& widt
     return got;
 }
 
-// Creates or opens the file without following a symbolic link, refuses anything
-// but a regular file with one link, then replaces its contents. The open is the
-// check, so nothing can be planted between a test and the creation.
+bool write_all(int fd, const char* text)
+{
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t put = write(fd, text, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        text += put;
+        left -= size_t(put);
+    }
+    return true;
+}
+
+// Writes text into a new file beside path and renames it over path, so a
+// reader never meets a half-written file and nothing at path is ever opened:
+// a symbolic link there is neither followed nor replaced, and neither is any
+// other entry that is not a regular file. The process umask is left alone;
+// the file is made readable and writable by every user of the directory with
+// fchmod, as the file is shared by all who view images there.
 void write_beam_text(const char* path, const char* text)
 {
-    // Shared by every user of the directory: created readable and writable by all.
-    mode_t old_mask = umask(0);
-    int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    umask(old_mask);
-    if (fd < 0) return;
     struct stat st;
-    bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
-    if (plain && ftruncate(fd, 0) == 0) {
-        size_t left = std::strlen(text);
-        while (left > 0) {
-            ssize_t put = write(fd, text, left);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) break;
-            text += put;
-            left -= size_t(put);
-        }
-    }
-    close(fd);
+    if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) return;
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    bool written = fchmod(fd, 0666) == 0 && write_all(fd, text);
+    if (close(fd) != 0) written = false;
+    if (!written || rename(temporary.c_str(), path) != 0) unlink(temporary.c_str());
 }
 
 }  // namespace
@@ -174,7 +181,10 @@ void read_beam_center_file(double* x, double* y)
     long width, height;
     int got = parse_beam_line(text, more, fx, fy, width, height);
     if (got == 4) {
-        if (width == nx && height == ny) {
+        // A centre outside the image (a damaged or hand-edited file) counts
+        // as none, like a file written for another image size.
+        bool inside = fx >= 0.0 && fx < nx && fy >= 0.0 && fy < ny;
+        if (width == nx && height == ny && inside) {
             *x = fx;
             *y = fy;
         } else if (!beam_center_known) {

@@ -7,13 +7,16 @@
 
 // Writes the file of the current image's directory with (x, y) rounded to
 // integers (halves to even) and nx, ny, unless the centre and the path equal
-// those of the last write. Silent when the file cannot be written; never writes
-// through a symbolic link, a hard link or anything but a regular file.
+// those of the last write. The text goes into a temporary file renamed into
+// place (mode 0666, the umask untouched); a symbolic link or anything else
+// that is not a regular file in the file's place is left alone and nothing is
+// written. Silent when the file cannot be written.
 void write_beam_center_file(double x, double y);
 
 // May replace the centre *x, *y (image pixels): a command-line centre wins once;
-// else the file's centre when it was written for an nx x ny image; else -1, -1
-// (no centre) when the header gave none usable. Silent on every path.
+// else the file's centre when it was written for an nx x ny image and lies in
+// it (0 <= x < nx, 0 <= y < ny; values that are not finite are not read); else
+// -1, -1 (no centre) when the header gave none usable. Silent on every path.
 void read_beam_center_file(double* x, double* y);
 
 // The file's path for the current image into out (size bytes): the directory

@@ -1,12 +1,26 @@
 // Loading and showing an image, and loading a frame group.
 #pragma once
+#include <cstdint>
+
 #include "core/image.h"
 
-// Loads path into record and shows it: 1 when shown, -1 when not. A null or empty
-// path reads nothing: it marks the first load as done and, with "-exit", ends the
-// process with status 0.
+// Loads path into record (main_image) and shows it: reads the frame group,
+// takes the geometry from the file unless the user fixed it, reports size and
+// geometry, sizes the display buffers, titles the image window, follows the
+// Save window's name, places the beam centre, runs the after-load pass and
+// loads the new frame's prediction file. 1 when shown, -1 when not (the
+// previous image stays). A null or empty path reads nothing: it marks the
+// first load as done and returns -1. With "-exit" the process ends after the
+// first call: status 0 once an image is shown or when none was named, 1 when
+// the image could not be loaded.
 int load_image(const char* path, image_record& record);
 
-// Reads path into record: the first frame, and the frames that follow it when
-// -group asks for more than one. 1 when at least the first frame was read, -1 otherwise.
+// Reads path into record: the first frame and, when -group asks for more than
+// one, the frames that follow it, summed into it (a missing next frame is
+// replaced by the frames before the first; a frame of another size is refused
+// by its reader and not summed). The rotation and flips are applied once, to
+// the sum. 1 when at least the first frame was read, -1 otherwise.
 int load_image_group(const char* path, image_record& record);
+
+// destination[i] += source[i] for count values, wrapping around in 32 bits.
+void sum_images(int32_t* destination, const int32_t* source, int64_t count);

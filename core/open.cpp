@@ -1,13 +1,16 @@
 #include "core/open.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,10 +33,29 @@ constexpr size_t direct_block_bytes = size_t(1) << 20;  // a multiple of every d
 struct direct_source {
     int fd;                 // the O_DIRECT descriptor, closed with the stream
     unsigned char* block;   // page-aligned, direct_block_bytes long
+    std::string path;       // the file, for the fallback warning
     size_t held = 0;        // valid bytes in block
     size_t taken = 0;       // bytes of block already handed out
     bool at_end = false;    // a short read ended the file
 };
+
+void warn_no_direct_io(const std::string& path)
+{
+    std::fprintf(stderr, "Warning: %s does not allow direct I/O (O_DIRECT); reading it normally\n",
+                 path.c_str());
+    std::fflush(stderr);
+}
+
+// Some file systems accept O_DIRECT at open and refuse the read: the
+// descriptor then goes on without it. true when the flag could be dropped.
+bool drop_direct_flag(direct_source* d)
+{
+    int flags = fcntl(d->fd, F_GETFL);
+    if (flags < 0 || !(flags & O_DIRECT) || fcntl(d->fd, F_SETFL, flags & ~O_DIRECT) != 0)
+        return false;
+    warn_no_direct_io(d->path);
+    return true;
+}
 
 ssize_t direct_read(void* cookie, char* out, size_t size)
 {
@@ -44,6 +66,7 @@ ssize_t direct_read(void* cookie, char* out, size_t size)
             if (d->at_end) break;
             ssize_t got = read(d->fd, d->block, direct_block_bytes);
             if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && errno == EINVAL && drop_direct_flag(d)) continue;
             if (got < 0) return given > 0 ? ssize_t(given) : -1;
             // Regular files read short only at their end; the offset is then no
             // longer aligned, so no further read is tried.
@@ -69,10 +92,24 @@ int direct_close(void* cookie)
     return rc;
 }
 
+int open_plain(const char* path, image_stream& stream)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return -1;
+    stream.file = file;
+    stream.kind = 1;
+    return 1;
+}
+
 int open_direct(const char* path, image_stream& stream)
 {
     if (debug || verbose) std::fprintf(stderr, "Opening %s with O_DIRECT\n", path);
     int fd = open(path, O_RDONLY | O_DIRECT | O_CLOEXEC);
+    // EINVAL: the file system has no direct I/O (the file itself may be fine).
+    if (fd < 0 && errno == EINVAL) {
+        warn_no_direct_io(path);
+        return open_plain(path, stream);
+    }
     if (fd < 0) return -1;
     long page = sysconf(_SC_PAGESIZE);
     void* block = nullptr;
@@ -82,7 +119,7 @@ int open_direct(const char* path, image_stream& stream)
         errno = rc;
         return -1;
     }
-    direct_source* source = new direct_source{fd, static_cast<unsigned char*>(block)};
+    direct_source* source = new direct_source{fd, static_cast<unsigned char*>(block), path};
     cookie_io_functions_t io = {direct_read, nullptr, nullptr, direct_close};
     FILE* file = fopencookie(source, "r", io);
     if (!file) {
@@ -97,10 +134,17 @@ int open_direct(const char* path, image_stream& stream)
     return 1;
 }
 
-void reap(pid_t child)
+// Waits for the child; true when it succeeded: exit status 0, or ended by
+// SIGPIPE because the pipe was closed before it had written everything.
+bool reap(pid_t child)
 {
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (got != child) return false;
+    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE;
 }
 
 // Starts the decompressor with the path as one argument of its own, no shell in
@@ -125,8 +169,18 @@ int open_decompressor(const char* path, decompressor d, image_stream& stream)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // SIGPIPE at its default, whatever this process does with it, so that a
+    // decompressor whose reader stopped early ends quietly instead of failing.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = -1;
-    int rc = posix_spawnp(&child, d.program, &actions, nullptr, argv, environ);
+    int rc = posix_spawnp(&child, d.program, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {
@@ -154,7 +208,7 @@ decompressor decompressor_for(const char* path)
 {
     static const struct { const char* suffix; decompressor d; } table[] = {
         {".Z", {"zcat", nullptr}},      {".gz", {"gunzip", "-c"}},   {".xz", {"xzcat", nullptr}},
-        {".bz", {"bunzip2", "-c"}},     {".bz2", {"bunzip2", "-c"}}, {".lz4", {"lz4", "-d"}},
+        {".bz", {"bunzip2", "-c"}},     {".bz2", {"bunzip2", "-c"}}, {".lz4", {"lz4", "-dc"}},
     };
     for (const auto& row : table)
         if (ends_with(path, row.suffix)) return row.d;
@@ -164,14 +218,11 @@ decompressor decompressor_for(const char* path)
 int open_image_stream(const char* path, image_stream& stream)
 {
     stream = image_stream{};
+    stream.name = path;
     decompressor d = decompressor_for(path);
     if (d.program) return open_decompressor(path, d, stream);
     if (o_direct) return open_direct(path, stream);
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return -1;
-    stream.file = file;
-    stream.kind = 1;
-    return 1;
+    return open_plain(path, stream);
 }
 
 void close_image_stream(const char* path, image_stream& stream)
@@ -181,16 +232,64 @@ void close_image_stream(const char* path, image_stream& stream)
         std::fprintf(stderr, "error: unknown file type: %d (%s)\n", stream.kind, path);
     // Closing the pipe first lets a decompressor still writing end on SIGPIPE.
     std::fclose(stream.file);
-    if (stream.kind == 2 && stream.child > 0) reap(stream.child);
+    if (stream.kind == 2 && stream.child > 0 && !reap(stream.child)) stream.decompressor_failed = true;
     stream.file = nullptr;
     stream.fd = -1;
     stream.child = -1;
 }
 
+namespace {
+
+void report_pipe_limit(const image_stream& stream)
+{
+    std::fprintf(stderr, "error: %s decompresses to more than %lld bytes; the rest is not read\n",
+                 stream.name ? stream.name : "(unnamed)", static_cast<long long>(max_pipe_bytes));
+    std::fflush(stderr);
+}
+
+// Bytes of a plain file, or -1 when it is no regular file or cannot be measured.
+int64_t file_bytes(const image_stream& stream)
+{
+    int fd = stream.fd >= 0 ? stream.fd : (stream.file ? fileno(stream.file) : -1);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return int64_t(st.st_size);
+}
+
+}  // namespace
+
+bool stream_can_hold(const char* path, const image_stream& stream, int64_t bytes)
+{
+    if (stream.kind == 2) {
+        if (bytes <= max_pipe_bytes) return true;
+        std::fprintf(stderr, "error: %s: %lld bytes needed, more than the %lld read through a decompressor\n",
+                     path, static_cast<long long>(bytes), static_cast<long long>(max_pipe_bytes));
+        std::fflush(stderr);
+        return false;
+    }
+    int64_t size = file_bytes(stream);
+    if (size < 0 || bytes <= size) return true;
+    std::fprintf(stderr, "error: %s holds %lld bytes, %lld needed\n", path,
+                 static_cast<long long>(size), static_cast<long long>(bytes));
+    std::fflush(stderr);
+    return false;
+}
+
 int64_t read_stream(image_stream& stream, void* dst, int64_t count)
 {
     if (!stream.file || count <= 0) return 0;
-    return int64_t(std::fread(dst, 1, size_t(count), stream.file));
+    if (stream.kind != 2) return int64_t(std::fread(dst, 1, size_t(count), stream.file));
+    const int64_t room = max_pipe_bytes - stream.piped;  // piped never exceeds the limit
+    const int64_t wanted = count < room ? count : room;
+    int64_t got = wanted > 0 ? int64_t(std::fread(dst, 1, size_t(wanted), stream.file)) : 0;
+    stream.piped += got;
+    unsigned char probe;
+    if (count > room && got == wanted && !stream.pipe_limit_hit &&
+        std::fread(&probe, 1, 1, stream.file) == 1) {
+        stream.pipe_limit_hit = true;
+        report_pipe_limit(stream);
+    }
+    return got;
 }
 
 int64_t read_from_start(image_stream& stream, void* dst, int64_t count)

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 constexpr int read_ahead_bytes = 512;  // bytes format recognition reads
+// Most bytes taken from a decompressor: more is no image this program can hold.
+constexpr int64_t max_pipe_bytes = int64_t(1) << 32;  // 4 GiB
 
 struct image_stream {
     FILE* file = nullptr;                       // the open byte stream; null once closed
@@ -15,6 +17,10 @@ struct image_stream {
     int len = 0;                                // bytes of buf that are the start of the file: 512 or 0
     int fd = -1;                                // direct-I/O descriptor, -1 when none
     pid_t child = -1;                           // decompressor process to reap, -1 when none
+    const char* name = nullptr;                 // the path opened (the caller's text), for messages
+    int64_t piped = 0;                          // bytes taken from the decompressor so far
+    bool pipe_limit_hit = false;                // its output went on past max_pipe_bytes (reported)
+    bool decompressor_failed = false;           // set at close: the decompressor ended with an error
 };
 
 // Opens path as stream (decompressor by name suffix, else direct I/O with
@@ -23,8 +29,16 @@ struct image_stream {
 int open_image_stream(const char* path, image_stream& stream);
 
 // Closes whatever the stream holds and waits for a decompressor; closing a
-// closed stream does nothing.
+// closed stream does nothing. A decompressor that exited with an error or died
+// of a signal sets decompressor_failed; one ended by the closed pipe (SIGPIPE,
+// because the reader needed no more) has not failed.
 void close_image_stream(const char* path, image_stream& stream);
+
+// Before a reader allocates for what a header announces: true when the file
+// can hold bytes bytes counted from its first byte. A plain file is measured;
+// a decompressor's output is held to max_pipe_bytes. Otherwise prints one line
+// naming the file and both numbers, and returns false.
+bool stream_can_hold(const char* path, const image_stream& stream, int64_t bytes);
 
 // Reads count bytes of the file from its first byte on into dst: the first len
 // bytes come from the read-ahead, the rest from the stream. For a reader's first
@@ -37,9 +51,10 @@ int64_t read_from_start(image_stream& stream, void* dst, int64_t count);
 FILE* open_from_start(image_stream& stream);
 
 // Reads count bytes from the stream's current position. Returns the number read.
+// A decompressor's output ends after max_pipe_bytes, with a message.
 int64_t read_stream(image_stream& stream, void* dst, int64_t count);
 
 // The decompressor a name calls for, by its case-sensitive suffix: the program
-// and its option ("-c", "-d" or none), or a null program for none.
+// and its option ("-c", "-dc" or none), or a null program for none.
 struct decompressor { const char* program; const char* option; };
 decompressor decompressor_for(const char* path);

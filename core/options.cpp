@@ -1022,11 +1022,13 @@ void parse_options(int argc, char** argv)
 {
     set_start_values(argc > 0 ? argv[0] : nullptr);
     apply_environment();
+    // Every usage the walk asks for follows an unknown option or a missing or
+    // faulty value: a failed run.
     switch (walk_arguments(argc, argv)) {
     case parse_outcome::short_usage:
-        usage();
+        usage(1);
     case parse_outcome::long_usage:
-        usage_long();
+        usage_long(1);
     case parse_outcome::fatal:
         std::exit(-1);
     case parse_outcome::done:

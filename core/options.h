@@ -5,8 +5,8 @@
 // What the walk over the arguments asks its caller to do next.
 enum class parse_outcome {
     done,         // settings and file names taken; go on
-    short_usage,  // print the short usage (status 0)
-    long_usage,   // print the long usage (status 0)
+    short_usage,  // faulty command line: print the short usage (status 1)
+    long_usage,   // faulty value of an option that answers with the long usage (status 1)
     fatal,        // the message is printed; end the process with status -1
 };
 
@@ -24,7 +24,7 @@ parse_outcome walk_arguments(int argc, char** argv);
 
 // Start values, environment, walk, version line, pixel mask, and the empty
 // first load when no image is named. Ends the process through the usage texts
-// (status 0) or for a fatal command line (status -1).
+// (status 1) or for a fatal command line (status -1).
 void parse_options(int argc, char** argv);
 
 // 1 when text is non-empty, holds a digit and holds only digits, '+', ',', '-',

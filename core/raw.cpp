@@ -247,7 +247,11 @@ int read_elements(const char* path, image_record& record, image_stream& stream)
         std::fprintf(stderr, "bad data format: %d\n", file_type);
         return fail(path, stream);
     }
-    int64_t n = 0;
+    // What -nx, -ny and -skip announce must be in the file before the buffer is sized for it.
+    int64_t n = 0, bytes = 0;
+    if (checked_pixels(nx, ny, n) && checked_size({n, type->element_bytes}, max_buffer_bytes, bytes) &&
+        !stream_can_hold(path, stream, bytes + (raw_skip > 0 ? raw_skip : 0)))
+        return read_error(path, stream);
     if (size_record(path, record, nx, ny, n) < 0) return fail(path, stream);
     int rc = type->element_bytes == 8 ? read_wide(path, record, stream, n)
                                       : read_narrow(path, record, stream, n, type->element_bytes);

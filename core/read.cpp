@@ -57,6 +57,14 @@ void report_failure(const format_reader& reader, const char* path)
     }
 }
 
+// A decompressor that failed has delivered a damaged or partial file, even
+// when the bytes the reader wanted were all there.
+int report_decompressor_failure(const char* path)
+{
+    report("error: decompressing %s failed.", path);
+    return -1;
+}
+
 int not_supported(const format_reader& reader, const char* path)
 {
     std::snprintf(message_buffer, sizeof message_buffer, "%s images are not supported yet: %s",
@@ -92,7 +100,9 @@ void apply_scale_offset(image_record& record)
     }
 }
 
-void apply_orientation(image_record& record)
+}  // namespace
+
+void orient_image(image_record& record)
 {
     int w = record.total_pixels_x, h = record.total_pixels_y;
     if (rotate != 0) {
@@ -108,6 +118,8 @@ void apply_orientation(image_record& record)
     if (flip_flags & 1) flip_image(record.Idata, w, h, 1);
     if (flip_flags & 2) flip_image(record.Idata, w, h, 2);
 }
+
+namespace {
 
 // Opens and recognises path; on failure the message is printed and the stream closed.
 int open_and_detect(const char* path, image_stream& stream)
@@ -177,7 +189,7 @@ void after_mar_read(image_record& record)
     print_mar_header(record);
 }
 
-int read_image(const char* path, image_record& record)
+int read_frame(const char* path, image_record& record)
 {
     fast_stats = 0;
     pilatus12m = 0;
@@ -213,9 +225,16 @@ int read_image(const char* path, image_record& record)
         report_failure(reader, path);
         return -1;
     }
+    if (stream.decompressor_failed) return report_decompressor_failure(path);
     if (reader.after_success) reader.after_success(record);
     fill_defaults(reader.defaults, record);
     if (reader.scale_after && !reader_applied_scale) apply_scale_offset(record);
-    apply_orientation(record);
+    return 1;
+}
+
+int read_image(const char* path, image_record& record)
+{
+    if (read_frame(path, record) != 1) return -1;
+    orient_image(record);
     return 1;
 }

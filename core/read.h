@@ -10,8 +10,17 @@
 #include "core/open.h"
 
 // Reads path into record (main_image, or mar2 for a further frame of a group).
-// 1 when the record holds the new image, -1 after a printed message.
+// 1 when the record holds the new image, -1 after a printed message. A
+// decompressor that ended with an error fails the read.
 int read_image(const char* path, image_record& record);
+
+// read_image without the last step, the rotation and flips: the frames of a
+// group are summed as the files lay them out and turned once (orient_image).
+int read_frame(const char* path, image_record& record);
+
+// Rotates and flips record's data by -rotate and -flip; a quarter turn also
+// exchanges the record's width and height and the loader's nx and ny.
+void orient_image(image_record& record);
 
 // A format reader: fills record from the open stream, positioned after the
 // read-ahead. 1 on success, anything else after its own message. It sets the

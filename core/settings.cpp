@@ -186,3 +186,5 @@ int raw_is_packed = 0;
 int total_slabs = 1;
 int frames_summed = 0;
 int reader_applied_scale = 0;
+int first_load_done = 0;
+int32_t* current_idata = nullptr;

@@ -205,3 +205,5 @@ extern int raw_is_packed;                     // code 8 came from a ".pck" name:
 extern int total_slabs;                       // slabs in the current file; 1 unless a reader raises it
 extern int frames_summed;                     // frames that went into the last group load
 extern int reader_applied_scale;              // 1 when the reader applied "-iscale"/"-offset" itself
+extern int first_load_done;                   // 1 once the first call of load_image has finished
+extern int32_t* current_idata;                // main_image's Idata as of the last load (for the Background window)

@@ -37,14 +37,14 @@ prescan_outcome prescan_arguments(int argc, char** argv)
         if (!strcasecmp(argv[i], "-version")) return prescan_outcome::version;
         if (!std::strcmp(argv[i], "-no_default_win_pos")) no_default_win_pos = 1;
         if (!std::strcmp(argv[i], "-win_pos_delta_x") && !take_delta(argc, argv, i, win_pos_delta_x))
-            return prescan_outcome::short_usage;
+            return prescan_outcome::usage_error;
         if (!std::strcmp(argv[i], "-win_pos_delta_y") && !take_delta(argc, argv, i, win_pos_delta_y))
-            return prescan_outcome::short_usage;
+            return prescan_outcome::usage_error;
         if (!std::strcmp(argv[i], "-nofp")) skip_font_path = 1;
         if (!std::strcmp(argv[i], "-fp")) {
             // A longer directory is refused rather than cut.
             if (i + 1 >= argc || std::strlen(argv[i + 1]) >= sizeof font_path)
-                return prescan_outcome::short_usage;
+                return prescan_outcome::usage_error;
             std::strcpy(font_path, argv[++i]);
         }
         if (!std::strcmp(argv[i], "-display")) skip_font_path = 1;
@@ -74,11 +74,14 @@ output_kind output_kind_of(const char* name)
 
 int run_start(int argc, char** argv)
 {
+    constexpr int faulty = 1;  // exit status of a command line that cannot run
     switch (prescan_arguments(argc, argv)) {
     case prescan_outcome::short_usage:
         usage();
     case prescan_outcome::long_usage:
         usage_long();
+    case prescan_outcome::usage_error:
+        usage(faulty);
     case prescan_outcome::version:
         print_version();
         return 0;
@@ -88,17 +91,17 @@ int run_start(int argc, char** argv)
     switch (chosen_job()) {
     case start_job::peak_search:
         parse_options(argc, argv);
-        if (argc < 3) usage();
+        if (argc < 3) usage(faulty);
         return run_peak_job(argv[argc - 1]);
     case start_job::header:
         parse_options(argc, argv);
-        if (argc < 3) usage();
+        if (argc < 3) usage(faulty);
         return run_header_job(argv[argc - 1]);
     case start_job::conversion: {
         parse_options(argc, argv);
-        if (argc < 4) usage();
+        if (argc < 4) usage(faulty);
         output_kind kind = output_kind_of(argv[argc - 1]);
-        if (kind == output_kind::none) usage();
+        if (kind == output_kind::none) usage(faulty);
         return run_conversion_job(argv[argc - 2], argv[argc - 1], kind);
     }
     case start_job::windows:

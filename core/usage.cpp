@@ -286,11 +286,11 @@ std::string usage_body(const usage_row (&options)[N], const usage_row (&formats)
     return out;
 }
 
-[[noreturn]] void print_and_exit(const std::string& text)
+[[noreturn]] void print_and_exit(const std::string& text, int exit_status)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(exit_status);
 }
 
 }  // namespace
@@ -302,9 +302,9 @@ std::string long_usage_text()
     return usage_body(long_option_rows, long_format_rows, long_examples) + environment_text;
 }
 
-void usage() { print_and_exit(short_usage_text()); }
+void usage(int exit_status) { print_and_exit(short_usage_text(), exit_status); }
 
-void usage_long() { print_and_exit(long_usage_text()); }
+void usage_long(int exit_status) { print_and_exit(long_usage_text(), exit_status); }
 
 void print_version()
 {

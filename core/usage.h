@@ -11,11 +11,13 @@ constexpr int qelm_version_patch = 0;
 std::string short_usage_text();
 std::string long_usage_text();
 
-// Writes the short usage on stdout, flushes it and ends the process with status 0.
-[[noreturn]] void usage();
+// Writes the short usage on stdout, flushes it and ends the process with
+// exit_status: 0 when the usage was asked for ("-help"), 1 after a faulty
+// command line, so that a failure never reads as success.
+[[noreturn]] void usage(int exit_status = 0);
 
-// Writes the long usage on stdout, flushes it and ends the process with status 0.
-[[noreturn]] void usage_long();
+// The same with the long usage ("-HELP", or a faulty value of some options).
+[[noreturn]] void usage_long(int exit_status = 0);
 
 // "Qelm Version 1.0.0", formatted into message_buffer and written on stderr,
 // followed by the build date and time when debug or verbose is set.

@@ -11,7 +11,7 @@
 #include "core/read.h"
 #include "core/settings.h"
 #include "formats/frame_support.h"
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 #include "ui/image/state.h"
 
 namespace {

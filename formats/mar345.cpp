@@ -9,7 +9,7 @@
 #include "core/names.h"
 #include "core/settings.h"
 #include "formats/mar.h"
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 #include "ui/image/state.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "display/state.h"
 #include "formats/frame_support.h"
 #include "formats/state.h"
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 #include "ui/image/state.h"
 
 namespace {

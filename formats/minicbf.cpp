@@ -14,7 +14,7 @@
 #include "display/messages.h"
 #include "formats/cbf.h"
 #include "formats/cbf_decode.h"
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 #include "ui/image/state.h"
 
 namespace {

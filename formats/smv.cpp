@@ -18,7 +18,7 @@
 #include "formats/report.h"
 #include "formats/smv_header.h"
 #include "formats/state.h"
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 #include "ui/image/state.h"
 #include "ui/properties/state.h"
 #include "ui/settings/state.h"

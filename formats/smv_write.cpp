@@ -22,7 +22,7 @@
 #include "formats/smv_header.h"
 #include "formats/state.h"
 #include "output/state.h"
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 #include "ui/image/state.h"
 
 namespace {
@@ -242,6 +242,7 @@ int convert_to_smv(const char* input_path, const char* output_path)
 
     // O_EXCL: an existing file or link is never replaced or followed, and no
     // other process can slip one in between a check and the creation.
+    // No output written is a failed job (status 1), never reported as success.
     int fd = open(output_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST)

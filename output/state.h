@@ -1,7 +1,7 @@
-// Output settings of the writers and the standalone conversion.
+// Save window state: the fields the loader reads and writes. The output
+// settings ("-sa_crop", "-jpeg_scale", ...) are option settings in core/settings.h.
 #pragma once
+#include "core/settings.h"
+#include "ui/support/text_fields.h"
 
-extern int sa_crop_w; // "-sa_crop" width in pixels; 0 = no crop
-extern int sa_crop_h; // "-sa_crop" height in pixels; 0 = no crop
-extern int sa_crop_x; // "-sa_crop" left edge, image pixels
-extern int sa_crop_y; // "-sa_crop" top edge, image pixels
+extern Widget savefile_textField;  // Save window's file-name field (start text "file.ps"); null until built

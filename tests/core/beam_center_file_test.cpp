@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -113,6 +114,38 @@ TEST_F(BeamCenterFile, WritesRoundedCentreOnceAndReadsItBack)
     EXPECT_EQ(y, 400.0);
 }
 
+TEST_F(BeamCenterFile, ReplacedWholeThroughATemporaryFileWithoutTouchingTheUmask)
+{
+    write_text(beam_file(), "1 2 1024 1024 and some old text that is longer");
+    struct stat before;
+    ASSERT_EQ(stat(beam_file().c_str(), &before), 0);
+    const mode_t old_mask = umask(027);
+    write_beam_center_file(100.0, 200.0);
+    const mode_t mask_after = umask(old_mask);
+    EXPECT_EQ(mask_after, mode_t(027));  // the process's mask is never changed
+    EXPECT_EQ(read_text(beam_file()), "100 200 1024 1024");
+    struct stat after;
+    ASSERT_EQ(stat(beam_file().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed into place
+    EXPECT_EQ(after.st_mode & 0777, 0666u);
+    // Nothing but the file is left in the directory.
+    std::string listing;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        listing += entry.path().filename().string() + " ";
+    EXPECT_EQ(listing, ".qelm_beam_center ");
+
+    // A directory that cannot be written leaves no trace and says nothing.
+    ASSERT_EQ(mkdir((dir + "/ro").c_str(), 0555), 0);
+    set_image(dir + "/ro/frame_001.img");
+    testing::internal::CaptureStderr();
+    write_beam_center_file(101.0, 200.0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    if (geteuid() != 0) {
+        EXPECT_TRUE(std::filesystem::is_empty(dir + "/ro"));
+    }
+    chmod((dir + "/ro").c_str(), 0755);
+}
+
 TEST_F(BeamCenterFile, NeverWritesThroughALinkOrIntoANonRegularFile)
 {
     const std::string target = dir + "/precious";
@@ -171,6 +204,10 @@ TEST_F(BeamCenterFile, ReadOutcomesForEveryKindOfFile)
         {"nan nan 1024 1024", 0, 100, 200, -1, -1},       // not finite: not read
         {"1e400 5 1024 1024", 0, 100, 200, -1, -1},
         {"600 700 99999999999 1024", 0, 100, 200, 100, 200},  // width beyond int: short
+        {"1024 10 1024 1024", 0, 100, 200, -1, -1},       // outside the image: ignored
+        {"10 -0.5 1024 1024", 0, 100, 200, -1, -1},
+        {"5000 10 1024 1024", 1, 100, 200, 100, 200},     // ... the header's centre stays
+        {"0 1023.9 1024 1024", 0, 100, 200, 0, 1023.9},   // the last row is inside
     };
     for (const Case& c : cases) {
         unlink(beam_file().c_str());

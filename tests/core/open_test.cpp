@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "core/read.h"
 #include "read_support.h"
@@ -113,6 +116,7 @@ TEST_F(CompressedInput, ChildIsReapedAlsoWhenClosedEarly)
     const pid_t child = stream.child;
     close_image_stream(at("zeros.gz").c_str(), stream);
     EXPECT_TRUE(child_is_gone(child));
+    EXPECT_FALSE(stream.decompressor_failed);
     EXPECT_EQ(stream.file, nullptr);
     EXPECT_EQ(stream.child, -1);
     close_image_stream(at("zeros.gz").c_str(), stream);  // closing again does nothing
@@ -137,6 +141,55 @@ TEST_F(CompressedInput, BrokenOrMissingInputsFailWithAMessage)
     EXPECT_NE(said.find(": read error on  " + at("missing.img.gz")), std::string::npos) << said;
 }
 
+TEST_F(CompressedInput, FailedDecompressionIsAFailedReadEvenWithAllBytesThere)
+{
+    // A damaged CRC: gzip writes every byte of the data, then exits with an error.
+    ASSERT_TRUE(run_command("gzip -c < '" + at("plain.raw") + "' > '" + at("bad_crc.gz") + "'"));
+    std::vector<unsigned char> bytes;
+    {
+        std::ifstream in(at("bad_crc.gz"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 8u);
+    bytes[bytes.size() - 8] ^= 0xff;  // first byte of the CRC-32 trailer
+    write_bytes(at("bad_crc.gz"), bytes);
+    use_sample_layout();
+    std::string said;
+    EXPECT_EQ(read_quietly(at("bad_crc.gz"), &said), -1);
+    EXPECT_NE(said.find("error: decompressing " + at("bad_crc.gz") + " failed."), std::string::npos)
+        << said;
+}
+
+TEST_F(CompressedInput, StoppingEarlyIsNoDecompressionFailure)
+{
+    // The reader wants 12 kB of a 32 MB output and closes the pipe: the
+    // decompressor ends on SIGPIPE, also when this process ignores SIGPIPE
+    // (a child would inherit that and fail with a write error instead).
+    ASSERT_TRUE(run_command("head -c 33554432 /dev/zero | gzip -c > '" + at("long.gz") + "'"));
+    use_sample_layout();
+    void (*before)(int) = signal(SIGPIPE, SIG_IGN);
+    std::string said;
+    int rc = read_quietly(at("long.gz"), &said);
+    signal(SIGPIPE, before);
+    EXPECT_EQ(rc, 1) << said;
+    EXPECT_EQ(image_values(main_image), std::vector<int32_t>(64 * 48, 0));
+}
+
+TEST_F(CompressedInput, AnnouncedSizeBeyondThePipeLimitIsRefusedBeforeAllocation)
+{
+    ASSERT_TRUE(run_command("gzip -c < '" + at("plain.raw") + "' > '" + at("huge.gz") + "'"));
+    force_double = 1;
+    nx = ny = 23200;  // 4.3 GB of doubles: within the pixel limit, beyond what a pipe may give
+    const int64_t capacity = idata_capacity_now();
+    std::string said;
+    EXPECT_EQ(read_quietly(at("huge.gz"), &said), -1);
+    EXPECT_NE(said.find("error: " + at("huge.gz") + ": 4305920000 bytes needed, more than the " +
+                        std::to_string(max_pipe_bytes) + " read through a decompressor"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(idata_capacity_now(), capacity);
+}
+
 TEST_F(CompressedInput, DecompressorThatCannotStartFailsTheOpen)
 {
     ASSERT_TRUE(run_command("gzip -c < '" + at("plain.raw") + "' > '" + at("image2.gz") + "'"));
@@ -155,7 +208,7 @@ TEST(Decompressors, ChosenByCaseSensitiveSuffix)
 {
     const struct { const char* name; const char* program; const char* option; } cases[] = {
         {"a.Z", "zcat", nullptr},        {"a.gz", "gunzip", "-c"},   {"a.xz", "xzcat", nullptr},
-        {"a.bz", "bunzip2", "-c"},       {"a.bz2", "bunzip2", "-c"}, {"a.lz4", "lz4", "-d"},
+        {"a.bz", "bunzip2", "-c"},       {"a.bz2", "bunzip2", "-c"}, {"a.lz4", "lz4", "-dc"},
         {"a.img", nullptr, nullptr},     {"a.z", nullptr, nullptr},  {"X.MCCD.GZ", nullptr, nullptr},
         {"a.gz.img", nullptr, nullptr},  {"a.mccd.bz2", "bunzip2", "-c"},
     };
@@ -202,6 +255,35 @@ TEST_F(DirectInput, DirectIoReadsEqualToPlain)
     nx = int(values.size()) - 1000;
     ASSERT_EQ(read_quietly(at("big.raw"), &said), 1) << said;
     EXPECT_EQ(image_values(main_image), std::vector<int32_t>(values.begin() + 1000, values.end()));
+}
+
+TEST_F(DirectInput, FileSystemWithoutDirectIoIsReadNormallyWithAWarning)
+{
+    // Kernel pseudo-files refuse O_DIRECT at open, as tmpfs did before Linux 6.6.
+    const char* path = "/proc/version";
+    int probe = open(path, O_RDONLY | O_DIRECT);
+    if (probe >= 0) {
+        close(probe);
+        GTEST_SKIP() << path << " allows direct I/O here";
+    }
+    std::string plain;
+    {
+        std::ifstream in(path, std::ios::binary);
+        plain.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(plain.empty());
+    o_direct = 1;
+    image_stream stream;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(open_image_stream(path, stream), 1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Warning: /proc/version does not allow direct I/O (O_DIRECT); reading it normally"),
+              std::string::npos)
+        << said;
+    std::string got(plain.size() + 100, '\0');
+    got.resize(size_t(read_stream(stream, got.data(), int64_t(got.size()))));
+    close_image_stream(path, stream);
+    EXPECT_EQ(got, plain);
 }
 
 TEST_F(DirectInput, DirectoryIsNoImage)

@@ -88,16 +88,19 @@ TEST(QelmBinary, ExitStatuses)
     const std::string short_usage = golden("usage_short.txt");
     const std::string long_usage = golden("usage_long.txt");
     const status_case cases[] = {
-        {{"-bogus", "a.img"}, 0, short_usage, "Unknown option: -bogus\n"},
-        {{"-nx", "12abc", "a.img"}, 0, short_usage, ""},
-        {{"-nx"}, 0, short_usage, ""},
-        {{"-delay"}, 0, long_usage, ""},
-        {{"-win_pos_delta_x"}, 0, short_usage, ""},
+        // A faulty command line shows the usage and fails; asking for it succeeds.
+        {{"-bogus", "a.img"}, 1, short_usage, "Unknown option: -bogus\n"},
+        {{"-nx", "12abc", "a.img"}, 1, short_usage, ""},
+        {{"-nx"}, 1, short_usage, ""},
+        {{"-delay"}, 1, long_usage, ""},
+        {{"-win_pos_delta_x"}, 1, short_usage, ""},
+        {{"-fp"}, 1, short_usage, ""},
+        {{"-bogus", "-help"}, 0, short_usage, ""},
         {{"-sa"}, 255, "", standalone_error},
         {{"-sa", "a.img"}, 255, "", standalone_error},
         {{"-sa", "a.img", "b.tif", "c.tif"}, 255, "", standalone_error},
-        {{"-sa", "a.img", "b.png"}, 0, short_usage, "Qelm Version 1.0.0\n"},
-        {{"-find_peaks"}, 0, short_usage, ""},
+        {{"-sa", "a.img", "b.png"}, 1, short_usage, "Qelm Version 1.0.0\n"},
+        {{"-find_peaks"}, 1, short_usage, ""},
         {{"-rotate", "45", "a.img"}, 255, "", "for -rotate, angle must be 0, 90, 180 or 270\n"},
         {{"-slab", "0", "a.img"}, 255, "", "Slab must be greater than 0\n"},
         {{"-exit"}, 0, "", "Qelm Version 1.0.0\n"},

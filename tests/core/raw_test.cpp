@@ -183,6 +183,34 @@ TEST_F(RawReader, SizesAreCheckedBeforeAnythingIsAllocated)
     }
 }
 
+TEST_F(RawReader, AnnouncedBytesBeyondTheFileAreRefusedBeforeAllocation)
+{
+    write_values<int32_t>(at("sixteen.raw"), {1, 2, 3, 4});  // 16 bytes
+    force_int = 1;
+    const int64_t capacity = idata_capacity_now();
+    struct Case { int w, h, skip; const char* needed; };
+    const Case cases[] = {
+        {20000, 20000, 0, "1600000000"},  // would be a 1.6 GB buffer
+        {2, 2, 1, "17"},                  // the skipped bytes count too
+        {5, 1, 0, "20"},
+    };
+    for (const Case& c : cases) {
+        nx = c.w;
+        ny = c.h;
+        raw_skip = c.skip;
+        std::string said;
+        EXPECT_EQ(read_quietly(at("sixteen.raw"), main_image, &said), -1) << c.needed;
+        EXPECT_NE(said.find("error: " + at("sixteen.raw") + " holds 16 bytes, " + c.needed + " needed\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Read error on " + at("sixteen.raw") + "."), std::string::npos) << said;
+        EXPECT_LE(idata_capacity_now(), std::max<int64_t>(capacity, 16));
+    }
+    nx = ny = 2;
+    raw_skip = 0;
+    EXPECT_EQ(read_quietly(at("sixteen.raw"), main_image), 1);
+}
+
 TEST_F(RawReader, FurtherFrameMustMatchTheFirstFramesSize)
 {
     write_values<int32_t>(at("six.raw"), {1, 2, 3, 4, 5, 6});

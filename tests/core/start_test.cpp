@@ -31,10 +31,10 @@ TEST(Start, PrescanEndsTheRunForHelpAndVersion)
         {{"-VERSION"}, prescan_outcome::version},
         {{"-VerSion", "-help"}, prescan_outcome::version},  // the first one met decides
         {{"-Help"}, prescan_outcome::go_on},               // help is compared exactly
-        {{"-win_pos_delta_x"}, prescan_outcome::short_usage},
-        {{"-win_pos_delta_y", "ten"}, prescan_outcome::short_usage},
-        {{"-fp"}, prescan_outcome::short_usage},
-        {{"-fp", std::string(256, 'd')}, prescan_outcome::short_usage},
+        {{"-win_pos_delta_x"}, prescan_outcome::usage_error},
+        {{"-win_pos_delta_y", "ten"}, prescan_outcome::usage_error},
+        {{"-fp"}, prescan_outcome::usage_error},
+        {{"-fp", std::string(256, 'd')}, prescan_outcome::usage_error},
         {{"-fp", "-help"}, prescan_outcome::go_on},  // the value is "-help"; "-help" is not compared again
     };
     for (const end_case& c : cases) EXPECT_EQ(prescan(c.args), c.expected) << c.args[0];

@@ -8,4 +8,6 @@ void set_text_float2(Widget, double) {}
 void set_text_float4(Widget, double) {}
 void set_text_fixed(Widget, double, int) {}
 double get_text_double(Widget) { return 0.0; }
+void set_text_string(Widget, const char*) {}
+std::string get_text_string(Widget) { return std::string(); }
 void set_toggle_quiet(Widget, int) {}

@@ -1,8 +1,16 @@
 // Magnify and Line window entries used after a load.
 #pragma once
+#include <cstdint>
 
 // 1 while the Magnify window is shown (managed).
 int magnify_window_shown();
+
+// 1 while the Statistics window is shown (managed).
+int statistics_window_shown();
+
+// Refreshes the Statistics window for data at (x, y); (-1000, -1000) and mode 0
+// after a load: the whole image, no point.
+void update_statistics(const int32_t* data, int x, int y, int mode);
 
 // 1 while the Line window is shown (managed).
 int line_window_shown();

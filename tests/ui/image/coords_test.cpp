@@ -1,4 +1,4 @@
-#include "ui/image/coordinates.h"
+#include "ui/image/coords.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,10 @@ TEST(PixelToScanMm, EveryOriginAndFastDirection)
         pixel_to_scan_mm(2, 1, &x, &y);
         EXPECT_DOUBLE_EQ(x, c.x_mm) << c.origin << " " << c.fast;
         EXPECT_DOUBLE_EQ(y, c.y_mm) << c.origin << " " << c.fast;
+        double px = 0, py = 0;  // and back
+        scan_mm_to_pixel(x, y, &px, &py);
+        EXPECT_DOUBLE_EQ(px, 2.0) << c.origin << " " << c.fast;
+        EXPECT_DOUBLE_EQ(py, 1.0) << c.origin << " " << c.fast;
     }
     scan_origin_mm = 5;  // unknown origin, and a missing output: nothing changes
     double x = -7, y = -7;

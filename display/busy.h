@@ -1,0 +1,9 @@
+// The busy indicator: "Working..." in the Control window and a watch cursor
+// over the program's windows while a long operation runs.
+#pragma once
+
+// Shows the indicator and flushes the display.
+void show_busy();
+
+// Clears the indicator and restores the normal cursors.
+void clear_busy();

@@ -1,0 +1,3 @@
+#include "peaks/state.h"
+
+int loading_next_pred = 0;

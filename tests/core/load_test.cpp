@@ -1,0 +1,297 @@
+#include "core/load.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/read.h"
+#include "display/state.h"
+#include "peaks/state.h"
+#include "read_support.h"
+#include "ui/image/state.h"
+
+namespace {
+
+// The load settings back at their start values, on top of the reading ones.
+void reset_load_settings()
+{
+    reset_read_settings();
+    fix_distance = fix_wavelength = fix_pixelsize = fix_beam_center = 0;
+    use_beam_center_file = 0;
+    beam_center_known = 0;
+    beam_in_pixels = 1;
+    scan_origin_mm = 3;
+    fast_scan_mm = 1;
+    cmdline_beam_x = cmdline_beam_y = -1000.0f;
+    beam_x_px = beam_y_px = -1.0;
+    autoload = exit_after_display = weak_data = 0;
+    first_load_done = 0;
+    image_filename[0] = pred_filename[0] = '\0';
+    current_slab = 0;
+    slab_thickness = 1;
+    pixel_mask_mode = 0;
+    ovf_value = 65000;
+}
+
+// Runs load, returning its result and what it printed.
+template <typename Load>
+int quietly(Load load, std::string& said)
+{
+    testing::internal::CaptureStderr();
+    int rc = load();
+    said = testing::internal::GetCapturedStderr();
+    return rc;
+}
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// Frame series and a geometry image written by fabio (tests/fixtures/load_fixtures.py).
+class Loading : public ScratchSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        make_dir();
+        ASSERT_TRUE(run_fixture_script("load_fixtures.py", dir));
+    }
+    static void TearDownTestSuite() { remove_dir(); }
+    void SetUp() override { reset_load_settings(); }
+    void TearDown() override { reset_load_settings(); }
+};
+
+TEST_F(Loading, GroupOfThreeSumsForwardThenBackFromTheFirstFrame)
+{
+    struct Case {
+        const char* scenario;
+        int frames;
+        std::vector<std::string> said;  // lines the load prints
+    };
+    const Case cases[] = {
+        {"all", 3, {"Loading DIR/frame_0005.img\n", "Loading DIR/frame_0006.img\n"}},
+        // Frame 6 is missing: the backward pass starts again from frame 4.
+        {"no6", 3, {"error: reading file: DIR/frame_0006.img\n", "Loading DIR/frame_0003.img\n"}},
+        {"gap", 1, {"error: reading file: DIR/frame_0005.img\n", "error: reading file: DIR/frame_0003.img\n"}},
+        // A frame of another size is refused and leaves the sum alone.
+        {"other", 2, {"qelm: error: file1: 4 x 3, file2: 3 x 4\n", "error: reading file: DIR/frame_0005.img\n"}},
+    };
+    group = 3;
+    for (const Case& c : cases) {
+        const std::string scenario_dir = at(c.scenario);
+        std::string said;
+        ASSERT_EQ(quietly([&] { return load_image_group((scenario_dir + "/frame_0004.img").c_str(), main_image); },
+                          said),
+                  1)
+            << c.scenario << ": " << said;
+        EXPECT_EQ(frames_summed, c.frames) << c.scenario;
+        EXPECT_EQ(image_values(main_image), read_int32_file(at(std::string(c.scenario) + ".expected")))
+            << c.scenario;
+        for (std::string line : c.said) {
+            if (line.find("DIR") != std::string::npos) line.replace(line.find("DIR"), 3, scenario_dir);
+            EXPECT_TRUE(holds(said, line)) << c.scenario << ": " << line << " in\n" << said;
+        }
+    }
+    // The header values are the first frame's; the last frame read leaves its text.
+    EXPECT_EQ(main_image.total_pixels_x, 4);
+    EXPECT_EQ(main_image.total_pixels_y, 3);
+}
+
+TEST_F(Loading, GroupAddsFramesAsTheFilesLayThemOutThenTurnsTheSum)
+{
+    // Two raw 3 x 2 frames turned a quarter: each further frame is read with
+    // the file's layout and compared with the first frame unturned.
+    write_values<int32_t>(at("quarter_001.raw"), {1, 2, 3, 4, 5, 6});
+    write_values<int32_t>(at("quarter_002.raw"), {10, 20, 30, 40, 50, 60});
+    force_int = 1;
+    nx = 3;
+    ny = 2;
+    rotate = 90;
+    group = 2;
+    std::string said;
+    ASSERT_EQ(quietly([&] { return load_image_group(at("quarter_001.raw").c_str(), main_image); }, said), 1)
+        << said;
+    EXPECT_EQ(frames_summed, 2) << said;
+    EXPECT_EQ(main_image.total_pixels_x, 2);
+    EXPECT_EQ(main_image.total_pixels_y, 3);
+    EXPECT_EQ(nx, 2);
+    EXPECT_EQ(ny, 3);
+    EXPECT_EQ(image_values(main_image), (std::vector<int32_t>{44, 11, 55, 22, 66, 33}));
+}
+
+TEST_F(Loading, NoFrameIsSummedTwice)
+{
+    force_int = 1;
+    nx = 2;
+    ny = 1;
+    group = 3;
+    std::string said;
+    // No frame number: the one file, once. (Named from its directory, whose
+    // own name may hold digits that the frame stepping would change.)
+    write_values<int32_t>(at("single.raw"), {5, 7});
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    int rc = quietly([&] { return load_image_group("single.raw", main_image); }, said);
+    std::filesystem::current_path(here);
+    ASSERT_EQ(rc, 1) << said;
+    EXPECT_EQ(frames_summed, 1);
+    EXPECT_EQ(image_values(main_image), (std::vector<int32_t>{5, 7}));
+    EXPECT_TRUE(holds(said, "error: no next frame name for single.raw\n")) << said;
+    EXPECT_TRUE(holds(said, "error: no previous frame name for single.raw\n")) << said;
+    // Frame 0 has no frame before it; 0 - 1 must not read frame 0 again.
+    write_values<int32_t>(at("run_0000.raw"), {1, 1});
+    write_values<int32_t>(at("run_0001.raw"), {10, 10});
+    ASSERT_EQ(quietly([&] { return load_image_group(at("run_0000.raw").c_str(), main_image); }, said), 1);
+    EXPECT_EQ(frames_summed, 2);
+    EXPECT_EQ(image_values(main_image), (std::vector<int32_t>{11, 11}));
+}
+
+TEST(SumImages, AddsElementwiseWithWrapAround)
+{
+    std::vector<int32_t> sum = {1, INT32_MAX, INT32_MIN, -5};
+    const std::vector<int32_t> more = {2, 1, -1, 5};
+    sum_images(sum.data(), more.data(), 4);
+    EXPECT_EQ(sum, (std::vector<int32_t>{3, INT32_MIN, INT32_MAX, 0}));
+}
+
+TEST_F(Loading, ShownImageTakesTheFilesGeometryAndNames)
+{
+    const std::string path = at("geometry.img");
+    std::string said;
+    ASSERT_EQ(quietly([&] { return load_image(path.c_str(), main_image); }, said), 1) << said;
+    EXPECT_EQ(nx, 10);
+    EXPECT_EQ(ny, 5);
+    EXPECT_DOUBLE_EQ(distance, 250.0);
+    EXPECT_DOUBLE_EQ(wavelength, double(0.9795f));
+    EXPECT_DOUBLE_EQ(pixelsize, double(0.1f));
+    EXPECT_STREQ(image_filename, path.c_str());
+    EXPECT_EQ(first_load_done, 1);
+    EXPECT_EQ(current_idata, main_image.Idata);
+    EXPECT_EQ(tile_sigma[tile_stale_index], 0.0f);  // the weak-data statistics are stale
+    EXPECT_TRUE(holds(said, "Loading " + path + "\n")) << said;
+    EXPECT_TRUE(holds(said, "10 x 5 pixels\nDistance: 250 mm, Lambda: 0.979 A\n")) << said;
+    EXPECT_TRUE(holds(said, "MaxI: 50, AvgI: 25\n")) << said;  // the after-load pass ran
+    EXPECT_TRUE(holds(std::string(image_header), "BEAM_CENTER_X")) << image_header;
+    // The header's centre: 0.35, 0.15 mm from the lower left is pixel (3, 3).
+    EXPECT_EQ(beam_x_px, 3.0);
+    EXPECT_EQ(beam_y_px, 3.0);
+    EXPECT_NEAR(beam_x_mm, 0.35, 1e-6);
+    EXPECT_NEAR(beam_y_mm, 0.15, 1e-6);
+}
+
+TEST_F(Loading, GeometryTheUserFixedIsNeverReplaced)
+{
+    fix_distance = fix_wavelength = fix_pixelsize = fix_beam_center = 1;
+    distance = 300.0;
+    wavelength = 1.1;
+    pixelsize = 172.0;  // micrometres, even when fixed
+    beam_x_px = 7.0;
+    beam_y_px = 1.0;
+    std::string said;
+    ASSERT_EQ(quietly([&] { return load_image(at("geometry.img").c_str(), main_image); }, said), 1) << said;
+    EXPECT_EQ(distance, 300.0);
+    EXPECT_EQ(wavelength, 1.1);
+    EXPECT_DOUBLE_EQ(pixelsize, 0.172);
+    EXPECT_EQ(beam_x_px, 7.0);
+    EXPECT_EQ(beam_y_px, 1.0);
+    EXPECT_TRUE(holds(said, "Distance: 300 mm, Lambda: 1.100 A\n")) << said;
+
+    // A fixed centre given in millimetres is taken back into pixels.
+    beam_in_pixels = 0;
+    beam_x_mm = 0.35 * 0.172 / 0.1;
+    beam_y_mm = 0.15 * 0.172 / 0.1;
+    ASSERT_EQ(quietly([&] { return load_image(at("geometry.img").c_str(), main_image); }, said), 1) << said;
+    EXPECT_NEAR(beam_x_px, 3.0, 1e-9);
+    EXPECT_NEAR(beam_y_px, 3.0, 1e-9);
+}
+
+TEST_F(Loading, PixelSizeInMicrometresBecomesMillimetres)
+{
+    write_values<uint8_t>(at("px.raw"), {1, 2, 3, 4});
+    force_uchar = 1;
+    nx = ny = 2;
+    pixelsize = 172.0;  // the raw reader's record gets the setting
+    std::string said;
+    ASSERT_EQ(quietly([&] { return load_image(at("px.raw").c_str(), main_image); }, said), 1) << said;
+    EXPECT_DOUBLE_EQ(pixelsize, double(172.0f) / 1000.0);
+}
+
+TEST_F(Loading, BeamCentreFollowsRotationAndFlipsOrBecomesTheMiddle)
+{
+    struct Case { const char* file; int angle, flips; double x, y; };
+    // geometry.img (10 x 5) has its centre at (3, 3) in the header; the
+    // frames have none, so theirs is the middle of the shown image.
+    const Case cases[] = {
+        {"geometry.img", 0, 0, 3, 3},    {"geometry.img", 90, 0, 1, 3}, {"geometry.img", -90, 0, 3, 6},
+        {"geometry.img", 180, 0, 6, 1},  {"geometry.img", 0, 1, 3, 1},  {"geometry.img", 0, 2, 6, 3},
+        {"all/frame_0004.img", 0, 0, 2, 1},                             // 4 x 3: (4 / 2, 3 / 2)
+        {"all/frame_0004.img", 90, 0, 1, 2},                            // 3 x 4 once turned
+    };
+    for (const Case& c : cases) {
+        reset_load_settings();
+        rotate = c.angle;
+        flip_flags = c.flips;
+        std::string said;
+        ASSERT_EQ(quietly([&] { return load_image(at(c.file).c_str(), main_image); }, said), 1) << said;
+        EXPECT_EQ(beam_x_px, c.x) << c.file << " " << c.angle << "/" << c.flips;
+        EXPECT_EQ(beam_y_px, c.y) << c.file << " " << c.angle << "/" << c.flips;
+    }
+
+    // Unturned images take the directory's beam-centre file when it fits them.
+    reset_load_settings();
+    use_beam_center_file = 1;
+    {
+        std::ofstream(at(".qelm_beam_center")) << "7 1 10 5";
+    }
+    std::string said;
+    ASSERT_EQ(quietly([&] { return load_image(at("geometry.img").c_str(), main_image); }, said), 1) << said;
+    EXPECT_EQ(beam_x_px, 7.0);
+    EXPECT_EQ(beam_y_px, 1.0);
+    std::remove(at(".qelm_beam_center").c_str());
+}
+
+TEST_F(Loading, FailedLoadLeavesThePreviousImage)
+{
+    std::string said;
+    ASSERT_EQ(quietly([&] { return load_image(at("geometry.img").c_str(), main_image); }, said), 1);
+    printheader = 1;
+    const std::string missing = at("missing_001.img");
+    EXPECT_EQ(quietly([&] { return load_image(missing.c_str(), main_image); }, said), -1);
+    EXPECT_STREQ(image_filename, at("geometry.img").c_str());
+    EXPECT_STREQ(image_header, "");
+    EXPECT_EQ(first_load_done, 1);
+    // The header printout names the failed file and shows what was gathered.
+    EXPECT_TRUE(holds(said, "Begin Header for " + missing + "\n" + missing + "\n")) << said;
+    EXPECT_TRUE(holds(said, "End Header for " + missing + "\n")) << said;
+
+    // Nothing named: nothing read, the first load is done all the same.
+    first_load_done = 0;
+    EXPECT_EQ(load_image(nullptr, main_image), -1);
+    EXPECT_EQ(load_image("", main_image), -1);
+    EXPECT_EQ(first_load_done, 1);
+}
+
+TEST_F(Loading, NextFramesPredictionFileFollows)
+{
+    std::string said;
+    ASSERT_EQ(quietly([&] { return load_image(at("all/frame_0004.img").c_str(), main_image); }, said), 1);
+    std::snprintf(pred_filename, sizeof pred_filename, "%s", "dir/frame_0004.x");
+    verbose = 1;
+    ASSERT_EQ(quietly([&] { return load_image(at("all/frame_0005.img").c_str(), main_image); }, said), 1);
+    EXPECT_TRUE(holds(said, "In next_pred_file. filename: " + at("all/frame_0004.img") +
+                                " pred_filename: dir/frame_0004.x\n"))
+        << said;
+    // The prediction loader was asked for the new frame's file (it is not built yet).
+    EXPECT_TRUE(holds(said, "dir/frame_0005.x")) << said;
+    EXPECT_EQ(loading_next_pred, 0);
+}
+
+TEST_F(Loading, ExitAfterTheFirstLoadSaysWhetherItWasShown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    exit_after_display = 1;
+    const std::string shown = at("geometry.img"), missing = at("missing.img");
+    EXPECT_EXIT(load_image(shown.c_str(), main_image), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(load_image(missing.c_str(), main_image), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(load_image(nullptr, main_image), testing::ExitedWithCode(0), "");
+}

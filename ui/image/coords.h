@@ -1,0 +1,13 @@
+// Conversions between image pixels and the user's readout coordinates.
+#pragma once
+
+// Millimetre readout of image position (x, y) under scan_origin_mm and
+// fast_scan_mm, with pixelsize and the image size nx, ny: the centre of pixel
+// 0 lies half a pixel from the origin edge. An unknown origin code, or a null
+// output, leaves the outputs unchanged.
+void pixel_to_scan_mm(double x, double y, double* out_x, double* out_y);
+
+// The inverse of pixel_to_scan_mm: image pixels of the millimetre readout
+// (x_mm, y_mm). A pixel size that is not positive is taken as 0.1 mm. An
+// unknown origin code, or a null output, leaves the outputs unchanged.
+void scan_mm_to_pixel(double x_mm, double y_mm, double* out_x, double* out_y);
