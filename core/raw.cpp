@@ -187,12 +187,11 @@ bool packed_size(const char* path, int& width, int& height)
     char line[8192];
     bool found = false;
     while (!found && std::fgets(line, sizeof line, file)) {
-        int x = 0, y = 0;
-        if ((std::sscanf(line, " CCP4 packed image, X: %4d, Y: %4d", &x, &y) == 2 ||
-             std::sscanf(line, " CCP4 packed image V2, X: %4d, Y: %4d", &x, &y) == 2) &&
-            x != 0 && y != 0) {
-            width = x;
-            height = y;
+        int64_t x = 0, y = 0;
+        if (parse_packed_identifier(line, &x, &y) != 0 && x != 0 && y != 0) {
+            // At most max_image_pixels + 1 each: an int, refused later when too large.
+            width = int(x);
+            height = int(y);
             found = true;
         }
     }

@@ -2,12 +2,9 @@
 // display pixels. Kept apart from the filters, which need no mapping.
 #include <cstdint>
 
+#include "display/map.h"
 #include "display/state.h"
 #include "display/zoom_filters.h"
-
-// Value-to-pixel mapping (display/map).
-void data_to_pixel(const int32_t* data, uint8_t* pixels, int width, int height, int contrast_min, int contrast_max,
-                   const unsigned long* color_pixels, int ncolors);
 
 void z_filter2(const int32_t* src, int nx, int ny, uint8_t* pixels, double scale)
 {

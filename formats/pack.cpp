@@ -1,6 +1,7 @@
 #include "formats/pack.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "core/image.h"
 #include "display/messages.h"
 #include "formats/pack_impl.h"
+#include "formats/report.h"
 
 namespace {
 
@@ -56,22 +58,63 @@ int read_line(FILE* stream, char* line)
     return n;
 }
 
+// Takes a run of white space, none included.
+void skip_blanks(const char*& text)
+{
+    while (std::isspace(static_cast<unsigned char>(*text))) text++;
+}
+
+// Matches form at text as scanf matches a literal: a blank in form takes any
+// run of white space. Advances text past the match when it matches.
+bool match_form(const char*& text, const char* form)
+{
+    const char* t = text;
+    for (; *form; form++) {
+        if (*form == ' ') {
+            skip_blanks(t);
+        } else if (*t == *form) {
+            t++;
+        } else {
+            return false;
+        }
+    }
+    text = t;
+    return true;
+}
+
+// A size: white space, then one or more digits, any number of them; held at
+// max_image_pixels + 1 once it exceeds the largest image.
+bool read_size(const char*& text, int64_t& size)
+{
+    skip_blanks(text);
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    size = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); text++)
+        size = std::min(size * 10 + (*text - '0'), max_image_pixels + 1);
+    return true;
+}
+
 // Finds the identifier line; the bit stream follows it directly. Returns the
-// version (1 or 2) and the stated size, or 0 when the stream ended first.
+// version (1 or 2) and the stated size; 0 when the stream ended first and -1
+// when the stated size is refused, after a message either way.
 int find_identifier(FILE* stream, int* width, int* height, char* text, int text_size)
 {
     char line[line_limit + 1];
     int n;
     while ((n = read_line(stream, line)) > 0) {
         if (line[n - 1] != '\n' || std::memchr(line, '\0', size_t(n)) != nullptr) continue;
-        int x = 0, y = 0, version = 0;
-        if (std::sscanf(line, " CCP4 packed image, X: %4d, Y: %4d", &x, &y) == 2)
-            version = 1;
-        else if (std::sscanf(line, " CCP4 packed image V2, X: %4d, Y: %4d", &x, &y) == 2)
-            version = 2;
+        int64_t x = 0, y = 0, count = 0;
+        int version = parse_packed_identifier(line, &x, &y);
         if (version == 0 || x == 0 || y == 0) continue;
-        *width = x;
-        *height = y;
+        if (!checked_pixels(x, y, count)) {
+            std::snprintf(message_buffer, sizeof message_buffer,
+                          "error: packed image of %lld x %lld pixels refused.",
+                          static_cast<long long>(x), static_cast<long long>(y));
+            print_message(message_buffer);
+            return -1;
+        }
+        *width = int(x);
+        *height = int(y);
         if (text && text_size > 0) {
             int keep = n - 1 < text_size - 1 ? n - 1 : text_size - 1;
             std::memcpy(text, line, size_t(keep));
@@ -99,6 +142,18 @@ int decode_stream(FILE* stream, int version, int width, int height, uint16_t* pi
 
 }  // namespace
 
+int parse_packed_identifier(const char* line, int64_t* width, int64_t* height)
+{
+    const char* t = line;
+    if (!match_form(t, " CCP4 packed image")) return 0;
+    int version = match_form(t, ", X:") ? 1 : match_form(t, " V2, X:") ? 2 : 0;
+    int64_t x = 0, y = 0;
+    if (version == 0 || !read_size(t, x) || !match_form(t, ", Y:") || !read_size(t, y)) return 0;
+    *width = x;
+    *height = y;
+    return version;
+}
+
 int write_packed_stream(const uint16_t* pixels, int width, int height, FILE* out)
 {
     if (std::fprintf(out, "\nCCP4 packed image, X: %04d, Y: %04d\n", width, height) < 0) return -1;
@@ -106,23 +161,20 @@ int write_packed_stream(const uint16_t* pixels, int width, int height, FILE* out
     return pack_detail::encode<pixels16>(pixels, width, height, out) ? 1 : -1;
 }
 
-void write_packed_image(const uint16_t* pixels, int width, int height, const char* path)
+int write_packed_image(const uint16_t* pixels, int width, int height, const char* path)
 {
     FILE* out = std::fopen(path, "ab");
-    if (!out) {
-        std::fprintf(stderr, "The file %s cannot be created!\n   ...giving up...\n", path);
-        std::fflush(stderr);
-        std::exit(1);
-    }
-    write_packed_stream(pixels, width, height, out);
-    std::fclose(out);
+    if (!out) return report_failure("The file %s cannot be created!\n   ...giving up...\n", path);
+    int result = write_packed_stream(pixels, width, height, out);
+    if (std::fclose(out) != 0) result = -1;
+    return result;
 }
 
 int read_packed_data(uint16_t* pixels, int width, int height, FILE* stream)
 {
     int x = 0, y = 0;
     int version = find_identifier(stream, &x, &y, nullptr, 0);
-    if (version == 0) return -1;
+    if (version <= 0) return -1;
     if (x != width || y != height) {
         std::snprintf(message_buffer, sizeof message_buffer,
                       "error: packed image is %d x %d pixels, expected %d x %d.", x, y, width,
@@ -139,16 +191,10 @@ int read_packed_image(uint16_t* pixels, int64_t capacity, FILE* stream, int* wid
     *width = *height = 0;
     int x = 0, y = 0;
     int version = find_identifier(stream, &x, &y, line, line_size);
-    if (version == 0) return -1;
+    if (version <= 0) return -1;
     *width = x;
     *height = y;
-    int64_t count = 0;
-    if (!checked_pixels(x, y, count)) {
-        std::snprintf(message_buffer, sizeof message_buffer,
-                      "error: packed image of %d x %d pixels refused.", x, y);
-        print_message(message_buffer);
-        return -1;
-    }
+    int64_t count = int64_t(x) * y;  // within max_image_pixels: find_identifier checked it
     if (allocate == 1) {
         if (alloc_idata(count) != 1) return -1;
         pixels = reinterpret_cast<uint16_t*>(main_image.Idata);

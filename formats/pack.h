@@ -3,24 +3,36 @@
 // width. A packed image is an identifier line
 //   "\nCCP4 packed image, X: %04d, Y: %04d\n" (V1; V2 says "image V2,")
 // followed directly by the bit stream, least significant bit first.
-// V1 is written and read; V2 is read from files only.
+// V1 is written and read; V2 is read from files only. Sizes of 10000 pixels
+// or more are written with five or more digits and read back.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 // Appends a V1 packed image of width x height 16-bit pixels to the file at
-// path. Ends the process with status 1 when the file cannot be opened.
-void write_packed_image(const uint16_t* pixels, int width, int height, const char* path);
+// path. 1 on success; -1 after "The file %s cannot be created!" when the file
+// cannot be opened, and -1 when a write failed.
+int write_packed_image(const uint16_t* pixels, int width, int height, const char* path);
 
 // Writes the same packed image to an open stream. 1 on success, -1 when a
 // write failed (no message).
 int write_packed_stream(const uint16_t* pixels, int width, int height, FILE* out);
 
+// Reads an identifier line, the newline before it already taken:
+// "CCP4 packed image, X: <digits>, Y: <digits>" (V1) or the same with
+// "image V2," (V2). A blank in the form matches any run of white space, none
+// included, as in scanf; X and Y take any number of digits, and a size beyond
+// max_image_pixels is given as max_image_pixels + 1, so that checked_pixels
+// refuses it. Returns the version with *width and *height set, or 0 when the
+// line is no identifier.
+int parse_packed_identifier(const char* line, int64_t* width, int64_t* height);
+
 // Finds the identifier line from the stream's position on and decodes the
 // image into pixels, which hold width x height 16-bit values; the identifier
 // must state that size. 1 on success; -1, after a message, when there is no
-// identifier, its size differs or the stream ends before the last pixel.
+// identifier, its size is refused or differs, or the stream ends before the
+// last pixel.
 // The stream may be read beyond the packed image.
 int read_packed_data(uint16_t* pixels, int width, int height, FILE* stream);
 

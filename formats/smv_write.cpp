@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -17,6 +18,7 @@
 #include "core/checked_size.h"
 #include "core/settings.h"
 #include "display/messages.h"
+#include "display/resample.h"
 #include "formats/pack.h"
 #include "formats/report.h"
 #include "formats/smv_header.h"
@@ -55,6 +57,27 @@ bool has_32bit_type()
     for (const char* name : names)
         if (strncasecmp(type, name, std::strlen(name)) == 0) return true;
     return false;
+}
+
+// True when a type value, as the reader takes it (leading blanks dropped, any
+// case), names unsigned 16-bit data, or is empty: no such line, the default.
+bool names_16bit_data(const char* value)
+{
+    while (*value == ' ' || *value == '\t') value++;
+    return !value[0] || strncasecmp(value, "unsigned_short", 14) == 0 ||
+           strncasecmp(value, "unsigned short int", 18) == 0;
+}
+
+// 16-bit data under a header whose TYPE or Data_type line names another type
+// would be read back by that type; a last TYPE line then says what follows.
+void declare_16bit_data()
+{
+    char type[smv_value_size], dtrek_type[smv_value_size];
+    get_smv_value("TYPE", type, smv_header);
+    get_smv_value("Data_type", dtrek_type, smv_header);
+    if (names_16bit_data(type) && names_16bit_data(dtrek_type)) return;
+    put_smv_value("TYPE", "unsigned_short", smv_header);
+    pad_smv_header(smv_header, 512);
 }
 
 void store_le32(unsigned char* to, int32_t v)
@@ -127,6 +150,7 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
         return -1;
     }
     for (int64_t i = 0; i < count; i++) pixels[i] = clamp16(record.Idata[i]);
+    declare_16bit_data();
     // The packed image goes onto the same stream right after the header,
     // never through a second open of the path.
     bool ok =
@@ -138,16 +162,20 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
     return ok ? 1 : -1;
 }
 
-// Copies the w x h rectangle at (x0, y0) of the image; pixels outside it are 0.
-void copy_crop(const int32_t* image, int width, int height, int32_t* out, int w, int h, int x0,
-               int y0)
+// A crop rectangle: width x height pixels with its top-left corner at (x, y).
+struct crop_box {
+    int width, height, x, y;
+};
+
+// Clips box to the nx x ny image. False when no pixel of it lies inside.
+bool clip_to_image(crop_box& box)
 {
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            int64_t sx = int64_t(x0) + x, sy = int64_t(y0) + y;
-            bool inside = sx >= 0 && sx < width && sy >= 0 && sy < height;
-            out[int64_t(y) * w + x] = inside ? image[sy * width + sx] : 0;
-        }
+    const int64_t x0 = std::max<int64_t>(box.x, 0), y0 = std::max<int64_t>(box.y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.width, nx);
+    const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.height, ny);
+    if (x1 <= x0 || y1 <= y0) return false;
+    box = {int(x1 - x0), int(y1 - y0), int(x0), int(y0)};
+    return true;
 }
 
 // Header geometry from the loaded image, each unless the user fixed it.
@@ -162,17 +190,18 @@ void take_image_geometry()
     if (!fix_distance && main_image.distance > 0.0f) distance = main_image.distance;
 }
 
-// Replaces main_image by its crop rectangle; the header follows the new size.
-int crop_main_image(int32_t* region, int64_t count)
+// Replaces main_image by the crop rectangle, which lies inside it; the header
+// follows the new size.
+int crop_main_image(const crop_box& box, int32_t* region, int64_t count)
 {
-    copy_crop(main_image.Idata, nx, ny, region, sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y);
+    copy_region(main_image.Idata, nx, ny, region, box.width, box.height, box.x, box.y);
     char text[32];
-    std::snprintf(text, sizeof text, "%d", sa_crop_w);
+    std::snprintf(text, sizeof text, "%d", box.width);
     put_smv_value("SIZE1", text, smv_header);
-    std::snprintf(text, sizeof text, "%d", sa_crop_h);
+    std::snprintf(text, sizeof text, "%d", box.height);
     put_smv_value("SIZE2", text, smv_header);
-    main_image.total_pixels_x = nx = sa_crop_w;
-    main_image.total_pixels_y = ny = sa_crop_h;
+    main_image.total_pixels_x = nx = box.width;
+    main_image.total_pixels_y = ny = box.height;
     if (alloc_idata(count) != 1) return -1;
     std::memcpy(main_image.Idata, region, size_t(count) * sizeof *region);
     return 1;
@@ -221,12 +250,23 @@ int convert_to_smv(const char* input_path, const char* output_path)
     }
     take_image_geometry();
 
-    // The crop buffer comes first, so that a failure leaves no empty output behind.
+    // The crop is clipped to the image and its buffer made first, so that a
+    // refusal or a failure leaves no empty output behind.
     std::vector<int32_t> region;
     int64_t crop_count = 0;
+    crop_box box{sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y};
     bool crop = int64_t(sa_crop_w) * sa_crop_h > 0;
+    if (crop && !clip_to_image(box)) {
+        std::fprintf(stderr, "qelm: crop %dx%d+%d+%d lies outside the %d x %d image\n", sa_crop_w,
+                     sa_crop_h, sa_crop_x, sa_crop_y, nx, ny);
+        std::fflush(stderr);
+        return 1;
+    }
     if (crop) {
-        if (!checked_pixels(sa_crop_w, sa_crop_h, crop_count)) crop_count = -1;
+        if (verbose && (box.width != sa_crop_w || box.height != sa_crop_h))
+            std::fprintf(stderr, "crop clipped to %dx%d+%d+%d\n", box.width, box.height, box.x,
+                         box.y);
+        if (!checked_pixels(box.width, box.height, crop_count)) crop_count = -1;
         try {
             if (crop_count > 0) region.resize(size_t(crop_count));
         } catch (const std::bad_alloc&) {
@@ -234,7 +274,7 @@ int convert_to_smv(const char* input_path, const char* output_path)
         }
         if (crop_count < 0) {
             std::fprintf(stderr, "qelm: memory allocation error (%lld bytes)\n",
-                         static_cast<long long>(int64_t(sa_crop_w) * sa_crop_h * 4));
+                         static_cast<long long>(int64_t(box.width) * box.height * 4));
             std::fflush(stderr);
             return -1;
         }
@@ -261,7 +301,7 @@ int convert_to_smv(const char* input_path, const char* output_path)
     }
 
     if (file_type != 3) make_smv_header();
-    if (crop && crop_main_image(region.data(), crop_count) != 1) {
+    if (crop && crop_main_image(box, region.data(), crop_count) != 1) {
         std::fclose(out);
         return -1;
     }

@@ -17,7 +17,8 @@ int write_smv(const char* path, FILE* out, image_record& record);
 // takes the header geometry from the image unless fixed, creates output_path
 // (never replacing an existing file or following a link there), builds a
 // default header unless the image came from an SMV file, crops to "-sa_crop"
-// when given, and writes the image. Returns the job's exit status: 0 once
-// written; 1 when the output exists, cannot be created or the write fails;
-// -1 for an image without pixels or no memory for the crop.
+// when given (clipped to the image; a crop wholly outside it is refused with
+// a message), and writes the image. Returns the job's exit status: 0 once
+// written; 1 when the output exists, cannot be created, the write fails or
+// the crop is refused; -1 for an image without pixels or no memory for the crop.
 int convert_to_smv(const char* input_path, const char* output_path);

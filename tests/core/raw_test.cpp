@@ -316,3 +316,26 @@ TEST_F(RawReader, PackedFurtherFrameOfAnotherSizeIsRefusedBeforeDecoding)
     EXPECT_EQ(read_quietly(at("big.pck"), mar2, &said), -1);
     EXPECT_NE(said.find("qelm: error: file1: 3 x 2, file2: 100 x 100"), std::string::npos) << said;
 }
+
+// fabio writes sizes of 10000 or more with five digits; both the first frame
+// and a further frame (sized from the identifier before decoding) read them.
+TEST_F(RawReader, PackedFilesOfTenThousandPixelsOrMoreAreRead)
+{
+    std::string script = "import sys, numpy as np, fabio.compression as c\n"
+                         "d = (np.arange(2 * 10001, dtype=np.int32) % 300).reshape(2, 10001)\n"
+                         "open(sys.argv[1], 'wb').write(c.compPCK(d))\n";
+    std::ofstream(at("wide.py")) << script;
+    ASSERT_TRUE(run_command("/usr/bin/python3 " + at("wide.py") + " " + at("wide.pck")));
+    std::vector<int32_t> want(2 * 10001);
+    for (size_t i = 0; i < want.size(); i++) want[i] = int32_t(i % 300);
+
+    std::string said;
+    ASSERT_EQ(read_quietly(at("wide.pck"), main_image, &said), 1) << said;
+    EXPECT_EQ(main_image.total_pixels_x, 10001);
+    EXPECT_EQ(main_image.total_pixels_y, 2);
+    EXPECT_EQ(image_values(main_image), want);
+
+    ASSERT_EQ(alloc_tmp_idata(int64_t(want.size())), 1);
+    ASSERT_EQ(read_quietly(at("wide.pck"), mar2, &said), 1) << said;
+    EXPECT_EQ(std::vector<int32_t>(mar2.Idata, mar2.Idata + want.size()), want);
+}

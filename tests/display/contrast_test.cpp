@@ -311,3 +311,29 @@ TEST(MagnifyHistogram, RegionCountedWithItsOwnBinning)
     EXPECT_EQ(shown, 2 * upper);
     EXPECT_EQ(count_magnify_histogram(bg.values.data(), 500, 400, 0, 0, 0, 5, nullptr), 0);
 }
+
+// Automatic contrast on an image holding zeros, overloads, negatives and both
+// ends of the 32-bit range: limits in order, nothing out of range (clean under
+// the sanitizers), under both rules and both histogram widths.
+TEST(AutoContrast, ExtremeValuesGiveOrderedLimits)
+{
+    std::vector<int32_t> v = background_values();
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -2000000000, -1, 0, 70000, 2000000000,
+                                INT32_MAX - 1, INT32_MAX};
+    for (size_t i = 0; i < v.size(); i += 37) v[i] = extremes[(i / 37) % 9];
+    for (int old_rule : {0, 1}) {
+        for (int wide : {0, 1}) {
+            reset_contrast_settings();
+            oldcontrast = old_rule;
+            hist32bits = wide;
+            test_image image(500, 400, v);
+            auto_contrast(&image.record, data_max, 1);
+            EXPECT_LE(contrast_min, contrast_max) << "old rule " << old_rule << ", wide " << wide;
+            int32_t region[41 * 41];
+            int shown = count_magnify_histogram(image.values.data(), 500, 400, 470, 380, 41, 41,
+                                                region);
+            EXPECT_GE(shown, 0);
+            EXPECT_LE(shown, 65536);
+        }
+    }
+}

@@ -161,7 +161,7 @@ TEST(CountingLoops, ParallelFormsCountExactlyAsTheSerialOnes)
         {count_histogram_shift, count_histogram_shift_par},
         {count_histogram_shift_clip, count_histogram_shift_clip_par},
     };
-    for (int threads : {1, 2, 3, 5}) {
+    for (int threads = 1; threads <= 8; threads++) {
         omp_set_num_threads(threads);
         for (int64_t count : {int64_t(1), int64_t(15), int64_t(16), int64_t(17), int64_t(1000),
                               int64_t(100003)}) {
@@ -177,6 +177,35 @@ TEST(CountingLoops, ParallelFormsCountExactlyAsTheSerialOnes)
             ASSERT_EQ(a, b) << threads << " threads, " << count << " values, offset";
         }
     }
+}
+
+// Zeros, overloads, negatives and values at both ends of the 32-bit range,
+// through every binning (clean under the sanitizers: no overflow, no bin
+// outside the table).
+TEST(MakeHistogram, ExtremeValuesAreBinnedWithoutOverflow)
+{
+    std::vector<int32_t> v = {INT32_MIN, INT32_MIN + 1, -2000000000, -70000, -1, 0, 0, 1, 65535,
+                              65536, 70000, 2000000000, INT32_MAX - 1, INT32_MAX};
+    for (int i = 0; i < 200; i++) v.push_back(i % 7 == 0 ? 0 : 100 + i);
+    for (int wide : {0, 1}) {
+        for (int par : {0, 1}) {
+            set_stats(v);
+            hist32bits = wide;
+            parallel = par;
+            omp_set_num_threads(4);
+            std::vector<int32_t> bins = made(v);
+            EXPECT_EQ(bins, count_by_binning(v)) << "hist32bits " << wide << ", parallel " << par;
+            EXPECT_GT(hist_factor, 0.0);
+        }
+    }
+    // The same values under the identity binning: those outside the table are left out.
+    hist_offset = 0;
+    hist_factor = 1;
+    std::vector<int32_t> bins(65537, 0);
+    region_histogram(v.data(), int(v.size()), 1, 0, 0, int(v.size()) - 1, 0, bins.data(), 65536);
+    EXPECT_EQ(region_min, INT32_MIN);
+    EXPECT_EQ(region_max, INT32_MAX);
+    EXPECT_EQ(bins, count_by_binning(v));
 }
 
 TEST(RegionHistogram, CornersInAnyOrderAndClampedToTheImage)

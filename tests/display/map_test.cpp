@@ -146,6 +146,10 @@ const setup integer_cases[] = {
     {"empty contrast span", -10, 300, 100, 100, 64, 0, 65000, 0, -1},
     {"one colour", -10, 300, 0, 200, 1, 1, 250, 0, -1},
     {"1024 colours", 0, 65535, 0, 65535, 1024, 1, 65000, 0, -1},
+    {"direct, the whole 32-bit range", INT_MIN, INT_MAX, -1000000000, 1000000000, 256, 1,
+     INT_MAX - 1, 1, INT_MIN + 1},
+    {"direct, extremes without highlights", INT_MIN, INT_MAX, -5, 1000000000, 64, 0, 65000, 0,
+     -1},
 };
 
 const setup double_cases[] = {
@@ -197,6 +201,9 @@ TEST(ValueToPixel, WorkedExamples)
         {with_o, t24, 48, 31},    {with_o, t24_par, 48, 31}, {without_o, t8, 48, 31},
     };
     for (const example& e : examples) {
+        // The reference rule first: it must give the worked entry itself.
+        EXPECT_EQ(expected_entry(e.m, e.s, e.value), e.entry)
+            << "reference, member " << e.m << " value " << e.value;
         apply(e.s);
         std::vector<uint32_t> got = run(e.m, {e.value}, e.s.cmin, e.s.cmax, e.s.n);
         EXPECT_EQ(got[0], truncated(pixel_base + e.entry, width_of(e.m), false))
@@ -216,14 +223,39 @@ TEST(ValueToPixel, SerialAndParallelMembersAgree)
         apply(s);
         data_min = -2000;
         data_max = 67999;
-        for (int threads : {1, 3, 4}) {
+        std::vector<uint32_t> serial(data.size());
+        data_to_pixel_t24(data.data(), serial.data(), 10007, 1, s.cmin, s.cmax, s.n);
+        for (int threads = 1; threads <= 8; threads++) {
             omp_set_num_threads(threads);
-            std::vector<uint32_t> serial(data.size()), par(data.size());
-            data_to_pixel_t24(data.data(), serial.data(), 10007, 1, s.cmin, s.cmax, s.n);
+            std::vector<uint32_t> par(data.size()), direct(data.size());
             parallel = 1;
             data_to_pixel_t24(data.data(), par.data(), 10007, 1, s.cmin, s.cmax, s.n);
             parallel = 0;
+            data_to_pixel_t24_par(data.data(), direct.data(), 10007, 1, s.cmin, s.cmax, s.n);
             ASSERT_EQ(serial, par) << s.name << " with " << threads << " threads";
+            ASSERT_EQ(serial, direct) << s.name << " with " << threads << " threads";
+        }
+    }
+}
+
+TEST(LookupLoops, ParallelLookupEqualsSerialForOneToEightThreads)
+{
+    std::vector<uint32_t> table(65536);
+    for (int i = 0; i < 65536; i++) table[i] = 0x9E3779B9u * uint32_t(i);
+    std::vector<int32_t> data(50021);
+    uint32_t x = 7;
+    for (int32_t& v : data) {
+        x = x * 1664525u + 1013904223u;
+        v = int32_t(x >> 16);
+    }
+    for (int n : {1, 7, 8, 9, 50021}) {
+        std::vector<uint32_t> serial(data.size(), 5);
+        dplinux_t24(serial.data(), data.data(), table.data(), n);
+        for (int threads = 1; threads <= 8; threads++) {
+            omp_set_num_threads(threads);
+            std::vector<uint32_t> par(data.size(), 5);
+            dplinux_t24_par(par.data(), data.data(), table.data(), n);
+            ASSERT_EQ(par, serial) << n << " values, " << threads << " threads";
         }
     }
 }

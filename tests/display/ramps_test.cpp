@@ -108,6 +108,14 @@ TEST(ColourRamps, InversionAndTinyTables)
             EXPECT_EQ(ramp_green[i], plain[62 - i].g) << scheme << " " << i;
             EXPECT_EQ(color_table[i].pixel, 100u + i);  // the cells stay in place
         }
+        // Inverting twice gives the first table back; the middle entry of 63 never moves.
+        EXPECT_EQ(at(31).r, plain[31].r);
+        build(63, scheme, 1.3f, false, false);
+        for (int i = 0; i < 63; i++) {
+            EXPECT_EQ(at(i).r, plain[i].r) << scheme << " " << i;
+            EXPECT_EQ(at(i).g, plain[i].g) << scheme << " " << i;
+            EXPECT_EQ(at(i).b, plain[i].b) << scheme << " " << i;
+        }
         build(1, scheme, 1.3f, false);
         expect_rgb(0, {0, 0, 0}, "one colour");
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "display/map.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 
@@ -205,6 +206,31 @@ TEST_F(ZoomFilters, Filter2AtFullSizeAndNearestSample)
     ASSERT_NE(out, nullptr);
     for (int i = 0; i < o; i++)
         for (int j = 0; j < o; j++) EXPECT_EQ(out[i * o + j], v[int(i / 0.75 + 0.5) * 6 + int(j / 0.75 + 0.5)]);
+}
+
+// z_filter2 maps its filtered values at once, with the current contrast and colours.
+TEST_F(ZoomFilters, Filter2MapsTheFilteredValuesToPixels)
+{
+    std::vector<int32_t> v(36);
+    for (int i = 0; i < 36; i++) v[i] = i * 9;
+    bytes_per_pixel = 4;
+    ncolors = 64;
+    for (int k = 0; k < 64; k++) color_table[k].pixel = 1000u + unsigned(k);
+    contrast_min = 0;
+    contrast_max = 315;
+    data_min = 0;
+    data_max = 315;
+    show_unf = 0;
+    swap_pixel_bytes = 0;
+    const int o = display_side(6, 0.5);
+    std::vector<uint32_t> pixels(size_t(o) * o + 1, 7);
+    z_filter2(v.data(), 6, 6, reinterpret_cast<uint8_t*>(pixels.data()), 0.5);
+    const std::vector<int32_t> values(z_filter2_buf, z_filter2_buf + o * o);
+    std::vector<uint32_t> want(size_t(o) * o);
+    data_to_pixel(values.data(), want.data(), o, o, 0, 315, color_pixels, 64);
+    EXPECT_EQ(std::vector<uint32_t>(pixels.begin(), pixels.end() - 1), want);
+    EXPECT_EQ(pixels.back(), 7u);
+    EXPECT_NE(want.front(), want.back());
 }
 
 TEST_F(ZoomFilters, Filter2ReportsAFailedGrowAndRecovers)

@@ -1,5 +1,6 @@
-// Fixed-width zoom-out kernels against the any-width reference, parallel forms
-// against serial ones, and the border and edge-band behaviour. Buffers are
+// The zoom-out kernels' border and edge-band behaviour on hand-made cases and
+// the any-width parallel forms against the serial ones (the rules themselves
+// are checked against the reference in zoom_reference_test.cpp). Buffers are
 // sized exactly, so a read or write outside them fails under ASan.
 #include "display/zoom/zoom_kernels.h"
 
@@ -83,88 +84,6 @@ protected:
         data_max = 0;
     }
 };
-
-// Scales at which the dispatchers pick each width (z_filter3, z_filter2 and
-// small-spots mode), and sizes from one pixel to larger than the box.
-std::vector<double> scales_for(int w)
-{
-    std::vector<double> s = {1.0 / (w - 1), 1.0 / w, 2.0 / (w - 1)};
-    if (w == 3) s.push_back(1.0);
-    return s;
-}
-
-std::vector<std::pair<int, int>> sizes_for(int w)
-{
-    return {{1, 1}, {2, 3}, {w - 1, 2 * w + 1}, {17, 9}, {3 * w + 2, 4 * w + 1}, {100, 1}, {64, 37}};
-}
-
-TEST_F(ZoomKernels, FixedWidthPlainMatchesAnyWidthAndCopiesBorders)
-{
-    for (const width_case& c : widths) {
-        for (double s : scales_for(c.w)) {
-            for (auto [nx, ny] : sizes_for(c.w)) {
-                for (int ovf_on = 0; ovf_on < 2; ovf_on++) {
-                    show_ovf = ovf_on;
-                    const image im = noisy_image(nx, ny, uint32_t(nx * 31 + ny + c.w));
-                    const int ow = display_side(nx, s), oh = display_side(ny, s);
-                    std::vector<int32_t> fixed(size_t(ow) * oh), any(size_t(ow) * oh);
-                    c.serial(im.v.data(), nx, ny, fixed.data(), ow, oh, s, ovf_value);
-                    z_filter3_wn(im.v.data(), nx, ny, any.data(), c.w, ow, s, oh, ovf_value);
-                    for (int i = 0; i < oh; i++) {
-                        for (int j = 0; j < ow; j++) {
-                            const int r0 = box_start(i, s, c.w), c0 = box_start(j, s, c.w);
-                            const int32_t expect = r0 < 0   ? im.at(int(j / s), 0)
-                                                   : c0 < 0 ? im.at(0, r0)
-                                                            : any[size_t(i) * ow + j];
-                            ASSERT_EQ(fixed[size_t(i) * ow + j], expect)
-                                << "W=" << c.w << " s=" << s << " " << nx << "x" << ny << " at " << i << "," << j;
-                            if (r0 < 0 || c0 < 0) {
-                                ASSERT_EQ(any[size_t(i) * ow + j], 0);
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
-}
-
-TEST_F(ZoomKernels, ParallelEqualsSerialForEveryWidthAndTeamSize)
-{
-    for (const width_case& c : widths) {
-        for (double s : scales_for(c.w)) {
-            for (auto [nx, ny] : sizes_for(c.w)) {
-                const image im = noisy_image(nx, ny, uint32_t(nx + ny * 7 + c.w));
-                const int ow = display_side(nx, s), oh = display_side(ny, s);
-                std::vector<int32_t> serial(size_t(ow) * oh);
-                c.serial(im.v.data(), nx, ny, serial.data(), ow, oh, s, ovf_value);
-                for (int team : {1, 7, 16}) {
-                    omp_set_num_threads(team);
-                    std::vector<int32_t> par(size_t(ow) * oh, -7777);
-                    c.par(im.v.data(), nx, ny, par.data(), ow, oh, s, ovf_value);
-                    ASSERT_EQ(par, serial) << "W=" << c.w << " s=" << s << " " << nx << "x" << ny << " T=" << team;
-                }
-            }
-        }
-    }
-}
-
-TEST_F(ZoomKernels, FixedWidthPaddedMatchesAnyWidth)
-{
-    for (const width_case& c : widths) {
-        for (double s : scales_for(c.w)) {
-            for (auto [nx, ny] : sizes_for(c.w)) {
-                const image im = noisy_image(nx, ny, uint32_t(nx * 3 + ny + c.w));
-                tile_sigma[tile_stale_index] = 0.0f;  // statistics from this image
-                const int ow = display_side(nx, s), oh = display_side(ny, s);
-                std::vector<int32_t> fixed(size_t(ow) * oh), any(size_t(ow) * oh);
-                c.padded(im.v.data(), nx, ny, fixed.data(), ow, oh, s);
-                z_filter3_padsmooth(im.v.data(), nx, ny, any.data(), c.w, ow, oh, s);
-                ASSERT_EQ(fixed, any) << "W=" << c.w << " s=" << s << " " << nx << "x" << ny;
-            }
-        }
-    }
-}
 
 // An output larger than the scale implies sends boxes past the image: they are
 // clipped to what lies inside, never read outside it.

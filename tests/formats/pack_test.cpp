@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/checked_size.h"
 #include "formats/pack_impl.h"
 #include "tests/formats/smv_support.h"
 
@@ -154,11 +155,72 @@ TEST(Pack, IdentifierIsFoundAfterOtherLinesAndChecked)
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("error: Could not find PACKIDENTIFIER."), std::string::npos);
 
-    // Sizes of five digits are written but cannot be found again.
-    std::vector<uint16_t> wide(10000, 1);
+}
+
+TEST(Pack, IdentifierSizesOfAnyDigitCount)
+{
+    struct Case {
+        const char* line;
+        int version;
+        int64_t x, y;
+    };
+    const Case cases[] = {
+        {"CCP4 packed image, X: 0023, Y: 0017\n", 1, 23, 17},
+        {"CCP4 packed image V2, X: 4096, Y: 0001\n", 2, 4096, 1},
+        {"CCP4 packed image, X: 10000, Y: 12345", 1, 10000, 12345},
+        {"CCP4 packed image, X: 7, Y: 000000000000000000000000000000000000009\n", 1, 7, 9},
+        {"  CCP4  packed\timage,X:5,Y:6 trailing", 1, 5, 6},  // blanks as scanf takes them
+        {"CCP4 packed image, X: 99999999999999999999999, Y: 1", 1, max_image_pixels + 1, 1},
+        {"CCP4 packed image, X: -5, Y: 1", 0, 0, 0},
+        {"CCP4 packed image , X: 5, Y: 1", 0, 0, 0},
+        {"CCP4 packed image V3, X: 5, Y: 1", 0, 0, 0},
+        {"CCP4 packed image, X: , Y: 1", 0, 0, 0},
+        {"CCP4 packed", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t x = -1, y = -1;
+        EXPECT_EQ(parse_packed_identifier(c.line, &x, &y), c.version) << c.line;
+        if (c.version == 0) continue;
+        EXPECT_EQ(x, c.x) << c.line;
+        EXPECT_EQ(y, c.y) << c.line;
+    }
+}
+
+TEST(Pack, ImagesOfTenThousandPixelsOrMoreComeBack)
+{
+    struct Case {
+        int w, h;
+        const char* identifier;
+    };
+    const Case cases[] = {{10000, 1, "\nCCP4 packed image, X: 10000, Y: 0001\n"},
+                          {1, 12345, "\nCCP4 packed image, X: 0001, Y: 12345\n"},
+                          {10001, 2, "\nCCP4 packed image, X: 10001, Y: 0002\n"}};
+    for (const Case& c : cases) {
+        std::vector<uint16_t> px = random_pixels(c.w * c.h, uint32_t(c.w), 0, 65535);
+        std::vector<unsigned char> file = packed(px, c.w, c.h);
+        std::string id = c.identifier;
+        EXPECT_EQ(std::string(file.begin(), file.begin() + long(id.size())), id);
+        std::vector<uint16_t> out;
+        ASSERT_EQ(decode16(file, c.w, c.h, out), 1) << c.w << " x " << c.h;
+        EXPECT_EQ(out, px);
+        FILE* f = stream_of(file);
+        int w = 0, h = 0;
+        char line[64];
+        ASSERT_EQ(read_packed_image(nullptr, 0, f, &w, &h, 1, line, sizeof line), 1);
+        std::fclose(f);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+    // A stated size beyond the largest image is refused before anything is allocated.
+    std::string huge = "\nCCP4 packed image, X: 40000, Y: 40000\n";
+    FILE* f = stream_of(std::vector<unsigned char>(huge.begin(), huge.end()));
+    int w = 0, h = 0;
+    char line[64];
     testing::internal::CaptureStderr();
-    EXPECT_EQ(decode16(packed(wide, 10000, 1), 10000, 1, out), -1);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_packed_image(nullptr, 0, f, &w, &h, 1, line, sizeof line), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("packed image of 40000 x 40000 pixels refused"),
+              std::string::npos);
+    std::fclose(f);
 }
 
 TEST(Pack, TruncatedStreamsFail)
@@ -250,6 +312,12 @@ TEST_F(PackFabio, DecodesFabioStreams)
         const uint16_t* px = reinterpret_cast<const uint16_t*>(main_image.Idata);
         for (size_t i = 0; i < got.size(); i++) got[i] = px[i];
         EXPECT_EQ(got, expected) << name;
+
+        // The memory decoder, given the same bits without the identifier line.
+        std::vector<unsigned char> bits = bit_stream(read_bytes(path));
+        std::vector<int32_t> memory(expected.size(), -1);
+        ASSERT_EQ(unpack_packed_buffer(bits.data(), int64_t(bits.size()), w, h, memory.data()), 1);
+        EXPECT_EQ(memory, expected) << name;
     }
 }
 
@@ -273,11 +341,32 @@ TEST_F(PackFabio, WritesWhatFabioWritesAndReads)
     EXPECT_EQ(std::vector<int32_t>(big.begin(), big.end()), fabio);
 }
 
-TEST(PackDeathTest, UnopenableOutputEndsTheProcess)
+TEST(Pack, WritingToAFileAppendsOrFailsWithAMessage)
 {
-    uint16_t px[1] = {1};
-    EXPECT_EXIT(write_packed_image(px, 1, 1, "/nonexistent-dir/x.img"), testing::ExitedWithCode(1),
-                "The file /nonexistent-dir/x.img cannot be created!");
+    std::string dir = scratch_dir();
+    ASSERT_FALSE(dir.empty());
+    std::vector<uint16_t> px = random_pixels(12, 13, 0, 65535);
+    std::string path = dir + "/image.pck";
+    write_text(path, "head");
+    ASSERT_EQ(write_packed_image(px.data(), 4, 3, path.c_str()), 1);
+    std::vector<unsigned char> file = read_bytes(path);
+    std::vector<unsigned char> want = {'h', 'e', 'a', 'd'};
+    std::vector<unsigned char> body = packed(px, 4, 3);
+    want.insert(want.end(), body.begin(), body.end());
+    EXPECT_EQ(file, want);
+
+    // The caller hears of the failure; the process goes on.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_packed_image(px.data(), 4, 3, (dir + "/no/such/dir.pck").c_str()), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "The file " + dir + "/no/such/dir.pck cannot be created!"),
+              std::string::npos);
+    FILE* full = std::fopen("/dev/full", "ab");
+    if (full) {
+        std::fclose(full);
+        EXPECT_EQ(write_packed_image(px.data(), 4, 3, "/dev/full"), -1);
+    }
+    remove_dir(dir);
 }
 
 }  // namespace

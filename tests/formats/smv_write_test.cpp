@@ -219,7 +219,8 @@ TEST_F(SmvWrite, ConversionNeverReplacesOrFollowsAnExistingPath)
 
 TEST_F(SmvWrite, ConversionTakesTheImageGeometryAndCrops)
 {
-    // 5 x 4 image; the crop 3 x 2 at (3, 3) reaches past the right and bottom edges.
+    // 5 x 4 image; the crop 3 x 2 at (3, 3) reaches past the right and bottom
+    // edges and is clipped to the 2 x 1 pixels inside.
     std::vector<int32_t> image(20);
     for (int i = 0; i < 20; i++) image[size_t(i)] = 100 + i;
     load(5, 4, image);
@@ -234,13 +235,44 @@ TEST_F(SmvWrite, ConversionTakesTheImageGeometryAndCrops)
     EXPECT_EQ(distance, 120.0);
     EXPECT_EQ(wavelength, 1.0);
     std::string header = header_of(out);
-    EXPECT_NE(header.find("\nSIZE1=3;"), std::string::npos);
+    EXPECT_NE(header.find("\nSIZE1=2;"), std::string::npos);
+    EXPECT_NE(header.find("\nSIZE2=1;"), std::string::npos);
     EXPECT_NE(header.find("\nPIXEL_SIZE=0.150000;"), std::string::npos);
     reset_settings();
     ASSERT_EQ(read_smv_file(out, main_image), 1);
-    EXPECT_EQ(main_image.total_pixels_x, 3);
-    EXPECT_EQ(main_image.total_pixels_y, 2);
-    EXPECT_EQ(pixels_of(main_image), (std::vector<int32_t>{118, 119, 0, 0, 0, 0}));
+    EXPECT_EQ(main_image.total_pixels_x, 2);
+    EXPECT_EQ(main_image.total_pixels_y, 1);
+    EXPECT_EQ(pixels_of(main_image), (std::vector<int32_t>{118, 119}));
+
+    // A crop wholly outside the image is refused before the output exists.
+    struct outside {
+        int w, h, x, y;
+    };
+    for (const outside& o : {outside{3, 2, 5, 0}, outside{3, 2, 0, 4}, outside{2, 2, -2, 1},
+                             outside{2147483647, 2, 2147483647, 0}}) {
+        load(5, 4, image);
+        sa_crop_w = o.w;
+        sa_crop_h = o.h;
+        sa_crop_x = o.x;
+        sa_crop_y = o.y;
+        std::string refused = dir_ + "/refused.img";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(convert_to_smv("in.img", refused.c_str()), 1) << o.x << "," << o.y;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("lies outside the 5 x 4 image"),
+                  std::string::npos);
+        EXPECT_NE(access(refused.c_str(), F_OK), 0);
+    }
+    // One reaching past the top-left corner keeps the part inside.
+    load(5, 4, image);
+    sa_crop_w = 3;
+    sa_crop_h = 3;
+    sa_crop_x = -1;
+    sa_crop_y = -2;
+    std::string corner = dir_ + "/corner.img";
+    EXPECT_EQ(convert_to_smv("in.img", corner.c_str()), 0);
+    reset_settings();
+    ASSERT_EQ(read_smv_file(corner, main_image), 1);
+    EXPECT_EQ(pixels_of(main_image), (std::vector<int32_t>{100, 101}));
 
     reset_settings();
     main_image.total_pixels_x = 0;

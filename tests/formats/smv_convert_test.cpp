@@ -1,0 +1,135 @@
+// The conversion to SMV end to end: the built program converts SMV files that
+// fabio wrote, and the output is read back by numpy or fabio, not by our reader.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/formats/smv_support.h"
+
+namespace {
+
+using namespace smv_test;
+
+struct run_result {
+    int status;
+    std::string err;
+};
+
+std::string shell_word(const std::string& word)
+{
+    std::string q = "'";
+    for (char ch : word) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+class SmvConvert : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = scratch_dir();
+        ok_ = !dir_.empty() && run_fixture_script("write " + dir_) &&
+              run_fixture_script("convert " + dir_);
+    }
+    static void TearDownTestSuite() { remove_dir(dir_); }
+    void SetUp() override { ASSERT_TRUE(ok_) << "fixture script failed"; }
+
+    static std::string at(const std::string& name) { return dir_ + "/" + name; }
+
+    // Runs qelm in the scratch directory, without the environment variables it reads.
+    static run_result qelm(const std::vector<std::string>& args)
+    {
+        std::string err = at("qelm.err");
+        std::string command = "cd " + shell_word(dir_) +
+                              " && env -u QELM_SHOW_PIXELS -u NO_QELM_BEAM_CENTER " +
+                              shell_word(QELM_BINARY);
+        for (const std::string& a : args) command += " " + shell_word(a);
+        command += " >/dev/null 2>" + shell_word(err);
+        int raw = std::system(command.c_str());
+        std::vector<unsigned char> text = read_bytes(err);
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1000, std::string(text.begin(), text.end())};
+    }
+
+    // The pixels of an SMV file as numpy reads them by its header's last lines.
+    static std::vector<int32_t> numpy_pixels(const std::string& path)
+    {
+        EXPECT_TRUE(run_fixture_script("numpy " + path + " " + path + ".numpy")) << path;
+        return read_int32(path + ".numpy");
+    }
+
+    static std::string dir_;
+    static bool ok_;
+};
+std::string SmvConvert::dir_;
+bool SmvConvert::ok_ = false;
+
+TEST_F(SmvConvert, ThirtyTwoBitOutputHoldsFabiosValues)
+{
+    for (const char* name : {"u16_little", "u16_big", "u32_little", "u32_big", "s32_big"}) {
+        const std::string in = at(std::string(name) + ".img");
+        const std::string out = at(std::string(name) + "_32.img");
+        run_result r = qelm({"-sa", "-smv32bits", in, out});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(numpy_pixels(out), read_int32(in + ".expected")) << name;
+    }
+}
+
+TEST_F(SmvConvert, SixteenBitOutputKeepsEveryValueAndClamps)
+{
+    std::vector<int32_t> ramp(65536);
+    for (int v = 0; v < 65536; v++) ramp[size_t(v)] = v;
+    for (const char* name : {"ramp_little", "ramp_big"}) {
+        const std::string out = at(std::string(name) + "_16.img");
+        run_result r = qelm({"-sa", at(std::string(name) + ".img"), out});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(read_bytes(out).size(), 512u + 2 * 65536) << name;
+        EXPECT_EQ(numpy_pixels(out), ramp) << name;
+        ASSERT_TRUE(run_fixture_script("read " + out + " " + out + ".fabio"));
+        EXPECT_EQ(read_int32(out + ".fabio"), ramp) << name;
+    }
+
+    // Unsigned 32-bit input: read as signed 32 bits, then clamped to 0..65535.
+    // The header named a 4-byte type, so the output says what it holds.
+    const std::string out = at("clamp_16.img");
+    run_result r = qelm({"-sa", at("clamp.img"), out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(numpy_pixels(out), (std::vector<int32_t>{0, 1, 65534, 65535, 65535, 65535, 65535, 0,
+                                                        0, 12345, 40000, 65535}));
+}
+
+TEST_F(SmvConvert, SecondRunOntoTheSameOutputIsRefused)
+{
+    const std::string out = at("twice.img");
+    ASSERT_EQ(qelm({"-sa", at("u16_little.img"), out}).status, 0);
+    const std::vector<unsigned char> first = read_bytes(out);
+    ASSERT_FALSE(first.empty());
+    run_result again = qelm({"-sa", "-smv32bits", at("u32_big.img"), out});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("Qelm will not overwrite existing file " + out), std::string::npos)
+        << again.err;
+    EXPECT_EQ(read_bytes(out), first);
+}
+
+TEST_F(SmvConvert, CropIsClippedToTheImageOrRefused)
+{
+    // 256 x 256 pixels of value 256 y + x; the crop reaches 4 columns and 6 rows past the corner.
+    const std::string out = at("crop.img");
+    run_result r = qelm({"-sa", "-sa_crop", "10x10+250+252", at("ramp_little.img"), out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<int32_t> want;
+    for (int y = 252; y < 256; y++)
+        for (int x = 250; x < 256; x++) want.push_back(256 * y + x);
+    EXPECT_EQ(numpy_pixels(out), want);
+
+    const std::string outside = at("outside.img");
+    r = qelm({"-sa", "-sa_crop", "5x5+300+0", at("ramp_little.img"), outside});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("lies outside the 256 x 256 image"), std::string::npos) << r.err;
+    EXPECT_NE(access(outside.c_str(), F_OK), 0);
+}
+
+}  // namespace
