@@ -6,3 +6,8 @@
 // mm = (pixel + 0.5) * pixelsize after mirroring for the origin. Leaves the
 // outputs unchanged for an unknown origin or a missing output.
 void pixel_to_scan_mm(double x, double y, double* out_x, double* out_y);
+
+// The user pixel coordinates of image position (x, y) under scan_origin_px and
+// fast_scan_px with the image size nx, ny. Leaves the outputs unchanged for an
+// unknown origin or a missing output.
+void pixel_to_scan_px(double x, double y, double* out_u, double* out_v);
