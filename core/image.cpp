@@ -82,21 +82,33 @@ int alloc_zoom_buffers(int width, int height, int fit)
     if (width <= 0 || height <= 0) return 1;
     int64_t n = padded(width) * padded(height);
     double f = display_factor(width, height, fit);
+    // Every byte count is checked before it sizes a buffer; a picture too
+    // large to hold is refused like one the allocator cannot give.
+    int64_t value_bytes = 0, pixel_bytes = 0;
+    double zoom_pixels = std::trunc(double(n) * f * f);
+    bool sizes_ok = checked_size({n, 4}, max_buffer_bytes, value_bytes) &&
+                    checked_size({n, bytes_per_pixel}, max_buffer_bytes, pixel_bytes) &&
+                    zoom_pixels * bytes_per_pixel <= double(max_buffer_bytes);
+    if (!sizes_ok) {
+        std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
+                      static_cast<long long>(n));
+        print_message(message_buffer);
+        return -1;
+    }
     if (n > zoom_capacity) {
         std::free(main_image.scaled_idata);
         std::free(main_image.pixel_image);
-        main_image.scaled_idata = static_cast<int32_t*>(std::malloc(n * 4));
-        main_image.pixel_image = static_cast<uint8_t*>(std::malloc(n * bytes_per_pixel));
+        main_image.scaled_idata = static_cast<int32_t*>(std::malloc(size_t(value_bytes)));
+        main_image.pixel_image = static_cast<uint8_t*>(std::malloc(size_t(pixel_bytes)));
         if (!main_image.scaled_idata || !main_image.pixel_image) {
             zoom_capacity = 0;
             return -1;
         }
-    } else if (std::trunc(n * f * f) <=
-               std::trunc(zoom_capacity * zoom_capacity_factor * zoom_capacity_factor)) {
+    } else if (zoom_pixels <= std::trunc(zoom_capacity * zoom_capacity_factor * zoom_capacity_factor)) {
         return 1;
     }
     std::free(main_image.zoom_image);
-    main_image.zoom_image = static_cast<uint8_t*>(std::malloc(size_t(n * f * f * bytes_per_pixel)));
+    main_image.zoom_image = static_cast<uint8_t*>(std::malloc(size_t(double(n) * f * f * bytes_per_pixel)));
     if (!main_image.zoom_image) {
         std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
                       static_cast<long long>(n));

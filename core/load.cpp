@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "display/busy.h"
 #include "display/display.h"
+#include "display/icon.h"
 #include "display/messages.h"
 #include "display/state.h"
 #include "display/zoom_filters.h"

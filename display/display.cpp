@@ -1,8 +1,420 @@
 #include "display/display.h"
 
-// The image window arrives with the display pipeline; until then there is
-// nothing to show.
-void scale_image_truecolor() {}
-void display_main_image() {}
-int create_image_pixmap() { return 0; }
-void make_icon_pixmap() {}
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/image.h"
+#include "core/settings.h"
+#include "display/colors.h"
+#include "display/display_x.h"
+#include "display/expand.h"
+#include "display/map.h"
+#include "display/messages.h"
+#include "display/picture_route.h"
+#include "display/resample.h"
+#include "display/state.h"
+#include "display/xstate.h"
+#include "display/zoom_filters.h"
+#include "peaks/predictions.h"
+#include "ui/image/beam_center.h"
+#include "ui/image/rings.h"
+#include "ui/views/views.h"
+
+namespace {
+
+// X coordinates and sizes are 16-bit: nothing larger is ever asked of the server.
+constexpr int x_size_limit = 32767;
+
+// The auto-fit scale of a width x height image in the image window: the
+// smaller of the two ratios, rounded to 1/1000, in single precision, at least 0.01.
+double auto_fit_scale(int width, int height)
+{
+    double w = image_window_width, h = image_window_height;
+    double s = h / height > w / width ? std::nearbyint(w * 1000.0 / width) / 1000.0
+                                      : std::nearbyint(h * 1000.0 / height) / 1000.0;
+    float f = float(s);
+    return f < 0.01f ? double(0.01f) : double(f);
+}
+
+void announce_scale()
+{
+    float s = float(scale_factor);
+    if (s == announced_scale) return;
+    std::snprintf(message_buffer, sizeof message_buffer, "Scale factor: %1.2f", double(s));
+    print_message(message_buffer);
+    announced_scale = s;
+}
+
+void drop_ximage()
+{
+    if (!image_ximage) return;
+    image_ximage->data = nullptr;  // the pixels belong to main_image
+    XDestroyImage(image_ximage);
+    image_ximage = nullptr;
+}
+
+// The colour of the lowest values as display pixels of the picture's size and byte order.
+void fill_lowest_colour(uint8_t* buffer, int64_t count)
+{
+    unsigned long p = color_table[0].pixel;
+    for (int64_t i = 0; i < count; i++) {
+        if (bytes_per_pixel == 1) {
+            buffer[i] = uint8_t(p);
+        } else if (bytes_per_pixel == 2) {
+            uint16_t q = uint16_t(p);
+            if (swap_pixel_bytes) q = uint16_t(q << 8 | q >> 8);
+            std::memcpy(buffer + 2 * i, &q, 2);
+        } else {
+            uint32_t q = uint32_t(p);
+            if (swap_pixel_bytes) q = __builtin_bswap32(q);
+            std::memcpy(buffer + 4 * i, &q, 4);
+        }
+    }
+}
+
+// Whether zoom_image (sized by alloc_zoom_buffers) holds the current picture.
+bool zoom_buffer_holds_picture()
+{
+    if (!main_image.zoom_image || !main_image.pixel_image || !main_image.scaled_idata) return false;
+    double f = zoom_capacity_factor_now();
+    double capacity = std::trunc(double(zoom_capacity_now()) * f * f);
+    return double(zoom_width) * zoom_height <= capacity;
+}
+
+void expand_pixels(const uint8_t* src, int width, int height)
+{
+    uint8_t* dst = main_image.zoom_image;
+    if (bytes_per_pixel == 1)
+        expand_picture_t8(src, width, height, dst, zoom_width, zoom_height, scale_factor, expand_columns);
+    else if (bytes_per_pixel == 2)
+        expand_picture_t16(reinterpret_cast<const uint16_t*>(src), width, height, reinterpret_cast<uint16_t*>(dst),
+                           zoom_width, zoom_height, scale_factor, expand_columns);
+    else
+        expand_picture_t24(reinterpret_cast<const uint32_t*>(src), width, height, reinterpret_cast<uint32_t*>(dst),
+                           zoom_width, zoom_height, scale_factor, expand_columns);
+}
+
+// A shrink that refuses (an output wider than it can index) leaves the
+// picture in the colour of the lowest values, never stale memory.
+void shrink_pixels(const uint8_t* src, int width, int height)
+{
+    uint8_t* dst = main_image.zoom_image;
+    int done;
+    if (bytes_per_pixel == 1)
+        done = shrink_image_t8(src, width, height, dst, scale_factor);
+    else if (bytes_per_pixel == 2)
+        done = shrink_image_t16(reinterpret_cast<const uint16_t*>(src), width, height,
+                                reinterpret_cast<uint16_t*>(dst), scale_factor);
+    else
+        done = shrink_image_t24(reinterpret_cast<const uint32_t*>(src), width, height,
+                                reinterpret_cast<uint32_t*>(dst), scale_factor);
+    if (done < 0) fill_lowest_colour(dst, int64_t(zoom_width) * zoom_height);
+}
+
+void map_into(const int32_t* values, uint8_t* pixels, int width, int height, bool padsmooth)
+{
+    if (padsmooth)
+        data_to_pixel_padsmooth(values, pixels, width, height, contrast_min, contrast_max, color_pixels, ncolors);
+    else
+        data_to_pixel(values, pixels, width, height, contrast_min, contrast_max, color_pixels, ncolors);
+}
+
+// The smoothing zoom-out mapped at once; when its scratch buffer cannot be
+// had the picture takes the lowest colour rather than keep old pixels.
+void smooth_and_map(int width, int height)
+{
+    const int32_t* values = z_filter2_values(main_image.Idata, width, height, scale_factor);
+    if (!values) {
+        fill_lowest_colour(main_image.zoom_image, int64_t(zoom_width) * zoom_height);
+        return;
+    }
+    map_into(values, main_image.zoom_image, zoom_width, zoom_height, false);
+}
+
+// Builds the picture by the route for the scale; returns its pixels.
+uint8_t* build_picture(uint8_t* pixels, int width, int height)
+{
+    double s = scale_factor;
+    picture_route route = choose_picture_route(s, readonly_colormap, smooth_mode, weak_data);
+    uint8_t* zoom = main_image.zoom_image;
+    switch (route) {
+    case picture_route::native:
+        return pixels;
+    case picture_route::map_then_expand:
+        map_into(main_image.Idata, main_image.pixel_image, nx, ny, false);
+        expand_pixels(main_image.pixel_image, width, height);
+        return zoom;
+    case picture_route::expand:
+        expand_pixels(pixels, width, height);
+        return zoom;
+    case picture_route::shrink:
+        if (debug && smooth_mode == 0) std::fprintf(stderr, "normal data_to_pixel\n");
+        shrink_pixels(pixels, width, height);
+        return zoom;
+    case picture_route::map_padsmooth_scaled:
+        if (debug && smooth_mode == 0) std::fprintf(stderr, "fast TrueColor data_to_pixel\n");
+        map_into(main_image.scaled_idata, zoom, zoom_width, zoom_height, true);
+        return zoom;
+    case picture_route::map_scaled:
+        map_into(main_image.scaled_idata, zoom, zoom_width, zoom_height, false);
+        return zoom;
+    case picture_route::filter3_padsmooth:
+        z_filter3(main_image.Idata, width, height, main_image.scaled_idata, s);
+        map_into(main_image.scaled_idata, zoom, zoom_width, zoom_height, true);
+        return zoom;
+    case picture_route::filter2:
+        smooth_and_map(width, height);
+        return zoom;
+    }
+    return pixels;
+}
+
+// The X image over picture; rows are zoom_width pixels long whatever part of
+// them the server is shown.
+XImage* make_ximage(uint8_t* picture, int image_depth)
+{
+    unsigned w = unsigned(std::min(zoom_width, x_size_limit)), h = unsigned(std::min(zoom_height, x_size_limit));
+    int bytes_per_line = zoom_width * bytes_per_pixel;
+    return XCreateImage(display, visual, unsigned(image_depth), ZPixmap, 0, reinterpret_cast<char*>(picture), w, h,
+                        8, bytes_per_line);
+}
+
+void fill_area(Drawable drawable, GC gc, int area_width, int area_height)
+{
+    XSetForeground(display, gc, color_table[0].pixel);
+    XFillRectangle(display, drawable, gc, 0, 0, unsigned(std::max(area_width, 0)), unsigned(std::max(area_height, 0)));
+    XSetForeground(display, gc, black_pixel);
+}
+
+void put_picture(Drawable drawable, GC gc)
+{
+    if (exit_after_display) std::exit(0);
+    if (nodisplay || !image_ximage) return;
+    XPutImage(display, drawable, gc, image_ximage, 0, 0, image_xoff, image_yoff, unsigned(image_ximage->width),
+              unsigned(image_ximage->height));
+}
+
+void draw_border(Drawable drawable, GC gc)
+{
+    if (!(border_flags & 2)) return;
+    int last = std::min(ncolors, max_colors) - 1;
+    XSetForeground(display, gc, color_table[last < 0 ? 0 : last].pixel);
+    XSetLineAttributes(display, gc, 1, LineSolid, CapProjecting, JoinMiter);
+    XDrawRectangle(display, drawable, gc, image_xoff - 1, image_yoff - 1, unsigned(zoom_width + 1),
+                   unsigned(zoom_height + 1));
+    XSetLineAttributes(display, gc, 1, LineDoubleDash, CapProjecting, JoinMiter);
+    XSetForeground(display, gc, black_pixel);
+}
+
+void centre_area(Window window, int area_width, int area_height, bool size_changed)
+{
+    bool wanted = !image_loaded || size_changed || auto_scale;
+    if (autoload && area_placed == 1 && scale_factor > 0) wanted = false;
+    if (!wanted) return;
+    image_area_x = (image_window_width - area_width) / 2 - 1;
+    image_area_y = (image_window_height - area_height) / 2 - 1;
+    XMoveWindow(display, window, image_area_x, image_area_y);
+    area_placed = 1;
+}
+
+// The buffer a cached X image points to may have been released by a later
+// buffer allocation; such an image is dropped rather than put.
+bool ximage_buffer_current()
+{
+    if (!image_ximage) return false;
+    uint8_t* data = reinterpret_cast<uint8_t*>(image_ximage->data);
+    if (data == main_image.pixel_image || data == main_image.zoom_image) return true;
+    drop_ximage();
+    return false;
+}
+
+}  // namespace
+
+void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int width, int height, int image_depth,
+                   int area_width, int area_height)
+{
+    if (debug) std::fprintf(stderr, "Called display_image.\n");
+    if (width == 0 || height == 0 || window == 0 || drawable == 0 || !display || !visual) return;
+    bool size_changed = height != last_height || width != last_width;
+    if (size_changed && height > 0) {
+        last_width = width;
+        last_height = height;
+    }
+    if (auto_scale) {
+        scale_factor = auto_fit_scale(width, height);
+        announce_scale();
+    }
+    zoom_width = display_side(width, scale_factor);
+    zoom_height = display_side(height, scale_factor);
+    if (alloc_zoom_buffers(width, height, 0) < 0 || !zoom_buffer_holds_picture()) {
+        drop_ximage();
+        print_message("qelm: not enough memory...");
+        return;
+    }
+    uint8_t* picture = build_picture(pixels, width, height);
+    drop_ximage();
+    image_ximage = make_ximage(picture, image_depth);
+
+    fill_area(drawable, gc, area_width, area_height);
+    image_xoff = (area_width - zoom_width) / 2;
+    image_yoff = (area_height - zoom_height) / 2;
+    if (debug) std::fprintf(stderr, "XPutImage1\n");
+    put_picture(drawable, gc);
+    centre_area(window, area_width, area_height, size_changed);
+    draw_border(drawable, gc);
+    image_loaded = 1;
+    if (ring_mode != 0) draw_rings();
+    if (image_in_pixmap == 1) XClearWindow(display, window);
+    draw_beam_center(1);
+    if (preds_shown && preds_loaded) draw_predictions_image(-1);
+}
+
+void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int, int area_width, int area_height)
+{
+    if (debug) std::fprintf(stderr, "Called redisplay\n");
+    if (!display || window == 0 || drawable == 0 || nx == 0 || ny == 0 || !ximage_buffer_current()) return;
+    fill_area(drawable, gc, area_width, area_height);
+    if (debug) std::fprintf(stderr, "XPutImage10\n");
+    put_picture(drawable, gc);
+    draw_border(drawable, gc);
+    if (ring_mode != 0) draw_rings();
+    if (image_in_pixmap == 1) XClearWindow(display, window);
+    if (image_loaded == 1) draw_beam_center(1);
+    if (preds_shown && preds_loaded) draw_predictions_image(-1);
+}
+
+void display_main_image()
+{
+    display_image(main_image.pixel_image, image_win, image_drawable, image_gc, nx, ny, depth, pixmap_width,
+                  pixmap_height);
+}
+
+void redisplay_main_image()
+{
+    redisplay(main_image.pixel_image, image_win, image_drawable, image_gc, -1, -1, depth, pixmap_width,
+              pixmap_height);
+}
+
+void scale_image_truecolor()
+{
+    if (debug) std::fprintf(stderr, "Called scale_image_truecolor\n");
+    if (nx == 0 || ny == 0 || readonly_colormap == 0) return;
+    if (auto_scale) scale_factor = auto_fit_scale(nx, ny);
+    if (debug) std::fprintf(stderr, "scale_factor=%f\n", scale_factor);
+    if (!main_image.Idata || !main_image.pixel_image || !main_image.scaled_idata) return;
+    double s = scale_factor;
+    if (s >= 1.0) {
+        map_into(main_image.Idata, main_image.pixel_image, nx, ny, false);
+    } else if (smoothing_applies(smooth_mode, s) || weak_data == 1) {
+        z_filter3(main_image.Idata, nx, ny, main_image.scaled_idata, s);
+    } else if (shrink_data(main_image.Idata, nx, ny, main_image.scaled_idata, s) < 0) {
+        // Refused: the picture shows the lowest colour rather than old values.
+        int64_t n = int64_t(display_side(nx, s)) * display_side(ny, s);
+        std::fill(main_image.scaled_idata, main_image.scaled_idata + n, contrast_min);
+    }
+}
+
+void redraw_image()
+{
+    if (debug) std::fprintf(stderr, "Called redraw_image.\n");
+    if (image_loaded && nx > 0 && ny > 0 && main_image.Idata) {
+        if (alloc_zoom_buffers(nx, ny, 0) < 0) {
+            drop_ximage();
+            print_message("qelm: not enough memory...");
+            draw_colorscale();
+            return;
+        }
+        if (!readonly_colormap) {
+            map_into(main_image.Idata, main_image.pixel_image, nx, ny, false);
+        } else {
+            switch (choose_truecolor_redraw(smoothing_set, scale_factor, smooth_mode)) {
+            case truecolor_redraw::prepare_scaled: scale_image_truecolor(); break;
+            case truecolor_redraw::map_whole: map_into(main_image.Idata, main_image.pixel_image, nx, ny, false); break;
+            case truecolor_redraw::reuse: break;
+            }
+        }
+        display_main_image();
+        if (magnify_window_shown()) draw_magnify(-1000, -1000, 0, 0, 1);
+    }
+    draw_colorscale();
+}
+
+int BadImagePixmap(Display*, XErrorEvent*)
+{
+    if (debug) std::fprintf(stderr, "Called BadImagePixmap...\n");
+    std::fprintf(stderr, "qelm: XCreatePixmap() failed. Try using -nopixmap.\n");
+    image_in_pixmap = 0;
+    return 1;
+}
+
+namespace {
+
+void resize_drawing_area(int width, int height)
+{
+    if (image_drawingArea) {
+        XtVaSetValues(image_drawingArea, XmNwidth, Dimension(width), XmNheight, Dimension(height), XmNborderWidth,
+                      Dimension(0), nullptr);
+    } else if (image_win) {
+        XResizeWindow(display, image_win, unsigned(width), unsigned(height));
+        XSetWindowBorderWidth(display, image_win, 0);
+    }
+}
+
+void ask_backing_store()
+{
+    if (!backing_store) return;
+    XSetWindowAttributes a = {};
+    a.backing_store = Always;
+    a.backing_planes = ~0UL;
+    XChangeWindowAttributes(display, image_win, CWBackingStore | CWBackingPlanes, &a);
+}
+
+// The picture lives in the pixmap, which the server shows as the window's background.
+void use_pixmap_as_background()
+{
+    XSetWindowAttributes a = {};
+    a.background_pixmap = image_pixmap;
+    a.backing_store = NotUseful;
+    a.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | LeaveWindowMask | PointerMotionMask |
+                   Button1MotionMask | Button2MotionMask | Button3MotionMask | StructureNotifyMask;
+    XChangeWindowAttributes(display, image_win, CWBackPixmap | CWBackingStore | CWEventMask, &a);
+    if (image_gc) XSetTile(display, image_gc, image_pixmap);
+    image_drawable = image_pixmap;
+}
+
+}  // namespace
+
+int create_image_pixmap()
+{
+    if (!display || !image_win) return 0;
+    int width = int(std::min<int64_t>(std::max<int64_t>(int64_t(nx) + 2, image_window_width), x_size_limit));
+    int height = int(std::min<int64_t>(std::max<int64_t>(int64_t(ny) + 2, image_window_height), x_size_limit));
+    if (width == pixmap_width && height == pixmap_height && !newpixmap) return image_in_pixmap;
+    pixmap_width = width;
+    pixmap_height = height;
+    resize_drawing_area(width, height);
+    if (nopixmap) {
+        image_in_pixmap = 0;
+        ask_backing_store();
+        return 0;
+    }
+    if (image_pixmap) XFreePixmap(display, image_pixmap);
+    image_pixmap = 0;
+    image_in_pixmap = 1;
+    XSync(display, False);
+    XErrorHandler previous = XSetErrorHandler(BadImagePixmap);
+    Pixmap made = XCreatePixmap(display, image_win, unsigned(width), unsigned(height), unsigned(depth));
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (image_in_pixmap == 1 && made) {
+        image_pixmap = made;
+        use_pixmap_as_background();
+        return 1;
+    }
+    ask_backing_store();
+    image_pixmap = 0;
+    return 0;
+}

@@ -1,18 +1,27 @@
-// Image display entries: the picture in the image window.
+// Image display entries: the picture in the image window, with the arguments
+// every caller passes (main_image's pixel_image, image_win, image_drawable,
+// image_gc, nx, ny, depth and the drawing-area size). No X types here, so the
+// loading core can call them; the full forms are in display/display_x.h.
 #pragma once
 
-// On read-only visuals chooses the display scale and prepares main_image's
-// display data; does nothing on writable colormaps.
+// On read-only visuals chooses the display scale (auto fit) and prepares
+// main_image's display data for it: the whole image mapped at scale 1 and
+// above, else the values shrunk or smoothed into scaled_idata. Nothing on
+// writable colormaps or without an image size.
 void scale_image_truecolor();
 
-// display_image with the arguments every caller passes: main_image's
-// pixel_image, the image window, its drawable and GC, nx, ny, the visual depth
-// and the drawing-area size. Keeps X types out of the loading core.
+// display_image with the arguments every caller passes.
 void display_main_image();
 
-// (Re)creates the image window's off-screen pixmap: 1 when there is one, 0
-// when the image is drawn straight into the window.
-int create_image_pixmap();
+// redisplay with the arguments every caller passes.
+void redisplay_main_image();
 
-// Renews the iconified image window's icon picture from the current image.
-void make_icon_pixmap();
+// After a change of the value-to-colour mapping: re-maps the data, rebuilds
+// and shows the picture, redraws the Magnify window when it is shown and
+// always the colour bar.
+void redraw_image();
+
+// Sizes the image drawing area (and its background pixmap) for the current
+// image and window. 1 while pictures go through image_pixmap, 0 when they must
+// go straight into the window (the caller then sets image_drawable to image_win).
+int create_image_pixmap();

@@ -65,3 +65,45 @@ float tile_mean[256] = {};
 float tile_sigma[256] = {};
 int32_t* z_filter2_buf = nullptr;
 int64_t z_filter2_bufsize = 0;
+
+int depth = 0;
+int default_depth = 0;
+int backing_store = 0;
+
+colormap_entry fixed_colors[5] = {};
+colormap_entry overlay_colors[4] = {};
+colormap_entry ui_colors[5] = {};
+unsigned long black_pixel = 0;
+unsigned long white_pixel = 0;
+unsigned long red_pixel = 0;
+unsigned long green_pixel = 0;
+unsigned long yellow_pixel = 0;
+unsigned long highlight_pixel = 0;
+unsigned long spot_outline_color = 0;
+unsigned long spot_outline_color2 = 0;
+unsigned long pred_color_overlap = 0;
+unsigned long pred_color_too_wide = 0;
+unsigned long pred_color_full = 0;
+unsigned long pred_color_partial = 0;
+unsigned long peach_puff_pixel = 0;
+unsigned long papaya_whip_pixel = 0;
+unsigned long gray40_pixel = 0;
+unsigned long gray65_pixel = 0;
+unsigned long select_pixel = 0;
+
+int zoom_width = 0;
+int zoom_height = 0;
+int last_width = 0;
+int last_height = 0;
+float announced_scale = 0.0f;
+int area_placed = 0;
+int image_xoff = 0;
+int image_yoff = 0;
+int image_area_x = 0;
+int image_area_y = 0;
+int image_in_pixmap = 0;
+int pixmap_width = 0;
+int pixmap_height = 0;
+std::vector<int32_t> expand_columns;
+
+readout_memory pixel_readout = {{"", "", ""}, {-1000, -1000, -1000}, {-1000, -1000, -1000}, {0, 0, 0}, 0, 0, 0};

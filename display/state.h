@@ -1,8 +1,9 @@
-// Display pipeline state: the chosen visual, the colour table, the histogram
-// binning, the current image's value limits and the image window's drawing
-// state, read by the loading core.
+// Display pipeline state: the chosen visual, the colour cells, the histogram
+// binning and the image window's drawing state. Plain values only; the X
+// objects (connection, visual, windows, pixmaps, fonts) live in display/xstate.h.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // 65537 counts of image values; value v falls in bin rint((v + hist_offset) * hist_factor).
 using histogram = int32_t[65537];
@@ -101,3 +102,60 @@ extern float tile_mean[256];       // mean of each tile's accepted values, count
 extern float tile_sigma[256];      // standard deviation of each tile's accepted values, counts (>= 0.3 once computed)
 extern int32_t* z_filter2_buf;     // z_filter2's scratch values; grows, never freed
 extern int64_t z_filter2_bufsize;  // bytes z_filter2_buf holds
+
+// --- visual (chosen once at start-up by select_visual) ---
+extern int depth;             // depth of the chosen visual, bits
+extern int default_depth;     // the screen's root depth, bits
+extern int backing_store;     // 1 when the screen offers backing store (and "-nobs" is not given)
+
+// --- colour cells ---
+
+extern colormap_entry fixed_colors[5];    // black, white, red, green, highlight
+extern colormap_entry overlay_colors[4];  // red, green, blue, orange (predictions and spot outlines)
+extern colormap_entry ui_colors[5];       // Peach Puff, Papaya Whip, Gray40, Gray65, #729fff
+extern unsigned long black_pixel;          // fixed black
+extern unsigned long white_pixel;          // fixed white
+extern unsigned long red_pixel;            // fixed red
+extern unsigned long green_pixel;          // fixed green
+extern unsigned long yellow_pixel;         // the highlight cell (yellow at start)
+extern unsigned long highlight_pixel;      // the highlight cell on read-write visuals; unset on read-only ones
+extern unsigned long spot_outline_color;   // overlay green: spot outlines
+extern unsigned long spot_outline_color2;  // overlay red: second spot outline
+extern unsigned long pred_color_overlap;   // overlay red: overlapping predictions
+extern unsigned long pred_color_too_wide;  // overlay green: too-wide predictions
+extern unsigned long pred_color_full;      // overlay blue: fully recorded predictions
+extern unsigned long pred_color_partial;   // overlay orange: partial predictions
+extern unsigned long peach_puff_pixel;     // interface "Peach Puff"
+extern unsigned long papaya_whip_pixel;    // interface "Papaya Whip"
+extern unsigned long gray40_pixel;         // interface "Gray40"
+extern unsigned long gray65_pixel;         // interface "Gray65"
+extern unsigned long select_pixel;         // interface "#729fff"
+
+// --- the picture in the image window (display_image and friends) ---
+extern int zoom_width;         // width of the current picture, display pixels (>= 1)
+extern int zoom_height;        // height of the current picture, display pixels (>= 1)
+extern int last_width;         // image width at the previous display_image
+extern int last_height;        // image height at the previous display_image
+extern float announced_scale;  // the auto-fit scale last reported with "Scale factor: %1.2f"
+extern int area_placed;        // 1 once the drawing area has been centred (read in automatic-loading mode)
+extern int image_xoff;         // picture's left edge inside the image drawing area, pixels
+extern int image_yoff;         // picture's top edge inside the image drawing area, pixels
+extern int image_area_x;       // drawing area's left edge inside the image window, pixels
+extern int image_area_y;       // drawing area's top edge inside the image window, pixels
+extern int image_in_pixmap;    // 1 while the picture is drawn into the background pixmap
+extern int pixmap_width;       // drawing area (and pixmap) width: max(nx + 2, window width), <= 32767
+extern int pixmap_height;      // drawing area (and pixmap) height: max(ny + 2, window height), <= 32767
+extern std::vector<int32_t> expand_columns;  // source column of each display column of an enlargement
+
+// --- pointer readout (kept between calls) ---
+constexpr int readout_text_size = 128;  // bytes of each remembered readout line
+struct readout_memory {
+    char text[3][readout_text_size];  // the I, Mm and Pixel lines as last drawn
+    int x[3];                         // left edge of each line in drawing-area pixels; -1000 = none
+    int y[3];                         // top edge of each line; -1000 = none
+    int ref_width[3];                 // widths of the three reference texts in the image font, pixels
+    int ascent;                       // image font ascent, pixels
+    int descent;                      // image font descent, pixels
+    int measured;                     // 1 once the widths and the font metrics are taken
+};
+extern readout_memory pixel_readout;  // the readout's remembered texts and positions

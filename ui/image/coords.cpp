@@ -34,3 +34,12 @@ void scan_mm_to_pixel(double x_mm, double y_mm, double* out_x, double* out_y)
     *out_x = x;
     *out_y = y;
 }
+
+void pixel_to_scan_px(double x, double y, double* out_u, double* out_v)
+{
+    if (!out_u || !out_v || scan_origin_px < 1 || scan_origin_px > 4) return;
+    double xm = (scan_origin_px == 2 || scan_origin_px == 4) ? nx - 1 - x : x;
+    double ym = (scan_origin_px == 3 || scan_origin_px == 4) ? ny - 1 - y : y;
+    *out_u = fast_scan_px == 1 ? xm : ym;
+    *out_v = fast_scan_px == 1 ? ym : xm;
+}

@@ -11,3 +11,8 @@ void pixel_to_scan_mm(double x, double y, double* out_x, double* out_y);
 // (x_mm, y_mm). A pixel size that is not positive is taken as 0.1 mm. An
 // unknown origin code, or a null output, leaves the outputs unchanged.
 void scan_mm_to_pixel(double x_mm, double y_mm, double* out_x, double* out_y);
+
+// The user pixel coordinates of image position (x, y) under scan_origin_px and
+// fast_scan_px with the image size nx, ny. Leaves the outputs unchanged for an
+// unknown origin or a missing output.
+void pixel_to_scan_px(double x, double y, double* out_u, double* out_v);

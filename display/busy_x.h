@@ -1,0 +1,25 @@
+// The busy indicator and window raising, X side.
+#pragma once
+#include <X11/Intrinsic.h>
+
+// Shows (on 1) or clears (on 0) the busy indicator on field; does nothing
+// while a movie plays. Not nested: the first "off" clears it.
+void set_busy(Widget field, int on);
+
+// "Working..." in field and the busy cursor on the image and Magnify areas,
+// the Control window and every open listed dialog; then the display is flushed.
+void show_busy(Widget field);
+
+// Empties field, puts the crosshair back on the image and Magnify areas and
+// undefines the cursor of the Control window and the open listed dialogs.
+void clear_busy(Widget field);
+
+// Manages widget when needed, maps and raises its parent shell's window and
+// asks the window manager to activate it.
+void show_window(Widget widget);
+
+// Unmanages widget.
+void hide_window(Widget widget);
+
+// Sends the window manager's _NET_ACTIVE_WINDOW request for window (source: a pager).
+void send_net_active_window(Display* d, Window window);

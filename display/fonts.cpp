@@ -1,0 +1,225 @@
+#include "display/fonts.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "display/font_names.h"
+
+const char* const font_choices[interface_font_count][font_candidate_count] = {
+    {"-*-lucida-bold-r-*-*-*-120-75-75-*-*-iso8859-1", "-*-lucida-bold-r-*-*-*-90-100-100-*-*-iso8859-1",
+     "-*-new century schoolbook-bold-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-*-lucida-bold-r-*-*-*-100-100-100-*-*-iso8859-1", "-*-helvetica-bold-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-*-hlv-bold-r-*-*-*-120-75-75-*-*-iso8859-1", "-*-times-bold-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-*-charter-bold-r-*-*-*-120-75-75-*-*-iso8859-1", "-*-*-bold-r-*-*-*-120-75-75-*-*-iso8859-1", "fixed"},
+    {"-*-lucida-bold-r-*-*-*-180-75-75-*-*-iso8859-1", "-*-lucida-bold-r-*-*-*-130-100-100-*-*-iso8859-1",
+     "-*-new century schoolbook-bold-r-*-*-*-180-75-75-*-*-iso8859-1",
+     "-*-lucida-bold-r-*-*-*-140-100-100-*-*-iso8859-1", "-*-helvetica-bold-r-*-*-*-180-75-75-*-*-iso8859-1",
+     "-*-hlv-bold-r-*-*-*-180-75-75-*-*-iso8859-1", "-*-times-bold-r-*-*-*-180-75-75-*-*-iso8859-1",
+     "-*-charter-bold-r-*-*-*-180-75-75-*-*-iso8859-1", "-*-*-bold-r-*-*-*-128-75-75-*-*-iso8859-1", "fixed"},
+    {"-*-lucida-medium-r-*-*-*-120-75-75-*-*-iso8859-1", "-*-lucida-medium-r-*-*-*-90-100-100-*-*-iso8859-1",
+     "-*-new century schoolbook-medium-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-*-lucida-medium-r-*-*-*-100-100-100-*-*-iso8859-1",
+     "-*-helvetica-medium-r-*-*-*-120-75-75-*-*-iso8859-1", "-*-hlv-medium-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-*-times-medium-r-*-*-*-120-75-75-*-*-iso8859-1", "-*-lucida-medium-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-misc-fixed-medium-r-normal-*-*-120-75-75-*-*-iso8859-1", "fixed"},
+    {"-*-lucidatypewriter-bold-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-*-lucidatypewriter-bold-r-*-*-*-90-100-100-*-*-iso8859-1",
+     "-adobe-courier-bold-r-*-*-*-120-75-75-*-*-iso8859-1", "-misc-fixed-bold-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-b&h-luxi mono-bold-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-bitstream-bitstream vera sans mono-bold-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "*-bold-r-*-*-*-120-75-75-*-*-iso8859-1", "*-120-75-75-*-*", "fixed", "fixed"},
+    {"-*-lucidatypewriter-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "-*-lucidatypewriter-bold-r-*-*-*-105-100-100-*-*-iso8859-1",
+     "-*-lucidatypewriter-bold-r-*-*-*-100-100-100-*-*-iso8859-1",
+     "-adobe-courier-bold-r-*-*-*-140-75-75-*-*-iso8859-1", "-misc-fixed-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "-b&h-luxi mono-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "-bitstream-bitstream vera sans mono-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "*-bold-r-*-*-*-140-75-75-*-*-iso8859-1", "*-140-75-75-*-*", "fixed"},
+    {"-*-lucidatypewriter-bold-r-*-*-*-180-75-75-m-*-iso8859-1",
+     "-*-lucidatypewriter-bold-r-*-*-*-130-100-100-m-*-iso8859-1",
+     "-*-lucidatypewriter-bold-r-*-*-*-135-100-100-m-*-iso8859-1",
+     "-adobe-courier-bold-r-*-*-*-180-75-75-*-*-iso8859-1", "-misc-fixed-bold-r-*-*-*-180-75-75-*-*-iso8859-1",
+     "-b&h-luxi mono-bold-r-*-*-*-180-75-75-*-*-iso8859-1",
+     "-bitstream-bitstream vera sans mono-bold-r-*-*-*-180-75-75-*-*-iso8859-1",
+     "*-bold-r-*-*-*-180-75-75-*-*-iso8859-1", "-*-lucidatypewriter-bold-r-*-*-*-140-100-100-m-*", "fixed"},
+    {"-*-lucidatypewriter-medium-r-*-*-*-80-75-75-*-*-iso8859-1",
+     "-*-lucidatypewriter-medium-r-*-*-*-60-100-100-*-*-iso8859-1",
+     "-misc-fixed-medium-r-*-*-*-80-75-75-*-*-iso8859-1", "-misc-fixed-medium-r-*-*-*-60-100-100-*-*-iso8859-1",
+     "-adobe-courier-medium-r-*-*-*-80-75-75-*-*-iso8859-1",
+     "-b&h-luxi mono-medium-r-*-*-*-80-75-75-*-*-iso8859-1",
+     "-bitstream-bitstream vera sans mono-medium-r-*-*-*-80-75-75-*-*-iso8859-1",
+     "*-medium-r-*-*-*-80-75-75-*-*-iso8859-1", "*-80-75-75-*-*", "fixed"},
+    {"-*-lucidatypewriter-medium-r-*-*-*-100-75-75-*-*-iso8859-1",
+     "-*-lucidatypewriter-medium-r-*-*-*-70-100-100-*-*-iso8859-1",
+     "-misc-fixed-medium-r-*-*-*-100-75-75-*-*-iso8859-1", "-misc-fixed-medium-r-*-*-*-80-100-100-*-*-iso8859-1",
+     "-adobe-courier-medium-r-*-*-*-100-75-75-*-*-iso8859-1",
+     "-b&h-luxi mono-medium-r-*-*-*-100-75-75-*-*-iso8859-1",
+     "-bitstream-bitstream vera sans mono-medium-r-*-*-*-100-75-75-*-*-iso8859-1",
+     "*-medium-r-*-*-*-100-75-75-*-*-iso8859-1", "*-100-75-75-*-*", "fixed"},
+    {"-*-lucidatypewriter-medium-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-*-lucidatypewriter-medium-r-*-*-*-90-100-100-*-*-iso8859-1",
+     "-misc-fixed-medium-r-*-*-*-120-75-75-*-*-iso8859-1", "-misc-fixed-medium-r-*-*-*-90-100-100-*-*-iso8859-1",
+     "-adobe-courier-medium-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-b&h-luxi mono-medium-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "-bitstream-bitstream vera sans mono-medium-r-*-*-*-120-75-75-*-*-iso8859-1",
+     "*-medium-r-*-*-*-120-75-75-*-*-iso8859-1", "*-120-75-75-*-*", "fixed"},
+    {"*courier-medium-r-*-10-*", "-*-lucidatypewriter-medium-r-*-*-*-100-75-75-*-*-iso8859-1",
+     "*courier-medium-r-*-11-*", "*-medium-r-*-10-*", "fixed", "fixed", "fixed", "fixed", "fixed", "fixed"},
+    {"*courier-bold-r-*-10-*", "-*-lucidatypewriter-bold-r-*-*-*-100-75-75-*-*-iso8859-1",
+     "*courier-bold-r-*-11-*", "*-bold-r-*-10-*", "fixed", "fixed", "fixed", "fixed", "fixed", "fixed"},
+    {"-*-lucidatypewriter-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "-*-lucidatypewriter-bold-r-*-*-*-105-100-100-*-*-iso8859-1",
+     "-*-lucidatypewriter-bold-r-*-*-*-100-100-100-*-*-iso8859-1",
+     "-adobe-courier-bold-r-*-*-*-140-75-75-*-*-iso8859-1", "-misc-fixed-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "-b&h-luxi mono-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "-bitstream-bitstream vera sans mono-bold-r-*-*-*-140-75-75-*-*-iso8859-1",
+     "*-bold-r-*-*-*-140-75-75-*-*-iso8859-1", "*-140-75-75-*-*", "fixed"},
+};
+
+namespace {
+
+XFontStruct* query_font(Display* d, const char* name) { return XLoadQueryFont(d, name); }
+
+void list_candidates(const std::vector<std::string>& names)
+{
+    for (const std::string& n : names) std::fprintf(stderr, "    %s\n", n.c_str());
+    std::fprintf(stderr, "\n");
+}
+
+// Tries font i's candidates in order; the names as tried (scaled) replace the
+// built-in ones in names. The index of the candidate taken, or -1.
+int load_one_font(Display* d, font_query query, int i, std::vector<std::string>& names)
+{
+    for (int j = 0; j < font_candidate_count; j++) {
+        if (debug) std::fprintf(stderr, "Font %d: choice %d: %s\n", i, j, names[j].c_str());
+        if (i != 6) names[j] = scaled_font_name(names[j], font_scale_factor(i));
+        if (debug) std::fprintf(stderr, "Font %d: choice %d: %s\n", i, j, names[j].c_str());
+        XFontStruct* font = query(d, names[j].c_str());
+        fonts[i] = font;
+        if (!font) continue;
+        std::snprintf(qelm_fontName[i], sizeof qelm_fontName[i], "%s", names[j].c_str());
+        font_lists[i] = XmFontListCreate(font, const_cast<char*>(XmSTRING_DEFAULT_CHARSET));
+        if (font_lists[i]) return j;
+        XFreeFont(d, font);
+        fonts[i] = nullptr;
+    }
+    return -1;
+}
+
+void report_font_taken(int i, int j, const std::vector<std::string>& names)
+{
+    if (debug) std::fprintf(stderr, "Font %d: using %s\n", i, names[j].c_str());
+    if (i == 0 && j > 0 && label_pixmap_mode != 1)
+        std::fprintf(stderr, "If labels look bad, try -uselabelPixmap command line option.\n");
+    if (names[j] == "fixed") {
+        std::fprintf(stderr, "Warning: using font \"fixed\". Tried these:\n");
+        list_candidates(names);
+    } else if (verbose) {
+        std::fprintf(stderr, "qelm_fontName[%d]: %s\n", i, qelm_fontName[i]);
+    }
+}
+
+bool starts_with(const char* text, const char* prefix) { return !std::strncmp(text, prefix, std::strlen(prefix)); }
+
+}  // namespace
+
+double font_scale_factor(int font)
+{
+    switch (font) {
+    case 3: return 2.5;
+    case 6: return 1.0;
+    case 7: return 1.5;
+    case 11: return 3.5;
+    default: return 3.0;
+    }
+}
+
+int load_fonts_with(Display* d, font_query query)
+{
+    for (int i = 0; i < interface_font_count; i++) {
+        std::vector<std::string> names(font_choices[i], font_choices[i] + font_candidate_count);
+        int j = load_one_font(d, query, i, names);
+        if (j < 0) {
+            std::fprintf(stderr, "Error: no font %d found. Tried these:\n", i);
+            list_candidates(names);
+            return -1;
+        }
+        report_font_taken(i, j, names);
+    }
+    return 0;
+}
+
+void load_fonts(Display* d)
+{
+    if (load_fonts_with(d, query_font) < 0) std::exit(-1);
+}
+
+XFontStruct* load_font(Display* d, const char* name)
+{
+    if (!name || !name[0]) {
+        XFontStruct* font = XLoadQueryFont(d, "*courier-medium-r-*-20-*");
+        if (!font) font = XLoadQueryFont(d, "fixed");
+        if (!font) std::exit(-1);
+        return font;
+    }
+    if (XFontStruct* font = XLoadQueryFont(d, name)) return font;
+    std::string tried = name;
+    if (starts_with(name, "*courier")) {
+        tried = substitute_string(name, "*courier", "*");
+        if (debug) std::fprintf(stderr, "qelm: Unable to open font \"%s\", trying \"%s\"...\n", name, tried.c_str());
+    } else if (starts_with(name, "-*-lucidatypewriter")) {
+        tried = substitute_string(name, "-*-lucidatypewriter", "-*-*");
+        if (debug) std::fprintf(stderr, "qelm: unable to open Font \"%s\", trying \"%s\"...\n", name, tried.c_str());
+    }
+    if (tried != name)
+        if (XFontStruct* font = XLoadQueryFont(d, tried.c_str())) return font;
+    std::fprintf(stderr, "qelm: Unable to open Font \"%s\", trying \"fixed\"....\n", tried.c_str());
+    if (XFontStruct* font = XLoadQueryFont(d, "fixed")) return font;
+    std::fprintf(stderr, "qelm: Unable To Open font \"fixed\".\n");
+    std::exit(-1);
+}
+
+int fontpath_error_handler(Display*, XErrorEvent*)
+{
+    std::fprintf(stderr, "qelm error: Bad font path...\n");
+    return 1;
+}
+
+int add_font_path(Display* d)
+{
+    const char* deroriz = std::getenv("DERORIZ");
+    if (!font_path[0] && !deroriz) return 0;
+    std::string dir = font_path[0] ? font_path : deroriz;
+    if (dir.empty()) return 0;
+    if (dir.back() != '/') dir += '/';
+    if (deroriz) dir += "fonts";
+    // A directory without its font index would only make the server refuse
+    // the whole path, so it is left out.
+    std::string index = dir + (dir.back() == '/' ? "" : "/") + "fonts.dir";
+    if (access(index.c_str(), R_OK) != 0) return 0;
+
+    int count = 0;
+    char** old_path = XGetFontPath(d, &count);
+    std::vector<char*> path{const_cast<char*>(dir.c_str())};
+    for (int i = 0; i < count; i++) {
+        if (dir == old_path[i]) {
+            XFreeFontPath(old_path);
+            return 0;
+        }
+        path.push_back(old_path[i]);
+    }
+    std::fprintf(stderr, "Adding %s to fontpath\n", dir.c_str());
+    XErrorHandler previous = XSetErrorHandler(fontpath_error_handler);
+    XSetFontPath(d, path.data(), int(path.size()));
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    XFlush(d);
+    if (old_path) XFreeFontPath(old_path);
+    return 1;
+}

@@ -1,0 +1,226 @@
+#include "display/glyphs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/glyph_shapes.h"
+#include "display/state.h"
+
+namespace {
+
+constexpr int ring_entry = '~';
+constexpr int ring_size = 8;
+// The ring over "A" (X bitmap rows, least significant bit leftmost).
+const unsigned char ring_dot_bits[ring_size] = {0x00, 0x00, 0x38, 0x38, 0x38, 0x00, 0x00, 0x00};
+const unsigned char ring_outline_bits[ring_size] = {0x00, 0x38, 0x44, 0x44, 0x44, 0x38, 0x00, 0x00};
+const unsigned char ring_disc_bits[ring_size] = {0x00, 0x38, 0x7c, 0x7c, 0x7c, 0x38, 0x00, 0x00};
+
+// The font's metrics of one character (the font's maximum when it has no per-character table).
+XCharStruct char_metrics(const XFontStruct* font, unsigned char c)
+{
+    if (!font->per_char || c < font->min_char_or_byte2 || c > font->max_char_or_byte2) return font->max_bounds;
+    return font->per_char[c - font->min_char_or_byte2];
+}
+
+Pixmap new_bitmap(Display* d, Drawable drawable, int w, int h)
+{
+    return XCreatePixmap(d, drawable, unsigned(w), unsigned(h), 1);
+}
+
+// Writes a one-byte-per-pixel bitmap into a depth-1 pixmap.
+void put_bits(Display* d, Pixmap pm, GC gc, const std::vector<uint8_t>& bits, int w, int h)
+{
+    int bytes_per_line = (w + 7) / 8;
+    char* data = static_cast<char*>(std::calloc(size_t(bytes_per_line) * h, 1));
+    if (!data) return;
+    XImage* image = XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), 1, XYBitmap, 0, data, unsigned(w),
+                                 unsigned(h), 8, bytes_per_line);
+    if (!image) {
+        std::free(data);
+        return;
+    }
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) XPutPixel(image, x, y, bits[size_t(y) * w + x]);
+    XSetForeground(d, gc, 1);
+    XSetBackground(d, gc, 0);
+    XPutImage(d, pm, gc, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
+    XDestroyImage(image);
+}
+
+// Draws one character into a fresh bitmap and reads its pixels back.
+std::vector<uint8_t> render_char(Display* d, Pixmap pm, GC gc, XFontStruct* font, char c, const glyph_cell& cell)
+{
+    int w = cell.width, h = cell.height;
+    XSetForeground(d, gc, 0);
+    XFillRectangle(d, pm, gc, 0, 0, unsigned(w), unsigned(h));
+    XSetForeground(d, gc, 1);
+    XSetFont(d, gc, font->fid);
+    XDrawString(d, pm, gc, cell.x0, cell.baseline, &c, 1);
+    std::vector<uint8_t> bits(size_t(w) * h, 0);
+    XImage* image = XGetImage(d, pm, 0, 0, unsigned(w), unsigned(h), 1, XYPixmap);
+    if (!image) return bits;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) bits[size_t(y) * w + x] = XGetPixel(image, x, y) ? 1 : 0;
+    XDestroyImage(image);
+    return bits;
+}
+
+void render_entry(Display* d, Drawable drawable, GC gc, XFontStruct* font, char c, const glyph_cell& cell,
+                  glyph_pixmap& entry)
+{
+    int w = cell.width, h = cell.height;
+    entry.glyph = new_bitmap(d, drawable, w, h);
+    entry.outline = new_bitmap(d, drawable, w, h);
+    entry.erase_mask = new_bitmap(d, drawable, w, h);
+    std::vector<uint8_t> g = render_char(d, entry.glyph, gc, font, c, cell);
+    std::vector<uint8_t> outline(g.size()), erase(g.size());
+    grow_glyph(g.data(), w, h, outline.data(), erase.data());
+    put_bits(d, entry.outline, gc, outline, w, h);
+    put_bits(d, entry.erase_mask, gc, erase, w, h);
+}
+
+void set_ring_entry(Display* d, Drawable drawable, glyph_pixmap& entry)
+{
+    auto bitmap = [&](const unsigned char* bits) {
+        return XCreateBitmapFromData(d, drawable, reinterpret_cast<const char*>(bits), ring_size, ring_size);
+    };
+    entry.glyph = bitmap(ring_dot_bits);
+    entry.outline = bitmap(ring_outline_bits);
+    entry.erase_mask = bitmap(ring_disc_bits);
+}
+
+void take_metrics(XFontStruct* font, const glyph_pixmap* table)
+{
+    XCharStruct a = char_metrics(font, 'A'), dot = char_metrics(font, '.');
+    glyph_metrics.font = font;
+    glyph_metrics.advance = (a.width > a.rbearing - a.lbearing ? a.width : a.rbearing - a.lbearing) + 1;
+    glyph_metrics.ring_x = (a.rbearing + a.lbearing) / 2 - 3;
+    glyph_metrics.ring_y = -7;
+    glyph_metrics.dot_x = a.lbearing + ((a.rbearing - a.lbearing) - (dot.rbearing - dot.lbearing)) / 2 - dot.lbearing;
+    glyph_metrics.dot_y = -6 - a.ascent;
+    glyph_metrics.cell_width = table[0].cell_width;
+    glyph_metrics.cell_height = table[0].cell_height;
+}
+
+// Fills the w x h rectangle at (x, y) through mask (placed at the same corner).
+void fill_through(Display* d, Drawable dr, GC gc, Pixmap mask, int x, int y, int w, int h)
+{
+    XSetClipMask(d, gc, mask);
+    XSetClipOrigin(d, gc, x, y);
+    XFillRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
+}
+
+// Where the ring over an "A" whose cell starts at (x, y) goes, and its size.
+struct ring_place {
+    const glyph_pixmap* entry;
+    int x, y, w, h;
+};
+ring_place ring_for(const glyph_pixmap* table, int x, int y, int w, int h)
+{
+    if (!ring_font) return {&table[ring_entry], x + glyph_metrics.ring_x, y + glyph_metrics.ring_y, ring_size, ring_size};
+    int lift = w >= 40 ? 2 * (w / 40) + 1 : 0;
+    return {&table[int('.')], x + glyph_metrics.dot_x, y + glyph_metrics.dot_y + 2 - lift, w, h};
+}
+
+void draw_outlined(Display* d, Drawable dr, GC gc, const glyph_pixmap& e, int x, int y, int w, int h,
+                   unsigned long low, unsigned long high)
+{
+    if (e.outline) {
+        XSetForeground(d, gc, low);
+        fill_through(d, dr, gc, e.outline, x, y, w, h);
+    }
+    if (e.glyph) {
+        XSetForeground(d, gc, high);
+        fill_through(d, dr, gc, e.glyph, x, y, w, h);
+    }
+}
+
+void erase_cell(Display* d, Drawable dr, GC gc, const glyph_pixmap& e, int x, int y, int w, int h)
+{
+    if (e.erase_mask) {
+        fill_through(d, dr, gc, e.erase_mask, x, y, w, h);
+        return;
+    }
+    XSetClipMask(d, gc, None);
+    XFillRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
+}
+
+}  // namespace
+
+void free_glyph_pixmaps(Display* d, glyph_pixmap* table)
+{
+    for (int i = 0; i < glyph_table_size; i++) {
+        for (Pixmap* pm : {&table[i].glyph, &table[i].outline, &table[i].erase_mask}) {
+            if (*pm) XFreePixmap(d, *pm);
+            *pm = 0;
+        }
+    }
+}
+
+void make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_pixmap* table, XFontStruct* font)
+{
+    if (!d || !chars || !chars[0] || !font) return;
+    int length = int(std::strlen(chars));
+    XCharStruct first = char_metrics(font, static_cast<unsigned char>(chars[0]));
+    int direction, ascent, descent;
+    XCharStruct whole;
+    XTextExtents(font, chars, length, &direction, &ascent, &descent, &whole);
+    glyph_cell cell = glyph_cell_for(first.lbearing, first.rbearing, first.width, whole.ascent, whole.descent);
+
+    free_glyph_pixmaps(d, table);
+    for (int i = 0; i < glyph_table_size; i++) {
+        table[i].cell_width = cell.width;
+        table[i].cell_height = cell.height;
+    }
+    Pixmap scratch = new_bitmap(d, drawable, 1, 1);
+    GC gc = XCreateGC(d, scratch, 0, nullptr);
+    for (int n = 0; n < length; n++) {
+        unsigned char c = static_cast<unsigned char>(chars[n]);
+        if (c >= 128) {
+            std::fprintf(stderr, "OOPS n_pm=%d ( %c )\n", c, chars[n]);
+            std::exit(-1);
+        }
+        if (table[c].glyph) continue;
+        render_entry(d, drawable, gc, font, chars[n], cell, table[c]);
+    }
+    set_ring_entry(d, drawable, table[ring_entry]);
+    XFreeGC(d, gc);
+    XFreePixmap(d, scratch);
+    if (glyph_metrics.font == font) glyph_metrics.font = nullptr;  // cell size may have changed
+}
+
+void draw_glyph_text(Display* d, Drawable dr, GC gc, int x, int y, const char* text, int length,
+                     glyph_pixmap* table, XFontStruct* font, int mode)
+{
+    if (!d || !dr || !gc || !text || !table || !font || length <= 0) return;
+    int top = ncolors > max_colors ? max_colors - 1 : ncolors - 1;
+    unsigned long low = color_table[0].pixel, high = color_table[top < 0 ? 0 : top].pixel;
+    if (font != glyph_metrics.font) take_metrics(font, table);
+    int w = table[0].cell_width, h = table[0].cell_height;
+    for (int i = 0; i < length && text[i]; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ') {
+            x += glyph_metrics.advance;
+            continue;
+        }
+        if (c == '^') {
+            x += glyph_metrics.advance / 2;
+            continue;
+        }
+        const glyph_pixmap& e = table[c];
+        bool ringed = c == 'A' && (mode == 0 || e.glyph);
+        ring_place ring = ring_for(table, x, y, w, h);
+        if (mode == 1) {
+            draw_outlined(d, dr, gc, e, x, y, w, h, low, high);
+            if (ringed) draw_outlined(d, dr, gc, *ring.entry, ring.x, ring.y, ring.w, ring.h, low, high);
+        } else {
+            erase_cell(d, dr, gc, e, x, y, w, h);
+            if (ringed && ring.entry->erase_mask) fill_through(d, dr, gc, ring.entry->erase_mask, ring.x, ring.y, ring.w, ring.h);
+        }
+        x += glyph_metrics.advance;
+    }
+    XSetClipMask(d, gc, None);
+    XSetForeground(d, gc, black_pixel);
+}

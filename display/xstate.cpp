@@ -1,0 +1,54 @@
+#include "display/xstate.h"
+
+Display* display = nullptr;
+int screen_number = 0;
+Visual* visual = nullptr;
+XVisualInfo visual_info = {};
+Visual* default_visual = nullptr;
+Colormap default_colormap = 0;
+Colormap colormap = 0;
+
+XImage* image_ximage = nullptr;
+Pixmap image_pixmap = 0;
+Drawable image_drawable = 0;
+GC image_gc = nullptr;
+GC dashed_gc = nullptr;
+GC solid_gc = nullptr;
+
+Cursor crosshair_cursor = 0;
+Cursor busy_cursor = 0;
+Pixmap icon_pixmap = 0;
+XImage* icon_ximage = nullptr;
+std::vector<uint8_t> icon_pixels;
+
+XFontStruct* fonts[interface_font_count] = {};
+XmFontList font_lists[interface_font_count] = {};
+char qelm_fontName[interface_font_count][font_name_size] = {};
+XFontStruct* image_font = nullptr;
+XFontStruct* magnify_font = nullptr;
+XFontStruct* ring_font = nullptr;
+XFontStruct* mag_font_bold120 = nullptr;
+XFontStruct* mag_font_bold140 = nullptr;
+XFontStruct* colorscale_font = nullptr;
+
+glyph_pixmap image_glyphs[glyph_table_size] = {};
+glyph_pixmap mag_glyphs_bold120[glyph_table_size] = {};
+glyph_pixmap mag_glyphs_bold140[glyph_table_size] = {};
+glyph_pixmap ring_glyphs[glyph_table_size] = {};
+glyph_text_metrics glyph_metrics = {};
+
+Widget image_shell = nullptr;
+Widget image_drawingArea = nullptr;
+Window image_win = 0;
+Window magnify_win = 0;
+Window color_window = 0;
+Widget controlWindow = nullptr;
+Widget textwindow = nullptr;
+Widget qelmworking_text = nullptr;
+Widget lineWindow = nullptr;
+Widget predWindow = nullptr;
+Widget fc_dialog = nullptr;
+Widget propertyWindow = nullptr;
+Widget settingWindow = nullptr;
+Widget saveWindow = nullptr;
+Widget backgroundWindow = nullptr;

@@ -1,0 +1,202 @@
+// Support of the tests that talk to the X server of $DISPLAY: a connection per
+// test (or the one toolkit connection of the process), the visual and colours
+// chosen as start-up chooses them, windows to draw into and read back, and the
+// display pipeline's state put back between tests. Without a display the tests skip.
+#pragma once
+// gtest comes before the X headers, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <X11/Intrinsic.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/image.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "display/colors_x.h"
+#include "display/glyphs.h"
+#include "display/ramps.h"
+#include "display/state.h"
+#include "display/visual_x.h"
+#include "display/xstate.h"
+
+namespace xtest {
+
+// A server with no clients left resets and refuses connections for a moment.
+inline Display* open_display()
+{
+    if (!std::getenv("DISPLAY")) return nullptr;
+    for (int attempt = 0; attempt < 50; attempt++) {
+        if (Display* d = XOpenDisplay(nullptr)) return d;
+        usleep(100000);
+    }
+    return nullptr;
+}
+
+// The toolkit connection of the process, made at first use and kept.
+struct toolkit {
+    XtAppContext app = nullptr;
+    Display* d = nullptr;
+};
+inline toolkit& shared_toolkit()
+{
+    static toolkit tk = [] {
+        toolkit t;
+        if (!std::getenv("DISPLAY")) return t;
+        XtToolkitInitialize();
+        t.app = XtCreateApplicationContext();
+        int argc = 0;
+        for (int attempt = 0; attempt < 50 && !t.d; attempt++) {
+            t.d = XtOpenDisplay(t.app, nullptr, "qelm_tests", "Qelm", nullptr, 0, &argc, nullptr);
+            if (!t.d) usleep(100000);
+        }
+        return t;
+    }();
+    return tk;
+}
+
+// Everything of the display pipeline back at its start, the connection forgotten.
+inline void forget_display_state()
+{
+    if (image_ximage) {
+        image_ximage->data = nullptr;
+        XDestroyImage(image_ximage);
+    }
+    if (icon_ximage) {
+        icon_ximage->data = nullptr;
+        XDestroyImage(icon_ximage);
+    }
+    image_ximage = icon_ximage = nullptr;
+    display = nullptr;
+    visual = default_visual = nullptr;
+    colormap = default_colormap = 0;
+    image_pixmap = icon_pixmap = 0;
+    image_drawable = 0;
+    image_gc = dashed_gc = solid_gc = nullptr;
+    crosshair_cursor = busy_cursor = 0;
+    image_win = magnify_win = color_window = 0;
+    image_shell = image_drawingArea = controlWindow = textwindow = qelmworking_text = nullptr;
+    lineWindow = predWindow = fc_dialog = propertyWindow = settingWindow = saveWindow = backgroundWindow = nullptr;
+    image_font = magnify_font = ring_font = mag_font_bold120 = mag_font_bold140 = colorscale_font = nullptr;
+    for (int i = 0; i < interface_font_count; i++) {
+        fonts[i] = nullptr;
+        font_lists[i] = nullptr;
+        qelm_fontName[i][0] = '\0';
+    }
+    for (glyph_pixmap* t : {image_glyphs, mag_glyphs_bold120, mag_glyphs_bold140, ring_glyphs})
+        for (int i = 0; i < glyph_table_size; i++) t[i] = glyph_pixmap{};
+    glyph_metrics = glyph_text_metrics{};
+    zoom_width = zoom_height = last_width = last_height = 0;
+    announced_scale = 0.0f;
+    area_placed = image_xoff = image_yoff = image_area_x = image_area_y = 0;
+    image_in_pixmap = pixmap_width = pixmap_height = 0;
+    pixel_readout = readout_memory{{"", "", ""}, {-1000, -1000, -1000}, {-1000, -1000, -1000}, {0, 0, 0}, 0, 0, 0};
+    image_loaded = 0;
+    scale_factor = 1.0;
+}
+
+// Base of the X tests: settings at their start values, a connection of its
+// own (or the toolkit's), the visual chosen as start-up does.
+class session : public ::testing::Test {
+protected:
+    Display* d = nullptr;
+    bool own_connection = true;
+
+    void SetUp() override
+    {
+        set_start_values("qelm");
+        standalone_mode = 0;
+        forget_display_state();
+        d = open_display();
+        if (!d) GTEST_SKIP() << "no X display";
+        start(d);
+    }
+    // Uses the toolkit connection instead of a connection of its own.
+    void use_toolkit()
+    {
+        if (d && own_connection) XCloseDisplay(d);
+        own_connection = false;
+        d = shared_toolkit().d;
+        forget_display_state();
+        if (!d) GTEST_SKIP() << "no X display";
+        start(d);
+    }
+    void start(Display* connection)
+    {
+        display = connection;
+        screen_number = DefaultScreen(connection);
+        testing::internal::CaptureStderr();
+        int chosen = choose_visual(connection);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(chosen, 0);
+    }
+    void TearDown() override
+    {
+        Display* connection = d;
+        forget_display_state();
+        if (connection && own_connection) XCloseDisplay(connection);
+        else if (connection) XSync(connection, True);
+        set_start_values("qelm");
+    }
+
+    bool writable() const { return readonly_colormap == 0; }
+
+    // A mapped window of the chosen visual, w x h at (x, y) in parent (the root when 0).
+    Window make_window(int w, int h, Window parent = 0, int x = 0, int y = 0)
+    {
+        XSetWindowAttributes a = {};
+        a.colormap = colormap;
+        a.border_pixel = 0;
+        a.background_pixel = 0;
+        a.override_redirect = True;
+        a.event_mask = ExposureMask | StructureNotifyMask;
+        Window p = parent ? parent : RootWindow(d, screen_number);
+        Window win = XCreateWindow(d, p, x, y, unsigned(w), unsigned(h), 0, depth, InputOutput, visual,
+                                   CWColormap | CWBorderPixel | CWBackPixel | CWOverrideRedirect | CWEventMask, &a);
+        XMapRaised(d, win);
+        XSync(d, False);
+        return win;
+    }
+
+    // Pixel values of the w x h rectangle at (x, y) of drawable.
+    std::vector<unsigned long> read_back(Drawable drawable, int x, int y, int w, int h)
+    {
+        XSync(d, False);
+        std::vector<unsigned long> px(size_t(w) * h, ~0UL);
+        XImage* image = XGetImage(d, drawable, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+        if (!image) return px;
+        for (int r = 0; r < h; r++)
+            for (int c = 0; c < w; c++) px[size_t(r) * w + c] = XGetPixel(image, c, r);
+        XDestroyImage(image);
+        return px;
+    }
+    unsigned long pixel_at(Drawable drawable, int x, int y) { return read_back(drawable, x, y, 1, 1)[0]; }
+
+    // ncolors distinct colours in color_table: allocated cells on writable
+    // visuals, a gray ramp with computed pixels on read-only ones.
+    void fill_color_table(int count)
+    {
+        ncolors = count;
+        if (writable()) {
+            testing::internal::CaptureStderr();
+            int got = init_colormap(colormap, count, color_pixels);
+            testing::internal::GetCapturedStderr();
+            ASSERT_EQ(got, count);
+        }
+        for (int i = 0; i < count; i++) {
+            colormap_entry& e = color_table[i];
+            e.red = e.green = e.blue = uint16_t(i * 65535 / (count - 1 > 0 ? count - 1 : 1));
+            e.flags = 7;
+            if (writable())
+                e.pixel = color_pixels[i];
+            else
+                truecolor_pixel(&e);
+        }
+    }
+};
+
+}  // namespace xtest
