@@ -2,7 +2,7 @@
 // qelm's miniCBF read and its decoders beside python3-fabio on the same file
 // and beside a memcpy of the decoded size.
 //
-//   cmake --build build --target cbf_decode && build/cbf_decode [frame.cbf]
+//   cmake --build build --target bench_cbf_decode && build/bench_cbf_decode [frame.cbf]
 //
 // Without a file name the frame is written by bench/cbf_fabio_frame.py.
 #include <chrono>
