@@ -8,7 +8,7 @@
 namespace {
 
 // Whole units of unit_bytes in byte_count (0 for counts below one unit).
-size_t whole_units(int32_t byte_count, size_t unit_bytes)
+size_t whole_units(int64_t byte_count, size_t unit_bytes)
 {
     return byte_count > 0 ? static_cast<size_t>(byte_count) / unit_bytes : 0;
 }
@@ -16,7 +16,7 @@ size_t whole_units(int32_t byte_count, size_t unit_bytes)
 // Applies change to every whole unit of type U; memcpy keeps unaligned
 // buffers (header words at odd offsets) well defined.
 template <typename U, typename F>
-void each_unit(void* buffer, int32_t byte_count, F change)
+void each_unit(void* buffer, int64_t byte_count, F change)
 {
     auto* bytes = static_cast<unsigned char*>(buffer);
     const size_t units = whole_units(byte_count, sizeof(U));
@@ -40,29 +40,29 @@ unsigned char reversed_byte(unsigned char b)
 
 }  // namespace
 
-void swap_bytes_16(void* buffer, int32_t byte_count)
+void swap_bytes_16(void* buffer, int64_t byte_count)
 {
     each_unit<uint16_t>(buffer, byte_count, [](uint16_t u) { return __builtin_bswap16(u); });
 }
 
-void swap_bytes_32(void* buffer, int32_t byte_count)
+void swap_bytes_32(void* buffer, int64_t byte_count)
 {
     each_unit<uint32_t>(buffer, byte_count, [](uint32_t u) { return __builtin_bswap32(u); });
 }
 
-void swap_halfwords_32(void* buffer, int32_t byte_count)
+void swap_halfwords_32(void* buffer, int64_t byte_count)
 {
     each_unit<uint32_t>(buffer, byte_count, exchange_halves);
 }
 
-void swap_words_64(void* buffer, int32_t byte_count)
+void swap_words_64(void* buffer, int64_t byte_count)
 {
     each_unit<uint64_t>(buffer, byte_count, [](uint64_t u) { return (u << 32) | (u >> 32); });
 }
 
 void swap_halfwords(void* word) { swap_halfwords_32(word, 4); }
 
-void reverse_bits(void* buffer, int32_t byte_count)
+void reverse_bits(void* buffer, int64_t byte_count)
 {
     each_unit<unsigned char>(buffer, byte_count, reversed_byte);
 }

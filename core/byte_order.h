@@ -6,21 +6,22 @@
 #pragma once
 #include <cstdint>
 
-// Each routine takes a buffer (any alignment) and its length in bytes; it
+// Each routine takes a buffer (any alignment) and its length in bytes (64-bit,
+// so whole images above 2 GiB go in one call); it
 // changes the whole units that fit and leaves a trailing partial unit alone.
 
 // AB -> BA for each 16-bit unit.
-void swap_bytes_16(void* buffer, int32_t byte_count);
+void swap_bytes_16(void* buffer, int64_t byte_count);
 // ABCD -> DCBA for each 32-bit unit.
-void swap_bytes_32(void* buffer, int32_t byte_count);
+void swap_bytes_32(void* buffer, int64_t byte_count);
 // ABCD -> CDAB: exchanges the 16-bit halves of each 32-bit unit.
-void swap_halfwords_32(void* buffer, int32_t byte_count);
+void swap_halfwords_32(void* buffer, int64_t byte_count);
 // ABCDEFGH -> EFGHABCD: exchanges the 32-bit halves of each 64-bit unit.
-void swap_words_64(void* buffer, int32_t byte_count);
+void swap_words_64(void* buffer, int64_t byte_count);
 // Exchanges the two 16-bit halves of the one 32-bit word at word.
 void swap_halfwords(void* word);
 // Reverses the bit order inside every byte (bit 0 <-> bit 7, ...).
-void reverse_bits(void* buffer, int32_t byte_count);
+void reverse_bits(void* buffer, int64_t byte_count);
 
 // 1 on a host that stores the most significant byte first, else 0.
 int32_t is_big_endian();

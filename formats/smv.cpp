@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/settings.h"
 #include "display/messages.h"
@@ -361,45 +362,6 @@ void correct_swung_detector(image_record& record)
     // Without a pixel size yet, the header's stands in (never divide by 0).
     double size = pixelsize > 0.0 ? pixelsize : record.p_x;
     if (size > 0.0) beam_x_px += std::tan(twotheta * degree) * record.distance / size;
-}
-
-// In-place byte-order changes over n bytes; a trailing partial unit stays.
-// Units go through memcpy so the buffer may hold any type.
-void swap_bytes_16(unsigned char* b, int64_t n)
-{
-    for (int64_t i = 0; i + 1 < n; i += 2) {
-        uint16_t v;
-        std::memcpy(&v, b + i, 2);
-        v = __builtin_bswap16(v);
-        std::memcpy(b + i, &v, 2);
-    }
-}
-void swap_bytes_32(unsigned char* b, int64_t n)
-{
-    for (int64_t i = 0; i + 3 < n; i += 4) {
-        uint32_t v;
-        std::memcpy(&v, b + i, 4);
-        v = __builtin_bswap32(v);
-        std::memcpy(b + i, &v, 4);
-    }
-}
-void swap_halfwords_32(unsigned char* b, int64_t n)
-{
-    for (int64_t i = 0; i + 3 < n; i += 4) {
-        uint32_t v;
-        std::memcpy(&v, b + i, 4);
-        v = (v << 16) | (v >> 16);
-        std::memcpy(b + i, &v, 4);
-    }
-}
-void swap_words_64(unsigned char* b, int64_t n)
-{
-    for (int64_t i = 0; i + 7 < n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, b + i, 8);
-        v = (v << 32) | (v >> 32);
-        std::memcpy(b + i, &v, 8);
-    }
 }
 
 // Data into host byte order: the file's own order first, then the user's swaps.

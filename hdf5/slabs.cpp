@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/settings.h"
 #include "display/messages.h"
@@ -112,35 +113,6 @@ element_kind kind_of(hid_t native)
     for (int k = k_int8; k < k_none; ++k)
         if (H5Tequal(native, info_of(element_kind(k)).native) > 0) return element_kind(k);
     return k_none;
-}
-
-// Byte-order swaps of raw data (the same steps as the core byte-order
-// routines); a trailing partial word is left alone.
-void swap_byte_pairs(unsigned char* p, int64_t bytes)
-{
-    for (int64_t i = 0; i + 1 < bytes; i += 2) std::swap(p[i], p[i + 1]);
-}
-
-void swap_halfword_pairs(unsigned char* p, int64_t bytes)
-{
-    for (int64_t i = 0; i + 3 < bytes; i += 4) {
-        uint16_t a, b;
-        std::memcpy(&a, p + i, 2);
-        std::memcpy(&b, p + i + 2, 2);
-        std::memcpy(p + i, &b, 2);
-        std::memcpy(p + i + 2, &a, 2);
-    }
-}
-
-void swap_word_pairs(unsigned char* p, int64_t bytes)
-{
-    for (int64_t i = 0; i + 7 < bytes; i += 8) {
-        uint32_t a, b;
-        std::memcpy(&a, p + i, 4);
-        std::memcpy(&b, p + i + 4, 4);
-        std::memcpy(p + i, &b, 4);
-        std::memcpy(p + i + 4, &a, 4);
-    }
 }
 
 // Lowers slab_thickness to what the data holds.
@@ -346,10 +318,9 @@ void convert(element_kind kind, int32_t* dst, const void* src, const slab_shape&
 
 void swap_slab_buffer(void* buffer, int64_t bytes)
 {
-    auto* p = static_cast<unsigned char*>(buffer);
-    if (swap_bytes == 1) swap_byte_pairs(p, bytes);
-    if (swap_words == 1) swap_halfword_pairs(p, bytes);
-    if (swap_dwords == 1) swap_word_pairs(p, bytes);
+    if (swap_bytes == 1) swap_bytes_16(buffer, bytes);
+    if (swap_words == 1) swap_halfwords_32(buffer, bytes);
+    if (swap_dwords == 1) swap_words_64(buffer, bytes);
 }
 
 int read_hdf5_slabs(hid_t dataset, hid_t type, hid_t memory_space, hid_t file_space, int32_t* dest,

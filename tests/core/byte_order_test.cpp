@@ -10,8 +10,8 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-void swap16_then_halfwords(void* b, int32_t n) { swap_bytes_16(b, n); swap_halfwords_32(b, n); }
-void reverse_all_64(void* b, int32_t n)
+void swap16_then_halfwords(void* b, int64_t n) { swap_bytes_16(b, n); swap_halfwords_32(b, n); }
+void reverse_all_64(void* b, int64_t n)
 {
     swap_bytes_16(b, n);
     swap_halfwords_32(b, n);
@@ -20,7 +20,7 @@ void reverse_all_64(void* b, int32_t n)
 
 TEST(ByteOrder, SwapsWholeUnitsAndLeavesTheRest)
 {
-    struct Case { const char* what; void (*swap)(void*, int32_t); int32_t count; bytes in, out; };
+    struct Case { const char* what; void (*swap)(void*, int64_t); int64_t count; bytes in, out; };
     const Case cases[] = {
         {"16 over 5 bytes", swap_bytes_16, 5, {1, 2, 3, 4, 5}, {2, 1, 4, 3, 5}},
         {"16 over 1 byte", swap_bytes_16, 1, {1, 2}, {1, 2}},
