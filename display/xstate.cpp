@@ -37,6 +37,7 @@ glyph_pixmap mag_glyphs_bold140[glyph_table_size] = {};
 glyph_pixmap ring_glyphs[glyph_table_size] = {};
 glyph_text_metrics glyph_metrics = {};
 
+Widget app_shell = nullptr;
 Widget image_shell = nullptr;
 Widget image_drawingArea = nullptr;
 Window image_win = 0;

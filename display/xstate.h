@@ -78,6 +78,7 @@ extern glyph_text_metrics glyph_metrics;  // cache of draw_glyph_text
 
 // --- windows built by the window builders and start-up (written there; 0 or
 // null until they exist, and every routine here does nothing with a missing one) ---
+extern Widget app_shell;          // the application shell from toolkit initialisation
 extern Widget image_shell;        // the image window's top-level shell
 extern Widget image_drawingArea;  // the drawing area the picture is drawn into
 extern Window image_win;          // X window of image_drawingArea

@@ -1,13 +1,117 @@
 #include "ui/support/text_fields.h"
 
-// The window builders are not part of this build yet: without windows (and in
-// standalone mode always) there is no field to write, so these do nothing.
-void set_text_int(Widget, int) {}
-void set_text_number(Widget, double) {}
-void set_text_float2(Widget, double) {}
-void set_text_float4(Widget, double) {}
-void set_text_fixed(Widget, double, int) {}
-double get_text_double(Widget) { return 0.0; }
-void set_text_string(Widget, const char*) {}
-std::string get_text_string(Widget) { return std::string(); }
-void set_toggle_quiet(Widget, int) {}
+#include <Xm/ScrollBar.h>
+#include <Xm/Text.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include "core/settings.h"
+#include "display/messages.h"
+#include "ui/support/number_text.h"
+#include "ui/support/resources.h"
+
+// Text widgets are driven through the XmText calls, which serve single-line
+// text fields as well as multi-line texts.
+
+namespace {
+
+bool usable(Widget w) { return w && !standalone_mode; }
+
+void show_text(Widget field, const char* text, bool cursor_to_end)
+{
+    XmTextSetString(field, const_cast<char*>(text));
+    if (cursor_to_end) XmTextSetInsertionPosition(field, XmTextGetLastPosition(field));
+}
+
+// Formats value into message_buffer with format and shows it.
+template <typename T>
+void show_formatted(Widget field, void (*format)(char*, size_t, T), T value, bool cursor_to_end = true)
+{
+    if (!usable(field)) return;
+    format(message_buffer, sizeof message_buffer, value);
+    show_text(field, message_buffer, cursor_to_end);
+}
+
+// The field's text through parse; 0 when there is no text.
+template <typename T>
+T read_text(Widget field, T (*parse)(const char*))
+{
+    if (!usable(field)) return 0;
+    char* text = XmTextGetString(field);
+    if (!text) return 0;
+    T value = parse(text);
+    XtFree(text);
+    return value;
+}
+
+}  // namespace
+
+void set_text_int(Widget field, int value) { show_formatted(field, format_int, value); }
+void set_text_number(Widget field, double value) { show_formatted(field, format_number, value, false); }
+void set_text_float2(Widget field, double value) { show_formatted(field, format_float2, value); }
+void set_text_float4(Widget field, double value) { show_formatted(field, format_float4, value); }
+void set_text_exp(Widget field, double value) { show_formatted(field, format_exp, value); }
+void set_text_general(Widget field, double value) { show_formatted(field, format_general, value); }
+
+void set_text_fixed(Widget field, double value, int digits)
+{
+    if (!usable(field)) return;
+    format_fixed(message_buffer, sizeof message_buffer, value, digits);
+    show_text(field, message_buffer, true);
+}
+
+int get_text_int(Widget field) { return read_text(field, parse_int_text); }
+double get_text_double(Widget field) { return read_text(field, parse_double_text); }
+
+void set_text_string(Widget field, const char* text)
+{
+    if (usable(field)) show_text(field, text ? text : "", true);
+}
+
+std::string get_text_string(Widget field)
+{
+    if (!usable(field)) return std::string();
+    char* text = XmTextGetString(field);
+    if (!text) return std::string();
+    std::string copy(text);
+    XtFree(text);
+    return copy;
+}
+
+void set_toggle_quiet(Widget toggle, int on)
+{
+    if (usable(toggle)) XmToggleButtonSetState(toggle, on ? True : False, False);
+}
+
+namespace {
+
+// Appends a colour converted from name; left out when the conversion fails.
+void add_color(Widget w, Arg* args, int* count, const char* resource, const char* name)
+{
+    Boolean ok;
+    long pixel = convert_resource(w, name, XmRPixel, 0, &ok);
+    add_converted_arg(args, count, resource, pixel, ok);
+}
+
+}  // namespace
+
+int style_scroll_bars(Widget scrolled_window)
+{
+    if (!usable(scrolled_window)) return 0;
+    WidgetList children = nullptr;
+    Cardinal child_count = 0;
+    XtVaGetValues(scrolled_window, XmNnumChildren, &child_count, XmNchildren, &children, nullptr);
+    Arg args[8];
+    int n = 0;
+    XtSetArg(args[n], XmNwidth, 51), n++;
+    XtSetArg(args[n], XmNheight, 51), n++;
+    XtSetArg(args[n], XmNborderWidth, 0), n++;
+    XtSetArg(args[n], XmNshadowThickness, 6), n++;
+    add_color(scrolled_window, args, &n, XmNbackground, "Peach Puff");
+    add_color(scrolled_window, args, &n, XmNtopShadowColor, "White");
+    add_color(scrolled_window, args, &n, XmNbottomShadowColor, "Gray40");
+    add_color(scrolled_window, args, &n, XmNtroughColor, "Peach Puff");
+    for (Cardinal i = 0; i < child_count; i++)
+        if (XmIsScrollBar(children[i])) XtSetValues(children[i], args, Cardinal(n));
+    return 0;
+}

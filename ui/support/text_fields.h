@@ -1,5 +1,8 @@
-// Text-field and toggle routines the readers and windows call unconditionally.
-// They write nothing in standalone mode, where no window exists.
+// Text-field and toggle routines the readers and windows call unconditionally,
+// and the styling of scrolled windows' own scroll bars. In standalone mode,
+// where no window exists, and with a null widget they touch nothing (the get
+// routines then read 0 or nothing). The set routines format into the shared
+// message_buffer, overwriting any message held there.
 #pragma once
 #include <string>
 
@@ -9,15 +12,22 @@ typedef struct _WidgetRec* Widget;
 
 // Shows value with "%d" and moves the insertion point to the end.
 void set_text_int(Widget field, int value);
-// Shows value with "%1.2f" ("%1.1f" above 9999, "%1.0f" above 99999).
+// Shows value with "%1.2f" ("%1.1f" above 9999, "%1.0f" above 99999); the insertion point is not moved.
 void set_text_number(Widget field, double value);
-// Shows value with "%1.2f".
+// Shows value with "%1.2f" and moves the insertion point to the end.
 void set_text_float2(Widget field, double value);
-// Shows value with "%1.4f".
+// Shows value with "%1.4f" and moves the insertion point to the end.
 void set_text_float4(Widget field, double value);
-// Shows value in fixed-point form with at most digits digits.
+// Shows value in fixed-point form with at most digits digits (format_fixed)
+// and moves the insertion point to the end.
 void set_text_fixed(Widget field, double value, int digits);
-// The number in the field; 0 when it is empty or in standalone mode.
+// Shows value with "%1.1e" and moves the insertion point to the end.
+void set_text_exp(Widget field, double value);
+// Shows value with "%.5g" and moves the insertion point to the end.
+void set_text_general(Widget field, double value);
+// The integer the field's text begins with; 0 when there is none or in standalone mode.
+int get_text_int(Widget field);
+// The number the field's text begins with; 0 when there is none or in standalone mode.
 double get_text_double(Widget field);
 // Shows text in the field and moves the insertion point to the end.
 void set_text_string(Widget field, const char* text);
@@ -25,3 +35,8 @@ void set_text_string(Widget field, const char* text);
 std::string get_text_string(Widget field);
 // Sets a toggle button's state without running its callbacks.
 void set_toggle_quiet(Widget toggle, int on);
+
+// Gives the scroll bars among the scrolled window's children the interface's
+// look (size 51, shadow 6, Peach Puff with White and Gray40 shadows); other
+// children are left alone. Returns 0.
+int style_scroll_bars(Widget scrolled_window);
