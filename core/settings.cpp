@@ -174,6 +174,10 @@ int pixel_mask_height = 0;
 int pixelmap_type = 0;
 const void* pixelmap_geometry = nullptr;
 
+double twopi = 6.283185307179586;
+int initial_load_called = 0;
+char status_file_path[1024] = "";
+int status_count = -1;
 int file_type = 6;
 int is_mar345 = 0;
 int smv_packed = 0;

@@ -190,6 +190,10 @@ extern int pixelmap_type;      // kind of the "-pixelmap" file: 20 HDF5, 0 none
 extern const void* pixelmap_geometry;  // CrystFEL geometry; that format is no longer read: always null
 
 // --- loaded-image state given its start value by the parser ---
+extern double twopi;        // 2 pi, set by the application set-up
+extern int initial_load_called;  // 1 once the first load (or the first status-file poll) ran
+extern char status_file_path[1024];  // the status file of "-autoload" ($XFORMSTATUSFILE)
+extern int status_count;    // counter of the status-file line last loaded; -1 = none yet
 extern int file_type;       // format code of the current image; 6 = none
 extern int is_mar345;       // 1 when the current image is a mar345 image
 extern int smv_packed;      // 1 when the last SMV file read held CCP4-packed data

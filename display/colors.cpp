@@ -1,5 +1,6 @@
 #include "display/colors_x.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -272,4 +273,10 @@ void draw_colorscale()
     draw_plot_axes(color_window, image_gc, colorscale_font, colorscale_width, colorscale_height, contrast_min,
                    contrast_max, log_pixels);
     XSetForeground(display, image_gc, black_pixel);
+}
+
+void store_color_table()
+{
+    if (!display || readonly_colormap || ncolors < 1) return;
+    XStoreColors(display, colormap, as_xcolors(color_table), std::min(ncolors, max_colors));
 }

@@ -40,3 +40,6 @@ int store_color_truecolor(Display* d, Colormap cmap, colormap_entry* entry);
 // On read-only visuals nothing is allocated and 1..1024 is returned.
 int init_colormap(Colormap cmap, int count, unsigned long* pixels);
 
+
+// Stores the ncolors cells of color_table into the colormap (writable visuals only).
+void store_color_table();

@@ -69,6 +69,8 @@ int64_t z_filter2_bufsize = 0;
 int depth = 0;
 int default_depth = 0;
 int backing_store = 0;
+int screen_width = 0;
+int screen_height = 0;
 
 colormap_entry fixed_colors[5] = {};
 colormap_entry overlay_colors[4] = {};

@@ -107,6 +107,8 @@ extern int64_t z_filter2_bufsize;  // bytes z_filter2_buf holds
 extern int depth;             // depth of the chosen visual, bits
 extern int default_depth;     // the screen's root depth, bits
 extern int backing_store;     // 1 when the screen offers backing store (and "-nobs" is not given)
+extern int screen_width;      // width of the screen, pixels; set at start-up
+extern int screen_height;     // height of the screen, pixels; set at start-up
 
 // --- colour cells ---
 

@@ -1,3 +1,4 @@
 #include "output/state.h"
 
 Widget savefile_textField = nullptr;
+Widget savedir_textField = nullptr;

@@ -5,3 +5,4 @@
 #include "ui/support/text_fields.h"
 
 extern Widget savefile_textField;  // Save window's file-name field (start text "file.ps"); null until built
+extern Widget savedir_textField;           // Save window directory field; null until built

@@ -4,3 +4,5 @@
 #include "ui/support/text_fields.h"
 
 extern Widget ovf_textField; // overload field; null until built
+extern Widget unf_textField;               // underload field; null until built
+extern Widget showunftoggleButton;         // underload "Show" toggle; null until built

@@ -8,3 +8,16 @@ extern Widget pixelsize_textField;         // pixel-size field (mm); null until 
 extern Widget theta_textField;             // two-theta field (degrees); null until built
 extern Widget twotheta_horiz_toggleButton; // two-theta axis "Horiz." toggle; null until built
 extern Widget twotheta_vert_toggleButton;  // two-theta axis vertical toggle; null until built
+extern Widget beam_x_textField;            // Beam X field; null until built
+extern Widget beam_y_textField;            // Beam Y field; null until built
+extern Widget weakdatatoggleButton;        // "Weak Data" switch; null until built
+extern Widget smallspotstoggleButton;      // "Small Spots" switch; null until built
+extern Widget fixsettingstoggleButton;     // "Fix Contrast" toggle; null until built
+extern Widget fixsettingstoggleButton1;    // Fix toggle of the distance; null until built
+extern Widget fixsettingstoggleButton2;    // Fix toggle of the pixel size; null until built
+extern Widget fixsettingstoggleButton3;    // Fix toggle of the wavelength; null until built
+extern Widget fixsettingstoggleButton4;    // Fix toggle of the beam centre; null until built
+extern Widget fixsettingstoggleButton5;    // Fix toggle of two-theta; null until built
+extern Widget toggle_beam_center_mm;       // beam centre in millimetres; null until built
+extern Widget toggle_beam_center_pixels;   // beam centre in pixels; null until built
+extern Widget infoWindow;                  // top widget of the Info window; null until built

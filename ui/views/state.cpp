@@ -1,3 +1,16 @@
 #include "ui/views/state.h"
 
-int plot_source = 2;
+Widget cmass_box_x = nullptr;
+Widget cmass_box_y = nullptr;
+Widget magnify_drawingArea = nullptr;
+Widget line_drawingArea = nullptr;
+int mag_width = 0;
+int mag_height = 0;
+int mag_region_w = 1;
+int mag_region_h = 1;
+int line_win_width = 0;
+int line_win_height = 0;
+int plot_readout_on = 0;
+int plot_drag_y0 = -9999;
+int mag_font_ascent = 0;
+int mag_font_width = 0;

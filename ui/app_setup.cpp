@@ -1,0 +1,332 @@
+#include "ui/app_setup.h"
+
+#include <X11/Intrinsic.h>
+#include <unistd.h>
+
+#include <new>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "background/state.h"
+#include "core/settings.h"
+#include "display/busy_x.h"
+#include "display/colors_x.h"
+#include "display/cursors.h"
+#include "display/display.h"
+#include "display/fonts.h"
+#include "display/glyphs.h"
+#include "display/ramps.h"
+#include "display/state.h"
+#include "display/xstate.h"
+#include "output/state.h"
+#include "peaks/circle_tables.h"
+#include "peaks/state.h"
+#include "remote/socket_server.h"
+#include "ui/control/control_window.h"
+#include "ui/control/state.h"
+#include "ui/help/state.h"
+#include "ui/image/image_window.h"
+#include "ui/image/state.h"
+#include "ui/load/load_window.h"
+#include "ui/load/state.h"
+#include "ui/properties/state.h"
+#include "ui/settings/state.h"
+#include "ui/views/gl_view.h"
+#include "ui/views/state.h"
+#include "ui/views/xstate.h"
+
+namespace {
+void set_sensitive(Widget w, bool on)
+{
+    if (w) XtSetSensitive(w, on ? True : False);
+}
+
+void widget_size(Widget w, int* width, int* height)
+{
+    if (!w) return;
+    Dimension wd = 0, ht = 0;
+    XtVaGetValues(w, XtNwidth, &wd, XtNheight, &ht, nullptr);
+    if (width) *width = wd;
+    if (height) *height = ht;
+}
+
+Window window_of(Widget w) { return w && XtIsRealized(w) ? XtWindow(w) : 0; }
+
+// Realises the shell of a dialog's top widget, so that its windows exist.
+void realize_window(Widget top)
+{
+    if (!top || XtIsRealized(top)) return;
+    Widget shell = top;
+    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+    if (shell) XtRealizeWidget(shell);
+}
+
+// Steps 1 to 3: widget states and field values from the options.
+void widgets_from_settings()
+{
+    plot_readout_on = 1;
+    twopi = 6.283185307179586;
+    if (autoload) set_sensitive(fileLoadButton, false);
+    set_toggle_quiet(weakdatatoggleButton, weak_data);
+    set_toggle_quiet(allslabstoggleButton, increment_slabs);
+    if (!slab_widgets_hidden && !standalone_mode) {
+        for (Widget w : {allslabstoggleButton, Slab_label, fcslab_textField, Thick_label, slabs_textField,
+                         slab_Up_arrowButton, slab_Down_arrowButton})
+            if (w) XtUnmanageChild(w);
+        slab_widgets_hidden = 1;
+    }
+    set_toggle_quiet(smallspotstoggleButton, smooth_mode == 100);
+    set_toggle_quiet(showunftoggleButton, show_unf);
+    set_text_int(unf_textField, unf_value);
+    set_text_int(ovf_textField, ovf_value);
+    set_text_float2(textField_dps_isigma, 5.0);
+    set_text_int(textField_dps_nspots, 300);
+    set_text_int(textField_dps_minspacing, 6);
+    set_text_int(cmass_box_x, 11);
+    set_text_int(cmass_box_y, 11);
+    set_text_string(bgfract_textField, "100.0");  // the fraction, "%1.1f"
+    char cwd[256] = "";
+    if (!getcwd(cwd, sizeof cwd)) {
+        std::perror("pwd");
+        cwd[0] = '\0';
+    }
+    set_text_string(bgdir_textField, cwd);
+    set_text_string(savedir_textField, cwd);
+    set_text_string(savefile_textField, "file.ps");
+    set_sensitive(bgfile_bulletinBoard, false);
+    set_sensitive(bgfile_label, false);
+}
+
+// Step 4: raw data must come with its size.
+void check_raw_size()
+{
+    bool raw = force_long || force_int || force_ushort || force_uchar || force_short || force_char || force_uint ||
+               force_float || force_double;
+    if (raw && (ny == 0 || nx == 0)) {
+        std::fprintf(stderr, "Raw data needs to specify width (-nx) & height (-ny).\n");
+        std::exit(1);  // a run that cannot show its image has failed
+    }
+}
+
+// Steps 7 and 8: backing store, window sizes and windows.
+void measure_windows()
+{
+    Screen* screen = XtScreen(image_drawingArea);
+    screen_number = XScreenNumberOfScreen(screen);
+    backing_store = DoesBackingStore(screen) != NotUseful && !no_backing_store;
+    if (debug) std::fprintf(stderr, "backing_store=%d\n", backing_store);
+    widget_size(color_drawingArea, nullptr, &color_height);
+    widget_size(imageWindow, &image_window_width, &image_window_height);
+    image_win = XtWindow(image_drawingArea);
+    realize_window(lineWindow);
+    widget_size(lineWindow, &line_win_width, &line_win_height);
+    line_font = fonts[8];
+    if (!line_font)
+        std::fprintf(stderr, "Can not open font: \"%s\".\n", "-*-lucidatypewriter-medium-r-*-*-*-120-75-75-*-*-iso8859-1");
+    realize_window(magnifyWindow);
+    widget_size(magnifyWindow, &mag_width, &mag_height);
+    magnify_win = window_of(magnify_drawingArea);
+    line_win = window_of(line_drawingArea);
+    color_window = window_of(color_drawingArea);
+    int m = magnification > 0 ? magnification : 1;
+    mag_region_w = ((mag_width + m - 1) / m) | 1;
+    mag_region_h = ((mag_height + m - 1) / m) | 1;
+}
+
+struct handler_row {
+    Widget* widget;
+    EventMask mask;
+    XtEventHandler handler;
+};
+
+// Step 10: the event handlers of the drawing areas and windows that exist.
+void install_handlers()
+{
+    const handler_row rows[] = {
+        {&imageWindow, StructureNotifyMask, imageWindow_resizeCallback},
+        {&image_drawingArea, ExposureMask, i_expose_func},
+        {&image_shell, StructureNotifyMask, imageShell_mapCallback},
+    };
+    for (const handler_row& r : rows)
+        if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);
+}
+
+// Step 11: a private colormap goes to every window's shell.
+void give_shells_the_colormap()
+{
+    if (!private_colormap) return;
+    for (Widget w : {imageWindow, statWindow, predWindow, infoWindow, saveWindow, backgroundWindow, magnifyWindow,
+                     controlWindow, lineWindow, propertyWindow, settingWindow, fc_dialog, qelm_helpDialog})
+        if (w && XtParent(w)) XtVaSetValues(XtParent(w), XtNcolormap, colormap, nullptr);
+}
+
+// Steps 12 to 14: colour cells, window backgrounds and the first colour table.
+void set_up_colours()
+{
+    ncolors = init_colormap(colormap, ncolors, color_pixels);
+    if (ncolors == 0) {
+        std::fprintf(stderr, "Error: ncolors = %d\n", ncolors);
+        std::exit(-1);
+    }
+    if (debug) std::fprintf(stderr, "Initialized %d entries in colormap.", ncolors);
+    for (Window w : {magnify_win, line_win, image_in_pixmap ? Window(0) : image_win, window_of(imageWindow)})
+        if (w) XSetWindowBackground(display, w, white_pixel);
+    for (int i = 0; i < ncolors; i++) colorstretch[i] = i;
+    init_colors(color_table, ncolors, color_pixels, colorflag, float(alpha), float(colormap_power));
+}
+
+// Step 20: the Magnify window's pixmap and picture buffer.
+void set_up_magnify_buffer()
+{
+    if (magnify_pixmap) XFreePixmap(display, magnify_pixmap);
+    magnify_pixmap = 0;
+    if (magnify_win && mag_width > 0 && mag_height > 0) {
+        magnify_pixmap = XCreatePixmap(display, magnify_win, unsigned(mag_width), unsigned(mag_height), unsigned(depth));
+        XSetWindowAttributes a = {};
+        a.background_pixmap = magnify_pixmap;
+        a.backing_store = NotUseful;
+        XChangeWindowAttributes(display, magnify_win, CWBackPixmap | CWBackingStore, &a);
+        XSetTile(display, magnify_gc, magnify_pixmap);
+        XtVaSetValues(magnify_drawingArea, XtNwidth, Dimension(mag_width), XtNheight, Dimension(mag_height), nullptr);
+    }
+    try {
+        mag_buffer.assign(size_t(mag_width) * size_t(mag_height) * size_t(bytes_per_pixel), 0);
+    } catch (const std::bad_alloc&) {
+        // The Magnify window cannot draw without it, and later steps set up what it draws with.
+        std::fprintf(stderr, "qelm: magnify: Not enough memory...\n");
+        std::exit(-1);
+    }
+    magnify_drawable = magnify_win;
+}
+
+XFontStruct* font_or_report(int index, const char* name)
+{
+    if (!fonts[index]) std::fprintf(stderr, "Can not open font: \"%s\".\n", name);
+    return fonts[index];
+}
+
+// Step 21: the fonts of the image and Magnify windows.
+void set_up_fonts()
+{
+    magnify_font = fonts[9];
+    if (!magnify_font) {
+        std::fprintf(stderr, "Error: Can not open font: \"%s\".\n", "*courier-medium-r-*-20-*");
+        std::exit(-1);
+    }
+    mag_font_ascent = magnify_font->ascent;
+    mag_font_width = magnify_font->max_bounds.width;
+    if (magnify_gc) XSetFont(display, magnify_gc, magnify_font->fid);
+    mag_value_font = font_or_report(10, "*courier-bold-r-*-20-*");
+    if (!mag_value_font) mag_value_font = magnify_font;
+    image_font = image_font_name[0] ? load_font(display, image_font_name) : fonts[5];
+    if (!image_font) {
+        std::fprintf(stderr, "Can not open font: \"%s\".\n", image_font_name);
+        image_font = magnify_font;
+    }
+    ring_font = ring_font_name[0] ? load_font(display, ring_font_name) : nullptr;
+    const char* bold140 = "-*-lucidatypewriter-bold-r-*-*-*-140-75-75-*-*-iso8859-1";
+    mag_font_medium100 = font_or_report(7, "-*-lucidatypewriter-medium-r-*-*-*-100-75-75-*-*-iso8859-1");
+    mag_font_medium80 = font_or_report(6, "-*-lucidatypewriter-medium-r-*-*-*-80-75-75-*-*-iso8859-1");
+    mag_font_bold120 = font_or_report(3, "-*-lucidatypewriter-bold-r-*-*-*-120-75-75-*-*-iso8859-1");
+    mag_font_bold140 = font_or_report(11, bold140);
+    font_or_report(4, bold140);
+}
+
+// Step 22: the glyph tables of on-image text, made on the Magnify window when
+// it exists (any window of the screen will do).
+void set_up_glyphs()
+{
+    Drawable on = magnify_win ? magnify_win : image_win;
+    make_glyph_pixmaps(display, on, "A0123456789-:MmPixelsI.,[]", image_glyphs, image_font);
+    if (mag_font_bold120) make_glyph_pixmaps(display, on, "A0123456789-.", mag_glyphs_bold120, mag_font_bold120);
+    if (mag_font_bold140) make_glyph_pixmaps(display, on, "0123456789-", mag_glyphs_bold140, mag_font_bold140);
+    if (ring_font) make_glyph_pixmaps(display, image_win, "A0123456789-.", ring_glyphs, ring_font);
+}
+
+// Step 25: the socket server when asked for.
+void start_socket_server()
+{
+    if (!socket_flag) return;
+    if (socket_port == -1) {
+        const char* env = std::getenv("QELM_DISPLAY_PORT");
+        socket_port = env ? int(std::strtol(env, nullptr, 10)) : 8100;
+    }
+    init_display_socket(socket_port, imageWindow);
+}
+
+// Step 28: geometry fixed on the command line, shown with its Fix toggle on.
+void show_fixed_geometry()
+{
+    if (fix_distance) {
+        set_toggle_quiet(fixsettingstoggleButton1, 1);
+        set_text_number(distance_textField, distance);
+    }
+    if (fix_beam_center) {
+        set_toggle_quiet(fixsettingstoggleButton4, 1);
+        if (cmdline_beam_x != -1000 && cmdline_beam_y != -1000) {
+            beam_x_px = cmdline_beam_x;
+            beam_y_px = cmdline_beam_y;
+            set_toggle_quiet(toggle_beam_center_mm, 0);
+            set_toggle_quiet(toggle_beam_center_pixels, 1);
+            beam_in_pixels = 1;
+            beam_x_mm = beam_y_mm = -9999;
+            set_text_float2(beam_x_textField, beam_x_px);
+            set_text_float2(beam_y_textField, beam_y_px);
+        }
+    }
+    if (fix_wavelength) {
+        set_toggle_quiet(fixsettingstoggleButton3, 1);
+        set_text_number(wavelength_textField, wavelength);
+    }
+    if (fix_pixelsize) {
+        set_toggle_quiet(fixsettingstoggleButton2, 1);
+        set_text_number(pixelsize_textField, pixelsize);
+    }
+    if (fix_twotheta) {
+        set_toggle_quiet(fixsettingstoggleButton5, 1);
+        set_text_number(theta_textField, twotheta);
+    }
+}
+}  // namespace
+
+void init_app()
+{
+    widgets_from_settings();
+    check_raw_size();
+    init_load_window();
+    if (debug) std::fprintf(stderr, "X Max Request Size = %d\n", int(XMaxRequestSize(display)));
+    measure_windows();
+    create_cursors();
+    if (image_pixmap) XFreePixmap(display, image_pixmap);
+    image_pixmap = 0;
+    install_handlers();
+    give_shells_the_colormap();
+    set_up_colours();
+    image_gc = make_dashed_gc(display, image_win);
+    if (readonly_colormap) {
+        redraw_image();
+    } else {
+        if (debug) std::fprintf(stderr, "XStoreColors20\n");
+        store_color_table();
+    }
+    set_contrast_slider(oldcontrast ? 95 : 50);
+    contrast_dragCb(nullptr, nullptr, nullptr);
+    line_gc = make_solid_gc(display, image_win);
+    if (magnify_win) magnify_gc = make_dashed_gc(display, magnify_win);
+    set_up_magnify_buffer();
+    set_up_fonts();
+    set_up_glyphs();
+    set_text_float4(wavelength_textField, 1.5418);
+    set_text_int(theta_textField, 0);
+    init_circle_tables();
+    start_socket_server();
+    init_gl();
+    reset_trackball();
+    if (show_predictions_window) show_window(predWindow);
+    show_fixed_geometry();
+    set_toggle_quiet(twotheta_horiz_toggleButton, 0);
+    set_toggle_quiet(twotheta_vert_toggleButton, 1);
+    twotheta_axis = 1;
+    plot_drag_y0 = -9999;
+}

@@ -1,0 +1,167 @@
+#include "ui/first_load.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/image.h"
+#include "core/load.h"
+#include "core/settings.h"
+#include "core/status_file.h"
+#include "display/busy_x.h"
+#include "display/messages.h"
+#include "display/xstate.h"
+#include "peaks/predictions.h"
+#include "ui/control/state.h"
+#include "ui/settings/state.h"
+
+namespace {
+XtAppContext load_app = nullptr;   // the application whose main loop runs the loads
+XtWorkProcId load_work_id = 0;     // the registered first-load work procedure
+constexpr unsigned long poll_interval_ms = 2000;
+
+bool readable(const char* path)
+{
+    FILE* f = std::fopen(path, "r");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+// Appends ".Z" to image_filename when it fits (the compressed form is tried second).
+bool append_z_suffix()
+{
+    size_t length = std::strlen(image_filename);
+    if (length + 3 > sizeof image_filename) return false;
+    std::memcpy(image_filename + length, ".Z", 3);
+    return true;
+}
+
+void leave_autoload()
+{
+    autoload = 0;
+    if (fileLoadButton) XtSetSensitive(fileLoadButton, True);
+}
+
+bool is_prediction_name(const char* name)
+{
+    size_t length = std::strlen(name);
+    return length > 4 && !std::strcmp(name + length - 4, ".qel");
+}
+
+// The image named on the command line: plain, else its ".Z" form.
+void load_command_line_image()
+{
+    if (readable(image_filename)) {
+        if (is_prediction_name(image_filename)) {
+            load_pred_file(image_filename);
+            return;
+        }
+        if (load_image(image_filename, main_image) == -1) show_window(fc_dialog);
+        return;
+    }
+    size_t length = std::strlen(image_filename);
+    if (append_z_suffix()) {
+        if (readable(image_filename)) {
+            if (load_image(image_filename, main_image) == -1) show_window(fc_dialog);
+            return;
+        }
+        image_filename[length] = '\0';
+    }
+    std::snprintf(message_buffer, sizeof message_buffer, "No such file: %s", image_filename);
+    print_message(message_buffer);
+    if (exit_after_display) std::exit(0);
+    show_window(fc_dialog);
+}
+
+// Starts "-autoload" with the status file of $XFORMSTATUSFILE; false when the mode must end.
+bool start_autoload()
+{
+    const char* path = std::getenv("XFORMSTATUSFILE");
+    if (!path) {
+        print_message("Warning: environment variable XFORMSTATUSFILE not set");
+        return false;
+    }
+    if (std::strlen(path) >= sizeof status_file_path || !readable(path)) {
+        std::snprintf(message_buffer, sizeof message_buffer, "Can not open XFORMSTATUSFILE: %s", path);
+        print_message(message_buffer);
+        return false;
+    }
+    std::snprintf(status_file_path, sizeof status_file_path, "%s", path);
+    return true;
+}
+
+void first_call()
+{
+    initial_load_called = 1;
+    if (fix_contrast) set_toggle_quiet(fixsettingstoggleButton, 1);
+    if (autoload) {
+        if (!start_autoload()) leave_autoload();
+        return;
+    }
+    if (image_filename[0])
+        load_command_line_image();
+    else if (!socket_flag)
+        show_window(fc_dialog);
+    if (pred_filename[0]) load_pred_file(pred_filename);
+    leave_autoload();
+}
+
+// Loads the announced image (or its ".Z" form); true when it was shown.
+bool load_announced(const std::string& path)
+{
+    std::snprintf(image_filename, sizeof image_filename, "%s", path.c_str());
+    std::fprintf(stderr, "Auto Loading: %s\n", image_filename);
+    if (readable(image_filename)) return load_image(image_filename, main_image) == 1;
+    if (!append_z_suffix() || !readable(image_filename)) return false;
+    return load_image(image_filename, main_image) == 1;
+}
+
+void poll_status_file()
+{
+    FILE* f = std::fopen(status_file_path, "r");
+    if (!f) {
+        std::fprintf(stderr, "qelm: Can not open XFORMSTATUSFILE: \"%s\"\n", status_file_path);
+        return;
+    }
+    char line[256] = "";
+    if (!std::fgets(line, sizeof line, f)) line[0] = '\0';
+    std::fclose(f);
+    status_line status = parse_status_line(line);
+    if (status.path.empty()) {
+        std::fprintf(stderr, "qelm: No image in XFORMSTATUSFILE: \"%s\"\n", status_file_path);
+        return;
+    }
+    if (status.counter == 0 || status.counter == status_count) {
+        if (debug)
+            std::fprintf(stderr, "xform_count=%d prev_xform_count=%d file=%s\n", status.counter, status_count,
+                         status.path.c_str());
+        return;
+    }
+    int previous = status_count;
+    status_count = status.counter;
+    // A file not there yet (or torn while written) is tried again at the next poll.
+    if (!load_announced(status.path)) status_count = previous;
+}
+}  // namespace
+
+void add_initial_load(XtAppContext app)
+{
+    load_app = app;
+    load_work_id = XtAppAddWorkProc(app, initial_load_workproc, nullptr);
+}
+
+Boolean initial_load_workproc(XtPointer)
+{
+    XtRemoveWorkProc(load_work_id);
+    initial_load(nullptr, nullptr);
+    return True;
+}
+
+void initial_load(XtPointer, XtIntervalId*)
+{
+    if (!initial_load_called) first_call();
+    if (!autoload) return;
+    poll_status_file();
+    if (autoload && load_app) XtAppAddTimeOut(load_app, poll_interval_ms, initial_load, nullptr);
+}

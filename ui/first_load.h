@@ -1,0 +1,14 @@
+// The first load once the main loop runs, and "-autoload": following the
+// status file that data-collection software rewrites, polled every 2 seconds.
+#pragma once
+#include <X11/Intrinsic.h>
+
+// Registers the one-shot work procedure of the first load in app.
+void add_initial_load(XtAppContext app);
+
+// The work procedure: removes itself, runs initial_load, returns True.
+Boolean initial_load_workproc(XtPointer client);
+
+// The first load (first call) and every status-file poll; also the poll's
+// timer callback, whose arguments it ignores.
+void initial_load(XtPointer client, XtIntervalId* id);

@@ -1,0 +1,3 @@
+#include "ui/help/state.h"
+
+Widget qelm_helpDialog = nullptr;

@@ -1,0 +1,6 @@
+// The Info window's builder.
+#pragma once
+#include <X11/Intrinsic.h>
+
+// Builds the Info window under parent, keeps its top widget in infoWindow and returns it.
+Widget create_info_window(Widget parent);

@@ -1,0 +1,71 @@
+// Stand-ins for windows and services whose contents come with their own work;
+// each leaves this file when its real form arrives. A window builder makes an
+// empty dialog of the window's name, so that start-up builds every window in
+// its order and every call that shows, hides or recolours a window finds its
+// top widget.
+#include <GL/glx.h>
+
+#include <cstdio>
+
+#include "background/background_window.h"
+#include "core/settings.h"
+#include "peaks/circle_tables.h"
+#include "remote/socket_server.h"
+#include "display/xstate.h"
+#include "output/save_window.h"
+#include "peaks/predictions_window.h"
+#include "ui/control/control_window.h"
+#include "ui/help/help_window.h"
+#include "ui/help/state.h"
+#include "ui/load/load_window.h"
+#include "ui/properties/properties_window.h"
+#include "ui/settings/info_window.h"
+#include "ui/settings/settings_window.h"
+#include "ui/settings/state.h"
+#include "ui/support/empty_dialog.h"
+#include "ui/support/label_pixmaps.h"
+#include "ui/views/gl_view.h"
+#include "ui/views/line_window.h"
+#include "ui/views/magnify_window.h"
+#include "ui/views/statistics_window.h"
+#include "ui/views/xstate.h"
+
+// Built first of all windows, the Help window also makes the label pictures.
+Widget create_help_window(Widget p)
+{
+    if (label_pixmap_mode) create_label_pixmaps(p);
+    return qelm_helpDialog = make_empty_dialog(p, "qelm_helpDialog", "Qelm Help");
+}
+Widget create_settings_window(Widget p) { return settingWindow = make_empty_dialog(p, "settingWindow", "Settings"); }
+Widget create_properties_window(Widget p) { return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties"); }
+Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
+Widget create_control_window(Widget p) { return controlWindow = make_empty_dialog(p, "controlWindow", "Qelm Control"); }
+Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
+Widget create_load_window(Widget p) { return fc_dialog = make_empty_dialog(p, "fc_dialog", "Load"); }
+Widget create_background_window(Widget p) { return backgroundWindow = make_empty_dialog(p, "backgroundWindow", "Background"); }
+Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
+Widget create_info_window(Widget p) { return infoWindow = make_empty_dialog(p, "infoWindow", "Image Header"); }
+Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
+Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialog(p, "statWindow", "Statistics"); }
+
+// The Load window fills its Directory and Pattern fields and lists the
+// directory; without the window there is nothing to fill.
+void init_load_window() {}
+
+// The 3-D view: only the GLX check is made now; the view's context and
+// trackball come with the Magnify window.
+void init_gl()
+{
+    int error_base = 0, event_base = 0;
+    if (use_gl && !glXQueryExtension(display, &error_base, &event_base)) use_gl = 0;
+}
+void reset_trackball() {}
+
+// The circle tables come with the peak search.
+void init_circle_tables() {}
+
+// The socket server comes with its own work; asking for it says so.
+void init_display_socket(int port, Widget)
+{
+    std::fprintf(stderr, "qelm: the socket server (port %d) is not part of this build\n", port);
+}

@@ -1,0 +1,145 @@
+// Window mode: the X toolkit, every window, the application set-up, the first
+// load and the main loop.
+#include <X11/Intrinsic.h>
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <Xm/Protocols.h>
+#include <Xm/Xm.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "background/background_window.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "display/colors_x.h"
+#include "display/fonts.h"
+#include "display/state.h"
+#include "display/visual_x.h"
+#include "display/xstate.h"
+#include "output/save_window.h"
+#include "peaks/predictions_window.h"
+#include "ui/app_setup.h"
+#include "ui/control/control_window.h"
+#include "ui/first_load.h"
+#include "ui/help/help_window.h"
+#include "ui/image/image_window.h"
+#include "ui/load/load_window.h"
+#include "ui/properties/properties_window.h"
+#include "ui/settings/info_window.h"
+#include "ui/settings/settings_window.h"
+#include "ui/startup.h"
+#include "ui/views/line_window.h"
+#include "ui/views/magnify_window.h"
+#include "ui/views/statistics_window.h"
+#include "ui/support/converters.h"
+#include "ui/support/drag.h"
+#include "ui/support/resources.h"
+
+namespace {
+// Puts the program's font directory in front of the server's font path
+// through a connection of its own. false when there is no display.
+bool set_font_path()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    add_font_path(d);
+    XCloseDisplay(d);
+    return true;
+}
+
+// The toolkit with the application class "Qelm"; the toolkit's own options
+// leave argc and argv. Null when the display cannot be opened.
+Widget open_toolkit(XtAppContext* app, int* argc, char** argv)
+{
+    XtToolkitInitialize();
+    *app = XtCreateApplicationContext();
+    Display* d = XtOpenDisplay(*app, nullptr, nullptr, "Qelm", nullptr, 0, argc, argv);
+    if (!d) return nullptr;
+    return XtVaAppCreateShell(nullptr, "Qelm", applicationShellWidgetClass, d, nullptr);
+}
+
+void build_dialog_windows(Widget parent)
+{
+    using builder = Widget (*)(Widget);
+    const builder builders[] = {create_help_window,    create_settings_window,   create_properties_window,
+                                create_line_window,    create_control_window,    create_magnify_window,
+                                create_load_window,    create_background_window, create_save_window,
+                                create_info_window,    create_predictions_window, create_statistics_window};
+    for (builder build : builders) build(parent);
+}
+
+// The image window's shell: 1800 x 1800, near the screen's top right corner
+// unless "-no_default_win_pos".
+Widget create_image_shell(Widget parent)
+{
+    Arg args[12];
+    int n = 0;
+    add_visual_args(&n, args);
+    Boolean ok = False;
+    long border = convert_resource(parent, "Black", XmRPixel, 0, &ok);
+    if (ok) XtSetArg(args[n], XtNborderColor, border), n++;
+    XtSetArg(args[n], XtNmappedWhenManaged, True), n++;
+    XtSetArg(args[n], XtNtitle, "Qelm"), n++;
+    if (!no_default_win_pos) {
+        XtSetArg(args[n], XtNx, (screen_width - 1824 + win_pos_delta_x) / 3 * 3), n++;
+        XtSetArg(args[n], XtNy, (win_pos_delta_y + 95) / 3 * 3), n++;
+    }
+    XtSetArg(args[n], XtNwidth, 1800), n++;
+    XtSetArg(args[n], XtNheight, 1800), n++;
+    return XtCreatePopupShell("Qelm", topLevelShellWidgetClass, parent, args, Cardinal(n));
+}
+
+// The window manager's close runs the File menu's Exit; the shell itself does nothing.
+void set_close_protocol(Widget shell)
+{
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    Atom delete_window = XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, delete_window, exit_activateCb, nullptr);
+}
+
+// Visual, colour depth and bytes per pixel; the colours and the interface fonts.
+void choose_visual_and_colours()
+{
+    if (choose_visual(display) < 0) std::exit(-1);
+    if (debug) std::fprintf(stderr, "bytes_per_pixel=%d\n", bytes_per_pixel);
+    init_fixed_colors();
+    load_fonts(display);
+    Screen* screen = DefaultScreenOfDisplay(display);
+    screen_width = WidthOfScreen(screen);
+    screen_height = HeightOfScreen(screen);
+    if (verbose) std::fprintf(stderr, "Screen is %d x %d pixels\n", screen_width, screen_height);
+}
+}  // namespace
+
+int run_window_mode(int argc, char** argv)
+{
+    if (!skip_font_path && !set_font_path()) {
+        std::fprintf(stderr, "Error: Can not open display.\n");
+        return -1;
+    }
+    XtAppContext app = nullptr;
+    app_shell = open_toolkit(&app, &argc, argv);
+    if (!app_shell) {
+        std::fprintf(stderr, "Error: Can not open display.\n");
+        return -1;
+    }
+    display = XtDisplay(app_shell);
+    screen_number = DefaultScreen(display);
+    register_converters(app);
+    disable_drag_and_drop(app_shell);
+    XSetErrorHandler(ignore_x_error);
+    parse_options(argc, argv);
+    choose_visual_and_colours();
+    build_dialog_windows(app_shell);
+    image_shell = create_image_shell(app_shell);
+    XtManageChild(create_image_window(image_shell));
+    XtPopup(image_shell, XtGrabNone);
+    XtManageChild(controlWindow);
+    set_close_protocol(image_shell);
+    init_app();
+    add_initial_load(app);
+    XSetErrorHandler(nullptr);
+    XtAppMainLoop(app);
+    return 0;
+}
