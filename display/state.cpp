@@ -43,6 +43,8 @@ void (*show_contrast_fields)(int cmin, int cmax, int exponent_form) = nullptr;
 double scale_factor = 1.0;
 int image_window_width = 1800;
 int image_window_height = 1800;
+int screen_width = 0;
+int screen_height = 0;
 
 int visual_class = -1;
 uint64_t visual_id = 0;
@@ -69,8 +71,6 @@ int64_t z_filter2_bufsize = 0;
 int depth = 0;
 int default_depth = 0;
 int backing_store = 0;
-int screen_width = 0;
-int screen_height = 0;
 
 colormap_entry fixed_colors[5] = {};
 colormap_entry overlay_colors[4] = {};

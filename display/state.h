@@ -75,6 +75,8 @@ extern void (*show_contrast_fields)(int cmin, int cmax, int exponent_form);
 extern double scale_factor;       // current display scale (display pixels per image pixel)
 extern int image_window_width;    // image drawing area width in pixels
 extern int image_window_height;   // image drawing area height in pixels
+extern int screen_width;          // width of the X screen, pixels; set by start-up before the windows are built
+extern int screen_height;         // height of the X screen, pixels; set by start-up before the windows are built
 
 // Display settings that the option parser gives their start values.
 extern int visual_class;       // "-visual" class asked for: 0 StaticGray .. 5 DirectColor; -1 none
@@ -107,8 +109,6 @@ extern int64_t z_filter2_bufsize;  // bytes z_filter2_buf holds
 extern int depth;             // depth of the chosen visual, bits
 extern int default_depth;     // the screen's root depth, bits
 extern int backing_store;     // 1 when the screen offers backing store (and "-nobs" is not given)
-extern int screen_width;      // width of the screen, pixels; set at start-up
-extern int screen_height;     // height of the screen, pixels; set at start-up
 
 // --- colour cells ---
 

@@ -39,9 +39,12 @@ glyph_text_metrics glyph_metrics = {};
 
 Widget app_shell = nullptr;
 Widget image_shell = nullptr;
+Widget imageWindow = nullptr;
 Widget image_drawingArea = nullptr;
 Window image_win = 0;
 Window magnify_win = 0;
+Widget magnifyWindow = nullptr;
+GC magnify_gc = nullptr;
 Window color_window = 0;
 Widget controlWindow = nullptr;
 Widget textwindow = nullptr;

@@ -80,9 +80,12 @@ extern glyph_text_metrics glyph_metrics;  // cache of draw_glyph_text
 // null until they exist, and every routine here does nothing with a missing one) ---
 extern Widget app_shell;          // the application shell from toolkit initialisation
 extern Widget image_shell;        // the image window's top-level shell
+extern Widget imageWindow;        // the bulletin board inside image_shell that holds image_drawingArea
 extern Widget image_drawingArea;  // the drawing area the picture is drawn into
 extern Window image_win;          // X window of image_drawingArea
 extern Window magnify_win;        // X window of the Magnify drawing area
+extern Widget magnifyWindow;      // top widget of the Magnify window; null = not built (never shown)
+extern GC magnify_gc;             // GC of the Magnify drawing area; its tile is the Magnify picture
 extern Window color_window;       // X window of the Control window's colour bar
 extern Widget controlWindow;      // the Control window
 extern Widget textwindow;         // the Control window's message area (multi-line text)

@@ -26,7 +26,7 @@
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"
-#include "ui/image/image_window.h"
+#include "ui/image/image_window_x.h"
 #include "ui/image/state.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
@@ -57,9 +57,7 @@ Window window_of(Widget w) { return w && XtIsRealized(w) ? XtWindow(w) : 0; }
 void realize_window(Widget top)
 {
     if (!top || XtIsRealized(top)) return;
-    Widget shell = top;
-    while (shell && !XtIsShell(shell)) shell = XtParent(shell);
-    if (shell) XtRealizeWidget(shell);
+    if (Widget shell = find_shell(top)) XtRealizeWidget(shell);
 }
 
 // Steps 1 to 3: widget states and field values from the options.

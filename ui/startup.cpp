@@ -23,7 +23,7 @@
 #include "ui/control/control_window.h"
 #include "ui/first_load.h"
 #include "ui/help/help_window.h"
-#include "ui/image/image_window.h"
+#include "ui/image/image_window_x.h"
 #include "ui/load/load_window.h"
 #include "ui/properties/properties_window.h"
 #include "ui/settings/info_window.h"

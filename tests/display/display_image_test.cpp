@@ -14,6 +14,7 @@
 #include "display/expand.h"
 #include "display/picture_route.h"
 #include "tests/display/x_support.h"
+#include "ui/image/state.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         init_fixed_colors();
         fill_color_table(64);
+        beam_x_px = beam_y_px = -1000;  // the beam-centre cross off the window, out of the picture's way
     }
     void TearDown() override
     {

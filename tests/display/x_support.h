@@ -79,7 +79,9 @@ inline void forget_display_state()
     image_gc = dashed_gc = solid_gc = nullptr;
     crosshair_cursor = busy_cursor = 0;
     image_win = magnify_win = color_window = 0;
-    image_shell = image_drawingArea = controlWindow = textwindow = qelmworking_text = nullptr;
+    image_shell = imageWindow = image_drawingArea = controlWindow = textwindow = qelmworking_text = nullptr;
+    magnifyWindow = nullptr;
+    magnify_gc = nullptr;
     lineWindow = predWindow = fc_dialog = propertyWindow = settingWindow = saveWindow = backgroundWindow = nullptr;
     image_font = magnify_font = ring_font = mag_font_bold120 = mag_font_bold140 = colorscale_font = nullptr;
     for (int i = 0; i < interface_font_count; i++) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,8 +166,10 @@ std::vector<unsigned char> screen_rgb(int x, int y, int w, int h, const std::str
 
 TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
 {
+    // Named as a user in the sample's directory names it: the title shows the name as given.
+    std::ofstream(testing::TempDir() + "/sample.img", std::ios::binary) << read_all(sample_path());
     background_run run;
-    start_qelm(run, {"-no_default_win_pos", sample_path()});
+    start_qelm(run, {"-no_default_win_pos", "sample.img"});
     ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
     std::string window = command_output("xdotool search --name '^Qelm - sample.img$' | head -1");
     ASSERT_FALSE(window.empty()) << command_output("xdotool search --name Qelm getwindowname %@");
@@ -188,6 +191,36 @@ TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
     for (size_t i = 1; i < rgb.size(); i += 3)
         if (!seen[rgb[i]]) seen[rgb[i]] = true, distinct++;
     EXPECT_GT(distinct, 40);
+}
+
+TEST_F(XStart, CommandLineBeamCentreSetsTheCross)
+{
+    // A flat 1024 x 1024 raw image at the fit scale 1800 / 1024: the cross is
+    // the only red on screen, centred on the window position of pixel (512, 500).
+    std::string raw = testing::TempDir() + "/qelm_flat.raw";
+    std::ofstream(raw, std::ios::binary) << std::string(size_t(1024) * 1024 * 2, '\0');
+    background_run run;
+    start_qelm(run, {"-no_default_win_pos", "-no_qelm_beam_center", "-ushort", "-nx", "1024", "-ny", "1024",
+                     "-beam_center_pixels", "512", "500", raw});
+    ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int side = 1024;
+    std::vector<unsigned char> rgb = screen_rgb(0, 0, side, side, run.dir + "/qelm_cross.png");
+    ASSERT_EQ(rgb.size(), size_t(side) * side * 3);
+    long sum_x = 0, sum_y = 0, count = 0, min_x = side, max_x = 0;
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++) {
+            const unsigned char* p = &rgb[(size_t(y) * side + x) * 3];
+            if (p[0] < 200 || p[1] > 80 || p[2] > 80) continue;
+            sum_x += x, sum_y += y, count++;
+            min_x = std::min<long>(min_x, x), max_x = std::max<long>(max_x, x);
+        }
+    ASSERT_GT(count, 20);
+    const double scale = 1800.0 / 1024;
+    EXPECT_NEAR(double(sum_x) / count, 512 * scale, 2.5);
+    EXPECT_NEAR(double(sum_y) / count, 500 * scale, 2.5);
+    EXPECT_LT(max_x - min_x, 60);  // one cross, not a trail of them
+    std::remove(raw.c_str());
 }
 
 TEST_F(XStart, AutoloadLoadsEachNewCounterOnce)

@@ -1,45 +1,112 @@
 #include "ui/image/coords.h"
 
+#include <cmath>
+
 #include "core/settings.h"
+#include "display/state.h"
 #include "ui/image/state.h"
+#include "ui/views/state.h"
+
+namespace {
+
+bool known_origin(int origin) { return origin >= 1 && origin <= 4; }
+bool x_counted_backwards(int origin) { return origin == 2 || origin == 4; }
+bool y_counted_backwards(int origin) { return origin == 3 || origin == 4; }
+
+}  // namespace
 
 void pixel_to_scan_mm(double x, double y, double* out_x, double* out_y)
 {
-    if (!out_x || !out_y) return;
-    if (scan_origin_mm < 1 || scan_origin_mm > 4) return;
-    if (scan_origin_mm == 2 || scan_origin_mm == 4) x = nx - 1 - x;
-    if (scan_origin_mm == 3 || scan_origin_mm == 4) y = ny - 1 - y;
-    double u = (x + 0.5) * pixelsize;
-    double v = (y + 0.5) * pixelsize;
-    if (fast_scan_mm == 1) {
-        *out_x = u;
-        *out_y = v;
-    } else {
-        *out_x = v;
-        *out_y = u;
-    }
+    if (!out_x || !out_y || !known_origin(scan_origin_mm)) return;
+    if (x_counted_backwards(scan_origin_mm)) x = nx - 1 - x;
+    if (y_counted_backwards(scan_origin_mm)) y = ny - 1 - y;
+    double u = x * pixelsize + pixelsize * 0.5;
+    double v = y * pixelsize + pixelsize * 0.5;
+    *out_x = fast_scan_mm == 1 ? u : v;
+    *out_y = fast_scan_mm == 1 ? v : u;
 }
 
 void scan_mm_to_pixel(double x_mm, double y_mm, double* out_x, double* out_y)
 {
-    if (!out_x || !out_y) return;
-    if (scan_origin_mm < 1 || scan_origin_mm > 4) return;
+    if (!out_x || !out_y || !known_origin(scan_origin_mm)) return;
     double size = pixelsize > 0.0 ? pixelsize : 0.1;
-    double u = fast_scan_mm == 1 ? x_mm : y_mm;
-    double v = fast_scan_mm == 1 ? y_mm : x_mm;
-    double x = u / size - 0.5;
-    double y = v / size - 0.5;
-    if (scan_origin_mm == 2 || scan_origin_mm == 4) x = nx - 1 - x;
-    if (scan_origin_mm == 3 || scan_origin_mm == 4) y = ny - 1 - y;
-    *out_x = x;
-    *out_y = y;
+    double a = (fast_scan_mm == 1 ? x_mm : y_mm) / size;  // along the image's x axis
+    double b = (fast_scan_mm == 1 ? y_mm : x_mm) / size;  // along the image's y axis
+    *out_x = x_counted_backwards(scan_origin_mm) ? (nx - 1) - a + 0.5 : a - 0.5;
+    *out_y = y_counted_backwards(scan_origin_mm) ? (ny - 1) - b + 0.5 : b - 0.5;
 }
 
 void pixel_to_scan_px(double x, double y, double* out_u, double* out_v)
 {
-    if (!out_u || !out_v || scan_origin_px < 1 || scan_origin_px > 4) return;
-    double xm = (scan_origin_px == 2 || scan_origin_px == 4) ? nx - 1 - x : x;
-    double ym = (scan_origin_px == 3 || scan_origin_px == 4) ? ny - 1 - y : y;
+    if (!out_u || !out_v || !known_origin(scan_origin_px)) return;
+    double xm = x_counted_backwards(scan_origin_px) ? nx - 1 - x : x;
+    double ym = y_counted_backwards(scan_origin_px) ? ny - 1 - y : y;
     *out_u = fast_scan_px == 1 ? xm : ym;
     *out_v = fast_scan_px == 1 ? ym : xm;
+}
+
+void scan_px_to_pixel(double u, double v, double* out_x, double* out_y)
+{
+    if (!out_x || !out_y || !known_origin(scan_origin_px)) return;
+    double xm = fast_scan_px == 1 ? u : v;
+    double ym = fast_scan_px == 1 ? v : u;
+    *out_x = x_counted_backwards(scan_origin_px) ? nx - 1 - xm : xm;
+    *out_y = y_counted_backwards(scan_origin_px) ? ny - 1 - ym : ym;
+}
+
+void screen_to_pixel(int sx, int sy, int* out_x, int* out_y)
+{
+    double s = scale_factor;
+    *out_x = int(std::nearbyint((sx - (image_xoff + 0.5 * s)) / s));
+    *out_y = int(std::nearbyint((sy - (image_yoff + 0.5 * s)) / s));
+}
+
+// The quotient is single precision, as the readout has always shown it; the
+// half-pixel shift is applied in double.
+void screen_to_pixel_exact(int sx, int sy, double* out_x, double* out_y)
+{
+    float s = float(scale_factor);
+    *out_x = double(float(sx - image_xoff) / s) - 0.5;
+    *out_y = double(float(sy - image_yoff) / s) - 0.5;
+}
+
+// The product is single precision, so that overlays land on the same display
+// pixels as the picture's own single-precision sizes.
+void pixel_to_screen(int x, int y, int* out_sx, int* out_sy)
+{
+    float s = float(scale_factor);
+    *out_sx = int(std::nearbyint(float(x) * s)) + image_xoff;
+    *out_sy = int(std::nearbyint(float(y) * s)) + image_yoff;
+}
+
+int magnify_region_cells(int window_side, int c) { return ((window_side + c - 1) / c) | 1; }
+
+namespace {
+
+// How far the region's left (top) edge lies outside the Magnify window, pixels.
+int magnify_overhang(int window_side, int cells, int c) { return (c * cells) / 2 - window_side / 2; }
+
+}  // namespace
+
+void magnify_to_pixel(double mx, double my, double* out_x, double* out_y)
+{
+    int c = magnification;
+    int rw = magnify_region_cells(mag_width, c), rh = magnify_region_cells(mag_height, c);
+    *out_x = (mx + magnify_overhang(mag_width, rw, c)) / c + (mag_xc - rw / 2) - 0.5;
+    *out_y = (my + magnify_overhang(mag_height, rh, c)) / c + (mag_yc - rh / 2) - 0.5;
+}
+
+void pixel_to_magnify(double x, double y, double* out_mx, double* out_my)
+{
+    int c = magnification;
+    int rw = magnify_region_cells(mag_width, c), rh = magnify_region_cells(mag_height, c);
+    *out_mx = (x - (mag_xc - rw / 2)) * c - magnify_overhang(mag_width, rw, c);
+    *out_my = (y - (mag_yc - rh / 2)) * c - magnify_overhang(mag_height, rh, c);
+}
+
+void pixel_to_value_cell(double x, double y, double* out_mx, double* out_my)
+{
+    double k = mag_cell_chars, f = mag_font_width;
+    *out_mx = (mag_value_cols / 2 + x - mag_xc) * f * k + (0.5 * k + 0.5) * f + mag_value_xmargin;
+    *out_my = (mag_value_rows / 2 + y - mag_yc) * f * k - 0.5 * mag_font_ascent + mag_value_ymargin;
 }

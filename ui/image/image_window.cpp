@@ -1,6 +1,200 @@
 #include "ui/image/image_window.h"
 
-// The image window arrives with the window issues; until then there is no
-// shell to title or frame.
-void set_image_window_title(const char*) {}
-void set_image_window_border(int) {}
+#include <Xm/BulletinB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/image.h"
+#include "core/settings.h"
+#include "display/display.h"
+#include "display/display_x.h"
+#include "display/icon.h"
+#include "display/messages.h"
+#include "display/state.h"
+#include "display/xstate.h"
+#include "ui/image/beam_center.h"
+#include "ui/image/image_window_x.h"
+#include "ui/image/numeric_input.h"
+#include "ui/support/converters.h"
+#include "ui/support/label_pixmaps.h"
+#include "ui/support/resources.h"
+
+namespace {
+
+// Geometry values are three times their nominal size, as in every window builder.
+constexpr int area_side = 5400;
+
+void add_arg(Arg* args, int* count, String name, XtArgVal value)
+{
+    XtSetArg(args[*count], name, value);
+    (*count)++;
+}
+
+// A colour given by name; the argument is kept only when the conversion worked.
+void add_colour(Widget w, Arg* args, int* count, String name, const char* colour)
+{
+    Boolean ok = False;
+    long value = convert_resource(w, colour, XmRPixel, 0, &ok);
+    XtSetArg(args[*count], name, value);
+    if (ok) (*count)++;
+}
+
+void finish_args(Arg* args, int count)
+{
+    if (label_pixmap_mode == 1) substitute_label_pixmap(args, count);
+}
+
+}  // namespace
+
+int image_window_args(Widget parent, Arg* args)
+{
+    int n = 0;
+    add_visual_args(&n, args);
+    add_colour(parent, args, &n, XmNbackground, "White");
+    add_colour(parent, args, &n, XmNborderColor, "Black");
+    add_colour(parent, args, &n, XmNforeground, "Black");
+    add_arg(args, &n, XmNshadowThickness, 3);
+    add_arg(args, &n, XmNmarginWidth, 0);
+    add_arg(args, &n, XmNmarginHeight, 0);
+    add_arg(args, &n, XmNdefaultPosition, False);
+    add_arg(args, &n, XmNresizePolicy, XmRESIZE_ANY);
+    add_arg(args, &n, XmNnoResize, False);
+    if (!no_default_win_pos) {
+        // Near the screen's right edge, below a title bar; integer division truncates toward zero.
+        add_arg(args, &n, XmNx, 3 * ((screen_width + win_pos_delta_x - 1824) / 3));
+        add_arg(args, &n, XmNy, 3 * ((win_pos_delta_y + 95) / 3));
+    }
+    add_arg(args, &n, XmNwidth, area_side);
+    add_arg(args, &n, XmNheight, area_side);
+    finish_args(args, n);
+    return n;
+}
+
+int image_drawing_area_args(Widget parent, Arg* args)
+{
+    int n = 0;
+    add_visual_args(&n, args);
+    add_arg(args, &n, XmNborderWidth, 0);
+    add_colour(parent, args, &n, XmNbackground, "White");
+    add_colour(parent, args, &n, XmNborderColor, "Black");
+    add_arg(args, &n, XmNmarginWidth, 0);
+    add_arg(args, &n, XmNmarginHeight, 0);
+    add_arg(args, &n, XmNresizePolicy, XmRESIZE_ANY);
+    add_arg(args, &n, XmNx, 0);
+    add_arg(args, &n, XmNy, 0);
+    add_arg(args, &n, XmNwidth, area_side);
+    add_arg(args, &n, XmNheight, area_side);
+    finish_args(args, n);
+    return n;
+}
+
+Widget create_image_window(Widget shell)
+{
+    register_converters(XtWidgetToApplicationContext(shell));
+    Arg args[image_window_arg_capacity];
+    int n = image_window_args(shell, args);
+    imageWindow = XmCreateBulletinBoard(shell, const_cast<char*>("imageWindow"), args, Cardinal(n));
+    n = image_drawing_area_args(imageWindow, args);
+    image_drawingArea = XmCreateDrawingArea(imageWindow, const_cast<char*>("image_drawingArea"), args, Cardinal(n));
+    XtAddCallback(image_drawingArea, XmNdestroyCallback, image_dA_destroyCallback, nullptr);
+    XtAddCallback(image_drawingArea, XmNresizeCallback, image_dA_resizeCallback, nullptr);
+    XtAddCallback(image_drawingArea, XmNexposeCallback, image_dA_exposeCallback, nullptr);
+    XtManageChild(image_drawingArea);
+    return imageWindow;
+}
+
+// The picture's window going away means the program is over.
+void image_dA_destroyCallback(Widget, XtPointer, XtPointer) { std::exit(0); }
+
+void image_dA_resizeCallback(Widget, XtPointer, XtPointer)
+{
+    if (debug) std::fprintf(stderr, "Called image_dA_resizeCallback\n");
+}
+
+void image_dA_exposeCallback(Widget, XtPointer, XtPointer) {}
+
+namespace {
+
+// Before the first image the window shows the lowest colour.
+void show_empty_window()
+{
+    if (!display || !image_gc || !image_pixmap) return;
+    XSetForeground(display, image_gc, color_table[0].pixel);
+    XFillRectangle(display, image_pixmap, image_gc, 0, 0, unsigned(pixmap_width), unsigned(pixmap_height));
+    XSetForeground(display, image_gc, black_pixel);
+    if (image_win) XClearWindow(display, image_win);
+}
+
+}  // namespace
+
+void imageWindow_resizeCallback(Widget w, XtPointer, XEvent* event, Boolean*)
+{
+    if (debug) std::fprintf(stderr, "Called imageWindow_resizeCallback\n");
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    image_window_width = width;
+    image_window_height = height;
+    if (alloc_zoom_buffers(nx, ny, 1) < 0) print_message("qelm: not enough memory...");
+    if (!create_image_pixmap()) image_drawable = image_win;
+    if (readonly_colormap && image_loaded) scale_image_truecolor();
+    if (!image_loaded) show_empty_window();
+    // Only a real change of geometry redraws, and only once there is an image to show.
+    if (event->type == ConfigureNotify && image_loaded)
+        display_image(main_image.pixel_image, image_win, image_drawable, image_gc, nx, ny, depth, pixmap_width,
+                      pixmap_height);
+}
+
+void imageShell_mapCallback(Widget, XtPointer, XEvent* event, Boolean*)
+{
+    if (event->type == UnmapNotify) {
+        make_icon_pixmap();
+        image_iconified = 1;
+    } else if (event->type == MapNotify) {
+        image_iconified = 0;
+    }
+}
+
+void i_expose_func(Widget, XtPointer, XEvent* event, Boolean*)
+{
+    if (event->type != Expose || event->xexpose.count != 0) return;
+    // The server repaints from the background pixmap or the backing store by itself.
+    if (!image_loaded || image_in_pixmap == 1 || backing_store == 1) return;
+    redisplay(main_image.pixel_image, image_win, image_drawable, image_gc, -1, -1, depth, pixmap_width,
+              pixmap_height);
+    draw_beam_center(1);
+}
+
+Widget find_shell(Widget w)
+{
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    return w;
+}
+
+void numeric_modifyVerifyCb(Widget w, XtPointer, XtPointer call)
+{
+    auto* verify = static_cast<XmTextVerifyCallbackStruct*>(call);
+    if (!verify || !verify->text || verify->text->length != 1) return;
+    char* current = XmIsTextField(w) ? XmTextFieldGetString(w) : XmTextGetString(w);
+    if (!numeric_insert_accepted(current, verify->text->ptr, verify->text->length, long(verify->startPos)))
+        verify->doit = False;
+    XtFree(current);
+}
+
+void next_tab_activateCb(Widget w, XtPointer, XtPointer) { XmProcessTraversal(w, XmTRAVERSE_NEXT_TAB_GROUP); }
+
+void set_image_window_title(const char* title)
+{
+    if (!image_shell) return;
+    XtVaSetValues(image_shell, XmNtitle, title, XmNiconName, title, nullptr);
+}
+
+void set_image_window_border(int width)
+{
+    if (!image_drawingArea) return;
+    XtVaSetValues(image_drawingArea, XmNborderWidth, Dimension(width), nullptr);
+}

@@ -1,12 +1,10 @@
 #include "ui/views/xstate.h"
 
-Widget magnifyWindow = nullptr;
 Widget statWindow = nullptr;
 Window line_win = 0;
 Pixmap magnify_pixmap = 0;
 Drawable magnify_drawable = 0;
 std::vector<uint8_t> mag_buffer;
-GC magnify_gc = nullptr;
 GC line_gc = nullptr;
 XFontStruct* line_font = nullptr;
 XFontStruct* mag_value_font = nullptr;
