@@ -164,6 +164,20 @@ std::vector<unsigned char> screen_rgb(int x, int y, int w, int h, const std::str
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
+// The screen rectangle once ready(rgb) holds: the program draws its picture
+// when its main loop next runs, a moment after it reports the load.
+template <class Ready>
+std::vector<unsigned char> screen_rgb_when(Ready ready, int w, int h, const std::string& png)
+{
+    std::vector<unsigned char> rgb;
+    for (int attempt = 0; attempt < 40; attempt++) {
+        rgb = screen_rgb(0, 0, w, h, png);
+        if (rgb.size() == size_t(w) * h * 3 && ready(rgb)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return rgb;
+}
+
 TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
 {
     // Named as a user in the sample's directory names it: the title shows the name as given.
@@ -171,7 +185,7 @@ TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
     background_run run;
     start_qelm(run, {"-no_default_win_pos", "sample.img"});
     ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
-    std::string window = command_output("xdotool search --name '^Qelm - sample.img$' | head -1");
+    std::string window = command_output("timeout 10 xdotool search --sync --name '^Qelm - sample.img$' | head -1");
     ASSERT_FALSE(window.empty()) << command_output("xdotool search --name Qelm getwindowname %@");
     EXPECT_EQ(command_output("xprop -id " + window + " WM_NAME"), "WM_NAME(STRING) = \"Qelm - sample.img\"");
 
@@ -180,9 +194,15 @@ TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
     // out) darker than the background between the rings (95 pixels out).
     const double scale = 1800.0 / 512, beam_x = 263.5, beam_y = 249.0;
     auto at = [&](double px, double py) { return std::pair<int, int>(int(px * scale), int(py * scale)); };
-    std::vector<unsigned char> rgb = screen_rgb(0, 0, 1024, 1024, run.dir + "/qelm_window.png");
+    auto gray_in = [&](const std::vector<unsigned char>& image, std::pair<int, int> p) {
+        return int(image[(size_t(p.second) * 1024 + p.first) * 3 + 1]);
+    };
+    auto beam_stop_shown = [&](const std::vector<unsigned char>& image) {
+        return gray_in(image, at(beam_x, beam_y)) > 230;
+    };
+    std::vector<unsigned char> rgb = screen_rgb_when(beam_stop_shown, 1024, 1024, run.dir + "/qelm_window.png");
     ASSERT_EQ(rgb.size(), size_t(1024) * 1024 * 3);
-    auto gray = [&](std::pair<int, int> p) { return int(rgb[(size_t(p.second) * 1024 + p.first) * 3 + 1]); };
+    auto gray = [&](std::pair<int, int> p) { return gray_in(rgb, p); };
     EXPECT_GT(gray(at(beam_x, beam_y)), 230);
     EXPECT_LT(gray(at(beam_x, beam_y - 70)) + 60, gray(at(beam_x, beam_y - 95)));
     EXPECT_LT(gray(at(beam_x - 70, beam_y)) + 60, gray(at(beam_x - 95, beam_y)));
@@ -203,15 +223,20 @@ TEST_F(XStart, CommandLineBeamCentreSetsTheCross)
     start_qelm(run, {"-no_default_win_pos", "-no_qelm_beam_center", "-ushort", "-nx", "1024", "-ny", "1024",
                      "-beam_center_pixels", "512", "500", raw});
     ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int side = 1024;
-    std::vector<unsigned char> rgb = screen_rgb(0, 0, side, side, run.dir + "/qelm_cross.png");
+    auto red = [](const unsigned char* p) { return p[0] >= 200 && p[1] <= 80 && p[2] <= 80; };
+    auto cross_shown = [&](const std::vector<unsigned char>& image) {
+        int n = 0;
+        for (size_t i = 0; i < image.size(); i += 3) n += red(&image[i]);
+        return n > 20;
+    };
+    std::vector<unsigned char> rgb = screen_rgb_when(cross_shown, side, side, run.dir + "/qelm_cross.png");
     ASSERT_EQ(rgb.size(), size_t(side) * side * 3);
     long sum_x = 0, sum_y = 0, count = 0, min_x = side, max_x = 0;
     for (int y = 0; y < side; y++)
         for (int x = 0; x < side; x++) {
             const unsigned char* p = &rgb[(size_t(y) * side + x) * 3];
-            if (p[0] < 200 || p[1] > 80 || p[2] > 80) continue;
+            if (!red(p)) continue;
             sum_x += x, sum_y += y, count++;
             min_x = std::min<long>(min_x, x), max_x = std::max<long>(max_x, x);
         }
