@@ -399,6 +399,7 @@ int create_image_pixmap()
     if (nopixmap) {
         image_in_pixmap = 0;
         ask_backing_store();
+        image_drawable = image_win;
         return 0;
     }
     if (image_pixmap) XFreePixmap(display, image_pixmap);
@@ -416,5 +417,6 @@ int create_image_pixmap()
     }
     ask_backing_store();
     image_pixmap = 0;
+    image_drawable = image_win;  // never the pixmap just freed
     return 0;
 }

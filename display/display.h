@@ -23,5 +23,5 @@ void redraw_image();
 
 // Sizes the image drawing area (and its background pixmap) for the current
 // image and window. 1 while pictures go through image_pixmap, 0 when they must
-// go straight into the window (the caller then sets image_drawable to image_win).
+// go straight into the window (image_drawable is then image_win).
 int create_image_pixmap();
