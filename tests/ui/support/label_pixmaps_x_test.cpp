@@ -7,6 +7,7 @@
 
 #include "core/settings.h"
 #include "display/state.h"
+#include "tests/ui/support/arg_lists.h"
 #include "ui/support/label_keys.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/state.h"
@@ -75,19 +76,7 @@ TEST_F(XLabelPixmaps, InkOnTheButtonOrLabelBackground)
     }
 }
 
-struct named_value {
-    std::string name;
-    XtArgVal value;
-    bool operator==(const named_value& o) const { return name == o.name && value == o.value; }
-};
-std::ostream& operator<<(std::ostream& os, const named_value& v) { return os << v.name << "=" << v.value; }
-
-std::vector<named_value> listed(const Arg* args, int count)
-{
-    std::vector<named_value> out;
-    for (int i = 0; i < count; i++) out.push_back({args[i].name, args[i].value});
-    return out;
-}
+using namespace arg_lists;
 
 TEST_F(XLabelPixmaps, SubstitutionRewritesOnlyLabelsWithPictures)
 {
