@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,6 +103,7 @@ struct background_run {
     int pid = 0;
     std::string err_path;  // its standard error stream
     std::string dir;       // its working directory
+    std::string status_path;  // its exit status, written when it ends
 
     ~background_run() { stop(); }
     void stop()
@@ -109,6 +112,16 @@ struct background_run {
         pid = 0;
     }
     std::string err() const { return read_all(err_path); }
+    // The exit status once the run ended within seconds; -1000 while it runs.
+    int exit_status(double seconds) const
+    {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
+             std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            std::string text = read_all(status_path);
+            if (!text.empty()) return std::atoi(text.c_str());
+            if (std::chrono::steady_clock::now() >= end) return -1000;
+        }
+    }
 };
 
 // Starts qelm with args (after env settings in prefix) in the test's temporary directory.
@@ -121,9 +134,15 @@ void start_qelm(background_run& run, const std::vector<std::string>& args, const
     std::string command = "cd " + shell_word(run.dir) + " && env -u QELM_SHOW_PIXELS -u NO_QELM_BEAM_CENTER " +
                           prefix + " " + shell_word(QELM_BINARY);
     for (const std::string& a : args) command += " " + shell_word(a);
-    command += " >/dev/null 2>" + shell_word(run.err_path) + " & echo $! >" + shell_word(stem + ".pid");
+    run.status_path = stem + ".status";
+    std::string pid_path = stem + ".pid";
+    // A subshell waits for qelm and keeps its status; the test ends qelm itself.
+    command = "(" + command + " >/dev/null 2>" + shell_word(run.err_path) + " & echo $! >" + shell_word(pid_path) +
+              "; wait $!; echo $? >" + shell_word(run.status_path) + ") >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    run.pid = std::atoi(read_all(stem + ".pid").c_str());
+    for (int i = 0; i < 100 && read_all(pid_path).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.pid = std::atoi(read_all(pid_path).c_str());
     ASSERT_GT(run.pid, 0);
 }
 
@@ -211,6 +230,28 @@ TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
     for (size_t i = 1; i < rgb.size(); i += 3)
         if (!seen[rgb[i]]) seen[rgb[i]] = true, distinct++;
     EXPECT_GT(distinct, 40);
+}
+
+TEST_F(XStart, WindowManagerCloseEndsTheRunWithStatusOne)
+{
+    background_run run;
+    start_qelm(run, {"-no_default_win_pos", sample_path()});
+    ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
+    std::string window = command_output("timeout 10 xdotool search --sync --name '^Qelm - ' | head -1");
+    ASSERT_FALSE(window.empty());
+    // What a window manager sends when the user closes the window.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(std::stoul(window));
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    EXPECT_EQ(run.exit_status(10), 1) << run.err();
 }
 
 TEST_F(XStart, CommandLineBeamCentreSetsTheCross)
