@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "core/checked_size.h"
 #include "core/image.h"
 #include "core/settings.h"
 #include "display/messages.h"
+#include "formats/pack.h"
 #include "hdf5/dataset.h"
 #include "hdf5/filters.h"
 #include "hdf5/geometry.h"
@@ -342,10 +345,11 @@ int32_t* assembly_buffer(int64_t raw_pixels, int64_t assembled_pixels, int64_t& 
     return buffer;
 }
 
-// Opaque data: one CCP4-packed image.
+// Opaque data: one CCP4-packed image of packed_width x packed_height pixels
+// (target holds that many). A stream that ends early leaves the rest 0, as a
+// short file does.
 bool read_packed(read_objects& objects, int32_t* target)
 {
-    (void)target;
     hid_t space = H5Dget_space(objects.dataset);
     hssize_t points = space < 0 ? -1 : H5Sget_simple_extent_npoints(space);
     if (space >= 0) H5Sclose(space);
@@ -353,16 +357,15 @@ bool read_packed(read_objects& objects, int32_t* target)
     if (points < 0 || !checked_size({int64_t(points), int64_t(H5Tget_size(objects.native_type))}, max_buffer_bytes,
                                     bytes))
         return false;
-    auto* packed = static_cast<unsigned char*>(std::malloc(size_t(bytes > 0 ? bytes : 1)));
-    if (!packed) return false;
-    bool ok = H5Dread(objects.dataset, objects.native_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, packed) >= 0;
-    if (ok) {
-        // The CCP4 pack codec unpacks these bytes into target (packed_width x packed_height).
-        std::fprintf(stderr, "Qelm: CCP4-packed HDF5 data can not be unpacked in this build.\n");
-        ok = false;
+    std::vector<unsigned char> packed;
+    try {
+        packed.resize(size_t(bytes > 0 ? bytes : 1));
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    std::free(packed);
-    return ok;
+    if (H5Dread(objects.dataset, objects.native_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, packed.data()) < 0) return false;
+    unpack_packed_buffer(packed.data(), bytes, packed_width, packed_height, target);
+    return true;
 }
 
 // The pixel data into target through the slab converters.
