@@ -26,6 +26,7 @@
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"
+#include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/state.h"
 #include "ui/load/load_window.h"
@@ -60,7 +61,7 @@ void realize_window(Widget top)
     if (Widget shell = find_shell(top)) XtRealizeWidget(shell);
 }
 
-// Steps 1 to 3: widget states and field values from the options.
+// Widget states and field values from the options.
 void widgets_from_settings()
 {
     plot_readout_on = 1;
@@ -96,7 +97,7 @@ void widgets_from_settings()
     set_sensitive(bgfile_label, false);
 }
 
-// Step 4: raw data must come with its size.
+// Raw data must come with its size.
 void check_raw_size()
 {
     bool raw = force_long || force_int || force_ushort || force_uchar || force_short || force_char || force_uint ||
@@ -107,7 +108,7 @@ void check_raw_size()
     }
 }
 
-// Steps 7 and 8: backing store, window sizes and windows.
+// Backing store, window sizes and windows.
 void measure_windows()
 {
     Screen* screen = XtScreen(image_drawingArea);
@@ -121,15 +122,16 @@ void measure_windows()
     widget_size(lineWindow, &line_win_width, &line_win_height);
     line_font = fonts[8];
     if (!line_font)
-        std::fprintf(stderr, "Can not open font: \"%s\".\n", "-*-lucidatypewriter-medium-r-*-*-*-120-75-75-*-*-iso8859-1");
+        std::fprintf(stderr, "Can not open font: \"%s\".\n",
+                     "-*-lucidatypewriter-medium-r-*-*-*-120-75-75-*-*-iso8859-1");
     realize_window(magnifyWindow);
     widget_size(magnifyWindow, &mag_width, &mag_height);
     magnify_win = window_of(magnify_drawingArea);
     line_win = window_of(line_drawingArea);
     color_window = window_of(color_drawingArea);
     int m = magnification > 0 ? magnification : 1;
-    mag_region_w = ((mag_width + m - 1) / m) | 1;
-    mag_region_h = ((mag_height + m - 1) / m) | 1;
+    mag_region_w = magnify_region_cells(mag_width, m);
+    mag_region_h = magnify_region_cells(mag_height, m);
 }
 
 struct handler_row {
@@ -138,7 +140,7 @@ struct handler_row {
     XtEventHandler handler;
 };
 
-// Step 10: the event handlers of the drawing areas and windows that exist.
+// The event handlers of the drawing areas and windows that exist.
 void install_handlers()
 {
     const handler_row rows[] = {
@@ -150,7 +152,7 @@ void install_handlers()
         if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);
 }
 
-// Step 11: a private colormap goes to every window's shell.
+// A private colormap goes to every window's shell.
 void give_shells_the_colormap()
 {
     if (!private_colormap) return;
@@ -159,7 +161,7 @@ void give_shells_the_colormap()
         if (w && XtParent(w)) XtVaSetValues(XtParent(w), XtNcolormap, colormap, nullptr);
 }
 
-// Steps 12 to 14: colour cells, window backgrounds and the first colour table.
+// Colour cells, window backgrounds and the first colour table.
 void set_up_colours()
 {
     ncolors = init_colormap(colormap, ncolors, color_pixels);
@@ -174,13 +176,14 @@ void set_up_colours()
     init_colors(color_table, ncolors, color_pixels, colorflag, float(alpha), float(colormap_power));
 }
 
-// Step 20: the Magnify window's pixmap and picture buffer.
+// The Magnify window's pixmap and picture buffer.
 void set_up_magnify_buffer()
 {
     if (magnify_pixmap) XFreePixmap(display, magnify_pixmap);
     magnify_pixmap = 0;
     if (magnify_win && mag_width > 0 && mag_height > 0) {
-        magnify_pixmap = XCreatePixmap(display, magnify_win, unsigned(mag_width), unsigned(mag_height), unsigned(depth));
+        magnify_pixmap =
+            XCreatePixmap(display, magnify_win, unsigned(mag_width), unsigned(mag_height), unsigned(depth));
         XSetWindowAttributes a = {};
         a.background_pixmap = magnify_pixmap;
         a.backing_store = NotUseful;
@@ -204,7 +207,7 @@ XFontStruct* font_or_report(int index, const char* name)
     return fonts[index];
 }
 
-// Step 21: the fonts of the image and Magnify windows.
+// The fonts of the image and Magnify windows.
 void set_up_fonts()
 {
     magnify_font = fonts[9];
@@ -231,7 +234,7 @@ void set_up_fonts()
     font_or_report(4, bold140);
 }
 
-// Step 22: the glyph tables of on-image text, made on the Magnify window when
+// The glyph tables of on-image text, made on the Magnify window when
 // it exists (any window of the screen will do).
 void set_up_glyphs()
 {
@@ -242,7 +245,7 @@ void set_up_glyphs()
     if (ring_font) make_glyph_pixmaps(display, image_win, "A0123456789-.", ring_glyphs, ring_font);
 }
 
-// Step 25: the socket server when asked for.
+// The socket server when asked for.
 void start_socket_server()
 {
     if (!socket_flag) return;
@@ -253,7 +256,7 @@ void start_socket_server()
     init_display_socket(socket_port, imageWindow);
 }
 
-// Step 28: geometry fixed on the command line, shown with its Fix toggle on.
+// Geometry fixed on the command line, shown with its Fix toggle on.
 void show_fixed_geometry()
 {
     if (fix_distance) {

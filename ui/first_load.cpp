@@ -7,6 +7,7 @@
 
 #include "core/image.h"
 #include "core/load.h"
+#include "core/options.h"
 #include "core/settings.h"
 #include "core/status_file.h"
 #include "display/busy_x.h"
@@ -21,20 +22,15 @@ XtAppContext load_app = nullptr;   // the application whose main loop runs the l
 XtWorkProcId load_work_id = 0;     // the registered first-load work procedure
 constexpr unsigned long poll_interval_ms = 2000;
 
-bool readable(const char* path)
+// True when image_filename names a readable file, trying its ".Z" form second
+// (the suffix then stays; it is added only when it fits).
+bool find_plain_or_compressed()
 {
-    FILE* f = std::fopen(path, "r");
-    if (f) std::fclose(f);
-    return f != nullptr;
-}
-
-// Appends ".Z" to image_filename when it fits (the compressed form is tried second).
-bool append_z_suffix()
-{
+    if (file_exists(image_filename)) return true;
     size_t length = std::strlen(image_filename);
     if (length + 3 > sizeof image_filename) return false;
     std::memcpy(image_filename + length, ".Z", 3);
-    return true;
+    return file_exists(image_filename);
 }
 
 void leave_autoload()
@@ -52,26 +48,20 @@ bool is_prediction_name(const char* name)
 // The image named on the command line: plain, else its ".Z" form.
 void load_command_line_image()
 {
-    if (readable(image_filename)) {
-        if (is_prediction_name(image_filename)) {
-            load_pred_file(image_filename);
-            return;
-        }
-        if (load_image(image_filename, main_image) == -1) show_window(fc_dialog);
+    if (file_exists(image_filename) && is_prediction_name(image_filename)) {
+        load_pred_file(image_filename);
         return;
     }
     size_t length = std::strlen(image_filename);
-    if (append_z_suffix()) {
-        if (readable(image_filename)) {
-            if (load_image(image_filename, main_image) == -1) show_window(fc_dialog);
-            return;
-        }
-        image_filename[length] = '\0';
+    if (!find_plain_or_compressed()) {
+        image_filename[length] = '\0';  // the message names the file as given
+        std::snprintf(message_buffer, sizeof message_buffer, "No such file: %s", image_filename);
+        print_message(message_buffer);
+        if (exit_after_display) std::exit(0);
+        show_window(fc_dialog);
+        return;
     }
-    std::snprintf(message_buffer, sizeof message_buffer, "No such file: %s", image_filename);
-    print_message(message_buffer);
-    if (exit_after_display) std::exit(0);
-    show_window(fc_dialog);
+    if (load_image(image_filename, main_image) == -1) show_window(fc_dialog);
 }
 
 // Starts "-autoload" with the status file of $XFORMSTATUSFILE; false when the mode must end.
@@ -82,7 +72,7 @@ bool start_autoload()
         print_message("Warning: environment variable XFORMSTATUSFILE not set");
         return false;
     }
-    if (std::strlen(path) >= sizeof status_file_path || !readable(path)) {
+    if (std::strlen(path) >= sizeof status_file_path || !file_exists(path)) {
         std::snprintf(message_buffer, sizeof message_buffer, "Can not open XFORMSTATUSFILE: %s", path);
         print_message(message_buffer);
         return false;
@@ -112,9 +102,7 @@ bool load_announced(const std::string& path)
 {
     std::snprintf(image_filename, sizeof image_filename, "%s", path.c_str());
     std::fprintf(stderr, "Auto Loading: %s\n", image_filename);
-    if (readable(image_filename)) return load_image(image_filename, main_image) == 1;
-    if (!append_z_suffix() || !readable(image_filename)) return false;
-    return load_image(image_filename, main_image) == 1;
+    return find_plain_or_compressed() && load_image(image_filename, main_image) == 1;
 }
 
 void poll_status_file()

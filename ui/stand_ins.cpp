@@ -37,12 +37,18 @@ Widget create_help_window(Widget p)
     return qelm_helpDialog = make_empty_dialog(p, "qelm_helpDialog", "Qelm Help");
 }
 Widget create_settings_window(Widget p) { return settingWindow = make_empty_dialog(p, "settingWindow", "Settings"); }
-Widget create_properties_window(Widget p) { return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties"); }
+Widget create_properties_window(Widget p)
+{
+    return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
+}
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_control_window(Widget p) { return controlWindow = make_empty_dialog(p, "controlWindow", "Qelm Control"); }
 Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
 Widget create_load_window(Widget p) { return fc_dialog = make_empty_dialog(p, "fc_dialog", "Load"); }
-Widget create_background_window(Widget p) { return backgroundWindow = make_empty_dialog(p, "backgroundWindow", "Background"); }
+Widget create_background_window(Widget p)
+{
+    return backgroundWindow = make_empty_dialog(p, "backgroundWindow", "Background");
+}
 Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
 Widget create_info_window(Widget p) { return infoWindow = make_empty_dialog(p, "infoWindow", "Image Header"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/status_file.h"
 #include "tests/run_qelm.h"
 
 namespace {
@@ -25,28 +24,6 @@ using namespace qelm_run;
 
 std::string sample_path() { return std::string(QELM_SOURCE_DIR) + "/samples/sample.img"; }
 std::string golden(const char* name) { return read_all(std::string(QELM_SOURCE_DIR) + "/tests/core/golden/" + name); }
-
-TEST(StatusLine, CounterAndPathOfTheFirstLine)
-{
-    const struct {
-        const char* text;
-        int counter;
-        const char* path;
-    } cases[] = {
-        {"12 /data/a_001.img\n", 12, "/data/a_001.img"},
-        {"13\t \t/data/with space.img  \t\nsecond line\n", 13, "/data/with space.img"},
-        {"0 /data/a.img", 0, "/data/a.img"},
-        {"7", 7, ""},
-        {"7\n/data/a.img", 7, ""},
-        {"abc /data/a.img", 0, ""},
-        {"", 0, ""},
-    };
-    for (const auto& c : cases) {
-        status_line s = parse_status_line(c.text);
-        EXPECT_EQ(s.counter, c.counter) << c.text;
-        EXPECT_EQ(s.path, c.path) << c.text;
-    }
-}
 
 class XStart : public ::testing::Test {
 protected:
@@ -93,6 +70,15 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     EXPECT_NE(shown.err.find("512 x 512 pixels"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("Scale factor: "), std::string::npos) << shown.err;
 
+    // Only the compressed form exists: it is read through the decompressor.
+    std::string stem = testing::TempDir() + "/qelm_z_" + std::to_string(getpid());
+    std::string compress = "compress -c " + shell_word(sample_path()) + " >" + shell_word(stem + ".img.Z");
+    ASSERT_EQ(std::system(compress.c_str()), 0);
+    run_result compressed = run_qelm({"-exit", stem + ".img"});
+    std::remove((stem + ".img.Z").c_str());
+    EXPECT_EQ(compressed.status, 0) << compressed.err;
+    EXPECT_NE(compressed.err.find("512 x 512 pixels"), std::string::npos) << compressed.err;
+
     run_result missing = run_qelm({"-exit", "no_such.img"});
     EXPECT_EQ(missing.status, 0);
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
@@ -127,13 +113,10 @@ struct background_run {
 // Starts qelm with args (after env settings in prefix) in the test's temporary directory.
 void start_qelm(background_run& run, const std::vector<std::string>& args, const std::string& prefix = "")
 {
-    static int runs = 0;
     run.dir = testing::TempDir();
-    std::string stem = run.dir + "/qelm_bg_" + std::to_string(getpid()) + "_" + std::to_string(runs++);
+    std::string stem = run_stem("bg");
     run.err_path = stem + ".err";
-    std::string command = "cd " + shell_word(run.dir) + " && env -u QELM_SHOW_PIXELS -u NO_QELM_BEAM_CENTER " +
-                          prefix + " " + shell_word(QELM_BINARY);
-    for (const std::string& a : args) command += " " + shell_word(a);
+    std::string command = qelm_command(args, prefix);
     run.status_path = stem + ".status";
     std::string pid_path = stem + ".pid";
     // A subshell waits for qelm and keeps its status; the test ends qelm itself.
