@@ -170,12 +170,14 @@ def write_source(entries):
         lines.append("const unsigned char %s[] = {" % c_name(key))
         lines.extend(hex_lines(packed_rows(picture)))
         lines.append("};")
-    lines += ["}  // namespace", "", "const label_bitmap label_bitmaps[label_key_count] = {"]
+    lines += ["}  // namespace", "", "const label_bitmap label_bitmaps[] = {"]
     for key, text, picture in entries:
         escaped = text.replace("\\", "\\\\").replace('"', '\\"')
         lines.append('    {"%s", "%s", %d, %d, %s},' % (key, escaped, picture.size[0], picture.size[1],
                                                        c_name(key)))
     lines.append("};")
+    lines.append("static_assert(sizeof label_bitmaps / sizeof label_bitmaps[0] == label_key_count,")
+    lines.append('              "label_key_count must match the generated table");')
     with open(OUTPUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -29,35 +29,15 @@ namespace {
 // Geometry values are three times their nominal size, as in every window builder.
 constexpr int area_side = 5400;
 
-void add_arg(Arg* args, int* count, String name, XtArgVal value)
-{
-    XtSetArg(args[*count], name, value);
-    (*count)++;
-}
-
-// A colour given by name; the argument is kept only when the conversion worked.
-void add_colour(Widget w, Arg* args, int* count, String name, const char* colour)
-{
-    Boolean ok = False;
-    long value = convert_resource(w, colour, XmRPixel, 0, &ok);
-    XtSetArg(args[*count], name, value);
-    if (ok) (*count)++;
-}
-
-void finish_args(Arg* args, int count)
-{
-    if (label_pixmap_mode == 1) substitute_label_pixmap(args, count);
-}
-
 }  // namespace
 
 int image_window_args(Widget parent, Arg* args)
 {
     int n = 0;
     add_visual_args(&n, args);
-    add_colour(parent, args, &n, XmNbackground, "White");
-    add_colour(parent, args, &n, XmNborderColor, "Black");
-    add_colour(parent, args, &n, XmNforeground, "Black");
+    add_colour_arg(parent, args, &n, XmNbackground, "White");
+    add_colour_arg(parent, args, &n, XmNborderColor, "Black");
+    add_colour_arg(parent, args, &n, XmNforeground, "Black");
     add_arg(args, &n, XmNshadowThickness, 3);
     add_arg(args, &n, XmNmarginWidth, 0);
     add_arg(args, &n, XmNmarginHeight, 0);
@@ -71,7 +51,7 @@ int image_window_args(Widget parent, Arg* args)
     }
     add_arg(args, &n, XmNwidth, area_side);
     add_arg(args, &n, XmNheight, area_side);
-    finish_args(args, n);
+    apply_label_pixmaps(args, n);
     return n;
 }
 
@@ -80,8 +60,8 @@ int image_drawing_area_args(Widget parent, Arg* args)
     int n = 0;
     add_visual_args(&n, args);
     add_arg(args, &n, XmNborderWidth, 0);
-    add_colour(parent, args, &n, XmNbackground, "White");
-    add_colour(parent, args, &n, XmNborderColor, "Black");
+    add_colour_arg(parent, args, &n, XmNbackground, "White");
+    add_colour_arg(parent, args, &n, XmNborderColor, "Black");
     add_arg(args, &n, XmNmarginWidth, 0);
     add_arg(args, &n, XmNmarginHeight, 0);
     add_arg(args, &n, XmNresizePolicy, XmRESIZE_ANY);
@@ -89,7 +69,7 @@ int image_drawing_area_args(Widget parent, Arg* args)
     add_arg(args, &n, XmNy, 0);
     add_arg(args, &n, XmNwidth, area_side);
     add_arg(args, &n, XmNheight, area_side);
-    finish_args(args, n);
+    apply_label_pixmaps(args, n);
     return n;
 }
 
@@ -145,8 +125,7 @@ void imageWindow_resizeCallback(Widget w, XtPointer, XEvent* event, Boolean*)
     if (!image_loaded) show_empty_window();
     // Only a real change of geometry redraws, and only once there is an image to show.
     if (event->type == ConfigureNotify && image_loaded)
-        display_image(main_image.pixel_image, image_win, image_drawable, image_gc, nx, ny, depth, pixmap_width,
-                      pixmap_height);
+        display_main_image();
 }
 
 void imageShell_mapCallback(Widget, XtPointer, XEvent* event, Boolean*)
@@ -164,8 +143,7 @@ void i_expose_func(Widget, XtPointer, XEvent* event, Boolean*)
     if (event->type != Expose || event->xexpose.count != 0) return;
     // The server repaints from the background pixmap or the backing store by itself.
     if (!image_loaded || image_in_pixmap == 1 || backing_store == 1) return;
-    redisplay(main_image.pixel_image, image_win, image_drawable, image_gc, -1, -1, depth, pixmap_width,
-              pixmap_height);
+    redisplay_main_image();
     draw_beam_center(1);
 }
 

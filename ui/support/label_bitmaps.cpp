@@ -1110,7 +1110,7 @@ const unsigned char bits_XpushButton4[] = {
 };
 }  // namespace
 
-const label_bitmap label_bitmaps[label_key_count] = {
+const label_bitmap label_bitmaps[] = {
     {"X100Z", "100%", 24, 13, bits_X100Z},
     {"X16", "16", 12, 13, bits_X16},
     {"X1_", "1 ", 12, 13, bits_X1_},
@@ -1280,3 +1280,5 @@ const label_bitmap label_bitmaps[label_key_count] = {
     {"XpushButton3", "pushButton3", 19, 19, bits_XpushButton3},
     {"XpushButton4", "pushButton4", 19, 19, bits_XpushButton4},
 };
+static_assert(sizeof label_bitmaps / sizeof label_bitmaps[0] == label_key_count,
+              "label_key_count must match the generated table");

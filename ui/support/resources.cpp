@@ -14,23 +14,23 @@
 namespace {
 
 // One argument at *count; the count advances (XtSetArg names its slot twice).
-void append_arg(Arg* args, int* count, const char* name, XtArgVal value)
+}  // namespace
+
+void add_arg(Arg* args, int* count, const char* name, XtArgVal value)
 {
     XtSetArg(args[*count], const_cast<char*>(name), value);
     (*count)++;
 }
 
-}  // namespace
-
 void add_visual_args(int* count, Arg* args)
 {
     if (visual != default_visual) {
-        append_arg(args, count, XmNdepth, depth);
-        append_arg(args, count, XmNvisual, reinterpret_cast<XtArgVal>(visual));
-        append_arg(args, count, XmNcolormap, colormap);
+        add_arg(args, count, XmNdepth, depth);
+        add_arg(args, count, XmNvisual, reinterpret_cast<XtArgVal>(visual));
+        add_arg(args, count, XmNcolormap, colormap);
     } else if (private_colormap == 1) {
-        append_arg(args, count, XmNcolormap, colormap);
-        append_arg(args, count, XmNforeground, black_pixel);
+        add_arg(args, count, XmNcolormap, colormap);
+        add_arg(args, count, XmNforeground, black_pixel);
     }
 }
 
@@ -89,11 +89,18 @@ long convert_resource(Widget widget, const char* text, const char* type, int siz
 
 void add_run_time_arg(Arg* args, int* count, const char* name, long value)
 {
-    append_arg(args, count, name, geometry_value(name, value));
+    add_arg(args, count, name, geometry_value(name, value));
 }
 
 void add_converted_arg(Arg* args, int* count, const char* name, long value, Boolean ok)
 {
     XtSetArg(args[*count], const_cast<char*>(name), geometry_value(name, value));
     if (ok) (*count)++;
+}
+
+void add_colour_arg(Widget widget, Arg* args, int* count, const char* name, const char* colour)
+{
+    Boolean ok = False;
+    long pixel = convert_resource(widget, colour, XmRPixel, 0, &ok);
+    add_converted_arg(args, count, name, pixel, ok);
 }

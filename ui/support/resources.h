@@ -16,6 +16,14 @@ void add_visual_args(int* count, Arg* args);
 // to convert_string_resource, which does not consult it.
 long convert_resource(Widget widget, const char* text, const char* type, int size, Boolean* ok);
 
+// Stores a literal value (geometry already at three times its size) under
+// name at *count and advances the count.
+void add_arg(Arg* args, int* count, const char* name, XtArgVal value);
+
+// Stores the pixel of a colour given by name under name at *count; left out
+// when the conversion fails.
+void add_colour_arg(Widget widget, Arg* args, int* count, const char* name, const char* colour);
+
 // Stores a run-time value under name at *count (times three for a geometry
 // resource) and advances the count.
 void add_run_time_arg(Arg* args, int* count, const char* name, long value);

@@ -83,17 +83,6 @@ void set_toggle_quiet(Widget toggle, int on)
     if (usable(toggle)) XmToggleButtonSetState(toggle, on ? True : False, False);
 }
 
-namespace {
-
-// Appends a colour converted from name; left out when the conversion fails.
-void add_color(Widget w, Arg* args, int* count, const char* resource, const char* name)
-{
-    Boolean ok;
-    long pixel = convert_resource(w, name, XmRPixel, 0, &ok);
-    add_converted_arg(args, count, resource, pixel, ok);
-}
-
-}  // namespace
 
 int style_scroll_bars(Widget scrolled_window)
 {
@@ -107,10 +96,10 @@ int style_scroll_bars(Widget scrolled_window)
     XtSetArg(args[n], XmNheight, 51), n++;
     XtSetArg(args[n], XmNborderWidth, 0), n++;
     XtSetArg(args[n], XmNshadowThickness, 6), n++;
-    add_color(scrolled_window, args, &n, XmNbackground, "Peach Puff");
-    add_color(scrolled_window, args, &n, XmNtopShadowColor, "White");
-    add_color(scrolled_window, args, &n, XmNbottomShadowColor, "Gray40");
-    add_color(scrolled_window, args, &n, XmNtroughColor, "Peach Puff");
+    add_colour_arg(scrolled_window, args, &n, XmNbackground, "Peach Puff");
+    add_colour_arg(scrolled_window, args, &n, XmNtopShadowColor, "White");
+    add_colour_arg(scrolled_window, args, &n, XmNbottomShadowColor, "Gray40");
+    add_colour_arg(scrolled_window, args, &n, XmNtroughColor, "Peach Puff");
     for (Cardinal i = 0; i < child_count; i++)
         if (XmIsScrollBar(children[i])) XtSetValues(children[i], args, Cardinal(n));
     return 0;
