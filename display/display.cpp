@@ -13,6 +13,7 @@
 #include "display/expand.h"
 #include "display/map.h"
 #include "display/messages.h"
+#include "display/pixel_bytes.h"
 #include "display/picture_route.h"
 #include "display/resample.h"
 #include "display/state.h"
@@ -60,19 +61,8 @@ void drop_ximage()
 void fill_lowest_colour(uint8_t* buffer, int64_t count)
 {
     unsigned long p = color_table[0].pixel;
-    for (int64_t i = 0; i < count; i++) {
-        if (bytes_per_pixel == 1) {
-            buffer[i] = uint8_t(p);
-        } else if (bytes_per_pixel == 2) {
-            uint16_t q = uint16_t(p);
-            if (swap_pixel_bytes) q = uint16_t(q << 8 | q >> 8);
-            std::memcpy(buffer + 2 * i, &q, 2);
-        } else {
-            uint32_t q = uint32_t(p);
-            if (swap_pixel_bytes) q = __builtin_bswap32(q);
-            std::memcpy(buffer + 4 * i, &q, 4);
-        }
-    }
+    for (int64_t i = 0; i < count; i++)
+        store_display_pixel(buffer + i * bytes_per_pixel, p, bytes_per_pixel, swap_pixel_bytes);
 }
 
 // Whether zoom_image (sized by alloc_zoom_buffers) holds the current picture.

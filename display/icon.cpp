@@ -10,6 +10,7 @@
 #include "core/image.h"
 #include "core/settings.h"
 #include "display/map.h"
+#include "display/pixel_bytes.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "display/zoom_filters.h"
@@ -46,20 +47,7 @@ icon_size window_manager_icon_size(Window root)
     return chosen;
 }
 
-void put_pixel(uint8_t* at, unsigned long p)
-{
-    if (bytes_per_pixel == 1) {
-        *at = uint8_t(p);
-    } else if (bytes_per_pixel == 2) {
-        uint16_t q = uint16_t(p);
-        if (swap_pixel_bytes) q = uint16_t(q << 8 | q >> 8);
-        std::memcpy(at, &q, 2);
-    } else {
-        uint32_t q = uint32_t(p);
-        if (swap_pixel_bytes) q = __builtin_bswap32(q);
-        std::memcpy(at, &q, 4);
-    }
-}
+void put_pixel(uint8_t* at, unsigned long p) { store_display_pixel(at, p, bytes_per_pixel, swap_pixel_bytes); }
 
 // The image shrunk to fit a side x side square, centred on the lowest colour, into icon_pixels.
 void make_icon_picture(int side)

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/pixel_bytes.h"
+
 int make_line_points(int x0, int y0, int x1, int y1, overlay_point* out)
 {
     int dx = x1 - x0, dy = y1 - y0;
@@ -32,17 +34,7 @@ unsigned long restore_pixel(const overlay_picture& picture, int x, int y, unsign
     int px = x - picture.xoff, py = y - picture.yoff;
     if (!picture.pixels || px < 0 || py < 0 || px >= picture.width || py >= picture.height) return outside;
     const uint8_t* at = picture.pixels + (int64_t(py) * picture.width + px) * picture.bytes_per_pixel;
-    if (picture.bytes_per_pixel == 1) return *at;
-    if (picture.bytes_per_pixel == 2) {
-        uint16_t v;
-        std::memcpy(&v, at, 2);
-        if (picture.swapped) v = uint16_t(v << 8 | v >> 8);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, at, 4);
-    if (picture.swapped) v = __builtin_bswap32(v);
-    return v;
+    return load_display_pixel(at, picture.bytes_per_pixel, picture.swapped);
 }
 
 // The centre sits on the middle display pixel of the beam pixel's cell
