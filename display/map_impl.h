@@ -241,62 +241,23 @@ void map_direct_form(const member_names& names, const mapping<Pixel, Limit>& m,
         map_direct<O, U, false>(m, data, pixels, begin, end);
 }
 
-// Serial member of the plain rule.
-template <typename Pixel, typename Limit>
-void map_values(const member_names& names, const int32_t* data, Pixel* pixels, int width,
-                int height, Limit cmin, Limit cmax, int ncolors)
+// The contrast-table and direct regimes over all count values: serially, or
+// in one parallel region in which the table is filled by all threads and each
+// thread then maps one contiguous block (the same pixels either way).
+template <bool O, bool U, bool Parallel, typename Pixel, typename Limit>
+void map_table_or_direct(const member_names& names, const mapping<Pixel, Limit>& m, regime r, Pixel* table,
+                         const int32_t* data, Pixel* pixels, int64_t count)
 {
-    trace(names.called);
-    if (width <= 0 || height <= 0) return;
-    const int64_t count = int64_t(width) * height;
-    const auto m = make_mapping<Pixel>(cmin, cmax, ncolors);
-    const bool o = overload_shown(), u = underload_shown();
-    const regime r = choose_regime(cmin, cmax);
-    trace_case(names.cases[r][combination(o, u)]);
-    Pixel table[table_size];
-    with_flags(o, u, [&](auto O, auto U) {
-        constexpr bool o_on = decltype(O)::value, u_on = decltype(U)::value;
-        if (r == range_table) {
-            fill_range_table<o_on, u_on>(m, table);
-            lookup_range_table<o_on, u_on>(m, table, data, pixels, count);
-            return;
-        }
+    int begin = 0, end = 0;
+    if (r == contrast_table) contrast_table_span(m, begin, end);
+    if constexpr (!Parallel) {
         if (r == contrast_table) {
-            int begin, end;
-            contrast_table_span(m, begin, end);
             fill_contrast_table(m, table, begin, end);
-            map_with_table<o_on, u_on>(m, table, data, pixels, 0, count);
+            map_with_table<O, U>(m, table, data, pixels, 0, count);
         } else {
-            map_direct_form<o_on, u_on>(names, m, data, pixels, 0, count);
+            map_direct_form<O, U>(names, m, data, pixels, 0, count);
         }
-        if (swap_pixel_bytes) swap_run(pixels, 0, count);
-    });
-}
-
-// Parallel member of the plain rule: the data-range table serially, the other
-// two regimes in one parallel region, each thread mapping one contiguous block.
-// The pixels are those of map_values.
-template <typename Pixel, typename Limit>
-void map_values_parallel(const member_names& names, const int32_t* data, Pixel* pixels, int width,
-                         int height, Limit cmin, Limit cmax, int ncolors)
-{
-    trace(names.called);
-    if (width <= 0 || height <= 0) return;
-    const int64_t count = int64_t(width) * height;
-    const auto m = make_mapping<Pixel>(cmin, cmax, ncolors);
-    const bool o = overload_shown(), u = underload_shown();
-    const regime r = choose_regime(cmin, cmax);
-    trace_case(names.cases[r][combination(o, u)]);
-    Pixel table[table_size];
-    with_flags(o, u, [&](auto O, auto U) {
-        constexpr bool o_on = decltype(O)::value, u_on = decltype(U)::value;
-        if (r == range_table) {
-            fill_range_table<o_on, u_on>(m, table);
-            lookup_range_table<o_on, u_on>(m, table, data, pixels, count);
-            return;
-        }
-        int begin = 0, end = 0;
-        if (r == contrast_table) contrast_table_span(m, begin, end);
+    } else {
 #pragma omp parallel
         {
             if (r == contrast_table) {
@@ -307,12 +268,52 @@ void map_values_parallel(const member_names& names, const int32_t* data, Pixel* 
             }
             item_run run = contiguous_share(count, omp_get_thread_num(), omp_get_num_threads());
             if (r == contrast_table)
-                map_with_table<o_on, u_on>(m, table, data, pixels, run.begin, run.end);
+                map_with_table<O, U>(m, table, data, pixels, run.begin, run.end);
             else
-                map_direct_form<o_on, u_on>(names, m, data, pixels, run.begin, run.end);
+                map_direct_form<O, U>(names, m, data, pixels, run.begin, run.end);
         }
+    }
+}
+
+// The plain rule, serial or parallel; the data-range table is always serial.
+template <bool Parallel, typename Pixel, typename Limit>
+void map_values_in(const member_names& names, const int32_t* data, Pixel* pixels, int width, int height,
+                   Limit cmin, Limit cmax, int ncolors)
+{
+    trace(names.called);
+    if (width <= 0 || height <= 0) return;
+    const int64_t count = int64_t(width) * height;
+    const auto m = make_mapping<Pixel>(cmin, cmax, ncolors);
+    const bool o = overload_shown(), u = underload_shown();
+    const regime r = choose_regime(cmin, cmax);
+    trace_case(names.cases[r][combination(o, u)]);
+    Pixel table[table_size];
+    with_flags(o, u, [&](auto O, auto U) {
+        constexpr bool o_on = decltype(O)::value, u_on = decltype(U)::value;
+        if (r == range_table) {
+            fill_range_table<o_on, u_on>(m, table);
+            lookup_range_table<o_on, u_on>(m, table, data, pixels, count);
+            return;
+        }
+        map_table_or_direct<o_on, u_on, Parallel>(names, m, r, table, data, pixels, count);
         if (swap_pixel_bytes) swap_run(pixels, 0, count);
     });
+}
+
+// Serial member of the plain rule.
+template <typename Pixel, typename Limit>
+void map_values(const member_names& names, const int32_t* data, Pixel* pixels, int width,
+                int height, Limit cmin, Limit cmax, int ncolors)
+{
+    map_values_in<false>(names, data, pixels, width, height, cmin, cmax, ncolors);
+}
+
+// Parallel member of the plain rule: the pixels are those of map_values.
+template <typename Pixel, typename Limit>
+void map_values_parallel(const member_names& names, const int32_t* data, Pixel* pixels, int width,
+                         int height, Limit cmin, Limit cmax, int ncolors)
+{
+    map_values_in<true>(names, data, pixels, width, height, cmin, cmax, ncolors);
 }
 
 // ------------------------------------------------------- padded-integer rule
