@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the X tests (suites whose names begin with "X") of the test binary on
-# three Xvfb servers of its own: depth 8 (PseudoColor), 16 and 24 (TrueColor).
+# three Xvfb servers of its own: depth 8 (PseudoColor), 16 and 24 (TrueColor),
+# each large enough to show the whole 1800-pixel image window.
 # Usage: run_x_depths.sh path/to/qelm_tests [extra gtest arguments]
 set -uo pipefail
 tests=$1; shift
@@ -14,7 +15,7 @@ trap cleanup EXIT
 start_server() {
   for n in $(seq 140 240); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x"$1" -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 2400x2000x"$1" -nolisten tcp -noreset >/dev/null 2>&1 &
     server_pid=$!
     for _ in $(seq 100); do
       kill -0 "$server_pid" 2>/dev/null || break   # lost the number to another server

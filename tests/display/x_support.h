@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -107,6 +108,7 @@ class session : public ::testing::Test {
 protected:
     Display* d = nullptr;
     bool own_connection = true;
+    int cells_allocated = 0;  // colour cells fill_color_table took, given back at the end
 
     void SetUp() override
     {
@@ -138,6 +140,10 @@ protected:
     }
     void TearDown() override
     {
+        // The toolkit connection outlives the test: its colour cells go back,
+        // or a later test on a small colormap finds none left.
+        if (d && !own_connection && cells_allocated > 0) XFreeColors(d, colormap, color_pixels, cells_allocated, 0);
+        cells_allocated = 0;
         Display* connection = d;
         forget_display_state();
         if (connection && own_connection) XCloseDisplay(connection);
@@ -187,6 +193,7 @@ protected:
             testing::internal::CaptureStderr();
             int got = init_colormap(colormap, count, color_pixels);
             testing::internal::GetCapturedStderr();
+            cells_allocated = std::max(got, 0);
             ASSERT_EQ(got, count);
         }
         for (int i = 0; i < count; i++) {

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "tests/run_qelm.h"
+#include "tests/ui/viewer_window.h"
 
 namespace {
 using namespace qelm_run;
+using namespace xviewer;
 
 std::string sample_path() { return std::string(QELM_SOURCE_DIR) + "/samples/sample.img"; }
 std::string golden(const char* name) { return read_all(std::string(QELM_SOURCE_DIR) + "/tests/core/golden/" + name); }
@@ -84,144 +86,43 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
 }
 
-// A qelm run in the background, ended by the test.
-struct background_run {
-    int pid = 0;
-    std::string err_path;  // its standard error stream
-    std::string dir;       // its working directory
-    std::string status_path;  // its exit status, written when it ends
-
-    ~background_run() { stop(); }
-    void stop()
-    {
-        if (pid > 0) kill(pid, SIGKILL);
-        pid = 0;
-    }
-    std::string err() const { return read_all(err_path); }
-    // The exit status once the run ended within seconds; -1000 while it runs.
-    int exit_status(double seconds) const
-    {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
-             std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
-            std::string text = read_all(status_path);
-            if (!text.empty()) return std::atoi(text.c_str());
-            if (std::chrono::steady_clock::now() >= end) return -1000;
-        }
-    }
-};
-
-// Starts qelm with args (after env settings in prefix) in the test's temporary directory.
-void start_qelm(background_run& run, const std::vector<std::string>& args, const std::string& prefix = "")
-{
-    run.dir = testing::TempDir();
-    std::string stem = run_stem("bg");
-    run.err_path = stem + ".err";
-    std::string command = qelm_command(args, prefix);
-    run.status_path = stem + ".status";
-    std::string pid_path = stem + ".pid";
-    // A subshell waits for qelm and keeps its status; the test ends qelm itself.
-    command = "(" + command + " >/dev/null 2>" + shell_word(run.err_path) + " & echo $! >" + shell_word(pid_path) +
-              "; wait $!; echo $? >" + shell_word(run.status_path) + ") >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (int i = 0; i < 100 && read_all(pid_path).empty(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    run.pid = std::atoi(read_all(pid_path).c_str());
-    ASSERT_GT(run.pid, 0);
-}
-
-// Output of a shell command, trailing newline removed.
-std::string command_output(const std::string& command)
-{
-    std::string path = testing::TempDir() + "/qelm_cmd_" + std::to_string(getpid());
-    std::system((command + " >" + shell_word(path) + " 2>/dev/null").c_str());
-    std::string out = read_all(path);
-    std::remove(path.c_str());
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-// Waits up to seconds for text to appear n times in the run's error stream.
-bool wait_for_err(const background_run& run, const std::string& text, int n, double seconds)
-{
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
-        std::string err = run.err();
-        int found = 0;
-        for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1)) found++;
-        if (found >= n) return true;
-    }
-    return false;
-}
-
-// RGB bytes of the w x h screen rectangle at (x, y), through xwd and ImageMagick;
-// the whole screen is kept as a PNG beside the test's files.
-std::vector<unsigned char> screen_rgb(int x, int y, int w, int h, const std::string& png)
-{
-    std::system(("xwd -root -silent | convert xwd:- " + shell_word(png)).c_str());
-    std::string raw = png + ".rgb";
-    std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
-    std::system(("convert " + shell_word(png) + " -crop " + crop + " -depth 8 rgb:" + shell_word(raw)).c_str());
-    std::string bytes = read_all(raw);
-    std::remove(raw.c_str());
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
-}
-
-// The screen rectangle once ready(rgb) holds: the program draws its picture
-// when its main loop next runs, a moment after it reports the load.
-template <class Ready>
-std::vector<unsigned char> screen_rgb_when(Ready ready, int w, int h, const std::string& png)
-{
-    std::vector<unsigned char> rgb;
-    for (int attempt = 0; attempt < 40; attempt++) {
-        rgb = screen_rgb(0, 0, w, h, png);
-        if (rgb.size() == size_t(w) * h * 3 && ready(rgb)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return rgb;
-}
-
 TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
 {
     // Named as a user in the sample's directory names it: the title shows the name as given.
     std::ofstream(testing::TempDir() + "/sample.img", std::ios::binary) << read_all(sample_path());
-    background_run run;
-    start_qelm(run, {"-no_default_win_pos", "sample.img"});
-    ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
-    std::string window = command_output("timeout 10 xdotool search --sync --name '^Qelm - sample.img$' | head -1");
-    ASSERT_FALSE(window.empty()) << command_output("xdotool search --name Qelm getwindowname %@");
-    EXPECT_EQ(command_output("xprop -id " + window + " WM_NAME"), "WM_NAME(STRING) = \"Qelm - sample.img\"");
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "sample.img"}, "^Qelm - sample.img$"));
+    EXPECT_EQ(command_output("xprop -id " + v.window + " WM_NAME"), "WM_NAME(STRING) = \"Qelm - sample.img\"");
 
     // The picture fills the 1800-pixel window at the fit scale 1800 / 512; the
     // beam stop is the lowest colour (white), the first powder ring (70 pixels
-    // out) darker than the background between the rings (95 pixels out).
+    // out) darker than the background between the rings (95 pixels out). The
+    // empty window is white all over, so only the drawn picture shows the rings.
     const double scale = 1800.0 / 512, beam_x = 263.5, beam_y = 249.0;
-    auto at = [&](double px, double py) { return std::pair<int, int>(int(px * scale), int(py * scale)); };
-    auto gray_in = [&](const std::vector<unsigned char>& image, std::pair<int, int> p) {
-        return int(image[(size_t(p.second) * 1024 + p.first) * 3 + 1]);
+    auto gray = [&](const capture& c, double px, double py) { return c.gray(int(px * scale), int(py * scale)); };
+    auto rings_shown = [&](const capture& c) {
+        if (!c.inside(1799, 1799)) return false;
+        return gray(c, beam_x, beam_y) > 230 && gray(c, beam_x, beam_y - 70) + 60 < gray(c, beam_x, beam_y - 95) &&
+               gray(c, beam_x - 70, beam_y) + 60 < gray(c, beam_x - 95, beam_y);
     };
-    auto beam_stop_shown = [&](const std::vector<unsigned char>& image) {
-        return gray_in(image, at(beam_x, beam_y)) > 230;
-    };
-    std::vector<unsigned char> rgb = screen_rgb_when(beam_stop_shown, 1024, 1024, run.dir + "/qelm_window.png");
-    ASSERT_EQ(rgb.size(), size_t(1024) * 1024 * 3);
-    auto gray = [&](std::pair<int, int> p) { return gray_in(rgb, p); };
-    EXPECT_GT(gray(at(beam_x, beam_y)), 230);
-    EXPECT_LT(gray(at(beam_x, beam_y - 70)) + 60, gray(at(beam_x, beam_y - 95)));
-    EXPECT_LT(gray(at(beam_x - 70, beam_y)) + 60, gray(at(beam_x - 95, beam_y)));
+    capture shown;
+    ASSERT_TRUE(wait_for_picture(v, rings_shown, shown));
+    EXPECT_EQ(shown.width, 1800);
+    EXPECT_EQ(shown.height, 1800);
     int distinct = 0;
     std::vector<bool> seen(256);
-    for (size_t i = 1; i < rgb.size(); i += 3)
-        if (!seen[rgb[i]]) seen[rgb[i]] = true, distinct++;
+    for (size_t i = 1; i < shown.rgb.size(); i += 3)
+        if (!seen[shown.rgb[i]]) seen[shown.rgb[i]] = true, distinct++;
     EXPECT_GT(distinct, 40);
 }
 
 TEST_F(XStart, WindowManagerCloseEndsTheRunWithStatusOne)
 {
-    background_run run;
-    start_qelm(run, {"-no_default_win_pos", sample_path()});
-    ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
-    std::string window = command_output("timeout 10 xdotool search --sync --name '^Qelm - ' | head -1");
-    ASSERT_FALSE(window.empty());
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", sample_path()}, "^Qelm - "));
+    ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
+    std::string window = v.window;
+    background_run& run = v.run;
     // What a window manager sends when the user closes the window.
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
@@ -234,7 +135,7 @@ TEST_F(XStart, WindowManagerCloseEndsTheRunWithStatusOne)
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
     XCloseDisplay(d);
-    EXPECT_EQ(run.exit_status(10), 1) << run.err();
+    EXPECT_EQ(run.exit_status(start_seconds), 1) << run.err();
 }
 
 TEST_F(XStart, CommandLineBeamCentreSetsTheCross)
@@ -243,24 +144,23 @@ TEST_F(XStart, CommandLineBeamCentreSetsTheCross)
     // the only red on screen, centred on the window position of pixel (512, 500).
     std::string raw = testing::TempDir() + "/qelm_flat.raw";
     std::ofstream(raw, std::ios::binary) << std::string(size_t(1024) * 1024 * 2, '\0');
-    background_run run;
-    start_qelm(run, {"-no_default_win_pos", "-no_qelm_beam_center", "-ushort", "-nx", "1024", "-ny", "1024",
-                     "-beam_center_pixels", "512", "500", raw});
-    ASSERT_TRUE(wait_for_err(run, "Scale factor: ", 1, 20)) << run.err();
-    const int side = 1024;
+    viewer v;
+    ASSERT_TRUE(start_viewer(v,
+                             {"-no_default_win_pos", "-no_qelm_beam_center", "-ushort", "-nx", "1024", "-ny", "1024",
+                              "-beam_center_pixels", "512", "500", raw},
+                             "^Qelm - "));
     auto red = [](const unsigned char* p) { return p[0] >= 200 && p[1] <= 80 && p[2] <= 80; };
-    auto cross_shown = [&](const std::vector<unsigned char>& image) {
+    auto cross_shown = [&](const capture& c) {
         int n = 0;
-        for (size_t i = 0; i < image.size(); i += 3) n += red(&image[i]);
+        for (size_t i = 0; i < c.rgb.size(); i += 3) n += red(&c.rgb[i]);
         return n > 20;
     };
-    std::vector<unsigned char> rgb = screen_rgb_when(cross_shown, side, side, run.dir + "/qelm_cross.png");
-    ASSERT_EQ(rgb.size(), size_t(side) * side * 3);
-    long sum_x = 0, sum_y = 0, count = 0, min_x = side, max_x = 0;
-    for (int y = 0; y < side; y++)
-        for (int x = 0; x < side; x++) {
-            const unsigned char* p = &rgb[(size_t(y) * side + x) * 3];
-            if (!red(p)) continue;
+    capture shown;
+    ASSERT_TRUE(wait_for_picture(v, cross_shown, shown));
+    long sum_x = 0, sum_y = 0, count = 0, min_x = shown.width, max_x = 0;
+    for (int y = 0; y < shown.height; y++)
+        for (int x = 0; x < shown.width; x++) {
+            if (!red(shown.at(x, y))) continue;
             sum_x += x, sum_y += y, count++;
             min_x = std::min<long>(min_x, x), max_x = std::max<long>(max_x, x);
         }
@@ -279,11 +179,11 @@ TEST_F(XStart, AutoloadLoadsEachNewCounterOnce)
     announce(12);
     background_run run;
     start_qelm(run, {"-autoload", "ignored_on_the_command_line.img"}, "XFORMSTATUSFILE=" + shell_word(status));
-    ASSERT_TRUE(wait_for_err(run, "Auto Loading: ", 1, 20)) << run.err();
+    ASSERT_TRUE(wait_for_err(run, "Auto Loading: ", 1, start_seconds)) << run.err();
     announce(12);
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // at least one poll of the same line
     announce(13);
-    ASSERT_TRUE(wait_for_err(run, "Auto Loading: ", 2, 10)) << run.err();
+    ASSERT_TRUE(wait_for_err(run, "Auto Loading: ", 2, start_seconds)) << run.err();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     std::string err = run.err();
     EXPECT_EQ(err.find("ignored_on_the_command_line"), std::string::npos) << err;
@@ -296,7 +196,7 @@ TEST_F(XStart, AutoloadWithoutItsStatusFileLoadsNothing)
 {
     background_run run;
     start_qelm(run, {"-autoload", sample_path()}, "-u XFORMSTATUSFILE");
-    ASSERT_TRUE(wait_for_err(run, "Warning: environment variable XFORMSTATUSFILE not set", 1, 20)) << run.err();
+    ASSERT_TRUE(wait_for_err(run, "Warning: environment variable XFORMSTATUSFILE not set", 1, start_seconds)) << run.err();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(run.err().find("512 x 512 pixels"), std::string::npos) << run.err();
 }

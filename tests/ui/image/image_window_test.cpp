@@ -53,8 +53,6 @@ protected:
     void TearDown() override
     {
         destroy_image_window();
-        // The toolkit connection outlives the test: give its colour cells back.
-        if (d && writable() && ncolors > 0) XFreeColors(d, colormap, color_pixels, ncolors, 0);
         session::TearDown();
     }
 

@@ -1,0 +1,235 @@
+// Support of the tests that run the real viewer on the X server of $DISPLAY
+// and look at its window: start qelm in the background, find its image window
+// by title, wait until the window shows a state only the finished picture has,
+// and read the window's pixels back by its id (never the root: another window
+// on the same server must not spoil the picture).
+//
+// A wait that times out fails the test with the viewer's standard error and
+// the last capture kept as a PNG under x_captures/ in the test's working
+// directory, so that what the test saw can be looked at.
+#pragma once
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/run_qelm.h"
+
+namespace xviewer {
+using qelm_run::read_all;
+using qelm_run::shell_word;
+
+// Waits for a loaded machine: a sanitizer build with every core busy starts
+// and draws many times slower than an idle one.
+constexpr double start_seconds = 60;
+constexpr double picture_seconds = 60;
+
+// A qelm run in the background, ended by the test.
+struct background_run {
+    int pid = 0;
+    std::string err_path;     // its standard error stream
+    std::string dir;          // its working directory
+    std::string status_path;  // its exit status, written when it ends
+
+    background_run() = default;
+    background_run(const background_run&) = delete;
+    background_run& operator=(const background_run&) = delete;
+    ~background_run() { stop(); }
+    void stop()
+    {
+        if (pid > 0) kill(pid, SIGKILL);
+        pid = 0;
+    }
+    std::string err() const { return read_all(err_path); }
+    // The exit status once the run ended within seconds; -1000 while it runs.
+    int exit_status(double seconds) const
+    {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
+             std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            std::string text = read_all(status_path);
+            if (!text.empty()) return std::atoi(text.c_str());
+            if (std::chrono::steady_clock::now() >= end) return -1000;
+        }
+    }
+};
+
+// Starts qelm with args (after env settings in prefix) in the test's temporary directory.
+inline void start_qelm(background_run& run, const std::vector<std::string>& args, const std::string& prefix = "")
+{
+    run.dir = testing::TempDir();
+    std::string stem = qelm_run::run_stem("bg");
+    run.err_path = stem + ".err";
+    run.status_path = stem + ".status";
+    std::string pid_path = stem + ".pid";
+    // A subshell waits for qelm and keeps its status; the test ends qelm itself.
+    std::string command = "(" + qelm_run::qelm_command(args, prefix) + " >/dev/null 2>" + shell_word(run.err_path) +
+                          " & echo $! >" + shell_word(pid_path) + "; wait $!; echo $? >" +
+                          shell_word(run.status_path) + ") >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < 500 && read_all(pid_path).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.pid = std::atoi(read_all(pid_path).c_str());
+    std::remove(pid_path.c_str());
+    ASSERT_GT(run.pid, 0);
+}
+
+// Output of a shell command, trailing newline removed.
+inline std::string command_output(const std::string& command)
+{
+    std::string path = qelm_run::run_stem("cmd");
+    std::system((command + " >" + shell_word(path) + " 2>/dev/null").c_str());
+    std::string out = read_all(path);
+    std::remove(path.c_str());
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+// Waits up to seconds for text to appear n times in the run's error stream.
+inline bool wait_for_err(const background_run& run, const std::string& text, int n, double seconds)
+{
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        std::string err = run.err();
+        int found = 0;
+        for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1)) found++;
+        if (found >= n) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+    }
+}
+
+// The id of the first window whose name matches the regular expression, or
+// "" when none appears within seconds.
+inline std::string find_window(const std::string& name_regex, double seconds = start_seconds)
+{
+    return command_output("timeout " + std::to_string(int(seconds)) + " xdotool search --sync --name " +
+                          shell_word(name_regex) + " | head -1");
+}
+
+// A window's pixels as 8-bit RGB, rows top to bottom.
+struct capture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool empty() const { return width == 0 || height == 0; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    const unsigned char* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+    int gray(int x, int y) const { return at(x, y)[1]; }
+};
+
+// Reads a binary PPM (P6, maxval 255) as ImageMagick writes it; its header
+// may hold comment lines (the window's name).
+inline capture parse_ppm(const std::string& bytes)
+{
+    size_t at = 2;
+    auto next_number = [&]() {
+        for (;;) {
+            while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) at++;
+            if (at >= bytes.size() || bytes[at] != '#') break;
+            while (at < bytes.size() && bytes[at] != '\n') at++;
+        }
+        long value = 0;
+        size_t digits = 0;
+        for (; at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && digits < 6; at++, digits++)
+            value = value * 10 + (bytes[at] - '0');
+        return digits ? value : -1L;
+    };
+    if (bytes.compare(0, 2, "P6") != 0) return capture{};
+    long w = next_number(), h = next_number(), maxval = next_number();
+    if (w <= 0 || h <= 0 || maxval != 255) return capture{};
+    size_t start = at + 1, size = size_t(w) * size_t(h) * 3;
+    if (bytes.size() < start + size) return capture{};
+    capture c;
+    c.width = int(w), c.height = int(h);
+    c.rgb.assign(bytes.begin() + long(start), bytes.begin() + long(start + size));
+    return c;
+}
+
+// The window's contents, read by its id after it was raised above the
+// viewer's other windows; empty when the window cannot be read.
+inline capture capture_window(const std::string& window)
+{
+    std::string ppm = qelm_run::run_stem("capture") + ".ppm";
+    std::system(("xdotool windowraise " + window + " >/dev/null 2>&1; xwd -silent -id " + window +
+                 " 2>/dev/null | convert xwd:- -depth 8 ppm:" + shell_word(ppm) + " 2>/dev/null")
+                    .c_str());
+    capture c = parse_ppm(read_all(ppm));
+    std::remove(ppm.c_str());
+    return c;
+}
+
+// Writes a capture as a PNG; returns its absolute path ("" on failure).
+inline std::string save_png(const capture& c, const std::string& name)
+{
+    mkdir("x_captures", 0755);
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return "";
+    std::string png = std::string(cwd) + "/x_captures/" + name + ".png";
+    std::string ppm = png + ".ppm";
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    if (!f) return "";
+    std::fprintf(f, "P6\n%d %d\n255\n", c.width, c.height);
+    std::fwrite(c.rgb.data(), 1, c.rgb.size(), f);
+    std::fclose(f);
+    std::system(("convert " + shell_word(ppm) + " " + shell_word(png)).c_str());
+    std::remove(ppm.c_str());
+    return png;
+}
+
+// The running test's name, usable as a file name.
+inline std::string test_file_name()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "capture";
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    return name;
+}
+
+// A viewer started on the test's server with its image window found.
+struct viewer {
+    background_run run;
+    std::string window;  // the image window's id, "" until found
+};
+
+// Starts qelm and waits for its image window, named as name_regex says.
+inline testing::AssertionResult start_viewer(viewer& v, const std::vector<std::string>& args,
+                                             const std::string& name_regex, const std::string& prefix = "")
+{
+    start_qelm(v.run, args, prefix);
+    if (v.run.pid <= 0) return testing::AssertionFailure() << "qelm did not start";
+    v.window = find_window(name_regex);
+    if (v.window.empty())
+        return testing::AssertionFailure() << "no window named " << name_regex << "; stderr:\n" << v.run.err();
+    return testing::AssertionSuccess();
+}
+
+// Captures the viewer's window until ready(capture) holds. ready must test
+// something only the finished picture shows (marks, rings, a cross), never
+// what the empty window also shows. On time-out the test fails with the last
+// capture saved and the viewer's standard error.
+template <class Ready>
+testing::AssertionResult wait_for_picture(const viewer& v, Ready ready, capture& shown,
+                                          double seconds = picture_seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        shown = capture_window(v.window);
+        if (!shown.empty() && ready(shown)) return testing::AssertionSuccess();
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::string png = shown.empty() ? std::string("(no capture could be taken)") : save_png(shown, test_file_name());
+    return testing::AssertionFailure() << "the window never showed the finished picture; last capture: " << png
+                                       << "\nqelm's stderr:\n"
+                                       << v.run.err();
+}
+
+}  // namespace xviewer
