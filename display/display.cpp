@@ -1,5 +1,7 @@
 #include "display/display.h"
 
+// XtResizeWidget and XtMoveWidget (the toolkit's direct geometry calls).
+#include <X11/IntrinsicP.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -206,7 +208,12 @@ void centre_area(Window window, int area_width, int area_height, bool size_chang
     if (!wanted) return;
     image_area_x = (image_window_width - area_width) / 2 - 1;
     image_area_y = (image_window_height - area_height) / 2 - 1;
-    XMoveWindow(display, window, image_area_x, image_area_y);
+    // Through the toolkit when the window is the drawing area's, so that its
+    // idea of the area's place stays the server's.
+    if (image_drawingArea && XtWindow(image_drawingArea) == window)
+        XtMoveWidget(image_drawingArea, Position(image_area_x), Position(image_area_y));
+    else
+        XMoveWindow(display, window, image_area_x, image_area_y);
     area_placed = 1;
 }
 
@@ -345,8 +352,10 @@ namespace {
 void resize_drawing_area(int width, int height)
 {
     if (image_drawingArea) {
-        XtVaSetValues(image_drawingArea, XmNwidth, Dimension(width), XmNheight, Dimension(height), XmNborderWidth,
-                      Dimension(0), nullptr);
+        // The area is a viewport's content, larger than the window that shows
+        // it: the bulletin board would refuse a request to outgrow itself, so
+        // the area is resized directly, not asked for.
+        XtResizeWidget(image_drawingArea, Dimension(width), Dimension(height), 0);
     } else if (image_win) {
         XResizeWindow(display, image_win, unsigned(width), unsigned(height));
         XSetWindowBorderWidth(display, image_win, 0);

@@ -1,5 +1,7 @@
 #include "ui/image/image_window.h"
 
+// XtResizeWidget: the toolkit's direct geometry call.
+#include <X11/IntrinsicP.h>
 #include <Xm/BulletinB.h>
 #include <Xm/DrawingA.h>
 #include <Xm/Text.h>
@@ -174,5 +176,9 @@ void set_image_window_title(const char* title)
 void set_image_window_border(int width)
 {
     if (!image_drawingArea) return;
-    XtVaSetValues(image_drawingArea, XmNborderWidth, Dimension(width), nullptr);
+    // Set directly, as its size is: the bulletin board would refuse a border
+    // that makes the area outgrow it.
+    Dimension w = 0, h = 0;
+    XtVaGetValues(image_drawingArea, XmNwidth, &w, XmNheight, &h, nullptr);
+    XtResizeWidget(image_drawingArea, w, h, Dimension(width));
 }

@@ -11,6 +11,8 @@
 #include <Xm/Xm.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "core/image.h"
 #include "display/display.h"
 #include "ui/image/beam_center.h"
+#include "ui/image/coords.h"
 #include "ui/image/image_window.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/overlays.h"
@@ -150,6 +153,32 @@ protected:
         main_image.total_pixels_x = nx;
         main_image.total_pixels_y = ny;
         ASSERT_EQ(alloc_zoom_buffers(nx, ny, 0), 1);
+        if (!create_image_pixmap()) image_drawable = image_win;
+        image_loaded = 1;
+    }
+
+    // A w x h frame whose colours tell where a pixel lies: the quadrant in
+    // steps of 8 colours, the position within it by (x + 3 y) mod 8; contrast
+    // 0..6300 shows value 100 k in colour k.
+    static int pattern_colour(int x, int y, int w, int h)
+    {
+        int quadrant = (x >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0);
+        return 8 * (quadrant + 1) + (x + 3 * y) % 8;
+    }
+    void load_pattern(int w, int h)
+    {
+        nx = w;
+        ny = h;
+        ASSERT_EQ(alloc_idata(int64_t(nx) * ny), 1);
+        for (int y = 0; y < ny; y++)
+            for (int x = 0; x < nx; x++) main_image.Idata[int64_t(y) * nx + x] = 100 * pattern_colour(x, y, w, h);
+        contrast_min = 0;
+        contrast_max = 6300;
+        data_min = 0;
+        data_max = 6300;
+        main_image.total_pixels_x = nx;
+        main_image.total_pixels_y = ny;
+        ASSERT_EQ(alloc_zoom_buffers(nx, ny, auto_scale), 1);
         if (!create_image_pixmap()) image_drawable = image_win;
         image_loaded = 1;
     }
@@ -480,6 +509,118 @@ TEST_F(XImageWindow, MagnifyCross)
     magnify_mode = 3;
     magnification = 8;
     mag_width = mag_height = mag_xc = mag_yc = 0;
+}
+
+// Frames larger than the window: the drawing area takes the size of its pixmap
+// (image + 2, at least the window) and is centred, so the window shows the
+// middle of the picture at a fixed scale and the whole picture at the fit
+// scale; the pixel under every window point inside the picture is the one the
+// coordinate conversions name.
+TEST_F(XImageWindow, FramesLargerThanTheWindowAreShownWhole)
+{
+    const struct {
+        int window_w, window_h, w, h;
+        double scale;  // 0: fit the window
+    } cases[] = {
+        {300, 200, 700, 500, 1.0},  {300, 200, 700, 500, 0.5}, {300, 200, 1100, 300, 0.25},
+        {300, 200, 300, 900, 1.0},  {300, 200, 700, 500, 0},   {300, 200, 240, 900, 0},
+        {300, 200, 1200, 200, 0},   {1800, 1800, 4096, 4096, 1.0},
+    };
+    beam_x_px = beam_y_px = -1000;  // no cross on the picture
+    smooth_mode = 0;                // plain nearest-neighbour shrinks: every colour is a frame pixel's
+    for (int without_pixmap : {0, 1})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << (c.scale ? c.scale : -1.0)
+                                            << (without_pixmap ? " -nopixmap" : " pixmap"));
+            nopixmap = without_pixmap;
+            auto_scale = c.scale == 0;
+            scale_factor = c.scale;
+            show_image_window(c.window_w, c.window_h);
+            load_pattern(c.w, c.h);
+            // As a load shows a new image: data prepared for the scale, then displayed.
+            testing::internal::CaptureStderr();
+            if (readonly_colormap) scale_image_truecolor();
+            else redraw_image();
+            display_main_image();
+            testing::internal::GetCapturedStderr();
+            set_image_window_border(1);  // the loader's default border, drawn around the area
+            // Straight into the window, the parts the move uncovered are drawn by the expose handler.
+            for (int round = 0; round < 5; round++) pump([] { return true; });
+
+            // The area is as large as its pixmap and centred in the window.
+            int area_w = std::max(c.w + 2, c.window_w), area_h = std::max(c.h + 2, c.window_h);
+            Window root;
+            int ax = 0, ay = 0;
+            unsigned aw = 0, ah = 0, border = 0, area_depth = 0;
+            XSync(d, False);
+            ASSERT_TRUE(XGetGeometry(d, image_win, &root, &ax, &ay, &aw, &ah, &border, &area_depth));
+            EXPECT_EQ(int(aw), area_w);
+            EXPECT_EQ(int(ah), area_h);
+            EXPECT_EQ(border, 1u);
+            EXPECT_EQ(ax, (c.window_w - area_w) / 2 - 1);
+            EXPECT_EQ(ay, (c.window_h - area_h) / 2 - 1);
+            EXPECT_EQ(ax, image_area_x);
+            EXPECT_EQ(ay, image_area_y);
+            ax += int(border), ay += int(border);  // where the area's own pixels begin
+
+            // The picture's place in the window; at the fit scale it lies wholly inside.
+            int left = ax + image_xoff, top_edge = ay + image_yoff;
+            if (c.scale == 0) {
+                EXPECT_GE(left, 0);
+                EXPECT_GE(top_edge, 0);
+                EXPECT_LE(left + zoom_width, c.window_w);
+                EXPECT_LE(top_edge + zoom_height, c.window_h);
+            }
+            std::vector<unsigned long> shown = read_back(XtWindow(imageWindow), 0, 0, c.window_w, c.window_h);
+            double s = scale_factor;
+            int tolerance = int(std::ceil(1 / s));  // a display pixel stands for up to 1/s frame pixels
+            int checked = 0;
+            for (int wy = 0; wy < c.window_h; wy += 5)
+                for (int wx = 0; wx < c.window_w; wx += 5) {
+                    int jx = wx - left, jy = wy - top_edge;  // position in the picture
+                    unsigned long here = shown[size_t(wy) * c.window_w + wx];
+                    if (jx < 0 || jy < 0 || jx >= zoom_width || jy >= zoom_height) {
+                        ASSERT_EQ(here, color_table[0].pixel) << "outside the picture at " << wx << "," << wy;
+                        continue;
+                    }
+                    int px = 0, py = 0;
+                    screen_to_pixel(wx - ax, wy - ay, &px, &py);
+                    ASSERT_TRUE(px >= 0 && py >= 0 && px < c.w && py < c.h) << px << "," << py;
+                    if (s >= 1.0 || s == 0.5 || s == 0.25) {
+                        // Whole steps: the pixel shown is the one named or, where a window
+                        // point lies half-way between two pixel centres (rounded to the
+                        // even one), its neighbour.
+                        bool named = false;
+                        for (int dy : {0, 1})
+                            for (int dx : {0, 1})
+                                named |= px + dx < c.w && py + dy < c.h &&
+                                         here == color_table[pattern_colour(px + dx, py + dy, c.w, c.h)].pixel;
+                        ASSERT_TRUE(named) << "window " << wx << "," << wy << " pixel " << px << "," << py;
+                    } else {
+                        int quadrant_colour = pattern_colour(px, py, c.w, c.h) & ~7;
+                        bool near_middle = std::abs(px - c.w / 2) <= tolerance || std::abs(py - c.h / 2) <= tolerance;
+                        bool same_quadrant = false;
+                        for (int k = 0; k < 8; k++) same_quadrant |= here == color_table[quadrant_colour + k].pixel;
+                        if (!near_middle) {
+                            ASSERT_TRUE(same_quadrant) << "window " << wx << "," << wy;
+                        }
+                    }
+                    checked++;
+                }
+            EXPECT_GT(checked, 100);
+
+            // The pointer at the picture's corners is over the frame's corners.
+            if (c.scale == 0) {
+                int px = 0, py = 0;
+                screen_to_pixel(image_xoff, image_yoff, &px, &py);
+                EXPECT_EQ(px, 0);
+                EXPECT_EQ(py, 0);
+                screen_to_pixel(image_xoff + zoom_width - 1, image_yoff + zoom_height - 1, &px, &py);
+                EXPECT_NEAR(px, c.w - 1, tolerance);
+                EXPECT_NEAR(py, c.h - 1, tolerance);
+            }
+            destroy_image_window();
+        }
 }
 
 }  // namespace
