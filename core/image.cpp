@@ -1,5 +1,6 @@
 #include "core/image.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -21,18 +22,18 @@ int64_t tmp_idata_capacity = 0;     // values mar2.Idata holds
 int64_t zoom_capacity = 0;          // padded pixel count the zoom buffers were sized for
 double zoom_capacity_factor = 0.0;  // display factor zoom_image was sized for
 
-// Direct I/O needs page-aligned buffers; free() releases either kind.
+constexpr int64_t huge_page_bytes = int64_t(2) << 20;  // a transparent huge page
+
+// Direct I/O needs page-aligned buffers (a huge-page buffer is that too).
 int32_t* allocate_values(int64_t count)
 {
     int64_t bytes = 0;
     if (!checked_size({count, 4}, max_buffer_bytes, bytes)) return nullptr;
-    if (!o_direct) return static_cast<int32_t*>(std::malloc(bytes > 0 ? bytes : 1));
+    if (!o_direct) return static_cast<int32_t*>(allocate_image_memory(bytes));
     long page = sysconf(_SC_PAGESIZE);
     if (page <= 0) page = 4096;
     if (debug || verbose) std::fprintf(stderr, "Memory Pagesize: %ld bytes\n", page);
-    void* p = nullptr;
-    if (posix_memalign(&p, static_cast<size_t>(page), bytes > 0 ? bytes : 1) != 0) return nullptr;
-    return static_cast<int32_t*>(p);
+    return static_cast<int32_t*>(allocate_image_memory(bytes, page));
 }
 
 int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* what)
@@ -70,6 +71,24 @@ double display_factor(int width, int height, int fit)
 
 }  // namespace
 
+void* allocate_image_memory(int64_t bytes, int64_t alignment)
+{
+    if (bytes >= huge_page_bytes) {
+        // Whole huge pages, so the last one is not shared with other data;
+        // the advice is only advice: refused, the buffer keeps small pages.
+        const int64_t rounded = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+        void* p = nullptr;
+        if (rounded < bytes || posix_memalign(&p, size_t(huge_page_bytes), size_t(rounded)) != 0)
+            return nullptr;
+        madvise(p, size_t(rounded), MADV_HUGEPAGE);
+        return p;
+    }
+    const size_t size = bytes > 0 ? size_t(bytes) : 1;
+    if (alignment <= 1) return std::malloc(size);
+    void* p = nullptr;
+    return posix_memalign(&p, size_t(alignment), size) == 0 ? p : nullptr;
+}
+
 int alloc_idata(int64_t count) { return grow_values(main_image.Idata, idata_capacity, count, "Idata"); }
 
 int alloc_tmp_idata(int64_t count)
@@ -98,8 +117,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
     if (n > zoom_capacity) {
         std::free(main_image.scaled_idata);
         std::free(main_image.pixel_image);
-        main_image.scaled_idata = static_cast<int32_t*>(std::malloc(size_t(value_bytes)));
-        main_image.pixel_image = static_cast<uint8_t*>(std::malloc(size_t(pixel_bytes)));
+        main_image.scaled_idata = static_cast<int32_t*>(allocate_image_memory(value_bytes));
+        main_image.pixel_image = static_cast<uint8_t*>(allocate_image_memory(pixel_bytes));
         if (!main_image.scaled_idata || !main_image.pixel_image) {
             zoom_capacity = 0;
             return -1;
@@ -108,7 +127,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
         return 1;
     }
     std::free(main_image.zoom_image);
-    main_image.zoom_image = static_cast<uint8_t*>(std::malloc(size_t(double(n) * f * f * bytes_per_pixel)));
+    main_image.zoom_image =
+        static_cast<uint8_t*>(allocate_image_memory(int64_t(double(n) * f * f * bytes_per_pixel)));
     if (!main_image.zoom_image) {
         std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
                       static_cast<long long>(n));

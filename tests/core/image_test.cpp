@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "core/load.h"
 #include "core/settings.h"
+#include "display/state.h"
+#include "read_support.h"
 
 TEST(ImageBuffers, SameSizeReusesLargerReplaces)
 {
@@ -88,4 +95,68 @@ TEST(WidenU16Histogram, LargeBufferMatchesScalarWidening)
     float mean;
     widen_u16_histogram(buffer.data(), n, &lo, &hi, &mean, bins);
     for (int i = 0; i < n; i++) ASSERT_EQ(buffer[i], src[i]) << i;
+}
+
+// Large, small, large again: every load shows its own file only, with no
+// pixel or histogram count left from an earlier, larger image in the kept
+// buffers. The frames come from fabio (tests/fixtures/reuse_fixtures.py); the
+// expected values are the file's own little-endian words after its header.
+class BufferReuse : public ScratchSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        make_dir();
+        ASSERT_TRUE(run_fixture_script("reuse_fixtures.py", dir));
+    }
+    static void TearDownTestSuite() { remove_dir(); }
+};
+
+namespace {
+
+std::vector<int32_t> file_words(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head(bytes.data(), std::min<size_t>(bytes.size(), 512));
+    const size_t key = head.find("HEADER_BYTES=");
+    const size_t start = key == std::string::npos ? 512 : size_t(std::atoi(head.c_str() + key + 13));
+    std::vector<int32_t> words((bytes.size() - start) / 2);
+    for (size_t i = 0; i < words.size(); i++) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start + 2 * i;
+        words[i] = p[0] | p[1] << 8;
+    }
+    return words;
+}
+
+}  // namespace
+
+TEST_F(BufferReuse, LargeSmallLargeLeavesNoStalePixels)
+{
+    const struct {
+        const char* name;
+        int side;
+    } loads[] = {{"large_a", 4096}, {"small", 100}, {"large_b", 4096}};
+    for (const auto& load : loads) {
+        const std::vector<int32_t> expected = file_words(at(std::string(load.name) + ".img"));
+        ASSERT_EQ(expected.size(), size_t(load.side) * load.side) << load.name;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(load_image_group(at(std::string(load.name) + ".img").c_str(), main_image), 1) << load.name;
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(main_image.total_pixels_x, load.side);
+        ASSERT_EQ(main_image.total_pixels_y, load.side);
+        EXPECT_TRUE(image_values(main_image) == expected) << load.name;
+
+        std::vector<int32_t> bins(65536, 0);
+        int64_t sum = 0;
+        for (int32_t v : expected) {
+            bins[size_t(v)]++;
+            sum += v;
+        }
+        EXPECT_EQ(fast_stats, 1) << load.name;
+        EXPECT_EQ(data_min, *std::min_element(expected.begin(), expected.end())) << load.name;
+        EXPECT_EQ(data_max, *std::max_element(expected.begin(), expected.end())) << load.name;
+        EXPECT_EQ(image_mean, float(double(sum) / double(expected.size()))) << load.name;
+        EXPECT_TRUE(std::equal(bins.begin(), bins.end(), image_histogram)) << load.name;
+        fast_stats = 0;
+    }
 }
