@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "core/checked_size.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "display/messages.h"
 
 image_record main_image = {};
@@ -58,6 +60,61 @@ int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* 
 
 // Sizes are padded to odd values of at least 3 so the smoothing filters have a centre.
 int64_t padded(int size) { return (size < 2 ? 2 : size) | 1; }
+
+constexpr int u16_bins = 65536;  // one bin per unsigned 16-bit value
+int32_t* thread_bins = nullptr;  // per-thread histograms of the widening (tables 1..15; 0 is unused), kept
+
+// One thread's share of a widening with histogram; written only by that thread.
+struct widen_tally {
+    int used = 0;         // the thread widened a run and its table holds counts
+    int32_t lo = 65535;   // smallest value seen
+    int32_t hi = 0;       // largest value seen
+    int64_t sum = 0;      // sum of the values seen
+};
+
+// Widens n values of in to out, counting each into table and tally. In steps
+// of a few thousand values: one loop that the compiler vectorises (widening,
+// minimum, maximum, sum), then the counts from the same, still cached, values.
+void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, int64_t n,
+                   int32_t* __restrict table, widen_tally& tally)
+{
+    constexpr int64_t step = 4096;
+    int32_t lo = tally.lo, hi = tally.hi;
+    int64_t sum = tally.sum;
+    for (int64_t at = 0; at < n; at += step) {
+        const int64_t m = std::min(step, n - at);
+        const unsigned char* from = in + 2 * at;
+        int32_t* to = out + at;
+        uint32_t step_sum = 0;  // at most 4096 x 65535: no overflow
+        for (int64_t i = 0; i < m; i++) {
+            uint16_t v;
+            std::memcpy(&v, from + 2 * i, 2);
+            to[i] = v;
+            lo = std::min<int32_t>(lo, v);
+            hi = std::max<int32_t>(hi, v);
+            step_sum += v;
+        }
+        sum += step_sum;
+        for (int64_t i = 0; i < m; i++) table[to[i]]++;
+    }
+    tally.lo = lo;
+    tally.hi = hi;
+    tally.sum = sum;
+}
+
+// Adds the tables of threads 1.. that took part into bins, each thread a run of bins.
+void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
+{
+#pragma omp parallel num_threads(threads)
+    {
+        const item_run run = contiguous_share(u16_bins, omp_get_thread_num(), omp_get_num_threads());
+        for (int t = 1; t < threads; t++) {
+            if (!tallies[t].used) continue;
+            const int32_t* table = thread_bins + int64_t(t) * u16_bins;
+            for (int64_t b = run.begin; b < run.end; b++) bins[b] += table[b];
+        }
+    }
+}
 
 double display_factor(int width, int height, int fit)
 {
@@ -144,8 +201,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
 void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
                          int32_t* bins)
 {
-    for (int i = 0; i < 65536; i++) bins[i] = 0;
-    bins[65536] = -1;
+    std::fill(bins, bins + u16_bins, 0);
+    bins[u16_bins] = -1;
     hist_offset = 0.0;
     hist_factor = 1.0;
     if (count <= 0) {
@@ -153,25 +210,32 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
         *mean = 0.0f;
         return;
     }
-    // Backwards, so each 32-bit store lands on 16-bit slots already read. The
-    // buffer is reached through memcpy: the two views alias, and the compiler
-    // must not reorder the loads past the stores.
-    unsigned char* bytes = static_cast<unsigned char*>(data);
-    int32_t lo = 65535, hi = 0;
-    int64_t sum = 0;
-    for (int64_t i = count - 1; i >= 0; i--) {
-        uint16_t v;
-        std::memcpy(&v, bytes + 2 * i, 2);
-        int32_t wide = v;
-        std::memcpy(bytes + 4 * i, &wide, 4);
-        bins[v]++;
-        if (v < lo) lo = v;
-        if (v > hi) hi = v;
-        sum += v;
+    int threads = image_pass_threads(count);
+    if (threads > 1 && !thread_bins)
+        thread_bins = static_cast<int32_t*>(allocate_image_memory(int64_t(widen_detail::max_threads) * u16_bins * 4));
+    if (!thread_bins) threads = 1;
+    widen_tally tallies[widen_detail::max_threads];
+    // Thread 0 counts straight into bins, the others into tables of their own.
+    auto block = [&](const unsigned char* __restrict in, int32_t* __restrict out, int64_t n, int t) {
+        widen_tally& tally = tallies[t];
+        int32_t* table = t == 0 ? bins : thread_bins + int64_t(t) * u16_bins;
+        if (!tally.used && t > 0) std::fill(table, table + u16_bins, 0);
+        tally.used = 1;
+        widen_u16_run(in, out, n, table, tally);
+    };
+    widen_blocks<uint16_t>(static_cast<int32_t*>(data), count, threads, block);
+
+    widen_tally total;
+    for (int t = 0; t < threads; t++) {
+        if (!tallies[t].used) continue;
+        total.lo = std::min(total.lo, tallies[t].lo);
+        total.hi = std::max(total.hi, tallies[t].hi);
+        total.sum += tallies[t].sum;
     }
-    *min = lo;
-    *max = hi;
-    *mean = static_cast<float>(double(sum) / double(count));
+    if (threads > 1) add_thread_bins(bins, tallies, threads);
+    *min = total.lo;
+    *max = total.hi;
+    *mean = static_cast<float>(double(total.sum) / double(count));
 }
 
 int64_t idata_capacity_now() { return idata_capacity; }

@@ -1,6 +1,7 @@
 #include "core/image.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "core/load.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "display/state.h"
 #include "read_support.h"
 
@@ -159,4 +161,96 @@ TEST_F(BufferReuse, LargeSmallLargeLeavesNoStalePixels)
         EXPECT_TRUE(std::equal(bins.begin(), bins.end(), image_histogram)) << load.name;
         fast_stats = 0;
     }
+}
+
+namespace {
+
+// Sizes on both sides of the one-thread limit, odd, and one of a single value.
+constexpr int64_t widen_sizes[] = {1, 4097, 1001 * 1003, 641 * 457};
+constexpr int thread_counts[] = {1, 2, 3, 8, 16};
+
+// Random 16-bit words with 0 and 65535 at both ends and runs of one value.
+std::vector<uint16_t> words_with_extremes(int64_t n, unsigned seed)
+{
+    std::vector<uint16_t> words(static_cast<size_t>(n));
+    uint32_t x = seed;
+    for (int64_t i = 0; i < n; i++) {
+        x = x * 1664525u + 1013904223u;
+        words[size_t(i)] = (i / 1000) % 3 == 0 ? uint16_t(40) : uint16_t(x >> 16);
+    }
+    words.front() = 65535;
+    if (n > 1) words[1] = 0;
+    if (n > 2) words.back() = 0;
+    if (n > 3) words[size_t(n - 2)] = 65535;
+    return words;
+}
+
+// Restores the OpenMP thread count a test changes.
+struct thread_count_guard {
+    int saved = omp_get_max_threads();
+    ~thread_count_guard() { omp_set_num_threads(saved); }
+};
+
+}  // namespace
+
+TEST(WidenU16Histogram, EqualsTheSerialPassOnAnyThreadCount)
+{
+    thread_count_guard guard;
+    static histogram bins;
+    for (int64_t n : widen_sizes) {
+        const std::vector<uint16_t> words = words_with_extremes(n, unsigned(n));
+        std::vector<int32_t> expected_bins(65536, 0);
+        int64_t sum = 0;
+        for (uint16_t w : words) {
+            expected_bins[w]++;
+            sum += w;
+        }
+        const float expected_mean = float(double(sum) / double(n));
+        const int32_t expected_lo = *std::min_element(words.begin(), words.end());
+        const int32_t expected_hi = *std::max_element(words.begin(), words.end());
+        for (int threads : thread_counts) {
+            omp_set_num_threads(threads);
+            std::vector<int32_t> buffer(size_t(n), -7);
+            std::memcpy(buffer.data(), words.data(), size_t(n) * 2);
+            int32_t lo = -1, hi = -1;
+            float mean = -1;
+            widen_u16_histogram(buffer.data(), n, &lo, &hi, &mean, bins);
+            const std::string what = std::to_string(n) + " values, " + std::to_string(threads) + " threads";
+            EXPECT_TRUE(std::equal(words.begin(), words.end(), buffer.begin())) << what;
+            EXPECT_EQ(lo, expected_lo) << what;
+            EXPECT_EQ(hi, expected_hi) << what;
+            EXPECT_EQ(mean, expected_mean) << what;
+            EXPECT_TRUE(std::equal(expected_bins.begin(), expected_bins.end(), bins)) << what;
+            EXPECT_EQ(bins[65536], -1) << what;
+        }
+    }
+}
+
+// The readers' plain widening, per element type, on any number of threads.
+template <typename T>
+void expect_widening_on_any_thread_count()
+{
+    thread_count_guard guard;
+    for (int64_t n : widen_sizes) {
+        const std::vector<uint16_t> words = words_with_extremes(n * 2, unsigned(n));
+        std::vector<T> elements(static_cast<size_t>(n));
+        std::memcpy(elements.data(), words.data(), size_t(n) * sizeof(T));
+        for (int threads : thread_counts) {
+            omp_set_num_threads(threads);
+            std::vector<int32_t> buffer(size_t(n), -7);
+            std::memcpy(buffer.data(), elements.data(), size_t(n) * sizeof(T));
+            widen_in_place<T>(buffer.data(), n, [](T v) { return int32_t(v) * 3 + 1; });
+            for (int64_t i = 0; i < n; i++)
+                ASSERT_EQ(buffer[size_t(i)], int32_t(elements[size_t(i)]) * 3 + 1)
+                    << sizeof(T) << "-byte elements, " << n << " values, " << threads << " threads, at " << i;
+        }
+    }
+}
+
+TEST(WidenInPlace, EveryElementTypeOnAnyThreadCount)
+{
+    expect_widening_on_any_thread_count<uint16_t>();
+    expect_widening_on_any_thread_count<int16_t>();
+    expect_widening_on_any_thread_count<uint8_t>();
+    expect_widening_on_any_thread_count<int8_t>();
 }
