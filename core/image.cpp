@@ -62,21 +62,22 @@ int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* 
 int64_t padded(int size) { return (size < 2 ? 2 : size) | 1; }
 
 constexpr int u16_bins = 65536;  // one bin per unsigned 16-bit value
-int32_t* thread_bins = nullptr;  // per-thread histograms of the widening (tables 1..15; 0 is unused), kept
+int32_t thread_bins[2 * widen_detail::max_threads][u16_bins];  // two histograms per widening thread (thread 0's first unused)
 
 // One thread's share of a widening with histogram; written only by that thread.
 struct widen_tally {
-    int used = 0;         // the thread widened a run and its table holds counts
+    int used = 0;         // the thread widened a run and its tables hold counts
     int32_t lo = 65535;   // smallest value seen
     int32_t hi = 0;       // largest value seen
     int64_t sum = 0;      // sum of the values seen
 };
 
-// Widens n values of in to out, counting each into table and tally. In steps
-// of a few thousand values: one loop that the compiler vectorises (widening,
-// minimum, maximum, sum), then the counts from the same, still cached, values.
+// Widens n values of in to out, counting them into the two tables (alternate
+// values, so that a run of equal values does not wait on one counter) and
+// tally. In steps of a few thousand values: one vectorised loop widens and
+// finds minimum, maximum and sum, then the counts come from the cached values.
 void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, int64_t n,
-                   int32_t* __restrict table, widen_tally& tally)
+                   int32_t* __restrict even, int32_t* __restrict odd, widen_tally& tally)
 {
     constexpr int64_t step = 4096;
     int32_t lo = tally.lo, hi = tally.hi;
@@ -86,6 +87,7 @@ void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, 
         const unsigned char* from = in + 2 * at;
         int32_t* to = out + at;
         uint32_t step_sum = 0;  // at most 4096 x 65535: no overflow
+#pragma omp simd reduction(min : lo) reduction(max : hi) reduction(+ : step_sum)
         for (int64_t i = 0; i < m; i++) {
             uint16_t v;
             std::memcpy(&v, from + 2 * i, 2);
@@ -95,23 +97,32 @@ void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, 
             step_sum += v;
         }
         sum += step_sum;
-        for (int64_t i = 0; i < m; i++) table[to[i]]++;
+        int64_t i = 0;
+        for (; i + 2 <= m; i += 2) {
+            even[to[i]]++;
+            odd[to[i + 1]]++;
+        }
+        if (i < m) even[to[i]]++;
     }
     tally.lo = lo;
     tally.hi = hi;
     tally.sum = sum;
 }
 
-// Adds the tables of threads 1.. that took part into bins, each thread a run of bins.
+int32_t* thread_table(int t, int k) { return thread_bins[2 * t + k]; }
+
+// Adds the tables of the threads that took part into bins, each thread a run of bins.
 void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
 {
 #pragma omp parallel num_threads(threads)
     {
         const item_run run = contiguous_share(u16_bins, omp_get_thread_num(), omp_get_num_threads());
-        for (int t = 1; t < threads; t++) {
+        for (int t = 0; t < threads; t++) {
             if (!tallies[t].used) continue;
-            const int32_t* table = thread_bins + int64_t(t) * u16_bins;
-            for (int64_t b = run.begin; b < run.end; b++) bins[b] += table[b];
+            for (int k = t == 0 ? 1 : 0; k < 2; k++) {
+                const int32_t* table = thread_table(t, k);
+                for (int64_t b = run.begin; b < run.end; b++) bins[b] += table[b];
+            }
         }
     }
 }
@@ -210,18 +221,19 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
         *mean = 0.0f;
         return;
     }
-    int threads = image_pass_threads(count);
-    if (threads > 1 && !thread_bins)
-        thread_bins = static_cast<int32_t*>(allocate_image_memory(int64_t(widen_detail::max_threads) * u16_bins * 4));
-    if (!thread_bins) threads = 1;
+    const int threads = image_pass_threads(count);
     widen_tally tallies[widen_detail::max_threads];
-    // Thread 0 counts straight into bins, the others into tables of their own.
+    // Thread 0 counts into bins and one table, the others into two tables.
     auto block = [&](const unsigned char* __restrict in, int32_t* __restrict out, int64_t n, int t) {
         widen_tally& tally = tallies[t];
-        int32_t* table = t == 0 ? bins : thread_bins + int64_t(t) * u16_bins;
-        if (!tally.used && t > 0) std::fill(table, table + u16_bins, 0);
+        int32_t* even = t == 0 ? bins : thread_table(t, 0);
+        int32_t* odd = thread_table(t, 1);
+        if (!tally.used) {
+            if (t > 0) std::fill(even, even + u16_bins, 0);
+            std::fill(odd, odd + u16_bins, 0);
+        }
         tally.used = 1;
-        widen_u16_run(in, out, n, table, tally);
+        widen_u16_run(in, out, n, even, odd, tally);
     };
     widen_blocks<uint16_t>(static_cast<int32_t*>(data), count, threads, block);
 
@@ -232,7 +244,7 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
         total.hi = std::max(total.hi, tallies[t].hi);
         total.sum += tallies[t].sum;
     }
-    if (threads > 1) add_thread_bins(bins, tallies, threads);
+    add_thread_bins(bins, tallies, threads);
     *min = total.lo;
     *max = total.hi;
     *mean = static_cast<float>(double(total.sum) / double(count));

@@ -3,57 +3,51 @@
 // The elements sit packed at the start of the buffer that receives their
 // 32-bit values, so a store can land on elements not yet read. Rather than
 // read from a second buffer (another full image of memory, written and read
-// once more on every load), the buffer is widened in rounds taken from its
-// end: a round widens elements [low, top) with 4 x low >= size x top, so its
-// stores start past the last byte of every element it or a later round
-// reads. Inside a round nothing overlaps: threads take contiguous blocks and
-// walk them forwards. Each round halves (2-byte) or quarters (1-byte) what is
-// left; the last few thousand elements are copied aside and widened from the
-// copy.
+// once more on every load), the buffer is cut into chunks of a fixed number
+// of elements, handed out from the end: chunk j's values land on the bytes
+// that hold the elements of chunks 4j/size .. 4(j+1)/size - 1, all later
+// chunks, so chunk j starts once those have been read. Chunks are handed out
+// one at a time, so a thread the system stops holds up one chunk and, half
+// the buffer further on, the chunks waiting for it; there is no barrier
+// between rounds. Chunk 0 also overlaps itself: it is copied aside first.
 #pragma once
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "display/parallel_blocks.h"
 
 namespace widen_detail {
 
-constexpr int max_threads = 16;                // most threads a widening uses
-constexpr int64_t tail = 4096;                 // elements widened from a copy at the end
+constexpr int max_threads = 16;                      // most threads a widening uses
+constexpr int64_t chunk = 16384;                     // elements per chunk
 constexpr int64_t parallel_from = int64_t(1) << 18;  // fewer elements run on one thread
 
-// Calls block(in, out, n, thread) for disjoint runs that together cover
-// elements [tail_end, count): in points to n packed elements of type T, out
-// to their n 32-bit destinations, and the two never overlap. Returns
-// tail_end, where the rounds stopped.
+// Widens chunk j of the count elements through block, after the chunks whose
+// bytes its values overwrite are marked in done (null: all are done).
 template <typename T, typename Block>
-int64_t widen_rounds(unsigned char* bytes, int64_t count, int threads, Block& block)
+void widen_chunk(unsigned char* bytes, int64_t count, int64_t j, const std::atomic<uint8_t>* done,
+                 int t, Block& block)
 {
     constexpr int64_t size = int64_t(sizeof(T));
-    auto low_of = [](int64_t top) { return (size * top + 3) / 4; };
-    int64_t stop = count;
-    while (stop > tail) stop = low_of(stop);
-    auto round = [&](int t, int team) {
-        for (int64_t top = count; top > tail; top = low_of(top)) {
-            const int64_t low = low_of(top);
-            const item_run run = contiguous_share(top - low, t, team);
-            block(bytes + (low + run.begin) * size,
-                  reinterpret_cast<int32_t*>(bytes) + low + run.begin, run.end - run.begin, t);
-            if (team > 1) {
-#pragma omp barrier
-            }
-        }
-    };
-    if (threads > 1) {
-#pragma omp parallel num_threads(threads)
-        round(omp_get_thread_num(), omp_get_num_threads());
-    } else {
-        round(0, 1);
+    const int64_t begin = j * chunk, end = std::min(count, begin + chunk);
+    const int64_t last = std::min((4 * end / size - 1) / chunk, (count - 1) / chunk);
+    if (done)
+        for (int64_t k = std::max(j + 1, 4 * j / size); k <= last; k++)
+            while (!done[k].load(std::memory_order_acquire)) std::this_thread::yield();
+    int32_t* out = reinterpret_cast<int32_t*>(bytes) + begin;
+    if (j > 0) {
+        block(bytes + begin * size, out, end - begin, t);
+        return;
     }
-    return stop;
+    unsigned char copy[chunk * size];
+    std::memcpy(copy, bytes, size_t(end * size));
+    block(copy, out, end, t);
 }
 
 }  // namespace widen_detail
@@ -69,18 +63,29 @@ inline int image_pass_threads(int64_t count)
 
 // Widens count elements of type T (at most 2 bytes), packed at the start of
 // data, to int32 in place with threads threads, block(in, out, n, thread)
-// doing each run (in and out never overlap). Threads take part in thread
-// order; thread 0 also widens the last copied elements.
+// doing each run (in and out never overlap).
 template <typename T, typename Block>
 void widen_blocks(int32_t* data, int64_t count, int threads, Block block)
 {
-    static_assert(sizeof(T) <= 2, "in-place widening in rounds needs elements of 1 or 2 bytes");
+    static_assert(sizeof(T) <= 2, "in-place widening by chunks needs elements of 1 or 2 bytes");
+    using widen_detail::chunk;
     if (count <= 0) return;
     unsigned char* bytes = reinterpret_cast<unsigned char*>(data);
-    const int64_t rest = widen_detail::widen_rounds<T>(bytes, count, threads, block);
-    unsigned char copy[widen_detail::tail * sizeof(T)];
-    std::memcpy(copy, bytes, size_t(rest) * sizeof(T));
-    block(copy, data, rest, 0);
+    const int64_t chunks = (count + chunk - 1) / chunk;
+    if (threads <= 1) {
+        for (int64_t j = chunks - 1; j >= 0; j--) widen_detail::widen_chunk<T>(bytes, count, j, nullptr, 0, block);
+        return;
+    }
+    std::unique_ptr<std::atomic<uint8_t>[]> done(new std::atomic<uint8_t>[size_t(chunks)]());
+    std::atomic<int64_t> next{chunks - 1};
+#pragma omp parallel num_threads(threads)
+    {
+        const int t = omp_get_thread_num();
+        for (int64_t j; (j = next.fetch_sub(1, std::memory_order_relaxed)) >= 0;) {
+            widen_detail::widen_chunk<T>(bytes, count, j, done.get(), t, block);
+            done[j].store(1, std::memory_order_release);
+        }
+    }
 }
 
 // Widens count elements of type T, packed at the start of data, to int32 in
@@ -89,6 +94,7 @@ template <typename T, typename Convert>
 void widen_in_place(int32_t* data, int64_t count, Convert convert)
 {
     auto block = [&convert](const unsigned char* __restrict in, int32_t* __restrict out, int64_t n, int) {
+#pragma omp simd
         for (int64_t i = 0; i < n; i++) {
             T v;
             std::memcpy(&v, in + i * int64_t(sizeof(T)), sizeof(T));

@@ -166,7 +166,7 @@ TEST_F(BufferReuse, LargeSmallLargeLeavesNoStalePixels)
 namespace {
 
 // Sizes on both sides of the one-thread limit, odd, and one of a single value.
-constexpr int64_t widen_sizes[] = {1, 4097, 1001 * 1003, 641 * 457};
+constexpr int64_t widen_sizes[] = {1, 4097, 641 * 457, 2049 * 1031};
 constexpr int thread_counts[] = {1, 2, 3, 8, 16};
 
 // Random 16-bit words with 0 and 65535 at both ends and runs of one value.
