@@ -18,7 +18,6 @@ several runs each:
 import os
 import subprocess
 import sys
-import time
 
 import fabio
 import hdf5plugin  # noqa: F401  (registers the bitshuffle filter for fabio's reads)
@@ -35,14 +34,7 @@ RUNS = 7
 
 
 def best(work, before=None, runs=RUNS):
-    times = []
-    for _ in range(runs):
-        if before:
-            before()
-        t0 = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - t0)
-    return min(times)
+    return smv_bench.best(runs, work, before)
 
 
 def remove(path):
