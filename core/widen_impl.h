@@ -7,9 +7,9 @@
 // of elements, handed out from the end: chunk j's values land on the bytes
 // that hold the elements of chunks 4j/size .. 4(j+1)/size - 1, all later
 // chunks, so chunk j starts once those have been read. Chunks are handed out
-// one at a time, so a thread the system stops holds up one chunk and, half
-// the buffer further on, the chunks waiting for it; there is no barrier
-// between rounds. Chunk 0 also overlaps itself: it is copied aside first.
+// one at a time, so a thread the system stops holds up its own chunk and, half
+// the buffer further on, the chunks waiting for it; the only barrier is the
+// region's end. Chunk 0 also overlaps itself: it is copied aside first.
 #pragma once
 #include <omp.h>
 
