@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
 
+#include "core/settings.h"
 #include "display/parallel_blocks.h"
 
 namespace widen_detail {
@@ -53,12 +55,18 @@ void widen_chunk(unsigned char* bytes, int64_t count, int64_t j, const std::atom
 }  // namespace widen_detail
 
 // Threads a pass over count image values uses (widening, statistics): the
-// OpenMP team ("-parallel" sets it; else the run time's default), at most 16;
-// one for small images. The passes give the same results on any number.
+// OpenMP team, at most 16; one for small images. With "-parallel" the team is
+// the one the user asked for; without it, no more than the processors other
+// programs leave idle (by the load average), since threads beyond those only
+// wait for one another. The passes give the same results on any number.
 inline int image_pass_threads(int64_t count)
 {
     if (count < widen_detail::parallel_from) return 1;
-    return std::max(1, std::min(omp_get_max_threads(), widen_detail::max_threads));
+    int threads = std::min(omp_get_max_threads(), widen_detail::max_threads);
+    double load = 0.0;
+    if (!parallel && getloadavg(&load, 1) == 1)
+        threads = std::min(threads, omp_get_num_procs() - int(load));
+    return std::max(1, threads);
 }
 
 // Widens count elements of type T (at most 2 bytes), packed at the start of

@@ -10,7 +10,6 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
-#include "core/image.h"
 #include "core/settings.h"
 #include "display/messages.h"
 #include "formats/cbf.h"
@@ -122,7 +121,7 @@ unsigned char* read_section(cbf_input& in, int64_t size, int64_t pixels, size_t*
 {
     int64_t capacity = size;
     if (size == 0 && !checked_size({pixels, 2}, max_buffer_bytes, capacity)) capacity = 0;
-    auto* data = static_cast<unsigned char*>(allocate_image_memory(capacity));
+    auto* data = static_cast<unsigned char*>(std::malloc(capacity > 0 ? capacity : 1));
     if (!data || capacity == 0) {
         std::fprintf(stderr, "memory allocation error\n");
         std::free(data);

@@ -185,10 +185,16 @@ std::vector<uint16_t> words_with_extremes(int64_t n, unsigned seed)
     return words;
 }
 
-// Restores the OpenMP thread count a test changes.
+// Restores the OpenMP thread count a test changes; meanwhile "-parallel" is
+// on, so the count set is the count used whatever the machine's load.
 struct thread_count_guard {
     int saved = omp_get_max_threads();
-    ~thread_count_guard() { omp_set_num_threads(saved); }
+    thread_count_guard() { parallel = 1; }
+    ~thread_count_guard()
+    {
+        omp_set_num_threads(saved);
+        parallel = 0;
+    }
 };
 
 }  // namespace
