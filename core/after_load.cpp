@@ -9,6 +9,7 @@
 #include "core/header_print.h"
 #include "core/float_to_int.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "core/statistics.h"
 #include "display/colors.h"
 #include "display/contrast.h"
@@ -176,7 +177,8 @@ int process_loaded_image(image_record& record, int background_call)
 void count_overflows(const int32_t* data, int width, int height, int32_t threshold,
                      int32_t* count, int32_t* spots)
 {
-    if (parallel) {
+    // The parallel form gives the same counts; large images take it always.
+    if (parallel || (width > 0 && height > 0 && image_pass_threads(int64_t(width) * height) > 1)) {
         count_overflows_par(data, width, height, threshold, count, spots);
         return;
     }

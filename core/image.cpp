@@ -1,7 +1,9 @@
 #include "core/image.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "core/checked_size.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "display/messages.h"
 
 image_record main_image = {};
@@ -21,18 +24,18 @@ int64_t tmp_idata_capacity = 0;     // values mar2.Idata holds
 int64_t zoom_capacity = 0;          // padded pixel count the zoom buffers were sized for
 double zoom_capacity_factor = 0.0;  // display factor zoom_image was sized for
 
-// Direct I/O needs page-aligned buffers; free() releases either kind.
+constexpr int64_t huge_page_bytes = int64_t(2) << 20;  // a transparent huge page
+
+// Direct I/O needs page-aligned buffers (a huge-page buffer is that too).
 int32_t* allocate_values(int64_t count)
 {
     int64_t bytes = 0;
     if (!checked_size({count, 4}, max_buffer_bytes, bytes)) return nullptr;
-    if (!o_direct) return static_cast<int32_t*>(std::malloc(bytes > 0 ? bytes : 1));
+    if (!o_direct) return static_cast<int32_t*>(allocate_image_memory(bytes));
     long page = sysconf(_SC_PAGESIZE);
     if (page <= 0) page = 4096;
     if (debug || verbose) std::fprintf(stderr, "Memory Pagesize: %ld bytes\n", page);
-    void* p = nullptr;
-    if (posix_memalign(&p, static_cast<size_t>(page), bytes > 0 ? bytes : 1) != 0) return nullptr;
-    return static_cast<int32_t*>(p);
+    return static_cast<int32_t*>(allocate_image_memory(bytes, page));
 }
 
 int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* what)
@@ -58,6 +61,72 @@ int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* 
 // Sizes are padded to odd values of at least 3 so the smoothing filters have a centre.
 int64_t padded(int size) { return (size < 2 ? 2 : size) | 1; }
 
+constexpr int u16_bins = 65536;  // one bin per unsigned 16-bit value
+int32_t thread_bins[2 * widen_detail::max_threads][u16_bins];  // two histograms per widening thread (thread 0's first unused)
+
+// One thread's share of a widening with histogram; written only by that thread.
+struct widen_tally {
+    int used = 0;         // the thread widened a run and its tables hold counts
+    int32_t lo = 65535;   // smallest value seen
+    int32_t hi = 0;       // largest value seen
+    int64_t sum = 0;      // sum of the values seen
+};
+
+// Widens n values of in to out, counting them into the two tables (alternate
+// values, so that a run of equal values does not wait on one counter) and
+// tally. In steps of a few thousand values: one vectorised loop widens and
+// finds minimum, maximum and sum, then the counts come from the cached values.
+void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, int64_t n,
+                   int32_t* __restrict even, int32_t* __restrict odd, widen_tally& tally)
+{
+    constexpr int64_t step = 4096;
+    int32_t lo = tally.lo, hi = tally.hi;
+    int64_t sum = tally.sum;
+    for (int64_t at = 0; at < n; at += step) {
+        const int64_t m = std::min(step, n - at);
+        const unsigned char* from = in + 2 * at;
+        int32_t* to = out + at;
+        uint32_t step_sum = 0;  // at most 4096 x 65535: no overflow
+#pragma omp simd reduction(min : lo) reduction(max : hi) reduction(+ : step_sum)
+        for (int64_t i = 0; i < m; i++) {
+            uint16_t v;
+            std::memcpy(&v, from + 2 * i, 2);
+            to[i] = v;
+            lo = std::min<int32_t>(lo, v);
+            hi = std::max<int32_t>(hi, v);
+            step_sum += v;
+        }
+        sum += step_sum;
+        int64_t i = 0;
+        for (; i + 2 <= m; i += 2) {
+            even[to[i]]++;
+            odd[to[i + 1]]++;
+        }
+        if (i < m) even[to[i]]++;
+    }
+    tally.lo = lo;
+    tally.hi = hi;
+    tally.sum = sum;
+}
+
+int32_t* thread_table(int t, int k) { return thread_bins[2 * t + k]; }
+
+// Adds the tables of the threads that took part into bins, each thread a run of bins.
+void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
+{
+#pragma omp parallel num_threads(threads)
+    {
+        const item_run run = contiguous_share(u16_bins, omp_get_thread_num(), omp_get_num_threads());
+        for (int t = 0; t < threads; t++) {
+            if (!tallies[t].used) continue;
+            for (int k = t == 0 ? 1 : 0; k < 2; k++) {
+                const int32_t* table = thread_table(t, k);
+                for (int64_t b = run.begin; b < run.end; b++) bins[b] += table[b];
+            }
+        }
+    }
+}
+
 double display_factor(int width, int height, int fit)
 {
     if (!fit) return scale_factor + 0.1;
@@ -69,6 +138,24 @@ double display_factor(int width, int height, int fit)
 }
 
 }  // namespace
+
+void* allocate_image_memory(int64_t bytes, int64_t alignment)
+{
+    if (bytes >= huge_page_bytes) {
+        // Whole huge pages, so the last one is not shared with other data;
+        // the advice is only advice: refused, the buffer keeps small pages.
+        const int64_t rounded = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+        void* p = nullptr;
+        if (rounded < bytes || posix_memalign(&p, size_t(huge_page_bytes), size_t(rounded)) != 0)
+            return nullptr;
+        madvise(p, size_t(rounded), MADV_HUGEPAGE);
+        return p;
+    }
+    const size_t size = bytes > 0 ? size_t(bytes) : 1;
+    if (alignment <= 1) return std::malloc(size);
+    void* p = nullptr;
+    return posix_memalign(&p, size_t(alignment), size) == 0 ? p : nullptr;
+}
 
 int alloc_idata(int64_t count) { return grow_values(main_image.Idata, idata_capacity, count, "Idata"); }
 
@@ -98,8 +185,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
     if (n > zoom_capacity) {
         std::free(main_image.scaled_idata);
         std::free(main_image.pixel_image);
-        main_image.scaled_idata = static_cast<int32_t*>(std::malloc(size_t(value_bytes)));
-        main_image.pixel_image = static_cast<uint8_t*>(std::malloc(size_t(pixel_bytes)));
+        main_image.scaled_idata = static_cast<int32_t*>(allocate_image_memory(value_bytes));
+        main_image.pixel_image = static_cast<uint8_t*>(allocate_image_memory(pixel_bytes));
         if (!main_image.scaled_idata || !main_image.pixel_image) {
             zoom_capacity = 0;
             return -1;
@@ -108,7 +195,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
         return 1;
     }
     std::free(main_image.zoom_image);
-    main_image.zoom_image = static_cast<uint8_t*>(std::malloc(size_t(double(n) * f * f * bytes_per_pixel)));
+    main_image.zoom_image =
+        static_cast<uint8_t*>(allocate_image_memory(int64_t(double(n) * f * f * bytes_per_pixel)));
     if (!main_image.zoom_image) {
         std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
                       static_cast<long long>(n));
@@ -124,8 +212,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
 void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
                          int32_t* bins)
 {
-    for (int i = 0; i < 65536; i++) bins[i] = 0;
-    bins[65536] = -1;
+    std::fill(bins, bins + u16_bins, 0);
+    bins[u16_bins] = -1;
     hist_offset = 0.0;
     hist_factor = 1.0;
     if (count <= 0) {
@@ -133,25 +221,33 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
         *mean = 0.0f;
         return;
     }
-    // Backwards, so each 32-bit store lands on 16-bit slots already read. The
-    // buffer is reached through memcpy: the two views alias, and the compiler
-    // must not reorder the loads past the stores.
-    unsigned char* bytes = static_cast<unsigned char*>(data);
-    int32_t lo = 65535, hi = 0;
-    int64_t sum = 0;
-    for (int64_t i = count - 1; i >= 0; i--) {
-        uint16_t v;
-        std::memcpy(&v, bytes + 2 * i, 2);
-        int32_t wide = v;
-        std::memcpy(bytes + 4 * i, &wide, 4);
-        bins[v]++;
-        if (v < lo) lo = v;
-        if (v > hi) hi = v;
-        sum += v;
+    const int threads = image_pass_threads(count);
+    widen_tally tallies[widen_detail::max_threads];
+    // Thread 0 counts into bins and one table, the others into two tables.
+    auto block = [&](const unsigned char* __restrict in, int32_t* __restrict out, int64_t n, int t) {
+        widen_tally& tally = tallies[t];
+        int32_t* even = t == 0 ? bins : thread_table(t, 0);
+        int32_t* odd = thread_table(t, 1);
+        if (!tally.used) {
+            if (t > 0) std::fill(even, even + u16_bins, 0);
+            std::fill(odd, odd + u16_bins, 0);
+        }
+        tally.used = 1;
+        widen_u16_run(in, out, n, even, odd, tally);
+    };
+    widen_blocks<uint16_t>(static_cast<int32_t*>(data), count, threads, block);
+
+    widen_tally total;
+    for (int t = 0; t < threads; t++) {
+        if (!tallies[t].used) continue;
+        total.lo = std::min(total.lo, tallies[t].lo);
+        total.hi = std::max(total.hi, tallies[t].hi);
+        total.sum += tallies[t].sum;
     }
-    *min = lo;
-    *max = hi;
-    *mean = static_cast<float>(double(sum) / double(count));
+    add_thread_bins(bins, tallies, threads);
+    *min = total.lo;
+    *max = total.hi;
+    *mean = static_cast<float>(double(total.sum) / double(count));
 }
 
 int64_t idata_capacity_now() { return idata_capacity; }

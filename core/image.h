@@ -59,6 +59,13 @@ extern image_record mar2;        // scratch record for further frames of a group
 // The header area as bytes, for readers that read a MAR header straight into it.
 inline char* header_area(image_record& record) { return reinterpret_cast<char*>(&record); }
 
+// Room for bytes that the caller fills itself: 2 MiB-aligned and given
+// transparent huge pages when bytes is 2 MiB or more (one page fault and no
+// 4 KiB page walk per 2 MiB on first touch), else aligned to alignment (a
+// power of two, 0 for none). Never cleared. Released with free(); null when
+// the allocator refuses.
+void* allocate_image_memory(int64_t bytes, int64_t alignment = 0);
+
 // Makes main_image.Idata hold at least count values. 1 on success, -1 on failure
 // (message printed; the buffer is then empty).
 int alloc_idata(int64_t count);

@@ -6,6 +6,7 @@
 
 #include "core/float_to_int.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "display/messages.h"
 #include "display/resample.h"
 #include "display/state.h"
@@ -129,6 +130,10 @@ void image_statistics(const int32_t* data, int64_t count, int32_t* minimum, int3
         }
         report_image_extremes(lo, lo_at, hi, hi_at, minus_one, minus_two);
     } else {
+        // Minimum, maximum and an integer sum are exact in any order.
+        const int threads = image_pass_threads(count);
+#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(static) \
+    reduction(min : lo) reduction(max : hi) reduction(+ : sum)
         for (int64_t i = 0; i < count; i++) {
             int32_t v = data[i];
             lo = v < lo ? v : lo;

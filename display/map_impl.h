@@ -178,11 +178,11 @@ void fill_range_table(const mapping<Pixel, Limit>& m, Pixel* table)
 // take the direct rule rather than an unfilled entry.
 template <bool O, bool U, typename Pixel, typename Limit>
 void lookup_range_table(const mapping<Pixel, Limit>& m, const Pixel* table, const int32_t* data,
-                        Pixel* pixels, int64_t count)
+                        Pixel* pixels, int64_t begin, int64_t end)
 {
     const int32_t lo = data_min, hi = data_max;
     const bool swap = swap_pixel_bytes != 0;
-    for (int64_t i = 0; i < count; i++) {
+    for (int64_t i = begin; i < end; i++) {
         int32_t v = data[i];
         if (v >= lo && v <= hi) {
             pixels[i] = table[v];
@@ -275,7 +275,25 @@ void map_table_or_direct(const member_names& names, const mapping<Pixel, Limit>&
     }
 }
 
-// The plain rule, serial or parallel; the data-range table is always serial.
+// The data-range table's lookups: serially, or in contiguous blocks, one per
+// thread in thread order (the same pixels either way); the table is filled
+// before, on the calling thread.
+template <bool O, bool U, bool Parallel, typename Pixel, typename Limit>
+void lookup_range_table_in(const mapping<Pixel, Limit>& m, const Pixel* table, const int32_t* data,
+                           Pixel* pixels, int64_t count)
+{
+    if constexpr (!Parallel) {
+        lookup_range_table<O, U>(m, table, data, pixels, 0, count);
+    } else {
+#pragma omp parallel
+        {
+            item_run run = contiguous_share(count, omp_get_thread_num(), omp_get_num_threads());
+            lookup_range_table<O, U>(m, table, data, pixels, run.begin, run.end);
+        }
+    }
+}
+
+// The plain rule, serial or parallel; the data-range table is filled serially.
 template <bool Parallel, typename Pixel, typename Limit>
 void map_values_in(const member_names& names, const int32_t* data, Pixel* pixels, int width, int height,
                    Limit cmin, Limit cmax, int ncolors)
@@ -292,7 +310,7 @@ void map_values_in(const member_names& names, const int32_t* data, Pixel* pixels
         constexpr bool o_on = decltype(O)::value, u_on = decltype(U)::value;
         if (r == range_table) {
             fill_range_table<o_on, u_on>(m, table);
-            lookup_range_table<o_on, u_on>(m, table, data, pixels, count);
+            lookup_range_table_in<o_on, u_on, Parallel>(m, table, data, pixels, count);
             return;
         }
         map_table_or_direct<o_on, u_on, Parallel>(names, m, r, table, data, pixels, count);

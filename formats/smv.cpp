@@ -13,6 +13,7 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "display/messages.h"
 #include "display/state.h"
 #include "formats/pack.h"
@@ -378,22 +379,9 @@ void fix_byte_order(unsigned char* data, int64_t bytes, const smv_layout& layout
     if (swap_dwords) swap_words_64(data, bytes);
 }
 
-// Widens count elements of type T at the start of data to int32 in place,
-// last first, so every store lands on elements already read.
-template <class T>
-void widen(unsigned char* data, int64_t count)
-{
-    for (int64_t i = count - 1; i >= 0; i--) {
-        T v;
-        std::memcpy(&v, data + i * int64_t(sizeof v), sizeof v);
-        int32_t wide = v;
-        std::memcpy(data + 4 * i, &wide, 4);
-    }
-}
-
 void widen_data(image_record& record, int64_t count, const smv_layout& layout)
 {
-    unsigned char* data = reinterpret_cast<unsigned char*>(record.Idata);
+    int32_t* data = record.Idata;
     switch (layout.kind) {
     case element::u16:
         if (verbose == 0 && iscale == 1.0 && ioffset == 0 && group <= 1) {
@@ -402,17 +390,17 @@ void widen_data(image_record& record, int64_t count, const smv_layout& layout)
             image_hist_offset = 0.0;
             image_hist_factor = 1.0;
         } else {
-            widen<uint16_t>(data, count);
+            widen_values<uint16_t>(data, count);
         }
         break;
     case element::s16:
-        widen<int16_t>(data, count);
+        widen_values<int16_t>(data, count);
         break;
     case element::u8:
-        widen<uint8_t>(data, count);
+        widen_values<uint8_t>(data, count);
         break;
     case element::s8:
-        widen<int8_t>(data, count);
+        widen_values<int8_t>(data, count);
         break;
     case element::s32:
         break;

@@ -12,11 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/beam_center_file.h"
+#include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "display/messages.h"
 #include "display/resample.h"
 #include "formats/pack.h"
@@ -29,7 +32,7 @@
 
 namespace {
 
-constexpr int64_t chunk_values = 65536;  // values converted per write
+constexpr int64_t chunk_values = int64_t(1) << 20;  // values converted per write on a big-endian host
 
 void put_number(const char* key, const char* format, double value)
 {
@@ -80,40 +83,32 @@ void declare_16bit_data()
     pad_smv_header(smv_header, 512);
 }
 
-void store_le32(unsigned char* to, int32_t v)
+// The values little-endian: on a little-endian host they go out as they lie,
+// in one write the stream passes straight to the file; otherwise converted a
+// chunk at a time.
+template <typename T>
+bool write_little_endian(const T* values, int64_t count, FILE* out)
 {
-    uint32_t u = uint32_t(v);
-    for (int i = 0; i < 4; i++) to[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-bool write_32bit(const int32_t* data, int64_t count, FILE* out)
-{
-    std::vector<unsigned char> bytes(size_t(chunk_values) * 4);
-    for (int64_t done = 0; done < count;) {
-        int64_t n = count - done < chunk_values ? count - done : chunk_values;
-        for (int64_t i = 0; i < n; i++) store_le32(&bytes[size_t(4 * i)], data[done + i]);
-        if (std::fwrite(bytes.data(), 4, size_t(n), out) != size_t(n)) return false;
-        done += n;
-    }
-    return true;
-}
-
-uint16_t clamp16(int32_t v) { return v > 65535 ? 65535 : v < 0 ? 0 : uint16_t(v); }
-
-bool write_16bit(const uint16_t* pixels, int64_t count, FILE* out)
-{
-    std::vector<unsigned char> bytes(size_t(chunk_values) * 2);
+    if (!is_big_endian()) return std::fwrite(values, sizeof(T), size_t(count), out) == size_t(count);
+    std::vector<unsigned char> bytes(size_t(chunk_values) * sizeof(T));
     for (int64_t done = 0; done < count;) {
         int64_t n = count - done < chunk_values ? count - done : chunk_values;
         for (int64_t i = 0; i < n; i++) {
-            bytes[size_t(2 * i)] = static_cast<unsigned char>(pixels[done + i] & 0xff);
-            bytes[size_t(2 * i + 1)] = static_cast<unsigned char>(pixels[done + i] >> 8);
+            const auto u = static_cast<std::make_unsigned_t<T>>(values[done + i]);
+            for (size_t k = 0; k < sizeof(T); k++)
+                bytes[size_t(i) * sizeof(T) + k] = static_cast<unsigned char>(u >> (8 * k));
         }
-        if (std::fwrite(bytes.data(), 2, size_t(n), out) != size_t(n)) return false;
+        if (std::fwrite(bytes.data(), sizeof(T), size_t(n), out) != size_t(n)) return false;
         done += n;
     }
     return true;
 }
+
+bool write_32bit(const int32_t* data, int64_t count, FILE* out) { return write_little_endian(data, count, out); }
+
+uint16_t clamp16(int32_t v) { return v > 65535 ? 65535 : v < 0 ? 0 : uint16_t(v); }
+
+bool write_16bit(const uint16_t* pixels, int64_t count, FILE* out) { return write_little_endian(pixels, count, out); }
 
 bool write_header(FILE* out)
 {
@@ -144,11 +139,13 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
         }
         return 1;
     }
-    uint16_t* pixels = static_cast<uint16_t*>(std::malloc(size_t(count) * 2));
+    uint16_t* pixels = static_cast<uint16_t*>(allocate_image_memory(count * 2));
     if (!pixels) {
         print_message("Not enough memory.");
         return -1;
     }
+    const int threads = image_pass_threads(count);
+#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(static)
     for (int64_t i = 0; i < count; i++) pixels[i] = clamp16(record.Idata[i]);
     declare_16bit_data();
     // The packed image goes onto the same stream right after the header,

@@ -7,6 +7,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/image.h"
 #include "core/settings.h"
 #include "display/messages.h"
 #include "hdf5/bitshuffle.h"
@@ -178,7 +179,7 @@ unsigned char* kept_buffer(unsigned char*& buffer, int64_t& size, int64_t bytes)
 {
     if (size >= bytes && buffer) return buffer;
     std::free(buffer);
-    buffer = static_cast<unsigned char*>(std::malloc(bytes > 0 ? size_t(bytes) : 1));
+    buffer = static_cast<unsigned char*>(allocate_image_memory(bytes));
     size = buffer ? bytes : 0;
     return buffer;
 }

@@ -192,7 +192,7 @@ inline int32_t plain_value(const plain_tally<Sum>& t, int w, int ovf)
 }
 
 template <int FixedW, typename Sum, typename Starts, border B, bool Special>
-void plain_row(const box_job<Starts>& k, int i)
+void plain_row(const box_job<Starts>& k, const int* column_starts, int i)
 {
     int32_t* out = out_row(k, i);
     const int r0 = k.at.start(i);
@@ -202,7 +202,7 @@ void plain_row(const box_job<Starts>& k, int i)
     }
     const bool clip_rows = i >= k.clip_rows_from;
     for (int j = 0; j < k.out_w; j++) {
-        const int c0 = k.at.start(j);
+        const int c0 = column_starts ? column_starts[j] : k.at.start(j);
         if (c0 < 0) {
             out[j] = B == border::zero ? 0 : column0_value(k, r0);
             continue;
@@ -214,16 +214,30 @@ void plain_row(const box_job<Starts>& k, int i)
     }
 }
 
-// Output rows i0 .. i1 - 1; the mode is chosen once, each mode its own loop nest.
+constexpr int column_table_max = 8192;  // widest output whose column box starts are tabled
+
+// Output rows i0 .. i1 - 1; the mode is chosen once, each mode its own loop
+// nest. The box starts of the columns, the same in every row, are worked out
+// once (a division each) into a table on the stack rather than once per value;
+// wider outputs work them out per value.
 template <int FixedW, typename Sum, typename Starts, border B>
 void plain_rows(const box_job<Starts>& k, int i0, int i1)
 {
     if (k.empty) {
         for (int i = i0; i < i1; i++) std::fill_n(out_row(k, i), std::max(k.out_w, 0), 0);
-    } else if (k.special) {
-        for (int i = i0; i < i1; i++) plain_row<FixedW, Sum, Starts, B, true>(k, i);
+        return;
+    }
+    if (i0 >= i1) return;
+    int table[column_table_max];
+    const int* column_starts = nullptr;
+    if (k.out_w <= column_table_max) {
+        for (int j = 0; j < k.out_w; j++) table[j] = k.at.start(j);
+        column_starts = table;
+    }
+    if (k.special) {
+        for (int i = i0; i < i1; i++) plain_row<FixedW, Sum, Starts, B, true>(k, column_starts, i);
     } else {
-        for (int i = i0; i < i1; i++) plain_row<FixedW, Sum, Starts, B, false>(k, i);
+        for (int i = i0; i < i1; i++) plain_row<FixedW, Sum, Starts, B, false>(k, column_starts, i);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/statistics.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdint>
@@ -195,6 +196,37 @@ TEST_F(Statistics, SmallCasesOfImageStatistics)
     const int32_t big[] = {INT32_MAX, INT32_MAX, INT32_MAX};
     image_statistics(big, 3, &lo, &hi, &mean, &sigma);
     EXPECT_FLOAT_EQ(mean, float(INT32_MAX));
+}
+
+// Without -parallel, large images are scanned on the run time's threads; the
+// results are those of one pass, whatever the number.
+TEST_F(Statistics, AfterLoadStatisticsEqualOnePassOnAnyThreadCount)
+{
+    const int saved_threads = omp_get_max_threads();
+    for (int64_t n : {int64_t(641) * 457, int64_t(1001) * 1003}) {
+        std::vector<int32_t> values(static_cast<size_t>(n));
+        uint32_t x = uint32_t(n);
+        for (auto& v : values) {
+            x = x * 1664525u + 1013904223u;
+            v = int32_t(x >> 16);  // 0 .. 65535
+        }
+        values[1] = 0;
+        values[size_t(n - 2)] = 65535;
+        values[size_t(n / 2)] = INT32_MIN;  // the sum needs 64 bits in every thread
+        values[size_t(n / 3)] = INT32_MAX;
+        int64_t sum = 0;
+        for (int32_t v : values) sum += v;
+        for (int threads : {1, 2, 3, 8, 16}) {
+            omp_set_num_threads(threads);
+            int32_t lo = 1, hi = -1;
+            float mean = -1.0f, sigma = 0.0f;
+            image_statistics(values.data(), n, &lo, &hi, &mean, &sigma);
+            EXPECT_EQ(lo, INT32_MIN) << n << " values, " << threads << " threads";
+            EXPECT_EQ(hi, INT32_MAX) << n << " values, " << threads << " threads";
+            EXPECT_EQ(mean, float(double(sum) / double(n))) << n << " values, " << threads << " threads";
+        }
+    }
+    omp_set_num_threads(saved_threads);
 }
 
 TEST_F(Statistics, SigmaOfPixelsValidityAndExactness)

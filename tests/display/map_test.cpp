@@ -238,6 +238,39 @@ TEST(ValueToPixel, SerialAndParallelMembersAgree)
     }
 }
 
+// Values inside each case's own extremes, so the data-range table regime is
+// taken where the case allows it, with and without byte swapping.
+TEST(ValueToPixel, ParallelMemberAgreesInEveryRegimeOnAnyThreadCount)
+{
+    const int saved_threads = omp_get_max_threads();
+    for (const setup& s : integer_cases) {
+        std::vector<int32_t> data(1009 * 99 + 12);  // a 1009 x 99 image and a 12-value row
+        uint64_t x = 99;
+        const uint64_t span = uint64_t(int64_t(s.data_max) - s.data_min) + 1;
+        for (int32_t& v : data) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            v = int32_t(int64_t(s.data_min) + int64_t((x >> 16) % span));
+        }
+        data.front() = s.data_min;
+        data.back() = s.data_max;
+        for (int swap : {0, 1}) {
+            apply(s);
+            swap_pixel_bytes = swap;
+            std::vector<uint32_t> serial(data.size());
+            data_to_pixel_t24(data.data(), serial.data(), 1009, 99, s.cmin, s.cmax, s.n);
+            data_to_pixel_t24(data.data() + 1009 * 99, serial.data() + 1009 * 99, 12, 1, s.cmin, s.cmax, s.n);
+            for (int threads : {1, 2, 3, 8, 16}) {
+                omp_set_num_threads(threads);
+                std::vector<uint32_t> par(data.size());
+                data_to_pixel_t24_par(data.data(), par.data(), 1009, 99, s.cmin, s.cmax, s.n);
+                data_to_pixel_t24_par(data.data() + 1009 * 99, par.data() + 1009 * 99, 12, 1, s.cmin, s.cmax, s.n);
+                ASSERT_EQ(serial, par) << s.name << " with " << threads << " threads, swap " << swap;
+            }
+        }
+    }
+    omp_set_num_threads(saved_threads);
+}
+
 TEST(LookupLoops, ParallelLookupEqualsSerialForOneToEightThreads)
 {
     std::vector<uint32_t> table(65536);
