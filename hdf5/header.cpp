@@ -8,6 +8,7 @@
 
 #include "hdf5/filters.h"
 #include "hdf5/state.h"
+#include "hdf5/storage_check.h"
 
 namespace {
 
@@ -192,12 +193,14 @@ herr_t list_dataset(hid_t location, const char* name)
         filters = list_hdf5_filters(dataset);
     }
     bool ok = true, is_number = false;
-    if (native >= 0) ok = number_values(dataset, native, count, rank, value, is_number);
+    // Values are read only from storage that is whole and inside the file.
+    const bool readable = count <= 0 || count > 64 || check_dataset_storage(dataset, 0, name, false) == storage_ok;
+    if (native >= 0 && readable) ok = number_values(dataset, native, count, rank, value, is_number);
     if (!ok) {
         std::fprintf(stderr, "error: H5Dread for %s\n", name);
     } else if (!is_number) {
         H5T_class_t cls = H5Tget_class(stored);
-        if (cls == H5T_STRING) {
+        if (cls == H5T_STRING && readable) {
             value.clear();
             string_values(dataset, stored, count, value);
         } else if (cls == H5T_OPAQUE) {

@@ -22,6 +22,7 @@
 #include "hdf5/pixelmap.h"
 #include "hdf5/slabs.h"
 #include "hdf5/state.h"
+#include "hdf5/storage_check.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool slab_range_ok()
         std::fprintf(stderr, "WARNING: Bad slab value. Range is %d - %d\n", 1, total_slabs);
     else if (slab_thickness < 1 || slab_thickness > total_slabs)
         std::fprintf(stderr, "WARNING: Bad slab thickness. Range is %d - %d\n", 1, total_slabs);
-    else if (current_slab + slab_thickness > total_slabs)
+    else if (int64_t(current_slab) + slab_thickness > total_slabs)
         std::fprintf(stderr, "WARNING: current_slab + slab_thickness > total_slabs\n");
     else {
         if (slab_thickness == 1)
@@ -363,7 +364,9 @@ bool read_packed(read_objects& objects, int32_t* target)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (H5Dread(objects.dataset, objects.native_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, packed.data()) < 0) return false;
+    if (check_dataset_storage(objects.dataset, 0, "packed image", true) != storage_ok ||
+        H5Dread(objects.dataset, objects.native_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, packed.data()) < 0)
+        return false;
     unpack_packed_buffer(packed.data(), bytes, packed_width, packed_height, target);
     return true;
 }

@@ -21,6 +21,7 @@ extern unsigned char* slab_read_buffer;    // raw slab data of the last read, na
 extern int64_t slab_read_buffer_size;      // capacity of slab_read_buffer, bytes
 extern unsigned char* chunk_read_buffer;   // one compressed chunk as stored, for direct chunk reads; kept
 extern int64_t chunk_read_buffer_size;     // capacity of chunk_read_buffer, bytes
+extern int64_t expected_chunk_bytes;       // decoded bytes our decoders must deliver per chunk of the dataset read; 0 unchecked
 
 // Header text of the open file: one line per object, sorted naturally.
 extern char* hdf5_header;                  // NUL-terminated text; null until the first object is listed
