@@ -12,6 +12,7 @@
 
 #include "core/checked_size.h"
 #include "core/image.h"
+#include "core/open.h"
 #include "core/settings.h"
 #include "display/messages.h"
 #include "formats/pack.h"
@@ -81,8 +82,9 @@ int64_t read_memory(void* context, void* buffer, int64_t capacity)
 bool file_image_room(int64_t held)
 {
     if (hdf5_file_image_size - held > pipe_step - 1 && hdf5_file_image) return true;
-    int64_t size = std::max(hdf5_file_image_size * 2, held + pipe_step);
-    if (size > max_buffer_bytes) return false;
+    // At most max_pipe_bytes of file, the cap of every piped format.
+    int64_t size = std::min(std::max(hdf5_file_image_size * 2, held + pipe_step), max_pipe_bytes + pipe_step);
+    if (held + pipe_step > size) return false;
     auto* grown = static_cast<unsigned char*>(std::realloc(hdf5_file_image, size_t(size)));
     if (!grown) return false;
     hdf5_file_image = grown;
@@ -117,7 +119,8 @@ hid_t open_file(const char* path, const file_source& source)
     if (!source.read_more) return H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT);
     int64_t held = collect_piped_file(source.head, source.head_bytes, source.read_more, source.context);
     if (held < 0) {
-        std::fprintf(stderr, "Qelm: memory allocation error\n");
+        std::fprintf(stderr, "Qelm: memory allocation error (or more than %lld bytes decompressed)\n",
+                     static_cast<long long>(max_pipe_bytes));
         return -2;
     }
     return H5LTopen_file_image(hdf5_file_image, size_t(held), H5LT_FILE_IMAGE_DONT_COPY | H5LT_FILE_IMAGE_DONT_RELEASE);
