@@ -280,6 +280,16 @@ herr_t build_hdf5_header(hid_t location, const char* name, const H5O_info_t* inf
     }
 }
 
+bool set_hdf5_header_text(const char* text, int64_t length)
+{
+    clear_hdf5_header();
+    if (!header_room(length)) return false;
+    std::memcpy(hdf5_header, text, size_t(length));
+    hdf5_header[length] = '\0';
+    hdf5_header_length = int64_t(std::strlen(hdf5_header));
+    return true;
+}
+
 void clear_hdf5_header()
 {
     if (hdf5_header) hdf5_header[0] = '\0';

@@ -20,6 +20,7 @@
 #include "hdf5/filters.h"
 #include "hdf5/geometry.h"
 #include "hdf5/header.h"
+#include "hdf5/header_child.h"
 #include "hdf5/pixelmap.h"
 #include "hdf5/slabs.h"
 #include "hdf5/state.h"
@@ -145,8 +146,8 @@ int open_cached(const char* path, image_record& record, const file_source& sourc
     }
     hdf5_file = file;
     unsigned_as_signed = 0;
-    clear_hdf5_header();
-    build_hdf5_header_text(hdf5_file);
+    // An empty text when the walk fails: the frame may still read.
+    hdf5_header_failed = build_hdf5_header_isolated(hdf5_file, path) < 0 ? 1 : 0;
     get_hdf5_header_values(record);
     return 1;
 }

@@ -61,4 +61,25 @@ TEST_F(Hdf5Damaged, WholeChunksOfEveryCheckedPipelineStillRead)
     }
 }
 
+// The library crashes on one file's header and loops on the other's: the walk's
+// child ends (or is given up at the deadline) with one message, and the intact
+// frame is still read, found by its name without a header text.
+TEST_F(Hdf5Damaged, HeaderWalkFaultsCostOneMessageAndTheFrameStillReads)
+{
+    const std::string dir = hdf5_test::fixture_dir("damaged");
+    const auto expected = hdf5_test::read_values<int32_t>(dir + "/whole.i32");
+    hdf5_header_deadline_ms = 1000;
+    for (const char* name : {"walk_crash", "walk_hang"}) {
+        const std::string file = dir + "/" + name + ".h5";
+        std::string err;
+        ASSERT_EQ(read(file, "", err), 1) << name << "\n" << err;
+        EXPECT_NE(err.find("qelm: the HDF5 header of " + file + " could not be read (damaged file?)"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(hdf5_header_length, 0);
+        EXPECT_EQ(hdf5_test::image_values(main_image), expected) << name;
+    }
+    hdf5_header_deadline_ms = 5000;
+}
+
 }  // namespace
