@@ -15,8 +15,10 @@
 
 #include "core/settings.h"
 #include "display/messages.h"
+#include "hdf5/dataset.h"
 #include "hdf5/header.h"
 #include "hdf5/state.h"
+#include "hdf5/storage_check.h"
 
 namespace {
 
@@ -33,16 +35,26 @@ bool write_all(int fd, const void* data, size_t count)
     return true;
 }
 
-// The child's whole work: the walk, then flag, length and text on the pipe.
-[[noreturn]] void walk_in_child(hid_t file, int fd)
+// The walk, then flag, length and text on the pipe.
+bool send_header(hid_t file, int fd)
 {
-    signal(SIGPIPE, SIG_DFL);
     build_hdf5_header_text(file);
     const int64_t length = hdf5_header ? hdf5_header_length : 0;
     const int32_t flag = unsigned_as_signed;
-    bool sent = write_all(fd, &flag, sizeof flag) && write_all(fd, &length, sizeof length) &&
-                (length == 0 || write_all(fd, hdf5_header, size_t(length)));
-    _exit(sent ? 0 : 1);  // no exit handlers: the parent's files, X connection and buffers stay its own
+    return write_all(fd, &flag, sizeof flag) && write_all(fd, &length, sizeof length) &&
+           (length == 0 || write_all(fd, hdf5_header, size_t(length)));
+}
+
+// The dataset choice and the storage checks, quietly: the parent repeats them.
+bool probe_dataset(hid_t file, int fd)
+{
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    hid_t dataset = open_image_dataset(file);
+    bool ok = dataset >= 0 && check_dataset_storage(dataset, 0, "", true) != storage_damaged;
+    if (dataset >= 0) H5Dclose(dataset);
+    const char done = 1;
+    return ok && write_all(fd, &done, 1);
 }
 
 int64_t now_ms()
@@ -96,11 +108,10 @@ bool take_text(const std::string& bytes)
     return true;
 }
 
-}  // namespace
-
-int build_hdf5_header_isolated(hid_t file, const char* path)
+// Runs work on the open file in a forked child that answers through a pipe;
+// true when it exited 0 within the deadline, its answer in bytes.
+bool run_in_child(bool (*work)(hid_t, int), hid_t file, std::string& bytes)
 {
-    clear_hdf5_header();
     std::fflush(stdout);
     std::fflush(stderr);
     int fds[2] = {-1, -1};
@@ -109,21 +120,44 @@ int build_hdf5_header_isolated(hid_t file, const char* path)
         child = fork();
         if (child == 0) {
             close(fds[0]);
-            walk_in_child(file, fds[1]);
+            signal(SIGPIPE, SIG_DFL);
+            // No exit handlers: the parent's files, X connection and buffers stay its own.
+            _exit(work(file, fds[1]) ? 0 : 1);
         }
         close(fds[1]);
     }
     bool ok = false;
     if (child > 0) {
-        std::string bytes;
         const bool complete = collect(fds[0], bytes);
-        ok = exited_cleanly(child, !complete) && complete && take_text(bytes);
+        ok = exited_cleanly(child, !complete) && complete;
     }
     if (fds[0] >= 0) close(fds[0]);
-    if (ok) return 1;
-    clear_hdf5_header();
-    std::snprintf(message_buffer, sizeof message_buffer,
-                  "qelm: the HDF5 header of %s could not be read (damaged file?)", path);
+    return ok;
+}
+
+void report_damage(const char* what, const char* path)
+{
+    std::snprintf(message_buffer, sizeof message_buffer, "qelm: the HDF5 %s of %s could not be read (damaged file?)",
+                  what, path);
     print_message(message_buffer);
+}
+
+}  // namespace
+
+int build_hdf5_header_isolated(hid_t file, const char* path)
+{
+    clear_hdf5_header();
+    std::string bytes;
+    if (run_in_child(send_header, file, bytes) && take_text(bytes)) return 1;
+    clear_hdf5_header();
+    report_damage("header", path);
+    return -1;
+}
+
+int probe_image_dataset_isolated(hid_t file, const char* path)
+{
+    std::string bytes;
+    if (run_in_child(probe_dataset, file, bytes) && bytes.size() == 1) return 1;
+    report_damage("image", path);
     return -1;
 }

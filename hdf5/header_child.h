@@ -10,3 +10,8 @@
 // one message naming path and leaves the header text empty. 1 when the text
 // came back, -1 otherwise.
 int build_hdf5_header_isolated(hid_t file, const char* path);
+
+// After a failed walk the file's structure is suspect: the dataset choice and
+// the storage checks of the image are tried in a child first. 1 when they ran
+// through (the caller repeats them safely), -1 after one message.
+int probe_image_dataset_isolated(hid_t file, const char* path);

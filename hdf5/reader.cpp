@@ -400,6 +400,7 @@ int read_with(const char* path, image_record& record, const file_source& source)
     if (dectris_kludge == 1) unsigned_as_signed = 1;
 
     read_objects objects;
+    if (hdf5_header_failed && probe_image_dataset_isolated(hdf5_file, path) < 0) return fail(objects, false);
     objects.dataset = open_image_dataset(hdf5_file);
     if (objects.dataset < 0) return fail(objects, true);
     image_shape shape;

@@ -82,4 +82,17 @@ TEST_F(Hdf5Damaged, HeaderWalkFaultsCostOneMessageAndTheFrameStillReads)
     hdf5_header_deadline_ms = 5000;
 }
 
+// When the walk failed, the dataset is first opened in a child too: one whose
+// object header the library cannot get through fails the read with a message.
+TEST_F(Hdf5Damaged, DamagedImageDatasetFailsTheReadWithinTheDeadline)
+{
+    const std::string file = hdf5_test::fixture_dir("damaged") + "/object_header.h5";
+    hdf5_header_deadline_ms = 1000;
+    std::string err;
+    EXPECT_EQ(read(file, "", err), -1);
+    EXPECT_NE(err.find("qelm: the HDF5 image of " + file + " could not be read (damaged file?)"), std::string::npos)
+        << err;
+    hdf5_header_deadline_ms = 5000;
+}
+
 }  // namespace
