@@ -1,5 +1,8 @@
 #include "formats/cbf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <cbflib/cbf.h>
 #include <cbflib/cbf_simple.h>
 
 #include "core/checked_size.h"
+#include "core/isolate.h"
 #include "core/open.h"
 #include "core/settings.h"
 #include "display/messages.h"
@@ -385,6 +390,41 @@ const char* own_header(const char* path, const char* header)
 }
 
 // Parses a file held in memory into a new handle; status as cbfwrap's.
+// CBFlib's parser is library code that damaged text can crash or hold: every
+// file is parsed in a child first, and read only when that parse ended well.
+constexpr int parse_deadline_ms = 5000;
+
+struct parse_probe {
+    const char* path;  // the file, when data is null
+    const char* data;  // the file in memory, or null
+    size_t size;
+};
+
+bool parse_in_child(void* context, int fd)
+{
+    const auto* probe = static_cast<const parse_probe*>(context);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);  // the parent prints the parse's messages itself
+    cbf_handle h = nullptr;
+    if (cbf_make_handle(&h) != 0) return false;
+    FILE* file = probe->data ? nullptr : open_regular_file(probe->path);
+    if (!probe->data && !file) return false;
+    if (probe->data) cbf_read_buffered_file(h, nullptr, MSG_DIGESTNOW, probe->data, probe->size);
+    else cbf_read_file(h, file, MSG_DIGESTNOW);
+    const char done = 1;
+    return write_all(fd, &done, 1);
+}
+
+bool parse_survives(const char* path, const char* data, size_t size)
+{
+    parse_probe probe{path, data, size};
+    std::string answer;
+    if (run_in_child(parse_in_child, &probe, parse_deadline_ms, answer) && answer.size() == 1) return true;
+    std::fprintf(stderr, "qelm: the CBF file %s could not be parsed (damaged file?)\n", path);
+    std::fflush(stderr);
+    return false;
+}
+
 void parse_memory(cbf_handle h, int* status, const char* data, size_t size)
 {
     int code = cbf_read_buffered_file(h, nullptr, MSG_DIGESTNOW, data, size);
@@ -395,6 +435,10 @@ void read_memory_image(int* status, cbf_array_info* info, cbf_geometry* geometry
                        const char* path, image_record& record, const char* header,
                        const char* data, size_t size)
 {
+    if (!parse_survives(path, data, size)) {
+        *status = -1;
+        return;
+    }
     cbf_handle h = nullptr;
     if (cbf_make_handle(&h) != 0) {
         *status = 0;
@@ -433,6 +477,10 @@ void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const ch
         if (!data) return;
         read_memory_image(status, info, geometry, path, record, header, data, size);
         std::free(data);
+        return;
+    }
+    if (!parse_survives(path, nullptr, 0)) {
+        *status = -1;
         return;
     }
     cbf_handle h = nullptr;

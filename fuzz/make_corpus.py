@@ -5,7 +5,8 @@ Usage: make_corpus.py OUTDIR    (makes OUTDIR/<target>/ for every target)
 
 The files are those the fixture scripts make and the committed arrays; each
 target gets the files of its reader family, small codec and option inputs
-are written here.
+are written here, and fuzz/regressions/<target>/ holds inputs that once
+crashed a target.
 """
 import os
 import shutil
@@ -57,6 +58,12 @@ def main():
                 for name in sorted(os.listdir(dirs[key])):
                     if matches(name, patterns):
                         shutil.copy(os.path.join(dirs[key], name), os.path.join(target_dir, key + "_" + name))
+        # Inputs that once crashed a target stay in its corpus.
+        regressions = os.path.join(HERE, "regressions")
+        for target in sorted(os.listdir(regressions)):
+            for name in sorted(os.listdir(os.path.join(regressions, target))):
+                os.makedirs(os.path.join(out, target), exist_ok=True)
+                shutil.copy(os.path.join(regressions, target, name), os.path.join(out, target, "regression_" + name))
         smv = open(os.path.join(dirs["made"], "smv.img"), "rb").read()
         small = {
             "byte_offset": [b"\x10\x00" + bytes([1, 2, 0x80, 0x10, 0x00, 0x80, 0, 0x80, 1, 0, 0, 0, 5]),
