@@ -180,6 +180,8 @@ def main():
             for name, outcomes, bad in pool.map(one, cases):
                 for outcome in outcomes:
                     tally[outcome] = tally.get(outcome, 0) + 1
+                if (passed + failed) % 2000 == 1999:
+                    print("... %d variants run, %d failed" % (passed + failed + 1, failed), flush=True)
                 if bad:
                     failed += 1
                     print("FAIL %s on %s %s\n%s" % (bad[0], name, bad[1], bad[2][-2000:]), flush=True)
