@@ -92,10 +92,33 @@ int direct_close(void* cookie)
     return rc;
 }
 
+// Opens path read-only when it is a regular file. Without O_NONBLOCK a FIFO
+// would wait here for a writer; the flag is dropped again once the file is
+// known to be regular. -1 (errno) when it cannot be opened, not_regular_file.
+int open_regular(const char* path, int flags)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return not_regular_file;
+    }
+    int now = fcntl(fd, F_GETFL);
+    if (now >= 0) fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    return fd;
+}
+
 int open_plain(const char* path, image_stream& stream)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return -1;
+    int fd = open_regular(path, 0);
+    if (fd < 0) return fd;
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return -1;
+    }
     stream.file = file;
     stream.kind = 1;
     return 1;
@@ -104,7 +127,8 @@ int open_plain(const char* path, image_stream& stream)
 int open_direct(const char* path, image_stream& stream)
 {
     if (debug || verbose) std::fprintf(stderr, "Opening %s with O_DIRECT\n", path);
-    int fd = open(path, O_RDONLY | O_DIRECT | O_CLOEXEC);
+    int fd = open_regular(path, O_DIRECT);
+    if (fd == not_regular_file) return fd;
     // EINVAL: the file system has no direct I/O (the file itself may be fine).
     if (fd < 0 && errno == EINVAL) {
         warn_no_direct_io(path);
@@ -204,6 +228,14 @@ int open_decompressor(const char* path, decompressor d, image_stream& stream)
 
 }  // namespace
 
+FILE* open_regular_file(const char* path)
+{
+    int fd = open_regular(path, 0);
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !file) close(fd);
+    return file;
+}
+
 decompressor decompressor_for(const char* path)
 {
     static const struct { const char* suffix; decompressor d; } table[] = {
@@ -220,7 +252,16 @@ int open_image_stream(const char* path, image_stream& stream)
     stream = image_stream{};
     stream.name = path;
     decompressor d = decompressor_for(path);
-    if (d.program) return open_decompressor(path, d, stream);
+    if (d.program) {
+        // The decompressor too reads only a regular file: a FIFO would hold it, and us, forever.
+        struct stat st;
+        if (stat(path, &st) != 0) return -1;
+        if (!S_ISREG(st.st_mode)) {
+            errno = EINVAL;
+            return not_regular_file;
+        }
+        return open_decompressor(path, d, stream);
+    }
     if (o_direct) return open_direct(path, stream);
     return open_plain(path, stream);
 }

@@ -23,9 +23,12 @@ struct image_stream {
     bool decompressor_failed = false;           // set at close: the decompressor ended with an error
 };
 
+constexpr int not_regular_file = -2;  // open_image_stream: a FIFO, device or socket, never opened
+
 // Opens path as stream (decompressor by name suffix, else direct I/O with
 // -o_direct, else a plain file). 1 on success, -1 on failure with errno telling
-// why; prints nothing. Sets len to 0.
+// why, not_regular_file for anything but a regular file (a compressed one for
+// the decompressor); prints nothing. Sets len to 0.
 int open_image_stream(const char* path, image_stream& stream);
 
 // Closes whatever the stream holds and waits for a decompressor; closing a
@@ -53,6 +56,9 @@ FILE* open_from_start(image_stream& stream);
 // Reads count bytes from the stream's current position. Returns the number read.
 // A decompressor's output ends after max_pipe_bytes, with a message.
 int64_t read_stream(image_stream& stream, void* dst, int64_t count);
+
+// fopen(path, "rb") for a regular file only; null otherwise (errno EINVAL).
+FILE* open_regular_file(const char* path);
 
 // The decompressor a name calls for, by its case-sensitive suffix: the program
 // and its option ("-c", "-dc" or none), or a null program for none.

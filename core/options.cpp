@@ -90,7 +90,7 @@ bool host_is_big_endian()
 // ---------------------------------------------------------------- the walk
 
 // What one option asks of the walk.
-enum class step { next, stop, short_usage, long_usage, fatal };
+enum class step { next, stop, short_usage, long_usage, fatal, failed };
 
 // The argument list and the index of the argument being looked at.
 struct arg_cursor {
@@ -534,8 +534,9 @@ step group_value(arg_cursor& c)
     return step::next;
 }
 
-// The map is read at once: an HDF5 file through read_pixelmap; anything else is
-// the old CrystFEL geometry, no longer read.
+// The map is read at once, and only an HDF5 file is one: a map that cannot be
+// had fails the run (status 1) before any image is read, since an unassembled
+// conversion reported as success would be a wrong result.
 step pixelmap_value(arg_cursor& c)
 {
     const char* path;
@@ -544,24 +545,22 @@ step pixelmap_value(arg_cursor& c)
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         std::fprintf(stderr, "Can not open geometry file: %s\n", path);
-        return step::next;
+        return step::failed;
     }
     unsigned char head[8];
-    if (std::fread(head, 1, sizeof head, f) != sizeof head) {
+    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    if (!whole) {
         std::fprintf(stderr, "Read error on geometry file: %s\n", path);
-        std::fclose(f);
-        return step::next;
+        return step::failed;
+    }
+    if (!check_hdf5_signature(head, sizeof head)) {
+        std::fprintf(stderr, "CrystFEL format no longer supported.\n");
+        return step::failed;
     }
     copy_text(pixelmap_filename, sizeof pixelmap_filename, path);
-    if (check_hdf5_signature(head, sizeof head)) {
-        pixelmap_type = 20;
-        if (read_pixelmap(path) != 1) return step::fatal;
-    } else {
-        std::fprintf(stderr, "CrystFEL format no longer supported.\n");
-        pixelmap_geometry = nullptr;
-    }
-    std::fclose(f);
-    return step::next;
+    pixelmap_type = 20;
+    return read_pixelmap(path) == 1 ? step::next : step::failed;
 }
 
 step parallel_on(arg_cursor&)
@@ -1009,6 +1008,7 @@ parse_outcome walk_arguments(int argc, char** argv)
         if (s == step::short_usage) return parse_outcome::short_usage;
         if (s == step::long_usage) return parse_outcome::long_usage;
         if (s == step::fatal) return parse_outcome::fatal;
+        if (s == step::failed) return parse_outcome::failed;
     }
     // The arguments ran out before any file name.
     if (standalone_conversion()) {
@@ -1031,6 +1031,8 @@ void parse_options(int argc, char** argv)
         usage_long(1);
     case parse_outcome::fatal:
         std::exit(-1);
+    case parse_outcome::failed:
+        std::exit(1);
     case parse_outcome::done:
         break;
     }

@@ -8,6 +8,7 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/open.h"
 #include "core/raw_impl.h"
 #include "core/read.h"
 #include "core/settings.h"
@@ -182,7 +183,7 @@ int read_narrow(const char* path, image_record& record, image_stream& stream, in
 // decoding: a further frame must be known to fit before it is decoded.
 bool packed_size(const char* path, int& width, int& height)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = open_regular_file(path);
     if (!file) return false;
     char line[8192];
     bool found = false;

@@ -128,8 +128,10 @@ int open_and_detect(const char* path, image_stream& stream)
         report_directory(path);
         return -1;
     }
-    if (open_image_stream(path, stream) < 0) {
-        std::snprintf(message_buffer, sizeof message_buffer, "%s: %s", path, std::strerror(errno));
+    int opened = open_image_stream(path, stream);
+    if (opened < 0) {
+        std::snprintf(message_buffer, sizeof message_buffer, "%s: %s", path,
+                      opened == not_regular_file ? "not a regular file" : std::strerror(errno));
         print_message(message_buffer);
         return -1;
     }

@@ -1,26 +1,26 @@
 #include "formats/cbf.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <cbflib/cbf.h>
 #include <cbflib/cbf_simple.h>
 
 #include "core/checked_size.h"
+#include "core/isolate.h"
+#include "core/open.h"
 #include "core/settings.h"
 #include "display/messages.h"
 #include "formats/cbf_decode.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,89 +28,35 @@ namespace {
 
 constexpr size_t read_piece = size_t(1) << 20;  // decompressor output is read 1 MiB at a time
 
-// The decompressor for a compressed name: program and first argument ("" for none).
-bool decompressor_for(const char* path, const char** program, const char** option)
+// Reads all of a decompressor's output into a buffer that doubles from 1 MiB,
+// refusing more than max_pipe_bytes like every other piped format. nullptr
+// with a message when memory runs out or the output is longer.
+char* read_all(image_stream& stream, size_t* size)
 {
-    struct entry { const char* suffix; const char* program; const char* option; };
-    static const entry table[] = {
-        {".Z", "zcat", ""}, {".gz", "gunzip", "-c"}, {".xz", "xzcat", ""},
-        {".bz", "bunzip2", "-c"}, {".bz2", "bunzip2", "-c"},
-    };
-    size_t length = std::strlen(path);
-    for (const entry& e : table) {
-        size_t n = std::strlen(e.suffix);
-        if (length > n && std::strcmp(path + length - n, e.suffix) == 0) {
-            *program = e.program;
-            *option = e.option;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Starts program (without a shell) on path with its output on a pipe and its
-// errors discarded. The pipe's read end, or -1 when it cannot be started.
-int start_decompressor(const char* program, const char* option, const char* path, pid_t* child)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[4];
-    int argc = 0;
-    argv[argc++] = const_cast<char*>(program);
-    if (*option) argv[argc++] = const_cast<char*>(option);
-    argv[argc++] = const_cast<char*>(path);
-    argv[argc] = nullptr;
-    int rc = posix_spawnp(child, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    return fds[0];
-}
-
-void wait_for(pid_t child)
-{
-    int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// Reads all of fd into a buffer that doubles from 1 MiB, refusing more than
-// max_buffer_bytes. nullptr with a message when memory runs out.
-char* read_all(int fd, const char* path, size_t* size)
-{
-    size_t capacity = read_piece, used = 0;
-    char* data = static_cast<char*>(std::malloc(capacity));
+    int64_t capacity = int64_t(read_piece), used = 0;
+    char* data = static_cast<char*>(std::malloc(size_t(capacity)));
     for (;;) {
         if (!data) {
             std::fprintf(stderr, "not enough memory.\n");
             return nullptr;
         }
-        size_t want = capacity - used < read_piece ? capacity - used : read_piece;
-        ssize_t got = read(fd, data + used, want);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        used += size_t(got);
-        if (used < capacity) continue;
-        if (capacity * 2 > size_t(max_buffer_bytes)) {
-            std::fprintf(stderr, "Error: %s decompresses to more than %lld bytes.\n", path,
-                         static_cast<long long>(max_buffer_bytes));
-            std::free(data);
-            return nullptr;
+        used += read_stream(stream, data + used, capacity - used);
+        if (used < capacity || stream.pipe_limit_hit) break;
+        if (capacity == max_pipe_bytes) {
+            char probe;  // reports and sets pipe_limit_hit when the output goes on
+            read_stream(stream, &probe, 1);
+            break;
         }
-        void* grown = std::realloc(data, capacity * 2);
+        capacity = std::min(capacity * 2, max_pipe_bytes);
+        void* grown = std::realloc(data, size_t(capacity));
         if (!grown) std::free(data);
         data = static_cast<char*>(grown);
-        capacity *= 2;
     }
-    *size = used;
+    if (stream.pipe_limit_hit) {
+        std::free(data);
+        return nullptr;
+    }
+    *size = size_t(used);
     return data;
 }
 
@@ -444,6 +390,41 @@ const char* own_header(const char* path, const char* header)
 }
 
 // Parses a file held in memory into a new handle; status as cbfwrap's.
+// CBFlib's parser is library code that damaged text can crash or hold: every
+// file is parsed in a child first, and read only when that parse ended well.
+constexpr int parse_deadline_ms = 5000;
+
+struct parse_probe {
+    const char* path;  // the file, when data is null
+    const char* data;  // the file in memory, or null
+    size_t size;
+};
+
+bool parse_in_child(void* context, int fd)
+{
+    const auto* probe = static_cast<const parse_probe*>(context);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);  // the parent prints the parse's messages itself
+    cbf_handle h = nullptr;
+    if (cbf_make_handle(&h) != 0) return false;
+    FILE* file = probe->data ? nullptr : open_regular_file(probe->path);
+    if (!probe->data && !file) return false;
+    if (probe->data) cbf_read_buffered_file(h, nullptr, MSG_DIGESTNOW, probe->data, probe->size);
+    else cbf_read_file(h, file, MSG_DIGESTNOW);
+    const char done = 1;
+    return write_all(fd, &done, 1);
+}
+
+bool parse_survives(const char* path, const char* data, size_t size)
+{
+    parse_probe probe{path, data, size};
+    std::string answer;
+    if (run_in_child(parse_in_child, &probe, parse_deadline_ms, answer) && answer.size() == 1) return true;
+    std::fprintf(stderr, "qelm: the CBF file %s could not be parsed (damaged file?)\n", path);
+    std::fflush(stderr);
+    return false;
+}
+
 void parse_memory(cbf_handle h, int* status, const char* data, size_t size)
 {
     int code = cbf_read_buffered_file(h, nullptr, MSG_DIGESTNOW, data, size);
@@ -454,6 +435,10 @@ void read_memory_image(int* status, cbf_array_info* info, cbf_geometry* geometry
                        const char* path, image_record& record, const char* header,
                        const char* data, size_t size)
 {
+    if (!parse_survives(path, data, size)) {
+        *status = -1;
+        return;
+    }
     cbf_handle h = nullptr;
     if (cbf_make_handle(&h) != 0) {
         *status = 0;
@@ -483,24 +468,24 @@ void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const ch
 {
     *status = 0;
     const char* header = own_header(path, header_text);
-    const char* program = nullptr;
-    const char* option = nullptr;
-    if (decompressor_for(path, &program, &option)) {
-        pid_t child = 0;
-        int fd = start_decompressor(program, option, path, &child);
-        if (fd < 0) return;  // the read fails without a message
+    if (decompressor_for(path).program) {
+        image_stream stream;
+        if (open_image_stream(path, stream) < 0) return;  // the read fails without a message
         size_t size = 0;
-        char* data = read_all(fd, path, &size);
-        close(fd);
-        wait_for(child);
+        char* data = read_all(stream, &size);
+        close_image_stream(path, stream);
         if (!data) return;
         read_memory_image(status, info, geometry, path, record, header, data, size);
         std::free(data);
         return;
     }
+    if (!parse_survives(path, nullptr, 0)) {
+        *status = -1;
+        return;
+    }
     cbf_handle h = nullptr;
     if (cbf_make_handle(&h) != 0) return;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = open_regular_file(path);
     if (!file) {
         std::fprintf(stderr, " Couldn't open the CBF file %s\n", path);
         *status = -1;

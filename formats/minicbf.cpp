@@ -1,5 +1,7 @@
 #include "formats/minicbf.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/open.h"
 #include "core/settings.h"
 #include "display/messages.h"
 #include "formats/cbf.h"
@@ -116,41 +119,35 @@ void print_read_error(const char* path)
 }
 
 // The compressed section: exactly size bytes, or with size 0 everything to the
-// end of the input in a buffer that starts at 2 bytes a pixel and doubles.
-unsigned char* read_section(cbf_input& in, int64_t size, int64_t pixels, size_t* length)
+// end of the input, at most max_pipe_bytes. The buffer grows with what
+// arrives, so a size the input does not hold costs no more than the input.
+unsigned char* read_section(cbf_input& in, int64_t size, size_t* length)
 {
-    int64_t capacity = size;
-    if (size == 0 && !checked_size({pixels, 2}, max_buffer_bytes, capacity)) capacity = 0;
-    auto* data = static_cast<unsigned char*>(std::malloc(capacity > 0 ? capacity : 1));
-    if (!data || capacity == 0) {
-        std::fprintf(stderr, "memory allocation error\n");
+    const int64_t target = size > 0 ? size : max_pipe_bytes;
+    int64_t capacity = std::min<int64_t>(target, int64_t(1) << 20), used = 0;
+    auto* data = static_cast<unsigned char*>(std::malloc(size_t(capacity)));
+    for (;;) {
+        if (!data) {
+            std::fprintf(stderr, "memory allocation error\n");
+            return nullptr;
+        }
+        used += int64_t(cbf_input_read(in, data + used, size_t(capacity - used)));
+        if (used < capacity || used == target) break;
+        capacity = std::min(capacity * 2, target);
+        void* grown = std::realloc(data, size_t(capacity));
+        if (!grown) std::free(data);
+        data = static_cast<unsigned char*>(grown);
+    }
+    unsigned char probe;
+    const bool short_read = size > 0 && used < size;
+    const bool too_long = size == 0 && used == target && cbf_input_read(in, &probe, 1) == 1;
+    if (short_read || too_long) {
+        if (short_read) std::fprintf(stderr, "read error\n");
+        else std::fprintf(stderr, "error: binary section longer than %lld bytes\n", static_cast<long long>(target));
         std::free(data);
         return nullptr;
     }
-    size_t used = cbf_input_read(in, data, size_t(capacity));
-    if (size > 0) {
-        if (used < size_t(size)) {
-            std::fprintf(stderr, "read error\n");
-            std::free(data);
-            return nullptr;
-        }
-    } else {
-        while (used == size_t(capacity)) {
-            int64_t larger = 0;
-            void* grown = checked_size({capacity, 2}, max_buffer_bytes, larger)
-                              ? std::realloc(data, size_t(larger))
-                              : nullptr;
-            if (!grown) {
-                std::fprintf(stderr, "memory allocation error\n");
-                std::free(data);
-                return nullptr;
-            }
-            data = static_cast<unsigned char*>(grown);
-            used += cbf_input_read(in, data + used, size_t(larger - capacity));
-            capacity = larger;
-        }
-    }
-    *length = used;
+    *length = size_t(used);
     return data;
 }
 
@@ -445,14 +442,26 @@ int read_minicbf_image(const char* path, image_record& record, cbf_input& in, ch
     ny = record.total_pixels_y;
     int64_t pixels = int64_t(nx) * ny;
     int64_t size = binary_size(header);
-    if (claim_image_buffer(path, record, nx, ny) != 1) return -1;
     if (!at_data) {
         std::fprintf(stderr, "read error\n");
         return -1;
     }
+    // The section is read before the image buffer is claimed: byte-offset data
+    // take at least one byte a pixel, and a size the data cannot hold is
+    // refused without a buffer of that size.
     size_t length = 0;
-    unsigned char* data = read_section(in, size, pixels, &length);
+    unsigned char* data = read_section(in, size, &length);
     if (!data) return -1;
+    if (int64_t(length) < pixels) {
+        std::fprintf(stderr, "%s: file %s: %lld bytes of binary data can not hold %d x %d pixels.\n", progname,
+                     path, static_cast<long long>(length), nx, ny);
+        std::free(data);
+        return -1;
+    }
+    if (claim_image_buffer(path, record, nx, ny) != 1) {
+        std::free(data);
+        return -1;
+    }
     if (!decode_section(path, data, size > 0, &length, record.Idata, pixels)) {
         std::free(data);
         return -1;

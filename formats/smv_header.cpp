@@ -23,11 +23,20 @@ void write_length_field(char* text, int length)
         text[length_field + 5] = ' ';
 }
 
+// The "}" that ends the header: the first one that starts a line, as the
+// reader takes it. A "}" inside a value ends nothing. Null when there is none.
+char* header_end(char* text)
+{
+    for (char* p = std::strchr(text, '}'); p; p = std::strchr(p + 1, '}'))
+        if (p == text || p[-1] == '\n') return p;
+    return nullptr;
+}
+
 }  // namespace
 
 void put_smv_value(const char* key, const char* value, char* text)
 {
-    const char* brace = std::strchr(text, '}');
+    const char* brace = header_end(text);
     size_t at = brace ? size_t(brace - text) : std::strlen(text);
     std::string line = std::string(key) + "=" + value + ";\n}\f\n";
     if (at + line.size() + 4 > size_t(smv_header_capacity - pad_reserve)) return;
@@ -43,7 +52,7 @@ void put_smv_value(const char* key, const char* value, char* text)
 void get_smv_value(const char* key, char* out, const char* text)
 {
     out[0] = '\0';
-    const char* brace = std::strchr(text, '}');
+    const char* brace = header_end(const_cast<char*>(text));
     size_t limit = brace ? size_t(brace - text) : std::strlen(text);
     std::string pattern = std::string("\n") + key + "=";
     const char* found = nullptr;
@@ -61,7 +70,7 @@ void get_smv_value(const char* key, char* out, const char* text)
 void pad_smv_header(char* text, int block)
 {
     if (block < 1) block = 1;
-    char* brace = std::strchr(text, '}');
+    char* brace = header_end(text);
     if (!brace) {
         size_t end = std::strlen(text);
         text[end] = '\n';

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -189,6 +192,37 @@ void take_image_geometry()
 
 // Replaces main_image by the crop rectangle, which lies inside it; the header
 // follows the new size.
+bool refuse_existing(const char* path)
+{
+    std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", path);
+    std::fflush(stderr);
+    return true;
+}
+
+// true (message printed) when path names anything, a dangling link included.
+bool output_exists(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && refuse_existing(path);
+}
+
+// Renames the finished temporary file to path unless path exists by now; a
+// file system without that rename gets a hard link, which refuses the same.
+bool move_into_place(const char* temporary, const char* path)
+{
+    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_NOREPLACE) == 0) return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (link(temporary, path) == 0) {
+            unlink(temporary);
+            return true;
+        }
+    }
+    if (errno == EEXIST) return !refuse_existing(path);
+    std::fprintf(stderr, "qelm: can not open output file %s\n", path);
+    std::fflush(stderr);
+    return false;
+}
+
 int crop_main_image(const crop_box& box, int32_t* region, int64_t count)
 {
     copy_region(main_image.Idata, nx, ny, region, box.width, box.height, box.x, box.y);
@@ -277,21 +311,25 @@ int convert_to_smv(const char* input_path, const char* output_path)
         }
     }
 
-    // O_EXCL: an existing file or link is never replaced or followed, and no
-    // other process can slip one in between a check and the creation.
-    // No output written is a failed job (status 1), never reported as success.
-    int fd = open(output_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The image is written to a temporary file beside the output and moved into
+    // place only when complete, so that a failed write (a full disk) leaves no
+    // partial output. An existing file or link is never replaced: the final
+    // move refuses one that appeared meanwhile.
+    if (output_exists(output_path)) return 1;
+    std::string temporary = std::string(output_path) + ".XXXXXX";
+    int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) {
-        if (errno == EEXIST)
-            std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", output_path);
-        else
-            std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
+        std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
         return 1;  // the job failed: never reported as success
     }
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     FILE* out = fdopen(fd, "wb");
     if (!out) {
         close(fd);
+        unlink(temporary.c_str());
         std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
         return 1;
@@ -300,7 +338,13 @@ int convert_to_smv(const char* input_path, const char* output_path)
     if (file_type != 3) make_smv_header();
     if (crop && crop_main_image(box, region.data(), crop_count) != 1) {
         std::fclose(out);
+        unlink(temporary.c_str());
         return -1;
     }
-    return write_smv(output_path, out, main_image) == 1 ? 0 : 1;
+    const bool written = write_smv(output_path, out, main_image) == 1;
+    if (!written || !move_into_place(temporary.c_str(), output_path)) {
+        unlink(temporary.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -36,7 +36,7 @@ hid_t from_candidates(hid_t file)
         if (!name[0]) continue;
         if (verbose) std::fprintf(stderr, "Looking for Dataset: %s\n", name);
         hid_t dataset = -1;
-        if (slot < 2 && debug) {
+        if ((slot < 2 && debug) || hdf5_header_failed) {  // without a header text the names are tried as they are
             dataset = try_open(file, name);
             if (dataset >= 0) std::fprintf(stderr, "Found Dataset %s\n", name);
         } else if (header_lists(name)) {

@@ -46,6 +46,10 @@ size_t corrupt(const char* filter)
     return 0;
 }
 
+// A chunk that decodes to other than the chunk's size would leave the library
+// copying a whole chunk out of a shorter buffer.
+bool wrong_size(uint64_t decoded) { return expected_chunk_bytes > 0 && decoded != uint64_t(expected_chunk_bytes); }
+
 // LZ4 chunk: 8-byte big-endian decoded size, 4-byte big-endian block size, then
 // per block a 4-byte big-endian stored length and the block, stored raw when
 // that length equals the block's decoded size.
@@ -56,7 +60,7 @@ size_t lz4_filter(unsigned int flags, size_t, const unsigned int[], size_t nbyte
     if (nbytes < 12) return corrupt("LZ4");
     const uint64_t total = big_endian(in, 8);
     uint64_t block = big_endian(in + 8, 4);
-    if (total > uint64_t(max_buffer_bytes) || (block == 0 && total > 0)) return corrupt("LZ4");
+    if (total > uint64_t(max_buffer_bytes) || (block == 0 && total > 0) || wrong_size(total)) return corrupt("LZ4");
     if (block > total) block = total;
     auto* out = static_cast<unsigned char*>(new_chunk(int64_t(total)));
     if (!out) return 0;
@@ -98,7 +102,7 @@ size_t bitshuffle_filter(unsigned int flags, size_t cd_nelmts, const unsigned in
     }
     const bool lz4 = compression == 2;
     const int64_t total = lz4 ? bitshuffle_lz4_decoded_size(in, int64_t(nbytes)) : int64_t(nbytes);
-    if (total < 0) return corrupt("bitshuffle");
+    if (total < 0 || wrong_size(uint64_t(total))) return corrupt("bitshuffle");
     auto* out = static_cast<uint8_t*>(new_chunk(total));
     if (!out) return 0;
     if (bitshuffle_decode(in, int64_t(nbytes), out, total, elem_size, block, lz4) != total) {
@@ -121,8 +125,9 @@ size_t lzf_filter(unsigned int flags, size_t cd_nelmts, const unsigned int cd_va
         if (!out) return 0;
         errno = 0;
         unsigned n = lzf_decompress(*buf, unsigned(nbytes), out, unsigned(capacity));
-        if (n > 0) return replace_chunk(out, size_t(capacity), n, buf_size, buf);
+        if (n > 0 && !wrong_size(n)) return replace_chunk(out, size_t(capacity), n, buf_size, buf);
         H5free_memory(out);
+        if (n > 0) break;
         if (errno != E2BIG) break;
         capacity += step;
     }

@@ -8,6 +8,7 @@
 
 #include "hdf5/filters.h"
 #include "hdf5/state.h"
+#include "hdf5/storage_check.h"
 
 namespace {
 
@@ -192,12 +193,14 @@ herr_t list_dataset(hid_t location, const char* name)
         filters = list_hdf5_filters(dataset);
     }
     bool ok = true, is_number = false;
-    if (native >= 0) ok = number_values(dataset, native, count, rank, value, is_number);
+    // Values are read only from storage that is whole and inside the file.
+    const bool readable = count <= 0 || count > 64 || check_dataset_storage(dataset, 0, name, false) == storage_ok;
+    if (native >= 0 && readable) ok = number_values(dataset, native, count, rank, value, is_number);
     if (!ok) {
         std::fprintf(stderr, "error: H5Dread for %s\n", name);
     } else if (!is_number) {
         H5T_class_t cls = H5Tget_class(stored);
-        if (cls == H5T_STRING) {
+        if (cls == H5T_STRING && readable) {
             value.clear();
             string_values(dataset, stored, count, value);
         } else if (cls == H5T_OPAQUE) {
@@ -275,6 +278,16 @@ herr_t build_hdf5_header(hid_t location, const char* name, const H5O_info_t* inf
     case H5O_TYPE_NAMED_DATATYPE: return append(std::string(name) + "  (Datatype)\n") ? 0 : -1;
     default: return append(std::string(name) + "  (Unknown)\n") ? 0 : -1;
     }
+}
+
+bool set_hdf5_header_text(const char* text, int64_t length)
+{
+    clear_hdf5_header();
+    if (!header_room(length)) return false;
+    std::memcpy(hdf5_header, text, size_t(length));
+    hdf5_header[length] = '\0';
+    hdf5_header_length = int64_t(std::strlen(hdf5_header));
+    return true;
 }
 
 void clear_hdf5_header()

@@ -15,6 +15,9 @@
 // Returns 0 to go on, -1 to stop (message printed).
 herr_t build_hdf5_header(hid_t location, const char* name, const H5O_info_t* info, void* unused);
 
+// Makes hdf5_header a copy of length characters of text; false when no memory.
+bool set_hdf5_header_text(const char* text, int64_t length);
+
 // Empties hdf5_header for a new file (the buffer is kept).
 void clear_hdf5_header();
 

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "hdf5/filters.h"
 #include "hdf5/state.h"
+#include "hdf5/storage_check.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ float* read_floats(hid_t file, const char* name, int64_t& count, hsize_t* dims, 
     float* values = nullptr;
     if (points >= 0 && checked_size({int64_t(points), 4}, max_buffer_bytes, bytes)) {
         values = static_cast<float*>(std::malloc(size_t(bytes > 0 ? bytes : 4)));
-        if (values && H5Dread(dataset, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values) < 0) {
+        if (values && (check_dataset_storage(dataset, 0, name, false) != storage_ok ||
+                       H5Dread(dataset, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values) < 0)) {
             std::free(values);
             values = nullptr;
         }

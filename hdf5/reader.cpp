@@ -12,6 +12,7 @@
 
 #include "core/checked_size.h"
 #include "core/image.h"
+#include "core/open.h"
 #include "core/settings.h"
 #include "display/messages.h"
 #include "formats/pack.h"
@@ -19,9 +20,11 @@
 #include "hdf5/filters.h"
 #include "hdf5/geometry.h"
 #include "hdf5/header.h"
+#include "hdf5/header_child.h"
 #include "hdf5/pixelmap.h"
 #include "hdf5/slabs.h"
 #include "hdf5/state.h"
+#include "hdf5/storage_check.h"
 
 namespace {
 
@@ -80,8 +83,9 @@ int64_t read_memory(void* context, void* buffer, int64_t capacity)
 bool file_image_room(int64_t held)
 {
     if (hdf5_file_image_size - held > pipe_step - 1 && hdf5_file_image) return true;
-    int64_t size = std::max(hdf5_file_image_size * 2, held + pipe_step);
-    if (size > max_buffer_bytes) return false;
+    // At most max_pipe_bytes of file, the cap of every piped format.
+    int64_t size = std::min(std::max(hdf5_file_image_size * 2, held + pipe_step), max_pipe_bytes + pipe_step);
+    if (held + pipe_step > size) return false;
     auto* grown = static_cast<unsigned char*>(std::realloc(hdf5_file_image, size_t(size)));
     if (!grown) return false;
     hdf5_file_image = grown;
@@ -116,7 +120,8 @@ hid_t open_file(const char* path, const file_source& source)
     if (!source.read_more) return H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT);
     int64_t held = collect_piped_file(source.head, source.head_bytes, source.read_more, source.context);
     if (held < 0) {
-        std::fprintf(stderr, "Qelm: memory allocation error\n");
+        std::fprintf(stderr, "Qelm: memory allocation error (or more than %lld bytes decompressed)\n",
+                     static_cast<long long>(max_pipe_bytes));
         return -2;
     }
     return H5LTopen_file_image(hdf5_file_image, size_t(held), H5LT_FILE_IMAGE_DONT_COPY | H5LT_FILE_IMAGE_DONT_RELEASE);
@@ -141,8 +146,8 @@ int open_cached(const char* path, image_record& record, const file_source& sourc
     }
     hdf5_file = file;
     unsigned_as_signed = 0;
-    clear_hdf5_header();
-    build_hdf5_header_text(hdf5_file);
+    // An empty text when the walk fails: the frame may still read.
+    hdf5_header_failed = build_hdf5_header_isolated(hdf5_file, path) < 0 ? 1 : 0;
     get_hdf5_header_values(record);
     return 1;
 }
@@ -187,7 +192,7 @@ bool slab_range_ok()
         std::fprintf(stderr, "WARNING: Bad slab value. Range is %d - %d\n", 1, total_slabs);
     else if (slab_thickness < 1 || slab_thickness > total_slabs)
         std::fprintf(stderr, "WARNING: Bad slab thickness. Range is %d - %d\n", 1, total_slabs);
-    else if (current_slab + slab_thickness > total_slabs)
+    else if (int64_t(current_slab) + slab_thickness > total_slabs)
         std::fprintf(stderr, "WARNING: current_slab + slab_thickness > total_slabs\n");
     else {
         if (slab_thickness == 1)
@@ -363,7 +368,9 @@ bool read_packed(read_objects& objects, int32_t* target)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (H5Dread(objects.dataset, objects.native_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, packed.data()) < 0) return false;
+    if (check_dataset_storage(objects.dataset, 0, "packed image", true) != storage_ok ||
+        H5Dread(objects.dataset, objects.native_type, H5S_ALL, H5S_ALL, H5P_DEFAULT, packed.data()) < 0)
+        return false;
     unpack_packed_buffer(packed.data(), bytes, packed_width, packed_height, target);
     return true;
 }
@@ -393,6 +400,7 @@ int read_with(const char* path, image_record& record, const file_source& source)
     if (dectris_kludge == 1) unsigned_as_signed = 1;
 
     read_objects objects;
+    if (hdf5_header_failed && probe_image_dataset_isolated(hdf5_file, path) < 0) return fail(objects, false);
     objects.dataset = open_image_dataset(hdf5_file);
     if (objects.dataset < 0) return fail(objects, true);
     image_shape shape;

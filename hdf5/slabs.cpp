@@ -14,6 +14,7 @@
 #include "hdf5/filters.h"
 #include "hdf5/slabs_impl.h"
 #include "hdf5/state.h"
+#include "hdf5/storage_check.h"
 
 void convert_slabs_int8(int32_t* d, const int8_t* s, int64_t p, int n, int o, double c)
 {
@@ -359,6 +360,10 @@ int read_hdf5_slabs(hid_t dataset, hid_t type, hid_t memory_space, hid_t file_sp
         print_message(message_buffer);
         return -1;
     }
+    char name[512] = "";
+    if (H5Iget_name(dataset, name, sizeof name) < 0) name[0] = '\0';
+    int storage = check_dataset_storage(dataset, file_space, name, true);
+    if (storage != storage_ok) return storage;
     herr_t status = 0;
     if (!read_frames_direct(dataset, info_of(kind).native, file_space, buffer, bytes))
         status = H5Dread(dataset, info_of(kind).native, memory_space > 0 ? memory_space : H5S_ALL,

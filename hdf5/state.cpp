@@ -10,6 +10,9 @@ unsigned char* slab_read_buffer = nullptr;
 int64_t slab_read_buffer_size = 0;
 unsigned char* chunk_read_buffer = nullptr;
 int64_t chunk_read_buffer_size = 0;
+int64_t expected_chunk_bytes = 0;
+int hdf5_header_deadline_ms = 5000;
+int hdf5_header_failed = 0;
 
 char* hdf5_header = nullptr;
 int64_t hdf5_header_size = 0;

@@ -21,8 +21,11 @@ extern unsigned char* slab_read_buffer;    // raw slab data of the last read, na
 extern int64_t slab_read_buffer_size;      // capacity of slab_read_buffer, bytes
 extern unsigned char* chunk_read_buffer;   // one compressed chunk as stored, for direct chunk reads; kept
 extern int64_t chunk_read_buffer_size;     // capacity of chunk_read_buffer, bytes
+extern int64_t expected_chunk_bytes;       // decoded bytes our decoders must deliver per chunk of the dataset read; 0 unchecked
 
 // Header text of the open file: one line per object, sorted naturally.
+extern int hdf5_header_deadline_ms;        // the header walk's child is given up after this long (5000)
+extern int hdf5_header_failed;             // 1 when the open file's header walk failed: its text is empty
 extern char* hdf5_header;                  // NUL-terminated text; null until the first object is listed
 extern int64_t hdf5_header_size;           // capacity of hdf5_header, bytes (text and terminator fit)
 extern int64_t hdf5_header_length;         // characters in hdf5_header before its terminator

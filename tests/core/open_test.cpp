@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,11 +135,10 @@ TEST_F(CompressedInput, BrokenOrMissingInputsFailWithAMessage)
     ASSERT_TRUE(run_command("gzip -c < '" + at("plain.raw") + "' | head -c 100 > '" + at("cut.gz") + "'"));
     EXPECT_EQ(read_quietly(at("cut.gz"), &said), -1);
     EXPECT_NE(said.find("Read error on " + at("cut.gz") + "."), std::string::npos) << said;
-    // A missing compressed file: the decompressor starts and fails; recognition
-    // that has to read reports it.
+    // A missing compressed file is reported before any decompressor starts.
     force_int = 0;
     EXPECT_EQ(read_quietly(at("missing.img.gz"), &said), -1);
-    EXPECT_NE(said.find(": read error on  " + at("missing.img.gz")), std::string::npos) << said;
+    EXPECT_NE(said.find(at("missing.img.gz") + ": No such file or directory"), std::string::npos) << said;
 }
 
 TEST_F(CompressedInput, FailedDecompressionIsAFailedReadEvenWithAllBytesThere)
@@ -291,4 +291,26 @@ TEST_F(DirectInput, DirectoryIsNoImage)
     std::string said;
     EXPECT_EQ(read_quietly(dir, &said), -1);
     EXPECT_EQ(said, "error: " + dir + " is a directory.");
+}
+
+// A FIFO or a device is never opened for reading: the open would wait for a
+// writer (or read forever), whatever the name asks for.
+TEST_F(CompressedInput, OnlyRegularFilesAreRead)
+{
+    use_sample_layout();
+    ASSERT_EQ(mkfifo(at("fifo.img").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("fifo.img.gz").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("fifo.cbf").c_str(), 0600), 0);
+    for (int direct : {0, 1}) {
+        o_direct = direct;
+        for (const char* name : {"fifo.img", "fifo.img.gz", "fifo.cbf"}) {
+            std::string said;
+            EXPECT_EQ(read_quietly(at(name), &said), -1) << name;
+            EXPECT_NE(said.find(at(name) + ": not a regular file"), std::string::npos) << said;
+        }
+    }
+    o_direct = 0;
+    image_stream stream;
+    EXPECT_EQ(open_image_stream("/dev/zero", stream), not_regular_file);
+    EXPECT_EQ(open_regular_file(at("fifo.cbf").c_str()), nullptr);
 }

@@ -460,26 +460,22 @@ TEST(Options, PixelMapFilesThatAreNotHdf5)
 {
     std::string dir = testing::TempDir();
     std::string missing = dir + "/no_such_pixelmap.h5";
-    EXPECT_EQ(walk({"-pixelmap", missing, "a.img"}), parse_outcome::done);
-    EXPECT_STREQ(pixelmap_filename, "");
-    EXPECT_STREQ(image_filename, "a.img");
-
+    // A map that cannot be had fails the run: missing, too short, not HDF5.
     std::string short_file = dir + "/short_pixelmap.geom";
     std::FILE* f = std::fopen(short_file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("abc", f);
     std::fclose(f);
-    EXPECT_EQ(walk({"-pixelmap", short_file, "a.img"}), parse_outcome::done);
-    EXPECT_STREQ(pixelmap_filename, "");
-
     std::string geometry = dir + "/crystfel.geom";
     f = std::fopen(geometry.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("; CrystFEL geometry file\n", f);
     std::fclose(f);
-    EXPECT_EQ(walk({"-pixelmap", geometry, "a.img"}), parse_outcome::done);
-    EXPECT_STREQ(pixelmap_filename, geometry.c_str());
-    EXPECT_EQ(pixelmap_type, 0);
+    for (const std::string& map : {missing, short_file, geometry}) {
+        EXPECT_EQ(walk({"-pixelmap", map, "a.img"}), parse_outcome::failed) << map;
+        EXPECT_STREQ(pixelmap_filename, "");
+        EXPECT_EQ(pixelmap_type, 0);
+    }
     EXPECT_EQ(walk({"-pixelmap"}), parse_outcome::short_usage);
 }
 

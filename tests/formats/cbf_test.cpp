@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -312,6 +313,14 @@ TEST(CbfReader, CompressedFilesReadLikeThePlainFile)
             EXPECT_EQ(image_values(), data) << c.name << " slow " << slow;
         }
     }
+    // A relative name starting with "-" reaches the decompressor as a file, not an option.
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+    ASSERT_EQ(std::system("gzip -c plain.cbf > ./-dc.cbf.gz"), 0);
+    if (main_image.Idata) main_image.Idata[0] = 0;
+    EXPECT_EQ(read_cbf("-dc.cbf.gz", main_image, ""), 1);
+    std::filesystem::current_path(here);
+    EXPECT_EQ(image_values(), data);
     std::vector<char> bytes = cbf_test::file_bytes(path);
     ASSERT_EQ(read_cbf_memory("memory", main_image, "", bytes.data(), bytes.size()), 1);
     EXPECT_EQ(image_values(), data);

@@ -354,11 +354,17 @@ TEST(MinicbfImage, WithoutBinarySizeDecodesAllPixels)
     EXPECT_EQ(r.messages.find("MD5sum"), std::string::npos) << r.messages;
     EXPECT_EQ(image_values(), fabio_values("pilatus_63x41"));
 
-    // Without the size a section that ends early is an error, not a partial image.
+    // Without the size a section that ends early is an error, not a partial image;
+    // fewer bytes than pixels are refused before the image buffer is claimed.
     size_t data = text.size() + 8;
-    r = load_minicbf(write_temp(dir, "nosize_cut.cbf", whole.substr(0, data + 1000)));
-    EXPECT_EQ(r.result, -1);
-    EXPECT_NE(r.messages.find("binary data end after"), std::string::npos) << r.messages;
+    ASSERT_GT(parts.binary.size(), size_t(63 * 41 + 8));
+    const struct { size_t kept; const char* message; } cuts[] = {
+        {63 * 41, "binary data end after"}, {1000, "1000 bytes of binary data can not hold 63 x 41 pixels"}};
+    for (const auto& cut : cuts) {
+        r = load_minicbf(write_temp(dir, "nosize_cut.cbf", whole.substr(0, data + cut.kept)));
+        EXPECT_EQ(r.result, -1);
+        EXPECT_NE(r.messages.find(cut.message), std::string::npos) << r.messages;
+    }
 }
 
 TEST(MinicbfImage, LongHeaderIsTruncatedOnceAndTheImageStillReads)

@@ -114,6 +114,20 @@ TEST_F(SmvConvert, SecondRunOntoTheSameOutputIsRefused)
     EXPECT_EQ(read_bytes(out), first);
 }
 
+// A write that fails part-way (here the file-size limit stands for a full disk)
+// fails the job and leaves neither the output nor its temporary file.
+TEST_F(SmvConvert, FailedWriteLeavesNoPartialOutput)
+{
+    const std::string out = at("limited.img");
+    std::string command = "cd " + shell_word(dir_) + " && trap '' XFSZ && ulimit -f 8 && exec " +
+                          shell_word(QELM_BINARY) + " -sa -smv32bits " + shell_word(at("ramp_little.img")) + " " +
+                          shell_word(out) + " 2>/dev/null";
+    int raw = std::system(("sh -c " + shell_word(command)).c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    EXPECT_NE(access(out.c_str(), F_OK), 0);
+    EXPECT_EQ(std::system(("ls " + shell_word(dir_) + " | grep -q '^limited\\.img\\.'").c_str()) != 0, true);
+}
+
 TEST_F(SmvConvert, CropIsClippedToTheImageOrRefused)
 {
     // 256 x 256 pixels of value 256 y + x; the crop reaches 4 columns and 6 rows past the corner.

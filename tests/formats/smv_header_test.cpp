@@ -72,6 +72,20 @@ TEST(SmvHeader, PutInsertsAtTheBraceAndPadsToFourBytes)
     EXPECT_EQ(std::string(smv_header).find("DISTANCE=100.000;"), at);  // both lines stay
 }
 
+// Only a "}" at a line start ends the header: one inside a value before SIZE1
+// must not make a crop's new size land before the old one, which would win.
+TEST(SmvHeader, BraceInsideAValueEndsNothing)
+{
+    static char text[smv_header_capacity];
+    load(text, "{\nHEADER_BYTES=  512;\nCOMMENT=a}b;\nSIZE1=100;\n}\f\n");
+    EXPECT_EQ(value_of("SIZE1", text), "100");
+    put_smv_value("SIZE1", "50", text);
+    EXPECT_EQ(value_of("SIZE1", text), "50");
+    EXPECT_NE(std::string(text).find("COMMENT=a}b;\nSIZE1=100;\nSIZE1=50;\n}"), std::string::npos) << text;
+    pad_smv_header(text, 512);
+    EXPECT_EQ(std::strlen(text), 512u);
+}
+
 TEST(SmvHeader, PutPastOneBlockWritesTheLength)
 {
     nx = ny = 100;

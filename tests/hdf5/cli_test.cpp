@@ -2,6 +2,8 @@
 // Skipped while the binary's format dispatch does not route HDF5 files to the
 // reader yet.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +105,41 @@ TEST_F(Hdf5Binary, NoDatasetIsReported)
     const std::string none = hdf5_test::fixture_dir("choice") + "/choice_none.h5";
     std::string log = run(qelm() + " -sa -printheader '" + none + "'");
     EXPECT_NE(log.find("Qelm: can not open HDF5 dataset.\n"), std::string::npos) << log;
+}
+
+// Both display-less jobs end within the deadline on a file whose header walk
+// crashes or hangs the library, and the conversion holds the intact frame.
+TEST_F(Hdf5Binary, DamagedHeaderCostsOneMessageAndTheFrameConverts)
+{
+    const std::string damaged = hdf5_test::fixture_dir("damaged");
+    const auto expected = hdf5_test::read_values<int32_t>(damaged + "/whole.i32");
+    for (const char* name : {"walk_crash", "walk_hang"}) {
+        const std::string file = damaged + "/" + name + ".h5", img = out + "/" + name + ".img";
+        const std::string message = "the HDF5 header of " + file + " could not be read (damaged file?)";
+        int status = 0;
+        std::string log = run(qelm() + " -sa -printheader '" + file + "'", &status);
+        EXPECT_TRUE(WIFEXITED(status)) << log;
+        EXPECT_NE(log.find(message), std::string::npos) << log;
+        log = run(qelm() + " -sa -smv32bits '" + file + "' '" + img + "'", &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find(message), std::string::npos) << log;
+        EXPECT_EQ(smv_pixels(img), expected) << name;
+    }
+}
+
+TEST_F(Hdf5Binary, PixelMapThatCannotBeHadFailsTheRunWithoutOutput)
+{
+    const std::string text_map = out + "/map.geom";
+    ASSERT_EQ(std::system(("echo '; CrystFEL geometry' > '" + text_map + "'").c_str()), 0);
+    for (const std::string& map : {out + "/missing.h5", text_map}) {
+        const std::string img = out + "/mapped.img";
+        int status = 0;
+        std::string log = run(qelm() + " -sa -smv32bits -pixelmap '" + map + "' '" + dir + "/s_uint16_bslz4.h5' '" +
+                                  img + "'",
+                              &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << map << "\n" << log;
+        EXPECT_NE(access(img.c_str(), F_OK), 0) << map;
+    }
 }
 
 }  // namespace
