@@ -5,11 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +64,23 @@ run_result run_job(const std::vector<std::string>& args, const std::string& pref
     return r;
 }
 
+// A "%1.2f" number: optional minus, digits, a point, two digits.
+bool two_decimals(const std::string& w)
+{
+    size_t i = w[0] == '-' ? 1 : 0, point = w.find('.');
+    if (point == std::string::npos || point == i || w.size() != point + 3) return false;
+    for (size_t k = i; k < w.size(); k++)
+        if (k != point && !std::isdigit(static_cast<unsigned char>(w[k]))) return false;
+    return true;
+}
+
+// A "%1.2f %1.2f" line.
+bool dps_line(const std::string& line)
+{
+    const size_t blank = line.find(' ');
+    return blank != std::string::npos && two_decimals(line.substr(0, blank)) && two_decimals(line.substr(blank + 1));
+}
+
 struct truth_spot {
     double x, y, snr;
 };
@@ -93,9 +110,8 @@ TEST(FindPeaksJob, RecoversTheSpotsOfAFabioFrame)
     std::istringstream lines(file.substr(12));
     std::string line;
     std::vector<peak_test::row_column> found;
-    const std::regex shape(R"(-?\d+\.\d\d -?\d+\.\d\d)");
     while (std::getline(lines, line)) {
-        ASSERT_TRUE(std::regex_match(line, shape)) << line;
+        ASSERT_TRUE(dps_line(line)) << line;
         std::istringstream f(line);
         peak_test::row_column p;
         f >> p.row >> p.column;
