@@ -5,8 +5,9 @@
 // Output format of a conversion, chosen by the output name's suffix.
 enum class output_kind { none, tiff, jpeg, smv };
 
-// Loads image, runs the peak search (300 spots, spacing 6, I/sigma 5.0) and
-// writes the peak file.
+// Loads image, runs the fast peak search (300 spots, spacing 6, I/sigma 5.0)
+// and writes the peak files: 0, 1 when a peak file could not be written, -1
+// when the image could not be loaded.
 int run_peak_job(const char* image);
 
 // Loads image and prints its header, whether the read succeeded or not;

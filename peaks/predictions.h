@@ -1,9 +1,80 @@
-// Prediction and peak files, and the predicted spots drawn over the picture.
+// The prediction list drawn over the picture, the load frame every spot-file
+// loader runs, and the readers of ".qel" lists and DPS peak lists.
 #pragma once
+#include <cstdint>
+#include <cstdio>
+
+// One spot: position in image pixels (0-based, centre of pixel i at i).
+struct prediction_item {
+    float x;         // column
+    float y;         // row
+    int32_t h;       // Miller indices; 0 when the source gives none
+    int32_t k;
+    int32_t l;
+    int32_t spot_class;  // genfile class 0..3 or socket spot type 0..255; 0 otherwise
+    float value;     // third number of a three-number ".qel" line (I/sigma from the peak search)
+};
+
+// The spots and how to draw them. Invariant: 0 <= count <= capacity; file
+// loaders leave count < capacity.
+struct prediction_list {
+    float spot_ellipse[3];        // DENZO "spot elliptical" numbers, or 0
+    float background_ellipse[3];  // DENZO "background elliptical" numbers, or 0
+    int32_t box_width;            // box drawn round each spot, pixels; < 1 = none
+    int32_t box_height;
+    int32_t* spot_shape;          // box_width x box_height mask, row by row, or null
+    int32_t count;                // items in use
+    int32_t capacity;             // items allocated
+    prediction_item* items;       // the spots in the order read
+};
+
+constexpr float removed_spot = -9999.0f;  // x and y of a spot removed by hand
+
+// Kinds of load_spot_file.
+constexpr int spot_kind_qel = 0;      // ".qel" list: x y [value] or x y h k l, user pixels
+constexpr int spot_kind_dps = 1;      // DPS peak list ("peaks.file"): header line, then row column [h k l]
+constexpr int spot_kind_genfile = 2;  // genfile, read by the prediction file dispatch
 
 // Loads a prediction file of any supported kind into the prediction list,
 // shows it and remembers path as pred_filename. 1 on success, -1 after a message.
 int load_pred_file(const char* path);
 
+// Reads the spot file path into list (every caller passes pred_list) inside
+// the load frame: the number of spots read, -1 when the file cannot be opened
+// (nothing changes), 0 when no item array could be allocated. Kind 0 and any
+// unknown kind read a ".qel" list, 1 a DPS peak list. A ".qel" list is in the
+// user's pixel convention unless image_pixels says it holds image pixels
+// already, as the peak search's "peaks.qel" does.
+int load_spot_file(const char* path, prediction_list& list, int kind, bool image_pixels = false);
+
+// load_spot_file(path, pred_list, 1).
+int load_dps_peaks(const char* path);
+
+// Wipes the overlay from the image window: clears preds_shown, redraws the
+// image window, and sets preds_shown back only while loading_next_pred.
+void erase_predictions();
+
+// Reads the lines of an opened spot file into list, each spot through
+// append_prediction; false when the array could not grow.
+using spot_reader = bool (*)(FILE* file, prediction_list& list);
+
+// The load frame round read: opens path (-1 and nothing changed when it
+// cannot), shows the busy indicator, wipes a shown overlay, empties list to
+// 1024 items and a 7 x 7 box (0 when that fails), reads, then writes
+// "%d spots." when say_count, and when spots were read marks the list loaded
+// with kind_code, shows and draws it. Returns the count.
+int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_reader read, bool say_count);
+
+// Appends item and grows the array by 1024 as soon as count reaches capacity;
+// false, after a message, when growing fails (the spots so far stay).
+bool append_prediction(prediction_list& list, const prediction_item& item);
+
+// Draws all predictions (-1) or item index of pred_list into the image window
+// and the Magnify window.
+void draw_predictions(int index);
+
 // Draws prediction item index of pred_list into image_drawable; -1 draws all.
 void draw_predictions_image(int index);
+
+// Sets the Predictions window's Show Predictions toggle on without notification.
+void set_show_predictions_toggle();

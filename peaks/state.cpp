@@ -1,6 +1,16 @@
 #include "peaks/state.h"
 
+prediction_list pred_list = {};
+int pred_type = 0;
 int loading_next_pred = 0;
+peak_record* peak_list = nullptr;
+int peak_count = 0;
+int peak_capacity = 0;
+int ignore_ice_rings = 0;
+uint16_t ice_ring_radii[ice_ring_table_size] = {};
+circle_point* qelm_circle[circle_table_radii] = {};
+int qelm_ncircle[circle_table_radii] = {};
+peak_search_switches window_search_switches = {1, 1, 0};
 Widget textField_dps_isigma = nullptr;
 Widget textField_dps_nspots = nullptr;
 Widget textField_dps_minspacing = nullptr;

@@ -9,7 +9,6 @@
 
 #include "background/background_window.h"
 #include "core/settings.h"
-#include "peaks/circle_tables.h"
 #include "remote/socket_server.h"
 #include "display/xstate.h"
 #include "output/save_window.h"
@@ -66,9 +65,6 @@ void init_gl()
     if (use_gl && !glXQueryExtension(display, &error_base, &event_base)) use_gl = 0;
 }
 void reset_trackball() {}
-
-// The circle tables come with the peak search.
-void init_circle_tables() {}
 
 // The socket server comes with its own work; asking for it says so.
 void init_display_socket(int port, Widget)

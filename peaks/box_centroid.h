@@ -1,0 +1,13 @@
+// Centre of mass of the pixel values in a box.
+#pragma once
+#include <cstdint>
+
+// Centre of mass (cx, cy) in image pixels of the values in the box of
+// 2 * (box_w / 2) + 1 columns and 2 * (box_h / 2) + 1 rows centred on (x, y),
+// pixels outside the image left out; a zero sum gives the box's centre. When
+// that result, rounded (halves to even), is another pixel, the centre of mass
+// of the same-sized box about the rounded result is returned instead. Box
+// sizes of 0 or less come from the Statistics window's box fields, and when
+// those give none from the magnified region.
+void box_centroid(const int32_t* data, int width, int height, int x, int y, double* cx, double* cy, int box_w,
+                  int box_h);

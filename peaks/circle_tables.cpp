@@ -1,0 +1,80 @@
+#include "peaks/circle_tables.h"
+
+#include <cstdio>
+
+#include "peaks/state.h"
+
+namespace {
+
+// Room of each table: r * 2 pi + 2 points, truncated; all radii together.
+constexpr int room(int r) { return int(r * 6.283185307179586 + 2); }
+constexpr int all_rooms()
+{
+    int n = 0;
+    for (int r = 0; r < circle_table_radii; r++) n += room(r);
+    return n;
+}
+
+circle_point circle_pool[all_rooms()];  // the tables' points, one run per radius; never freed
+
+inline void put(circle_point*& p, int x, int y)
+{
+    *p++ = circle_point{int16_t(x), int16_t(y)};
+}
+
+}  // namespace
+
+int make_circle_points(int cx, int cy, int r, circle_point* points)
+{
+    circle_point* p = points;
+    if (r == 0) {
+        put(p, cx, cy);
+        return 1;
+    }
+    put(p, cx, cy + r);
+    put(p, cx, cy - r);
+    int u = 0, w = r, e = 2 - 2 * r;
+    while (w > 0) {
+        if ((e < 0 && 2 * (e + w) > 1) || e == 0 || (e > 0 && 2 * (e - u) <= 1)) {
+            u++;
+            w--;
+            e += 2 * (u - w) + 2;
+        } else if (e < 0) {
+            u++;
+            e += 2 * u + 1;
+        } else {
+            w--;
+            e -= 2 * w - 1;
+        }
+        if (w == 0) {
+            put(p, cx + u, cy);
+            put(p, cx - u, cy);
+        } else if (u == 0) {
+            put(p, cx, cy + w);
+            put(p, cx, cy - w);
+        } else {
+            put(p, cx + u, cy + w);
+            put(p, cx - u, cy + w);
+            put(p, cx + u, cy - w);
+            put(p, cx - u, cy - w);
+        }
+    }
+    return int(p - points);
+}
+
+void init_circle_tables()
+{
+    circle_point scratch[8 * circle_table_radii + 4];
+    circle_point* next = circle_pool;
+    for (int r = 0; r < circle_table_radii; r++) {
+        const int n = make_circle_points(0, 0, r, scratch);
+        if (n > room(r)) {
+            std::fprintf(stderr, "qelm: WARNING: qelm_ncircle[%d]=%d npoints=%d \n", r, n, room(r));
+            std::fflush(stderr);
+        }
+        qelm_circle[r] = next;
+        qelm_ncircle[r] = n < room(r) ? n : room(r);
+        for (int i = 0; i < qelm_ncircle[r]; i++) next[i] = scratch[i];
+        next += room(r);
+    }
+}

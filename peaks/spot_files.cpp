@@ -1,0 +1,80 @@
+// The text spot lists: the program's ".qel" lists and DPS peak lists.
+#include <cstdio>
+
+#include "peaks/predictions.h"
+#include "peaks/state.h"
+#include "ui/image/coords.h"
+
+namespace {
+
+constexpr int line_bytes = 256;  // longer lines are read as several
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int word_count(const char* s)
+{
+    int n = 0;
+    for (bool in_word = false; *s; s++) {
+        if (!is_blank(*s) && !in_word) n++;
+        in_word = !is_blank(*s);
+    }
+    return n;
+}
+
+// One ".qel" line: "x y [value]" below four words, else "x y h k l"; false
+// when it gives fewer than two numbers.
+bool qel_item(const char* line, prediction_item& p)
+{
+    p = prediction_item{};
+    const int n = word_count(line) < 4 ? std::sscanf(line, "%f%f%f", &p.x, &p.y, &p.value)
+                                       : std::sscanf(line, "%f%f%d%d%d", &p.x, &p.y, &p.h, &p.k, &p.l);
+    return n >= 2;
+}
+
+bool read_qel(FILE* file, prediction_list& list, bool image_pixels)
+{
+    char line[line_bytes];
+    while (std::fgets(line, sizeof line, file)) {
+        prediction_item p;
+        if (!qel_item(line, p)) continue;
+        if (!image_pixels) {
+            double x = p.x, y = p.y;
+            scan_px_to_pixel(p.x, p.y, &x, &y);
+            p.x = float(x);
+            p.y = float(y);
+        }
+        if (!append_prediction(list, p)) return false;
+    }
+    return true;
+}
+
+bool read_qel_user_pixels(FILE* file, prediction_list& list) { return read_qel(file, list, false); }
+bool read_qel_image_pixels(FILE* file, prediction_list& list) { return read_qel(file, list, true); }
+
+// A DPS peak list: a header line, then "row column [h k l]" lines in image pixels.
+bool read_dps(FILE* file, prediction_list& list)
+{
+    char line[line_bytes];
+    if (!std::fgets(line, sizeof line, file)) return true;
+    while (std::fgets(line, sizeof line, file)) {
+        prediction_item p{};
+        if (std::sscanf(line, "%f%f%d%d%d", &p.y, &p.x, &p.h, &p.k, &p.l) < 2) continue;
+        if (!append_prediction(list, p)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int load_spot_file(const char* path, prediction_list& list, int kind, bool image_pixels)
+{
+    if (kind == spot_kind_genfile) {
+        // Genfiles are binary; their reader comes with the prediction file dispatch.
+        std::fprintf(stderr, "genfiles are not supported yet: %s\n", path);
+        return -1;
+    }
+    if (kind == spot_kind_dps) return run_spot_load(path, list, 2, read_dps, true);
+    return run_spot_load(path, list, 1, image_pixels ? read_qel_image_pixels : read_qel_user_pixels, true);
+}
+
+int load_dps_peaks(const char* path) { return load_spot_file(path, pred_list, spot_kind_dps); }
