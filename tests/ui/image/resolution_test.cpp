@@ -6,41 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/ui/image/geometry_settings.h"
+#include "tests/ui/image/resolution_reference.h"
+#include "ui/image/ring_shapes.h"
 
 namespace {
 using geometry_test::geometry;
-
-struct reference_row {
-    std::string kind;
-    geometry g;
-    double a = 0, b = 0;
-    std::vector<double> expected;
-    std::string line;
-};
-
-std::vector<reference_row> read_reference()
-{
-    std::ifstream in(std::string(QELM_SOURCE_DIR) + "/tests/fixtures/resolution_reference.txt");
-    std::vector<reference_row> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        reference_row r;
-        geometry& g = r.g;
-        words >> r.kind >> g.wavelength >> g.distance >> g.pixelsize >> g.twotheta >> g.axis >> g.rotate >> g.flip >>
-            g.pilatus >> g.nx >> g.ny >> g.beam_x >> g.beam_y >> r.a >> r.b;
-        for (std::string w; words >> w;) r.expected.push_back(std::strtod(w.c_str(), nullptr));
-        r.line = line;
-        rows.push_back(r);
-    }
-    return rows;
-}
+using geometry_test::reference_row;
+using geometry_test::read_reference;
 
 void expect_close(double got, double want, const std::string& what)
 {
@@ -69,6 +45,12 @@ TEST(ResolutionGeometry, MatchesTheLabFrameReference)
             const double got[] = {e.cx, e.cy, e.x1, e.x2, e.y1, e.y2};
             ASSERT_EQ(r.expected.size(), 6u) << r.line;
             for (int i = 0; i < 6; i++) expect_close(got[i], r.expected[size_t(i)], r.line + " term " + std::to_string(i));
+        } else if (r.kind == "ray") {
+            // The ring searches: bisection to a hundredth of the ray's
+            // parameter, the cylinder's walk to the next whole pixel.
+            ring_xy p = find_ring_point(r.a, r.b, beam_x_px, beam_y_px);
+            double off = vector_length(p.x - beam_x_px - r.expected.at(0), p.y - beam_y_px - r.expected.at(1));
+            EXPECT_LT(off, r.g.pilatus ? 1.5 : 0.1) << r.line;
         } else {
             ADD_FAILURE() << "unknown row " << r.line;
         }
