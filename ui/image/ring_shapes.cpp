@@ -320,7 +320,12 @@ bool find_label_crossing(double bx, double by, double line_x, double line_y, dou
     int from = truncate_to_int(by_column ? bx : by);
     bool up = target >= (by_column ? bx : by);
     int to = up ? truncate_to_int(2 * target) : 1;
-    for (int k = from; up ? k <= to : k >= to; up ? k++ : k--) {
+    // Any crossing that can be shown lies within twice the largest picture
+    // the X server can draw; a beam centre far beyond it must not make the
+    // walk run for billions of pixels.
+    constexpr long max_steps = 1L << 17;
+    long steps = 0;
+    for (int k = from; (up ? k <= to : k >= to) && steps < max_steps; up ? k++ : k--, steps++) {
         int x = by_column ? k : truncate_to_int((k - c) / m);
         int y = by_column ? truncate_to_int(m * k + c) : k;
         *ix = x, *iy = y;

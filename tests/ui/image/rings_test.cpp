@@ -233,6 +233,25 @@ TEST(RingShapes, RayBeyondTheFirstBracketIsStillFound)
     EXPECT_NEAR(q.y - beam_y_px, -300, 0.02);
 }
 
+// The label search walks from the beam centre towards the picture: a ring it
+// never meets (here finer than half the wavelength) from a beam centre far
+// beyond any picture ends the walk instead of stepping through a billion
+// pixels; a near one still finds its crossing.
+TEST(RingShapes, LabelSearchFromAFarBeamCentreEnds)
+{
+    geometry_test::saved_settings keep;
+    geometry g;
+    g.beam_x = 1.0e9;
+    g.beam_y = 1000.0;
+    apply(g);
+    int ix = -1, iy = -1;
+    EXPECT_FALSE(find_label_crossing(beam_x_px, beam_y_px, 0, 1000, 0, 1000, 0.4, 0.01, &ix, &iy));
+    apply(geometry{});
+    double d = resolution_at(400, 0);
+    EXPECT_TRUE(find_label_crossing(beam_x_px, beam_y_px, 2000, 1000, 2000, 1000, d, 0.01, &ix, &iy));
+    EXPECT_NEAR(ix - beam_x_px, 400, 1);
+}
+
 TEST(RingShapes, CylindricalWalkEndsAfter5000Steps)
 {
     geometry_test::saved_settings keep;
