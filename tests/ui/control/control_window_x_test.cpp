@@ -97,6 +97,31 @@ constexpr int slider_x = 667, slider_y = 541;
 // The error stream written since mark.
 std::string err_since(const background_run& run, size_t mark) { return run.err().substr(mark); }
 
+// What a window manager sends when the user closes a window.
+void send_close(const std::string& window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(std::stoul(window));
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+}
+
+bool becomes_viewable(const std::string& window, bool viewable)
+{
+    for (int i = 0; i < 100; i++) {
+        if (window_geometry(window).viewable == viewable) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 class XControl : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,20 +188,8 @@ TEST_F(XControl, ResizedTheMessageAreaFollowsAndClosingOnlyHides)
     control_view.run.err_path = v.run.err_path;
     EXPECT_TRUE(wait_for_picture(control_view, grown, shown));
 
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = Window(std::stoul(control));
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-    XCloseDisplay(d);
-    for (int i = 0; i < 100 && window_geometry(control).viewable; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(window_geometry(control).viewable);
+    send_close(control);
+    EXPECT_TRUE(becomes_viewable(control, false));
     EXPECT_EQ(v.run.exit_status(0.5), -1000) << v.run.err();  // still running
 }
 
@@ -281,6 +294,60 @@ TEST_F(XControl, TypedLimitsRedrawAndStrangeNumbersKeepItRunning)
     shown = capture_window(v.window);
     EXPECT_FALSE(shown.empty());
     std::remove(ramp.c_str());
+}
+
+
+// Posts the menu of the cascade at x on the menu bar and chooses an item by
+// the keyboard: downs steps from the first item, right opens its submenu.
+void choose(const std::string& control, int x, int downs, bool right = false)
+{
+    std::system(("xdotool windowfocus " + control + " >/dev/null 2>&1").c_str());
+    click(control, x, 38);
+    std::string keys = "xdotool key";
+    for (int i = 0; i < downs; i++) keys += " Down";
+    if (right) keys += " Right";
+    std::system((keys + " Return >/dev/null 2>&1").c_str());
+}
+
+TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
+{
+    viewer v;
+    std::string control;
+    ASSERT_TRUE(start(v, {"-no_default_win_pos", sample_path()}, control));
+    ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
+    constexpr int file_x = 37, view_x = 124, edit_x = 222, help_x = 820;
+    const struct {
+        int x, downs;
+        bool right;
+        const char* window;
+    } items[] = {
+        {file_x, 0, false, "Load"},         {file_x, 1, false, "Save"},       {view_x, 0, true, "Line"},
+        {view_x, 1, false, "Image Header"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Statistics"},
+        {edit_x, 0, false, "Settings"},     {edit_x, 1, false, "Properties"}, {edit_x, 2, false, "Background"},
+    };
+    for (const auto& item : items) {
+        std::string name = std::string("^") + item.window + "$";
+        std::string window = find_window(name);
+        ASSERT_FALSE(window.empty()) << item.window;
+        ASSERT_FALSE(window_geometry(window).viewable) << item.window;
+        for (int twice = 0; twice < 2; twice++) {
+            choose(control, item.x, item.downs, item.right);
+            EXPECT_TRUE(becomes_viewable(window, true)) << item.window;
+        }
+        EXPECT_EQ(command_output("xdotool search --name " + shell_word(name) + " | wc -l"), "1") << item.window;
+    }
+    // Each of the thirteen help topics shows the Help window, closed before the next.
+    std::string help = find_window("^Qelm Help$");
+    ASSERT_FALSE(help.empty());
+    for (int topic = 0; topic < 13; topic++) {
+        choose(control, help_x, topic);
+        EXPECT_TRUE(becomes_viewable(help, true)) << topic;
+        send_close(help);
+        EXPECT_TRUE(becomes_viewable(help, false)) << topic;
+    }
+    EXPECT_EQ(v.run.exit_status(0.1), -1000);
+    choose(control, file_x, 2);  // Exit...
+    EXPECT_EQ(v.run.exit_status(start_seconds), 1) << v.run.err();
 }
 
 }  // namespace
