@@ -24,36 +24,30 @@ namespace {
 // highlight colour and an underload colour that differs from it.
 struct scheme_colours {
     uint16_t red, green, blue;  // highlight colour
-    unsigned long* underload;   // pixel of underloaded values
+    unsigned long* underload;   // fixed pixel of underloaded values where no cell of their own is had
+    uint16_t under[3];          // underload colour stored into that cell
     const char* tag;            // "-debug" tag before the highlight is stored
 };
-
-// Rainbow shows overloads green, so underloads keep a yellow of their own
-// (yellow_pixel is the highlight cell itself on writable colormaps).
-unsigned long own_yellow_pixel = 0;
-bool own_yellow_made = false;
-
-unsigned long* rainbow_underload()
-{
-    if (readonly_colormap) return &yellow_pixel;
-    if (!own_yellow_made && display) {
-        XColor c = {};
-        c.red = 65535, c.green = 65535, c.blue = 0;
-        c.flags = DoRed | DoGreen | DoBlue;
-        own_yellow_pixel = XAllocColor(display, colormap, &c) ? c.pixel : red_pixel;
-        own_yellow_made = true;
-    }
-    return &own_yellow_pixel;
-}
 
 bool scheme_of(long code, scheme_colours* s)
 {
     switch (code) {
-    case 0: *s = {0, 0, 65535, &green_pixel, "XStoreColors2\n"}; return true;
-    case 1: *s = {65535, 65535, 0, &red_pixel, "XStoreColors4\n"}; return true;
-    case 2: *s = {0, 65535, 0, rainbow_underload(), "XStoreColors3\n"}; return true;
+    case 0: *s = {0, 0, 65535, &green_pixel, {0, 65535, 0}, "XStoreColors2\n"}; return true;
+    case 1: *s = {65535, 65535, 0, &red_pixel, {65535, 0, 0}, "XStoreColors4\n"}; return true;
+    // yellow_pixel is the highlight cell itself on writable colormaps, green under Rainbow.
+    case 2: *s = {0, 65535, 0, &yellow_pixel, {65535, 65535, 0}, "XStoreColors3\n"}; return true;
     default: return false;
     }
+}
+
+// On writable colormaps underloads get a cell of their own, so that a scheme
+// change recolours them without a re-map; false when none could be had.
+bool have_underload_cell()
+{
+    if (readonly_colormap || !display) return false;
+    if (underload_cell_state == 0)
+        underload_cell_state = XAllocColorCells(display, colormap, False, nullptr, 0, &underload_cell, 1) ? 1 : -1;
+    return underload_cell_state == 1;
 }
 
 void trace(const char* tag)
@@ -91,6 +85,11 @@ void apply_scheme_highlight()
         trace(s.tag);
         XColor c = {h.pixel, h.red, h.green, h.blue, char(h.flags), 0};
         XStoreColors(display, colormap, &c, 1);
+        if (have_underload_cell()) {
+            XColor u = {underload_cell, s.under[0], s.under[1], s.under[2], char(DoRed | DoGreen | DoBlue), 0};
+            XStoreColors(display, colormap, &u, 1);
+            underload_pixel = underload_cell;
+        }
     }
 }
 

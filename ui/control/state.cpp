@@ -19,4 +19,6 @@ Widget toggleButton_Magnification_16 = nullptr;
 Widget toggleButton_Magnification_32 = nullptr;
 Widget toggleButton_Magnification_64 = nullptr;
 Widget toggleButton_Magnification_128 = nullptr;
+unsigned long underload_cell = 0;
+int underload_cell_state = 0;
 float prev_alpha = -1.0f;

@@ -66,9 +66,11 @@ int screen_depth()
     return depth;
 }
 
+// Raised first: the image window may cover it.
 void xdotool(const std::string& window, const std::string& actions)
 {
-    std::system(("xdotool mousemove --window " + window + " " + actions + " >/dev/null 2>&1").c_str());
+    std::string command = "xdotool windowraise " + window + " mousemove --window " + window + " " + actions;
+    std::system((command + " >/dev/null 2>&1").c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 void click(const std::string& window, int x, int y, int button = 1)
@@ -348,6 +350,72 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
     EXPECT_EQ(v.run.exit_status(0.1), -1000);
     choose(control, file_x, 2);  // Exit...
     EXPECT_EQ(v.run.exit_status(start_seconds), 1) << v.run.err();
+}
+
+
+// A 64 x 64 image (4-byte raw) of 100 with an overloaded square in the
+// middle and an underloaded frame 8 pixels wide.
+std::string write_loads(const char* name)
+{
+    std::string path = testing::TempDir() + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            bool frame = x < 8 || y < 8 || x >= 56 || y >= 56, square = x >= 24 && x < 40 && y >= 24 && y < 40;
+            int32_t v = frame ? -5 : square ? 70000 : 100;
+            out.write(reinterpret_cast<const char*>(&v), 4);
+        }
+    return path;
+}
+
+enum class hue { red, green, blue, yellow };
+bool is(const unsigned char* p, hue h)
+{
+    bool r = p[0] > 200, g = p[1] > 200, b = p[2] > 200, r0 = p[0] < 60, g0 = p[1] < 60, b0 = p[2] < 60;
+    switch (h) {
+    case hue::red: return r && g0 && b0;
+    case hue::green: return r0 && g && b0;
+    case hue::blue: return r0 && g0 && b;
+    case hue::yellow: return r && g && b0;
+    }
+    return false;
+}
+
+TEST_F(XControl, OverloadsAndUnderloadsInTheSchemesOwnColours)
+{
+    std::string image = write_loads("qelm_loads.raw");
+    const double scale = 1800.0 / 64;
+    auto shows = [&](hue square, hue frame) {
+        return [=](const capture& c) {
+            return c.inside(1799, 1799) && is(c.at(int(32 * scale), int(32 * scale)), square) &&
+                   is(c.at(int(3 * scale), int(32 * scale)), frame);
+        };
+    };
+    const struct {
+        const char* scheme;
+        int toggle_y;
+        hue square, frame;
+    } schemes[] = {{"heat", heat_y, hue::blue, hue::green},
+                   {"rainbow", rainbow_y, hue::green, hue::yellow},
+                   {"gray", gray_y, hue::yellow, hue::red}};
+    // Each scheme from the start; from Heat, each of them pressed in turn.
+    for (const auto& start_scheme : schemes) {
+        viewer v;
+        std::string control;
+        ASSERT_TRUE(start(v,
+                          {"-no_default_win_pos", "-no_qelm_beam_center", "-show_underload", "-colors",
+                           start_scheme.scheme, "-int", "-nx", "64", "-ny", "64", image},
+                          control));
+        capture shown;
+        EXPECT_TRUE(wait_for_picture(v, shows(start_scheme.square, start_scheme.frame), shown, 20))
+            << start_scheme.scheme;
+        if (start_scheme.toggle_y != heat_y) continue;
+        for (const auto& pressed : {schemes[1], schemes[2], schemes[0]}) {
+            click(control, heat_x, pressed.toggle_y);
+            EXPECT_TRUE(wait_for_picture(v, shows(pressed.square, pressed.frame), shown, 20)) << pressed.scheme;
+        }
+    }
+    std::remove(image.c_str());
 }
 
 }  // namespace
