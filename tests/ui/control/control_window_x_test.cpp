@@ -418,4 +418,47 @@ TEST_F(XControl, OverloadsAndUnderloadsInTheSchemesOwnColours)
     std::remove(image.c_str());
 }
 
+
+TEST_F(XControl, DisplayScaleSelector)
+{
+    // A 1024 x 1024 ramp of values x (2-byte raw): white at the left, dark at the right.
+    std::string ramp = testing::TempDir() + "/qelm_ramp1024.raw";
+    {
+        std::vector<uint16_t> row(1024);
+        for (int x = 0; x < 1024; x++) row[size_t(x)] = uint16_t(x);
+        std::ofstream out(ramp, std::ios::binary);
+        for (int y = 0; y < 1024; y++) out.write(reinterpret_cast<const char*>(row.data()), 2048);
+    }
+    constexpr int scale_y = 168;
+    const struct {
+        int x;
+        int width;  // of the picture; 1800 fills the window
+    } toggles[] = {{136, 256}, {278, 512}, {430, 1024}, {566, 1800}};
+    viewer v;
+    std::string control;
+    ASSERT_TRUE(start(v, {"-no_default_win_pos", "-no_qelm_beam_center", "-ushort", "-nx", "1024", "-ny", "1024", ramp},
+                      control));
+    ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
+    for (const auto& t : toggles) {
+        click(control, t.x, scale_y);
+        // Centred: the dark right edge of the picture at 900 + width / 2.
+        int edge = 900 + t.width / 2;
+        auto scaled = [&](const capture& c) {
+            if (!c.inside(1799, 1799)) return false;
+            bool inside = c.gray(edge - 6, 900) < 140;
+            bool outside = edge + 6 >= 1800 || c.gray(edge + 6, 900) > 200;
+            return inside && outside;
+        };
+        capture shown;
+        EXPECT_TRUE(wait_for_picture(v, scaled, shown, 20)) << t.width;
+    }
+    std::remove(ramp.c_str());
+
+    // Before any image every toggle only sets the scale.
+    viewer empty;
+    ASSERT_TRUE(start(empty, {"-no_default_win_pos"}, control));
+    for (const auto& t : toggles) click(control, t.x, scale_y);
+    EXPECT_EQ(empty.run.exit_status(0.3), -1000) << empty.run.err();
+}
+
 }  // namespace
