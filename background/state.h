@@ -5,5 +5,6 @@
 extern int bg_applying;  // 1 while the Background window applies a correction (the log transform is skipped)
 extern Widget bgfract_textField;           // fraction field (percent); null until built
 extern Widget bgdir_textField;             // background directory field; null until built
+extern Widget bgfile_textField;            // background file field; null until built
 extern Widget bgfile_bulletinBoard;        // background file widgets; null until built
 extern Widget bgfile_label;                // background file label; null until built

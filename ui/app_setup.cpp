@@ -304,6 +304,8 @@ void init_app()
     install_handlers();
     give_shells_the_colormap();
     set_up_colours();
+    // The scheme chosen by "-colors" shows its own overload and underload colours from the start.
+    apply_scheme_highlight();
     image_gc = make_dashed_gc(display, image_win);
     if (readonly_colormap) {
         redraw_image();

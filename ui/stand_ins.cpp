@@ -10,10 +10,10 @@
 #include "background/background_window.h"
 #include "core/settings.h"
 #include "remote/socket_server.h"
+#include "display/busy_x.h"
 #include "display/xstate.h"
 #include "output/save_window.h"
 #include "peaks/predictions_window.h"
-#include "ui/control/control_window.h"
 #include "ui/help/help_window.h"
 #include "ui/help/state.h"
 #include "ui/load/load_window.h"
@@ -26,6 +26,7 @@
 #include "ui/views/gl_view.h"
 #include "ui/views/line_window.h"
 #include "ui/views/magnify_window.h"
+#include "ui/views/histogram_plot.h"
 #include "ui/views/statistics_window.h"
 #include "ui/views/xstate.h"
 
@@ -41,7 +42,6 @@ Widget create_properties_window(Widget p)
     return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
 }
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
-Widget create_control_window(Widget p) { return controlWindow = make_empty_dialog(p, "controlWindow", "Qelm Control"); }
 Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
 Widget create_load_window(Widget p) { return fc_dialog = make_empty_dialog(p, "fc_dialog", "Load"); }
 Widget create_background_window(Widget p)
@@ -52,6 +52,13 @@ Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "
 Widget create_info_window(Widget p) { return infoWindow = make_empty_dialog(p, "infoWindow", "Image Header"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
 Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialog(p, "statWindow", "Statistics"); }
+
+// The Info window shows the header text when it is built; until then it is
+// shown empty.
+void show_image_header(Widget, XtPointer, XtPointer) { show_window(infoWindow); }
+
+// The Line window's plot comes with the views.
+void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
 
 // The Load window fills its Directory and Pattern fields and lists the
 // directory; without the window there is nothing to fill.

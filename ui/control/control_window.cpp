@@ -1,18 +1,160 @@
 #include "ui/control/control_window.h"
 
-#include <Xm/Scale.h>
+#include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 
 #include <cstdlib>
 
+#include "core/settings.h"
+#include "display/state.h"
+#include "display/xstate.h"
 #include "ui/control/state.h"
+#include "ui/control/build.h"
+#include "ui/control/rules.h"
+#include "ui/support/converters.h"
+#include "ui/support/resources.h"
 
-void exit_activateCb(Widget, XtPointer, XtPointer) { std::exit(1); }
+namespace {
 
-void set_contrast_slider(int value)
+Widget create_shell(Widget parent)
 {
-    if (contrast_slider) XmScaleSetValue(contrast_slider, value);
+    control_args a;
+    begin_args(a, parent);
+    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Control"));
+    put(a, XmNx, 1131);
+    put(a, XmNy, 177);
+    put(a, XmNwidth, 867);
+    put(a, XmNheight, 1527);
+    return XtCreatePopupShell("qelmControl", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
 }
 
-// The ramp's response to the slider comes with the Control window's
-// contents; without a slider alpha keeps its option value.
-void contrast_dragCb(Widget, XtPointer, XtPointer) {}
+// The form fills the shell; it is placed on the screen through the shell
+// unless "-no_default_win_pos".
+Widget create_form(Widget shell)
+{
+    control_args a;
+    begin_args(a, shell);
+    put_colour(a, XmNbackground, "Papaya Whip");
+    put_colour(a, XmNforeground, "Black");
+    put(a, XmNmarginWidth, 0);
+    put(a, XmNmarginHeight, 0);
+    put(a, XmNautoUnmanage, False);
+    put(a, XmNdefaultPosition, False);
+    put(a, XmNresizePolicy, XmRESIZE_GROW);
+    if (!no_default_win_pos) {
+        int x = 0, y = 0;
+        control_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
+        put(a, XmNx, x);
+        put(a, XmNy, y);
+    }
+    return XmCreateForm(shell, const_cast<char*>("controlWindow"), a.args, Cardinal(a.n));
+}
+
+// The working field: "Working..." while the program is busy, 3 pixels above the bottom.
+void build_working_field(Widget form)
+{
+    control_args a;
+    begin_args(a, form);
+    put_colour(a, XmNbackground, "Papaya Whip");
+    put(a, XmNshadowThickness, 0);
+    put_font(a, 0);
+    put(a, XmNx, 30);
+    put(a, XmNy, 1461);
+    put(a, XmNwidth, 492);
+    put(a, XmNheight, 63);
+    put_colour(a, XmNbottomShadowColor, "Black");
+    put(a, XmNhighlightThickness, 0);
+    put(a, XmNmarginHeight, 12);
+    put(a, XmNeditable, False);
+    put(a, XmNmarginWidth, 6);
+    put_colour(a, XmNtopShadowColor, "Gray65");
+    put_colour(a, XmNforeground, "Black");
+    qelmworking_text = make_widget(XmCreateTextField, form, "qelmworking_text", a);
+    begin_args(a, form);
+    put(a, XmNbottomAttachment, XmATTACH_FORM);
+    put(a, XmNleftAttachment, XmATTACH_FORM);
+    put(a, XmNbottomOffset, 3);
+    put(a, XmNleftOffset, 30);
+    set_values(qelmworking_text, a);
+}
+
+// The message area follows all four edges of the form.
+void build_message_area(Widget form)
+{
+    control_args a;
+    begin_args(a, form);
+    put_colour(a, XmNbackground, "Papaya Whip");
+    put_colour(a, XmNforeground, "Black");
+    put(a, XmNscrollingPolicy, XmAPPLICATION_DEFINED);
+    put(a, XmNx, 9);
+    put(a, XmNy, 993);
+    put(a, XmNwidth, 846);
+    put(a, XmNheight, 468);
+    Widget scrolled = make_widget(XmCreateScrolledWindow, form, "scrolledWindow", a);
+    begin_args(a, form);
+    put(a, XmNtopAttachment, XmATTACH_FORM);
+    put(a, XmNbottomAttachment, XmATTACH_FORM);
+    put(a, XmNleftAttachment, XmATTACH_FORM);
+    put(a, XmNrightAttachment, XmATTACH_FORM);
+    put(a, XmNtopOffset, 993);
+    put(a, XmNbottomOffset, 66);
+    put(a, XmNleftOffset, 9);
+    put(a, XmNrightOffset, 12);
+    set_values(scrolled, a);
+
+    begin_args(a, scrolled);
+    put_colour(a, XmNbackground, "White");
+    put_colour(a, XmNborderColor, "Black");
+    put_colour(a, XmNforeground, "Black");
+    put(a, XmNhighlightThickness, 0);
+    put_colour(a, XmNtopShadowColor, "White");
+    put_colour(a, XmNbottomShadowColor, "Gray40");
+    put(a, XmNeditMode, XmMULTI_LINE_EDIT);
+    put(a, XmNeditable, False);
+    put_font(a, 2);
+    put(a, XmNwordWrap, True);
+    put(a, XmNscrollHorizontal, False);
+    textwindow = make_widget(XmCreateText, scrolled, "textwindow", a);
+    style_scroll_bars(XtParent(textwindow));
+}
+
+// The automatic contrast's limits, the maximum first.
+void show_limits(int cmin, int cmax, int exponent_form)
+{
+    if (exponent_form) {
+        set_text_exp(cmax_textField, cmax);
+        set_text_exp(cmin_textField, cmin);
+    } else {
+        set_text_int(cmax_textField, cmax);
+        set_text_int(cmin_textField, cmin);
+    }
+}
+
+}  // namespace
+
+Widget create_control_window(Widget parent)
+{
+    register_converters(XtWidgetToApplicationContext(parent));
+    Widget shell = create_shell(parent);
+    Widget form = controlWindow = create_form(shell);
+    build_magnification(form, true);
+    build_colour_scheme_caption(form);
+    build_working_field(form);
+    build_message_area(form);
+    build_contrast_field(form, false);
+    build_colour_scheme_box(form);
+    build_contrast_field(form, true);
+    build_colour_bar_and_slider(form);
+    build_magnification(form, false);
+    build_magnify_mode(form);
+    Widget menu_bar = build_menus(form);
+    build_scale(form);
+    finish_menus(menu_bar);
+    show_contrast_fields = show_limits;
+    return controlWindow;
+}
+
+void exit_activateCb(Widget, XtPointer, XtPointer) { std::exit(1); }

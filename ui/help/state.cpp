@@ -1,3 +1,31 @@
 #include "ui/help/state.h"
 
 Widget qelm_helpDialog = nullptr;
+Widget qelm_Help_Window = nullptr;
+Widget control_Help_Window = nullptr;
+Widget magnify_Help_Window = nullptr;
+Widget line_Help_Window = nullptr;
+Widget load_Help_Window = nullptr;
+Widget save_Help_Window = nullptr;
+Widget histogram_Help_Window = nullptr;
+Widget image_header_Help_Window = nullptr;
+Widget predictions_Help_Window = nullptr;
+Widget statistics_Help_Window = nullptr;
+Widget settings_Help_Window = nullptr;
+Widget properties_Help_Window = nullptr;
+Widget background_Help_Window = nullptr;
+Widget* const help_pages[help_page_count] = {
+    &qelm_Help_Window,
+    &control_Help_Window,
+    &magnify_Help_Window,
+    &line_Help_Window,
+    &load_Help_Window,
+    &save_Help_Window,
+    &histogram_Help_Window,
+    &image_header_Help_Window,
+    &predictions_Help_Window,
+    &statistics_Help_Window,
+    &settings_Help_Window,
+    &properties_Help_Window,
+    &background_Help_Window,
+};

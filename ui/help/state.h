@@ -3,3 +3,22 @@
 #include "ui/support/text_fields.h"  // Widget
 
 extern Widget qelm_helpDialog;  // top widget of the Help window
+
+constexpr int help_page_count = 13;
+// The help pages in page order (manual, Control, Magnify, Line, Load, Save,
+// Histogram, Image Header, Predictions, Statistics, Settings, Properties,
+// Background): scrolled windows in qelm_helpDialog; null until built.
+extern Widget* const help_pages[help_page_count];
+extern Widget qelm_Help_Window;
+extern Widget control_Help_Window;
+extern Widget magnify_Help_Window;
+extern Widget line_Help_Window;
+extern Widget load_Help_Window;
+extern Widget save_Help_Window;
+extern Widget histogram_Help_Window;
+extern Widget image_header_Help_Window;
+extern Widget predictions_Help_Window;
+extern Widget statistics_Help_Window;
+extern Widget settings_Help_Window;
+extern Widget properties_Help_Window;
+extern Widget background_Help_Window;

@@ -1,0 +1,85 @@
+#include "ui/control/build.h"
+
+#include <Xm/Xm.h>
+
+#include "core/settings.h"
+#include "display/xstate.h"
+#include "ui/support/label_pixmaps.h"
+#include "ui/support/resources.h"
+
+void begin_args(control_args& a, Widget converter)
+{
+    a.converter = converter;
+    a.n = 0;
+    add_visual_args(&a.n, a.args);
+}
+
+void put(control_args& a, const char* name, XtArgVal value) { add_arg(a.args, &a.n, name, value); }
+
+void put_colour(control_args& a, const char* name, const char* colour)
+{
+    add_colour_arg(a.converter, a.args, &a.n, name, colour);
+}
+
+void put_label(control_args& a, const char* text)
+{
+    Boolean ok = False;
+    long value = convert_resource(a.converter, text, XmRXmString, 0, &ok);
+    add_converted_arg(a.args, &a.n, XmNlabelString, value, ok);
+}
+
+void put_font(control_args& a, int entry) { put(a, XmNfontList, reinterpret_cast<XtArgVal>(font_lists[entry])); }
+
+void put_label_resource(control_args& a, bool dimmed)
+{
+    if (label_pixmap_mode != 1) {
+        put_font(a, 0);
+        return;
+    }
+    put(a, XmNlabelType, XmPIXMAP);
+    if (dimmed) put(a, "QELM_SPACE", 0);
+}
+
+Widget make_widget(creator create, Widget parent, const char* name, control_args& a, bool manage)
+{
+    apply_label_pixmaps(a.args, a.n);
+    Widget w = create(parent, const_cast<char*>(name), a.args, Cardinal(a.n));
+    if (manage) XtManageChild(w);
+    return w;
+}
+
+void set_values(Widget w, control_args& a) { XtSetValues(w, a.args, Cardinal(a.n)); }
+
+void put_caption(control_args& a, const char* text)
+{
+    put_colour(a, XmNbackground, "Papaya Whip");
+    put(a, XmNalignment, XmALIGNMENT_CENTER);
+    put_label(a, text);
+}
+
+void put_toggle_look(control_args& a)
+{
+    put_colour(a, XmNbackground, "Papaya Whip");
+    put_colour(a, XmNbottomShadowColor, "Gray40");
+    put_label_resource(a);
+    put(a, XmNindicatorSize, 42);
+    put_colour(a, XmNselectColor, "#729fff");
+    put_colour(a, XmNtopShadowColor, "White");
+    put_colour(a, XmNforeground, "Black");
+}
+
+void put_menu_item_look(control_args& a)
+{
+    put_colour(a, XmNbackground, "Peach Puff");
+    put_colour(a, XmNbottomShadowColor, "Gray40");
+    put_label_resource(a);
+    put_colour(a, XmNtopShadowColor, "White");
+    put_colour(a, XmNforeground, "Black");
+}
+
+long user_data_of(Widget w)
+{
+    XtPointer data = nullptr;
+    if (w) XtVaGetValues(w, XmNuserData, &data, nullptr);
+    return long(reinterpret_cast<intptr_t>(data));
+}

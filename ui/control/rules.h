@@ -1,0 +1,35 @@
+// The Control window's arithmetic, without the toolkit: the window's place on
+// the screen, the ramp shape of the contrast slider, contrast limits typed as
+// numbers, the factors behind the selectors' codes and the bins of a
+// histogram plot.
+#pragma once
+
+// The Control window's screen position for a screen screen_width pixels wide
+// and the "-win_pos_delta_x"/"-win_pos_delta_y" shifts: multiples of 3 (int
+// arithmetic, truncating); a position below 0, which would be out of sight,
+// becomes 3. 0 means "keep the shell's own 1131, 177".
+void control_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y);
+
+// alpha of the colour ramp for a slider value 0..100 (single precision):
+// 7.0 at the bottom, 1.3 in the middle, 0.5 at the top.
+float alpha_for_slider(int value);
+
+// A typed contrast limit: value truncated toward zero, clamped to the int
+// range (infinities too); not-a-number keeps previous.
+int contrast_limit_of(double value, int previous);
+
+// The Magnify factor of a magnification toggle's code, -1 for a code above 7.
+int magnification_for_code(unsigned long code);
+
+// Display scale of a fixed scale toggle's code (0 100%, 1 50%, 2 25%); 0 for others.
+double fixed_scale_for_code(long code);
+
+// The "Auto" fit: the smaller of window_width / width and window_height /
+// height (the height ratio on a tie) in single precision; current while a
+// size is 0 or negative.
+double auto_fit_ratio(int window_width, int window_height, int width, int height, double current);
+
+// Bins a histogram plot spans: twice the bin of limit under the binning
+// (limit + offset) * factor, truncated, in 0..65536 (0 for a negative or
+// non-finite bin).
+int histogram_plot_bins(double limit, double offset, double factor);
