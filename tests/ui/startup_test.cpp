@@ -89,7 +89,11 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
 TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
 {
     // Named as a user in the sample's directory names it: the title shows the name as given.
-    std::ofstream(testing::TempDir() + "/sample.img", std::ios::binary) << read_all(sample_path());
+    // The same test may run at the same time on another server (the depth runs):
+    // the copy is put in place whole.
+    std::string copy = run_stem("sample") + ".img";
+    std::ofstream(copy, std::ios::binary) << read_all(sample_path());
+    ASSERT_EQ(std::rename(copy.c_str(), (testing::TempDir() + "/sample.img").c_str()), 0);
     viewer v;
     ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "sample.img"}, "^Qelm - sample.img$"));
     EXPECT_EQ(command_output("xprop -id " + v.window + " WM_NAME"), "WM_NAME(STRING) = \"Qelm - sample.img\"");
@@ -142,7 +146,7 @@ TEST_F(XStart, CommandLineBeamCentreSetsTheCross)
 {
     // A flat 1024 x 1024 raw image at the fit scale 1800 / 1024: the cross is
     // the only red on screen, centred on the window position of pixel (512, 500).
-    std::string raw = testing::TempDir() + "/qelm_flat.raw";
+    std::string raw = run_stem("flat") + ".raw";
     std::ofstream(raw, std::ios::binary) << std::string(size_t(1024) * 1024 * 2, '\0');
     viewer v;
     ASSERT_TRUE(start_viewer(v,

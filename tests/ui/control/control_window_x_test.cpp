@@ -259,7 +259,7 @@ TEST_F(XControl, SchemeInversionAndSliderOnTheVisualsOwnPath)
 // A 512 x 64 ramp of values 100 + x (2-byte raw) in a viewer without a window manager.
 std::string write_ramp(const char* name, int first)
 {
-    std::string path = testing::TempDir() + "/" + name;
+    std::string path = qelm_run::run_stem(name);  // its own file: the depth runs run the same test
     std::ofstream out(path, std::ios::binary);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 512; x++) {
@@ -357,7 +357,7 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
 // middle and an underloaded frame 8 pixels wide.
 std::string write_loads(const char* name)
 {
-    std::string path = testing::TempDir() + "/" + name;
+    std::string path = qelm_run::run_stem(name);  // its own file: the depth runs run the same test
     std::ofstream out(path, std::ios::binary);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
@@ -422,7 +422,7 @@ TEST_F(XControl, OverloadsAndUnderloadsInTheSchemesOwnColours)
 TEST_F(XControl, DisplayScaleSelector)
 {
     // A 1024 x 1024 ramp of values x (2-byte raw): white at the left, dark at the right.
-    std::string ramp = testing::TempDir() + "/qelm_ramp1024.raw";
+    std::string ramp = qelm_run::run_stem("ramp1024");
     {
         std::vector<uint16_t> row(1024);
         for (int x = 0; x < 1024; x++) row[size_t(x)] = uint16_t(x);
