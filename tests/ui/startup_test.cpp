@@ -125,20 +125,8 @@ TEST_F(XStart, WindowManagerCloseEndsTheRunWithStatusOne)
     viewer v;
     ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", sample_path()}, "^Qelm - "));
     ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
-    std::string window = v.window;
+    send_close(v.window);
     background_run& run = v.run;
-    // What a window manager sends when the user closes the window.
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = Window(std::stoul(window));
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-    XCloseDisplay(d);
     EXPECT_EQ(run.exit_status(start_seconds), 1) << run.err();
 }
 

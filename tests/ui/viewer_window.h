@@ -9,6 +9,8 @@
 // directory, so that what the test saw can be looked at.
 #pragma once
 #include <gtest/gtest.h>
+// gtest comes before the X headers, whose macros (None, Bool) would clash with it.
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,6 +193,22 @@ inline std::string test_file_name()
     for (char& ch : name)
         if (ch == '/') ch = '_';
     return name;
+}
+
+// What a window manager sends when the user closes a window.
+inline void send_close(const std::string& window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(std::stoul(window));
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XCloseDisplay(d);
 }
 
 // A viewer started on the test's server with its image window found.

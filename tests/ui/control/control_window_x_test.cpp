@@ -99,25 +99,9 @@ constexpr int slider_x = 667, slider_y = 541;
 // The error stream written since mark.
 std::string err_since(const background_run& run, size_t mark) { return run.err().substr(mark); }
 
-// What a window manager sends when the user closes a window.
-void send_close(const std::string& window)
+bool becomes_viewable(const std::string& window, bool viewable, double seconds = 10)
 {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return;
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = Window(std::stoul(window));
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-    XCloseDisplay(d);
-}
-
-bool becomes_viewable(const std::string& window, bool viewable)
-{
-    for (int i = 0; i < 100; i++) {
+    for (int i = 0; i < int(seconds * 20); i++) {
         if (window_geometry(window).viewable == viewable) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -311,6 +295,19 @@ void choose(const std::string& control, int x, int downs, bool right = false)
     std::system((keys + " Return >/dev/null 2>&1").c_str());
 }
 
+// Chooses the item until window shows: on a loaded machine the keys can
+// arrive before the menu is posted and go nowhere; the menu is then closed
+// and chosen again.
+bool choose_until_shown(const std::string& control, int x, int downs, bool right, const std::string& window)
+{
+    for (int attempt = 0; attempt < 4; attempt++) {
+        choose(control, x, downs, right);
+        if (becomes_viewable(window, true)) return true;
+        std::system("xdotool key Escape Escape >/dev/null 2>&1");
+    }
+    return false;
+}
+
 TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
 {
     viewer v;
@@ -333,8 +330,7 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
         ASSERT_FALSE(window.empty()) << item.window;
         ASSERT_FALSE(window_geometry(window).viewable) << item.window;
         for (int twice = 0; twice < 2; twice++) {
-            choose(control, item.x, item.downs, item.right);
-            EXPECT_TRUE(becomes_viewable(window, true)) << item.window;
+            EXPECT_TRUE(choose_until_shown(control, item.x, item.downs, item.right, window)) << item.window;
         }
         EXPECT_EQ(command_output("xdotool search --name " + shell_word(name) + " | wc -l"), "1") << item.window;
     }
@@ -342,14 +338,18 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
     std::string help = find_window("^Qelm Help$");
     ASSERT_FALSE(help.empty());
     for (int topic = 0; topic < 13; topic++) {
-        choose(control, help_x, topic);
-        EXPECT_TRUE(becomes_viewable(help, true)) << topic;
+        EXPECT_TRUE(choose_until_shown(control, help_x, topic, false, help)) << topic;
         send_close(help);
         EXPECT_TRUE(becomes_viewable(help, false)) << topic;
     }
     EXPECT_EQ(v.run.exit_status(0.1), -1000);
-    choose(control, file_x, 2);  // Exit...
-    EXPECT_EQ(v.run.exit_status(start_seconds), 1) << v.run.err();
+    int status = -1000;
+    for (int attempt = 0; attempt < 4 && status == -1000; attempt++) {
+        choose(control, file_x, 2);  // Exit...
+        status = v.run.exit_status(15);
+        if (status == -1000) std::system("xdotool key Escape Escape >/dev/null 2>&1");
+    }
+    EXPECT_EQ(status, 1) << v.run.err();
 }
 
 

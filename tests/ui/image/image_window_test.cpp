@@ -138,28 +138,33 @@ protected:
         last_width = last_height = 0;
     }
 
-    // Column x holds 100 x, shown in colour x at contrast 0..6300.
-    void load_ramp()
+    // A w x h image of 100 x colour(x, y), shown in that colour at contrast
+    // 0..6300, with its buffers and pixmap as a load leaves them.
+    template <class Colour>
+    void load_colours(int w, int h, Colour colour, int fit)
     {
-        nx = image_w;
-        ny = image_h;
+        nx = w;
+        ny = h;
         ASSERT_EQ(alloc_idata(int64_t(nx) * ny), 1);
         for (int y = 0; y < ny; y++)
-            for (int x = 0; x < nx; x++) main_image.Idata[y * nx + x] = x * 100;
+            for (int x = 0; x < nx; x++) main_image.Idata[int64_t(y) * nx + x] = 100 * colour(x, y);
         contrast_min = 0;
         contrast_max = 6300;
         data_min = 0;
         data_max = 6300;
         main_image.total_pixels_x = nx;
         main_image.total_pixels_y = ny;
-        ASSERT_EQ(alloc_zoom_buffers(nx, ny, 0), 1);
+        ASSERT_EQ(alloc_zoom_buffers(nx, ny, fit), 1);
         if (!create_image_pixmap()) image_drawable = image_win;
         image_loaded = 1;
     }
-
-    // A w x h frame whose colours tell where a pixel lies: the quadrant in
-    // steps of 8 colours, the position within it by (x + 3 y) mod 8; contrast
-    // 0..6300 shows value 100 k in colour k.
+    // Column x in colour x.
+    void load_ramp()
+    {
+        load_colours(image_w, image_h, [](int x, int) { return x; }, 0);
+    }
+    // A frame whose colours tell where a pixel lies: the quadrant in steps of
+    // 8 colours, the position within it by (x + 3 y) mod 8.
     static int pattern_colour(int x, int y, int w, int h)
     {
         int quadrant = (x >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0);
@@ -167,20 +172,7 @@ protected:
     }
     void load_pattern(int w, int h)
     {
-        nx = w;
-        ny = h;
-        ASSERT_EQ(alloc_idata(int64_t(nx) * ny), 1);
-        for (int y = 0; y < ny; y++)
-            for (int x = 0; x < nx; x++) main_image.Idata[int64_t(y) * nx + x] = 100 * pattern_colour(x, y, w, h);
-        contrast_min = 0;
-        contrast_max = 6300;
-        data_min = 0;
-        data_max = 6300;
-        main_image.total_pixels_x = nx;
-        main_image.total_pixels_y = ny;
-        ASSERT_EQ(alloc_zoom_buffers(nx, ny, auto_scale), 1);
-        if (!create_image_pixmap()) image_drawable = image_win;
-        image_loaded = 1;
+        load_colours(w, h, [w, h](int x, int y) { return pattern_colour(x, y, w, h); }, auto_scale);
     }
 
     // The part of the drawing area that the window shows (the area sits at -1, -1).
