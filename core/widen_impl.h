@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "core/settings.h"
-#include "display/parallel_blocks.h"
+#include "core/parallel_blocks.h"
 
 namespace widen_detail {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/parallel_blocks.h"
+#include "core/parallel_blocks.h"
 #include "display/state.h"
 
 namespace histogram_detail {

@@ -15,7 +15,7 @@
 #include <type_traits>
 
 #include "core/settings.h"
-#include "display/parallel_blocks.h"
+#include "core/parallel_blocks.h"
 #include "display/state.h"
 
 namespace map_detail {

@@ -1,6 +1,6 @@
-// How the parallel loops of the display pipeline cut work among threads:
-// contiguous runs in thread order, the first (count mod threads) threads
-// taking one item more.
+// How the parallel loops of the image passes (widening, statistics, mapping,
+// zoom-out filters) cut work among threads: contiguous runs in thread order,
+// the first (count mod threads) threads taking one item more.
 #pragma once
 #include <cstdint>
 
