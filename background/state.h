@@ -2,7 +2,6 @@
 #pragma once
 #include "ui/support/text_fields.h"  // Widget
 
-extern int bg_applying;  // 1 while the Background window applies a correction (the log transform is skipped)
 extern Widget bgfract_textField;           // fraction field (percent); null until built
 extern Widget bgdir_textField;             // background directory field; null until built
 extern Widget bgfile_textField;            // background file field; null until built

@@ -4,26 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "background/state.h"
-#include "core/overflow_count_impl.h"
-#include "core/header_print.h"
 #include "core/float_to_int.h"
+#include "core/header_print.h"
+#include "core/hooks.h"
+#include "core/messages.h"
+#include "core/overflow_count_impl.h"
+#include "core/pixel_mask.h"
 #include "core/settings.h"
-#include "core/widen_impl.h"
 #include "core/statistics.h"
-#include "display/colors.h"
-#include "display/contrast.h"
-#include "display/display.h"
-#include "display/map.h"
-#include "display/messages.h"
-#include "display/readout.h"
-#include "display/state.h"
-#include "display/statistics_par.h"
-#include "ui/image/pixel_mask.h"
-#include "ui/properties/properties.h"
-#include "ui/settings/info.h"
-#include "ui/views/state.h"
-#include "ui/views/views.h"
+#include "core/statistics_par.h"
+#include "core/widen_impl.h"
 
 namespace {
 
@@ -90,44 +80,11 @@ void report_status(float sigma, int overflows, int spots)
     print_message(message_buffer);
 }
 
-void show_image(image_record& record, int width, int height)
-{
-    if (readonly_colormap)
-        scale_image_truecolor();
-    else if (record.Idata && record.pixel_image)
-        data_to_pixel(record.Idata, record.pixel_image, width, height, contrast_min, contrast_max,
-                      color_pixels, ncolors);
-    display_main_image();
-    draw_pixel_readout(0, 0, 0, 0.0, -1.0);
-}
-
-void refresh_line_histogram()
-{
-    if (plot_source == 1) {
-        refresh_magnify_histogram();
-        return;
-    }
-    int bins = whole_histogram_bins(contrast_max, hist_offset, hist_factor);
-    hist_offset = image_hist_offset;
-    hist_factor = image_hist_factor;
-    current_histogram = image_histogram;
-    draw_line_histogram(bins);
-}
-
 void publish_header()
 {
     size_t n = strnlen(header_text, sizeof header_text - 1);
     std::memcpy(image_header, header_text, n);
     image_header[n] = '\0';
-}
-
-void refresh_info_window()
-{
-    if (!info_window_shown()) return;
-    if (file_type == hdf5_file_type)
-        update_header_list();
-    else
-        show_info_text(image_header);
 }
 
 }  // namespace
@@ -157,19 +114,10 @@ int process_loaded_image(image_record& record, int background_call)
                         &overflow_spots);
     report_status(sigma, record.overflow_pixels, overflow_spots);
 
-    auto_contrast(&record, data_max, background_call);
-    image_loaded = 1;
-    show_image(record, width, height);
-    if (magnify_window_shown()) draw_magnify(-1000, -1000, 0, 0, 1);
-    bool line_shown = line_window_shown();
-    bool histogram_shown = plot_source == 0 || plot_source == 1;
-    if (line_shown && histogram_shown) refresh_line_histogram();
-
+    hooks.show_image(record, background_call);
     publish_header();
     if (printheader) print_header(image_filename);
-    refresh_info_window();
-    if (line_shown && !histogram_shown) redraw_rubberband();
-    draw_colorscale();
+    hooks.refresh_after_header();
     fast_stats = 0;
     return 0;
 }

@@ -12,9 +12,8 @@
 #include <string>
 
 #include "core/float_to_int.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/widen_impl.h"
-#include "display/messages.h"
 
 image_record main_image = {};
 image_record mar2 = {};
@@ -21,8 +21,6 @@ namespace {
 
 int64_t idata_capacity = 0;         // values main_image.Idata holds
 int64_t tmp_idata_capacity = 0;     // values mar2.Idata holds
-int64_t zoom_capacity = 0;          // padded pixel count the zoom buffers were sized for
-double zoom_capacity_factor = 0.0;  // display factor zoom_image was sized for
 
 constexpr int64_t huge_page_bytes = int64_t(2) << 20;  // a transparent huge page
 
@@ -57,9 +55,6 @@ int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* 
     capacity = count;
     return 1;
 }
-
-// Sizes are padded to odd values of at least 3 so the smoothing filters have a centre.
-int64_t padded(int size) { return (size < 2 ? 2 : size) | 1; }
 
 constexpr int u16_bins = 65536;  // one bin per unsigned 16-bit value
 int32_t thread_bins[2 * widen_detail::max_threads][u16_bins];  // two histograms per widening thread (thread 0's first unused)
@@ -127,16 +122,6 @@ void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
     }
 }
 
-double display_factor(int width, int height, int fit)
-{
-    if (!fit) return scale_factor + 0.1;
-    double wr = double(image_window_width) / width;
-    double hr = double(image_window_height) / height;
-    double f = hr > wr ? wr : hr;
-    f = std::round(f * 1000.0) / 1000.0 + 0.1;
-    return f < 0.51 ? 0.51 : f;
-}
-
 }  // namespace
 
 void* allocate_image_memory(int64_t bytes, int64_t alignment)
@@ -162,51 +147,6 @@ int alloc_idata(int64_t count) { return grow_values(main_image.Idata, idata_capa
 int alloc_tmp_idata(int64_t count)
 {
     return grow_values(mar2.Idata, tmp_idata_capacity, count, "tmp Idata");
-}
-
-int alloc_zoom_buffers(int width, int height, int fit)
-{
-    if (width <= 0 || height <= 0) return 1;
-    int64_t n = padded(width) * padded(height);
-    double f = display_factor(width, height, fit);
-    // Every byte count is checked before it sizes a buffer; a picture too
-    // large to hold is refused like one the allocator cannot give.
-    int64_t value_bytes = 0, pixel_bytes = 0;
-    double zoom_pixels = std::trunc(double(n) * f * f);
-    bool sizes_ok = checked_size({n, 4}, max_buffer_bytes, value_bytes) &&
-                    checked_size({n, bytes_per_pixel}, max_buffer_bytes, pixel_bytes) &&
-                    zoom_pixels * bytes_per_pixel <= double(max_buffer_bytes);
-    if (!sizes_ok) {
-        std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
-                      static_cast<long long>(n));
-        print_message(message_buffer);
-        return -1;
-    }
-    if (n > zoom_capacity) {
-        std::free(main_image.scaled_idata);
-        std::free(main_image.pixel_image);
-        main_image.scaled_idata = static_cast<int32_t*>(allocate_image_memory(value_bytes));
-        main_image.pixel_image = static_cast<uint8_t*>(allocate_image_memory(pixel_bytes));
-        if (!main_image.scaled_idata || !main_image.pixel_image) {
-            zoom_capacity = 0;
-            return -1;
-        }
-    } else if (zoom_pixels <= std::trunc(zoom_capacity * zoom_capacity_factor * zoom_capacity_factor)) {
-        return 1;
-    }
-    std::free(main_image.zoom_image);
-    main_image.zoom_image =
-        static_cast<uint8_t*>(allocate_image_memory(int64_t(double(n) * f * f * bytes_per_pixel)));
-    if (!main_image.zoom_image) {
-        std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
-                      static_cast<long long>(n));
-        print_message(message_buffer);
-        zoom_capacity = 0;
-        return -1;
-    }
-    zoom_capacity = n;
-    zoom_capacity_factor = f;
-    return 1;
 }
 
 void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
@@ -252,5 +192,15 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
 
 int64_t idata_capacity_now() { return idata_capacity; }
 int64_t tmp_idata_capacity_now() { return tmp_idata_capacity; }
-int64_t zoom_capacity_now() { return zoom_capacity; }
-double zoom_capacity_factor_now() { return zoom_capacity_factor; }
+
+int data_min = 0;
+int data_max = 0;
+float image_mean = 0.0f;
+double hist_offset = 0.0;
+double hist_factor = 1.0;
+histogram image_histogram = {};
+double image_hist_offset = 0.0;
+double image_hist_factor = 1.0;
+int fast_stats = 0;
+int minval = 0;
+float padsmooth_sigma = 0.0f;

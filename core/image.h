@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display/state.h"
+
+// 65537 counts of image values; value v falls in bin rint((v + hist_offset) * hist_factor).
+using histogram = int32_t[65537];
 
 constexpr int image_header_area_bytes = 2400;  // size of the MAR header record
 
@@ -73,19 +75,26 @@ int alloc_idata(int64_t count);
 // The same for mar2.Idata, the group-sum buffer.
 int alloc_tmp_idata(int64_t count);
 
-// Sizes main_image's pixel_image, scaled_idata and zoom_image for a width x height
-// image; fit != 0 takes the factor that fits the image window, else the display scale.
-int alloc_zoom_buffers(int width, int height, int fit);
-
 // Widens count unsigned 16-bit values at the start of data (room for count
 // 32-bit values) in place to int32, counting bins and finding min, max and mean
 // in the same pass. Sets the identity binning.
 void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
                          int32_t* bins);
 
-// Capacities, for tests and diagnostics: values held by each Idata, padded
-// pixel count and factor for which the zoom buffers were last sized.
+// Capacities, for tests and diagnostics: values held by each Idata.
 int64_t idata_capacity_now();
 int64_t tmp_idata_capacity_now();
-int64_t zoom_capacity_now();
-double zoom_capacity_factor_now();
+
+// --- the current image's values: set by the statistics pass after each load (image_histogram
+// and its binning by a reader's fast path or by automatic contrast) ---
+extern int data_min;      // smallest value over all pixels, masked (-1) and invalid (-2) included
+extern int data_max;      // largest value over all pixels
+extern float image_mean;  // mean of all pixels
+extern int minval;        // validity limit: values at or below it are not valid data
+extern double hist_offset;        // binning of the last histogram made: offset added to each value
+extern double hist_factor;        // binning of the last histogram made: factor applied after the offset
+extern histogram image_histogram; // the whole displayed image's histogram
+extern double image_hist_offset;  // binning of image_histogram: offset
+extern double image_hist_factor;  // binning of image_histogram: factor
+extern int fast_stats;            // 1 when a reader already filled image_histogram with the identity binning
+extern float padsmooth_sigma;             // weak-data noise sigma; 0 = not computed yet

@@ -1,13 +1,13 @@
 #include "core/jobs.h"
 
-#include <csignal>
 #include <cstdio>
+#include <cstring>
 
+#include "core/header_print.h"
 #include "core/image.h"
 #include "core/load.h"
 #include "core/settings.h"
 #include "formats/smv_write.h"
-#include "peaks/peak_search.h"
 
 namespace {
 
@@ -19,20 +19,6 @@ int not_supported(const char* job)
 
 }  // namespace
 
-int run_peak_job(const char* image)
-{
-    if (load_image_group(image, main_image) != 1) {
-        std::fprintf(stderr, "qelm: error loading %s\n", image);
-        return -1;
-    }
-    nx = main_image.total_pixels_x;
-    ny = main_image.total_pixels_y;
-    // A file-size limit then fails the write (and is reported) instead of
-    // ending the process half-way through the peak file.
-    std::signal(SIGXFSZ, SIG_IGN);
-    return dps_peaksearch(main_image.Idata, nx, ny, 300, 6, 5.0) < 0 ? 1 : 0;
-}
-
 int run_conversion_job(const char* input, const char* output, output_kind kind)
 {
     if (kind != output_kind::smv) return not_supported("writing TIFF and JPEG files");
@@ -41,4 +27,15 @@ int run_conversion_job(const char* input, const char* output, output_kind kind)
         return -1;
     }
     return convert_to_smv(input, output);
+}
+
+int run_header_job(const char* path)
+{
+    image_header[0] = 0;
+    int status = load_image_group(path, main_image);
+    // No after-load pass runs in this job, so the reader's text is published
+    // here; after a failed read it holds what the reader found before failing.
+    std::memcpy(image_header, header_text, sizeof image_header);
+    print_header(path);
+    return status == 1 ? 0 : 1;  // an unreadable input is a failed job
 }

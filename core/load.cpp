@@ -10,29 +10,15 @@
 #include "core/beam_center_file.h"
 #include "core/detect.h"
 #include "core/header_print.h"
+#include "core/hooks.h"
 #include "core/load_rules.h"
+#include "core/messages.h"
 #include "core/names.h"
 #include "core/paths.h"
+#include "core/quit.h"
 #include "core/read.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
-#include "display/busy.h"
-#include "display/display.h"
-#include "display/icon.h"
-#include "display/messages.h"
-#include "display/state.h"
-#include "display/zoom_filters.h"
-#include "output/state.h"
-#include "peaks/predictions.h"
-#include "peaks/state.h"
-#include "ui/image/coords.h"
-#include "ui/image/image_window.h"
-#include "ui/image/state.h"
-#include "ui/load/file_list.h"
-#include "ui/load/state.h"
-#include "ui/settings/geometry.h"
-#include "ui/settings/state.h"
-#include "ui/support/text_fields.h"
-#include "ui/views/views.h"
 
 namespace {
 
@@ -81,8 +67,6 @@ void sum_further_frames(const char* path, image_record& record, int64_t count)
 
 constexpr int exit_failed_load = 1;  // "-exit" status when the image could not be shown
 
-bool movie_playing() { return movie_forward || movie_reverse; }
-
 void report_loading(const char* path)
 {
     std::snprintf(message_buffer, sizeof message_buffer, "Loading %s", path);
@@ -92,30 +76,10 @@ void report_loading(const char* path)
 // The end of every load that shows nothing.
 int give_up(bool busy)
 {
-    if (busy) clear_busy();
+    if (busy) hooks.clear_busy();
     first_load_done = 1;
-    if (exit_after_display) std::exit(exit_failed_load);
+    if (exit_after_display) quit(exit_failed_load);
     return -1;
-}
-
-std::string copy_through(const char* text, void (*routine)(char*))
-{
-    std::vector<char> copy(text, text + std::strlen(text) + 1);
-    routine(copy.data());
-    return std::string(copy.data());
-}
-
-// The first load names the file in the Load window and lists its directory.
-void fill_load_window(const char* path)
-{
-    std::string name = path;
-    if (const char* slash = std::strrchr(path, '/')) name = slash + 1;
-    set_text_string(fcfile_textField, name.c_str());
-    const std::string directory = copy_through(path, directory_part);
-    if (directory.empty()) return;
-    const bool changed = get_text_string(fcdir_textField) != directory;
-    set_text_string(fcdir_textField, directory.c_str());
-    if (changed) list_files();
 }
 
 // After a failed read the header printout shows what the reader gathered; no
@@ -128,14 +92,6 @@ void print_failed_header(const char* path)
     image_header[0] = '\0';
 }
 
-void update_tile_statistics(const image_record& record)
-{
-    if (weak_data && nx > 256 && ny > 256)
-        tile_noise_stats(record.Idata, nx, ny, tile_sigma, tile_mean);
-    else
-        tile_sigma[tile_stale_index] = 0.0f;  // computed when the weak-data display next needs them
-}
-
 // Pixel size in mm: the file's unless fixed; above 10 it is in micrometres;
 // none at all comes from the field, else 0.15 (MAR image plates) or 0.0707.
 void take_pixel_size(const image_record& record)
@@ -143,23 +99,22 @@ void take_pixel_size(const image_record& record)
     if (!fix_pixelsize) pixelsize = record.p_x;
     if (pixelsize > 10.0) pixelsize /= 1000.0;
     if (!(pixelsize > 0.0)) {
-        pixelsize = get_text_double(pixelsize_textField);
+        pixelsize = hooks.typed_setting(setting_field::pixel_size);
         if (!(pixelsize > 0.0) || pixelsize > 1000.0) pixelsize = file_type == format_mar ? 0.15 : 0.0707;
     }
-    set_text_fixed(pixelsize_textField, pixelsize, 6);
+    hooks.show_setting(setting_field::pixel_size, pixelsize);
 }
 
 // A wavelength or distance the user fixed is kept; else the file's when it
 // has one; else what the field holds (an empty field keeps the setting).
-void take_geometry_value(double& setting, int fixed, float from_file, Widget field,
-                         void (*show)(Widget, double))
+void take_geometry_value(double& setting, int fixed, float from_file, setting_field field)
 {
     if (!fixed && from_file > 0.0f) setting = from_file;
     if (fixed || from_file > 0.0f) {
-        show(field, setting);
+        hooks.show_setting(field, setting);
         return;
     }
-    double typed = get_text_double(field);
+    double typed = hooks.typed_setting(field);
     if (typed > 0.0) setting = typed;
 }
 
@@ -172,13 +127,6 @@ void report_size_and_geometry()
     print_message(message_buffer);
 }
 
-void follow_save_window_name(const std::string& previous, const char* path)
-{
-    std::string name;
-    if (follow_save_name(get_text_string(savefile_textField), previous.c_str(), path, name))
-        set_text_string(savefile_textField, name.c_str());
-}
-
 // The beam centre of the new image in pixels and millimetres: a fixed centre
 // stays; otherwise the beam-centre file may give it (unrotated images), a
 // centre the reader took from the header follows the rotation and flips, and
@@ -187,7 +135,7 @@ void place_beam_center()
 {
     if (fix_beam_center) {
         if (!beam_in_pixels) scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
-        show_beam_center_fields();
+        hooks.show_beam_center();
         return;
     }
     if (rotate == 0 && flip_flags == 0)
@@ -199,20 +147,7 @@ void place_beam_center()
         beam_y_px = ny / 2;
     }
     pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
-    show_beam_center_fields();
-}
-
-// The prediction file that followed the previous image follows it to this one.
-void load_next_prediction(const std::string& previous, const char* path)
-{
-    if (verbose)
-        std::fprintf(stderr, "In next_pred_file. filename: %s pred_filename: %s\n", previous.c_str(),
-                     pred_filename);
-    std::string next;
-    if (!next_prediction_name(previous.c_str(), pred_filename, path, next)) return;
-    loading_next_pred = 1;
-    load_pred_file(next.c_str());
-    loading_next_pred = 0;
+    hooks.show_beam_center();
 }
 
 }  // namespace
@@ -242,7 +177,7 @@ int load_image(const char* path, image_record& record)
 {
     if (!path || !path[0]) {
         first_load_done = 1;
-        if (exit_after_display) std::exit(0);
+        if (exit_after_display) quit(0);
         return -1;
     }
     beam_center_known = 0;
@@ -253,9 +188,9 @@ int load_image(const char* path, image_record& record)
         print_message(message_buffer);
         return give_up(false);
     }
-    if (!first_load_done) fill_load_window(path);
-    const bool busy = !movie_playing();
-    if (busy) show_busy();
+    if (!first_load_done) hooks.name_first_file(path);
+    const bool busy = !(movie_forward || movie_reverse);
+    if (busy) hooks.show_busy();
     const std::string previous = image_filename;
     image_header[0] = '\0';
 
@@ -266,34 +201,32 @@ int load_image(const char* path, image_record& record)
     nx = record.total_pixels_x;
     ny = record.total_pixels_y;
     current_idata = record.Idata;
-    update_tile_statistics(record);
+    hooks.new_image_values(record);
     take_pixel_size(record);
     if (nx <= 0 || ny <= 0) return give_up(busy);
     if (autoload && group == 1) report_loading(path);
-    take_geometry_value(wavelength, fix_wavelength, record.lambda, wavelength_textField, set_text_float4);
-    take_geometry_value(distance, fix_distance, record.distance, distance_textField, set_text_number);
+    take_geometry_value(wavelength, fix_wavelength, record.lambda, setting_field::wavelength);
+    take_geometry_value(distance, fix_distance, record.distance, setting_field::distance);
     report_size_and_geometry();
-    if (alloc_zoom_buffers(nx, ny, 1) != 1) {
+    if (hooks.size_picture_buffers(nx, ny) != 1) {
         print_message("qelm: load_image_file: not enough memory...");
         return give_up(busy);
     }
     padsmooth_sigma = 0.0f;
 
-    set_image_window_title(
+    hooks.set_window_title(
         image_window_title(path, frames_summed, total_slabs, current_slab, slab_thickness).c_str());
-    follow_save_window_name(previous, path);
+    hooks.follow_save_name(previous.c_str(), path);
     std::memcpy(image_filename, path, std::strlen(path) + 1);
     place_beam_center();
 
-    create_image_pixmap();  // without one the image is drawn straight into the window
+    hooks.prepare_picture();
     process_loaded_image(record, 0);
-    if (statistics_window_shown()) update_statistics(record.Idata, -1000, -1000, 0);
-    set_image_window_border(border_flags & 1 ? 1 : 0);
-    if (image_iconified) make_icon_pixmap();
-    if (first_load_done) load_next_prediction(previous, path);
+    hooks.image_shown(record);
+    if (first_load_done) hooks.follow_prediction(previous.c_str(), path);
 
-    if (busy) clear_busy();
+    if (busy) hooks.clear_busy();
     first_load_done = 1;
-    if (exit_after_display) std::exit(0);
+    if (exit_after_display) quit(0);
     return 1;
 }

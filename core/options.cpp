@@ -19,10 +19,11 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/pixel_mask.h"
+#include "core/quit.h"
 #include "core/settings.h"
 #include "core/usage.h"
-#include "display/state.h"
-#include "display/visual.h"
+#include "core/image.h"
+#include "core/hooks.h"
 #include "hdf5/pixelmap.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
@@ -1030,9 +1031,9 @@ void parse_options(int argc, char** argv)
     case parse_outcome::long_usage:
         usage_long(1);
     case parse_outcome::fatal:
-        std::exit(-1);
+        quit(-1);
     case parse_outcome::failed:
-        std::exit(1);
+        quit(1);
     case parse_outcome::done:
         break;
     }
@@ -1040,7 +1041,7 @@ void parse_options(int argc, char** argv)
     if (verbose) {
         std::fprintf(stderr, host_is_big_endian() ? "Machine is big-endian\n" : "Machine is little-endian\n");
         if (!standalone_mode)
-            std::fprintf(stderr, server_is_msb_first() ? "Display is big-endian\n" : "Display is little-endian\n");
+            std::fprintf(stderr, hooks.server_is_msb_first() ? "Display is big-endian\n" : "Display is little-endian\n");
     }
     if (pixel_mask_file[0]) read_pixel_mask();
     if (!image_filename[0]) load_image(nullptr, main_image);

@@ -12,3 +12,9 @@ void read_pixel_mask()
     std::fprintf(stderr, "Error reading pixel mask file %s\n", pixel_mask_file);
     pixel_mask_mode = 0;
 }
+
+void apply_pixel_mask(int32_t* data, const int32_t* mask, int64_t count)
+{
+    for (int64_t i = 0; i < count; i++)
+        if (mask[i] != 0) data[i] = -1;
+}

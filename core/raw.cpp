@@ -8,11 +8,11 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/messages.h"
 #include "core/open.h"
 #include "core/raw_impl.h"
 #include "core/read.h"
 #include "core/settings.h"
-#include "display/messages.h"
 #include "formats/pack.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/byte_order.h"
+#include "core/messages.h"
 #include "core/settings.h"
-#include "display/messages.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void report_directory(const char* path)
     report("error: %s is a directory.", path);
 }
 
-void report_failure(const format_reader& reader, const char* path)
+void report_error(const format_reader& reader, const char* path)
 {
     switch (reader.on_failure) {
     case failure_line::own: break;
@@ -224,7 +224,7 @@ int read_frame(const char* path, image_record& record)
     close_image_stream(path, stream);
     if (!reader.read) is_mar345 = previous_mar345;
     if (rc != 1) {
-        report_failure(reader, path);
+        report_error(reader, path);
         return -1;
     }
     if (stream.decompressor_failed) return report_decompressor_failure(path);

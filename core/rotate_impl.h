@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "core/quit.h"
 #include "core/settings.h"
 
 namespace rotate_detail {
@@ -49,7 +50,7 @@ void quarter_turn_square(T* image, size_t n, turn t)
 {
     std::fprintf(stderr, "%s: not enough memory (tried to allocate %lld bytes).\n", progname,
                  static_cast<long long>(bytes));
-    std::exit(-1);
+    quit(-1);
 }
 
 // Non-square: writes the result into a copy in blocks (so both the reads and the

@@ -192,3 +192,29 @@ int frames_summed = 0;
 int reader_applied_scale = 0;
 int first_load_done = 0;
 int32_t* current_idata = nullptr;
+
+double beam_x_px = 0.0;
+double beam_y_px = 0.0;
+double beam_x_mm = 0.0;
+double beam_y_mm = 0.0;
+int twotheta_axis = 1;
+
+int movie_forward = 0;
+int movie_reverse = 0;
+
+double scale_factor = 1.0;
+int visual_class = -1;
+uint64_t visual_id = 0;
+int private_colormap = 0;
+int ncolors = 64;
+int colorflag = 1;
+int invert_colors = 0;
+double alpha = 1.3;
+double colormap_power = 1.0;
+int contrast_min = -9999;
+int contrast_max = -9999;
+int hist32bits = 0;
+int image_loaded = 0;
+int weak_data = 0;
+
+int bg_applying = 0;

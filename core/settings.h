@@ -96,6 +96,12 @@ extern uint8_t spindle_orient_h;   // "-spindle_orient": 1 horizontal spindle (D
 extern uint8_t spindle_rot_clock;  // "-spindle_rot": 1 clockwise spindle rotation (DPS), 0 anti
 extern int genfile_layout;     // genfile records: 0 decide per file, 1 old ("-oldgen"), 2 new ("-newgen")
 extern int beam_in_pixels;     // 1: the Settings window shows the beam centre in pixels, 0 in mm
+extern double beam_x_px;   // beam centre x, image pixels (0-based, to the right)
+extern double beam_y_px;   // beam centre y, image pixels (0-based, downwards)
+extern double beam_x_mm;   // beam centre in user millimetres, first readout axis
+extern double beam_y_mm;   // beam centre in user millimetres, second readout axis
+extern int twotheta_axis;  // detector swing axis: 0 horizontal, 1 vertical
+
 
 // --- display ---
 extern int nopixmap;           // "-nopixmap": draw the image straight into the window
@@ -164,6 +170,9 @@ extern int show_predictions_window;  // "-ps": show the Predictions window at st
 extern int autoload;        // "-autoload": follow the status file named by XFORMSTATUSFILE
 extern int use_scandir;     // "-scandir": directory listing by stat() instead of d_type
 extern int movie_delay;     // "-delay": pause between movie frames, microseconds
+extern int movie_forward;         // 1 while a movie plays forward
+extern int movie_reverse;         // 1 while a movie plays backward
+
 extern int stride;          // "-stride": files or slabs stepped per next/previous
 extern int increment_slabs; // 1 steps slabs rather than files
 extern int sort_by_name;    // 1 sorts the file list by name
@@ -173,6 +182,8 @@ extern int spot_action;     // what a click on a spot does
 extern int preds_shown;     // 1 while predictions are drawn
 extern int preds_loaded;    // 1 once a prediction file is loaded
 extern int bg_mode;         // background estimation mode
+extern int bg_applying;  // 1 while the Background window applies a correction (the log transform is skipped)
+
 
 // --- socket, HDF5 slabs, pixel mask and map ---
 extern int socket_flag;     // "-socket": run the socket server
@@ -211,3 +222,20 @@ extern int frames_summed;                     // frames that went into the last 
 extern int reader_applied_scale;              // 1 when the reader applied "-iscale"/"-offset" itself
 extern int first_load_done;                   // 1 once the first call of load_image has finished
 extern int32_t* current_idata;                // main_image's Idata as of the last load (for the Background window)
+
+// --- display settings: start values from the options; the display reads them and the
+// Control window and the socket change them ---
+extern double scale_factor;       // current display scale (display pixels per image pixel)
+extern int visual_class;       // "-visual" class asked for: 0 StaticGray .. 5 DirectColor; -1 none
+extern uint64_t visual_id;     // "-visual" id asked for; 0 none
+extern int private_colormap;   // 1 puts the image colours in a private colormap ("-colormap")
+extern int ncolors;            // colour cells asked for / in use; 0 asks for as many as can be had
+extern int colorflag;          // colour scheme: 0 Heat, 1 Gray, 2 Rainbow
+extern int invert_colors;      // 1 reverses the colour ramp
+extern double alpha;           // contrast shape of the colour ramp
+extern double colormap_power;  // exponent of the colour ramp
+extern int contrast_min;       // data value mapped to the first colour; -9999 = not set
+extern int contrast_max;       // data value mapped to the last colour; -9999 = not set
+extern int hist32bits;         // 1 always uses the general histogram binning ("-hist32bits")
+extern int image_loaded;       // 1 once an image has been loaded and shown
+extern int weak_data;          // 1 while the weak-data display is on ("-weak_data")

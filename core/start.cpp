@@ -9,7 +9,7 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/usage.h"
-#include "ui/startup.h"
+#include "core/hooks.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ int run_start(int argc, char** argv)
     case start_job::peak_search:
         parse_options(argc, argv);
         if (argc < 3) usage(faulty);
-        return run_peak_job(argv[argc - 1]);
+        return hooks.run_peak_job(argv[argc - 1]);
     case start_job::header:
         parse_options(argc, argv);
         if (argc < 3) usage(faulty);
@@ -107,5 +107,5 @@ int run_start(int argc, char** argv)
     case start_job::windows:
         break;
     }
-    return run_window_mode(argc, argv);
+    return hooks.run_window_mode(argc, argv);
 }

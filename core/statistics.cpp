@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "core/float_to_int.h"
+#include "core/image.h"
+#include "core/messages.h"
+#include "core/region_copy.h"
 #include "core/settings.h"
+#include "core/statistics_par.h"
 #include "core/widen_impl.h"
-#include "display/messages.h"
-#include "display/resample.h"
-#include "display/state.h"
-#include "display/statistics_par.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+#include "core/quit.h"
 #include "core/usage.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/messages.h"
 #include "core/settings.h"
-#include "display/messages.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ std::string usage_body(const usage_row (&options)[N], const usage_row (&formats)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    std::exit(exit_status);
+    quit(exit_status);
 }
 
 }  // namespace

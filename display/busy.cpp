@@ -1,10 +1,10 @@
 #include "display/busy.h"
+#include "core/settings.h"
 #include "display/busy_x.h"
 
 #include <Xm/TextF.h>
 
 #include "display/xstate.h"
-#include "ui/load/state.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "display/colors_x.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include "display/fonts.h"
 #include "display/ramps.h"
 #include "display/xstate.h"
-#include "ui/views/plot_axes.h"
+#include "display/hooks.h"
 
 static_assert(sizeof(XColor) == sizeof(colormap_entry), "colour cells are X colour-cell records");
 static_assert(offsetof(XColor, red) == offsetof(colormap_entry, red), "colour cells are X colour-cell records");
@@ -91,7 +92,7 @@ Colormap new_colormap()
 [[noreturn]] void no_colors(const char* format, int count)
 {
     std::fprintf(stderr, format, count);
-    std::exit(-1);
+    quit(-1);
 }
 
 // Interface colours in fresh read-write cells of colormap, stored at once.
@@ -213,7 +214,7 @@ void init_fixed_colors()
 
     if (alloc_overlay_colors(colormap) < 0) {
         std::fprintf(stderr, "Can not allocate %d colors - Trying unique colormap.\n", 9);
-        if (colormap != default_colormap) std::exit(-1);
+        if (colormap != default_colormap) quit(-1);
         private_colormap = 1;
         colormap = new_colormap();
         store_ui_colors("XStoreColors13\n");
@@ -270,8 +271,8 @@ void draw_colorscale()
         XSetForeground(display, image_gc, color_table[n - 1 - i].pixel);
         XFillRectangle(display, color_window, image_gc, 0, top, colorscale_width, band);
     }
-    draw_plot_axes(color_window, image_gc, colorscale_font, colorscale_width, colorscale_height, contrast_min,
-                   contrast_max, log_pixels);
+    display_hooks.draw_plot_axes(color_window, image_gc, colorscale_font, colorscale_width,
+                                 colorscale_height, contrast_min, contrast_max, log_pixels);
     XSetForeground(display, image_gc, black_pixel);
 }
 

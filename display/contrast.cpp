@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "core/image.h"
+#include "core/region_copy.h"
 #include "core/settings.h"
 #include "display/histogram.h"
-#include "display/resample.h"
 #include "display/state.h"
 
 namespace {

@@ -1,4 +1,6 @@
+#include "core/quit.h"
 #include "display/display.h"
+#include "display/picture_buffers.h"
 
 // XtResizeWidget and XtMoveWidget (the toolkit's direct geometry calls).
 #include <X11/IntrinsicP.h>
@@ -9,22 +11,19 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/colors.h"
 #include "display/display_x.h"
 #include "display/expand.h"
+#include "display/hooks.h"
 #include "display/map.h"
-#include "display/messages.h"
-#include "display/pixel_bytes.h"
 #include "display/picture_route.h"
+#include "display/pixel_bytes.h"
 #include "display/resample.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "display/zoom_filters.h"
-#include "peaks/predictions.h"
-#include "ui/image/beam_center.h"
-#include "ui/image/rings.h"
-#include "ui/views/views.h"
 
 namespace {
 
@@ -183,7 +182,7 @@ void fill_area(Drawable drawable, GC gc, int area_width, int area_height)
 
 void put_picture(Drawable drawable, GC gc)
 {
-    if (exit_after_display) std::exit(0);
+    if (exit_after_display) quit(0);
     if (nodisplay || !image_ximage) return;
     XPutImage(display, drawable, gc, image_ximage, 0, 0, image_xoff, image_yoff, unsigned(image_ximage->width),
               unsigned(image_ximage->height));
@@ -263,10 +262,10 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
     centre_area(window, area_width, area_height, size_changed);
     draw_border(drawable, gc);
     image_loaded = 1;
-    if (ring_mode != 0) draw_rings();
+    if (ring_mode != 0) display_hooks.draw_rings();
     if (image_in_pixmap == 1) XClearWindow(display, window);
-    draw_beam_center(1);
-    if (preds_shown && preds_loaded) draw_predictions_image(-1);
+    display_hooks.draw_beam_center(1);
+    if (preds_shown && preds_loaded) display_hooks.draw_predictions(-1);
 }
 
 void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int, int area_width, int area_height)
@@ -277,10 +276,10 @@ void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int,
     if (debug) std::fprintf(stderr, "XPutImage10\n");
     put_picture(drawable, gc);
     draw_border(drawable, gc);
-    if (ring_mode != 0) draw_rings();
+    if (ring_mode != 0) display_hooks.draw_rings();
     if (image_in_pixmap == 1) XClearWindow(display, window);
-    if (image_loaded == 1) draw_beam_center(1);
-    if (preds_shown && preds_loaded) draw_predictions_image(-1);
+    if (image_loaded == 1) display_hooks.draw_beam_center(1);
+    if (preds_shown && preds_loaded) display_hooks.draw_predictions(-1);
 }
 
 void display_main_image()
@@ -334,7 +333,7 @@ void redraw_image()
             }
         }
         display_main_image();
-        if (magnify_window_shown()) draw_magnify(-1000, -1000, 0, 0, 1);
+        if (display_hooks.magnify_window_shown()) display_hooks.draw_magnify(-1000, -1000, 0, 0, 1);
     }
     draw_colorscale();
 }

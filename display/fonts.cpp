@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "display/fonts.h"
 
 #include <unistd.h>
@@ -157,7 +158,7 @@ int load_fonts_with(Display* d, font_query query)
 
 void load_fonts(Display* d)
 {
-    if (load_fonts_with(d, query_font) < 0) std::exit(-1);
+    if (load_fonts_with(d, query_font) < 0) quit(-1);
 }
 
 XFontStruct* load_font(Display* d, const char* name)
@@ -165,7 +166,7 @@ XFontStruct* load_font(Display* d, const char* name)
     if (!name || !name[0]) {
         XFontStruct* font = XLoadQueryFont(d, "*courier-medium-r-*-20-*");
         if (!font) font = XLoadQueryFont(d, "fixed");
-        if (!font) std::exit(-1);
+        if (!font) quit(-1);
         return font;
     }
     if (XFontStruct* font = XLoadQueryFont(d, name)) return font;
@@ -182,7 +183,7 @@ XFontStruct* load_font(Display* d, const char* name)
     std::fprintf(stderr, "qelm: Unable to open Font \"%s\", trying \"fixed\"....\n", tried.c_str());
     if (XFontStruct* font = XLoadQueryFont(d, "fixed")) return font;
     std::fprintf(stderr, "qelm: Unable To Open font \"fixed\".\n");
-    std::exit(-1);
+    quit(-1);
 }
 
 int fontpath_error_handler(Display*, XErrorEvent*)

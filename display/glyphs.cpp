@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "display/glyphs.h"
 
 #include <cstdio>
@@ -180,7 +181,7 @@ void make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_
         unsigned char c = static_cast<unsigned char>(chars[n]);
         if (c >= 128) {
             std::fprintf(stderr, "OOPS n_pm=%d ( %c )\n", c, chars[n]);
-            std::exit(-1);
+            quit(-1);
         }
         if (table[c].glyph) continue;
         render_entry(d, drawable, gc, font, chars[n], cell, table[c]);

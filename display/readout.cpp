@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "display/display_x.h"
 #include "display/glyphs.h"
 #include "display/readout_text.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/image/coords.h"
 
 namespace {
 

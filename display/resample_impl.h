@@ -46,31 +46,4 @@ int shrink(const T* src, int width, int height, T* dst, double scale)
     return 0;
 }
 
-template <typename T>
-void copy_rect(const T* src, int src_width, int src_height, T* dst, int region_width,
-               int region_height, int x, int y, T fill)
-{
-    if (region_width < 1 || region_height < 1) return;
-    const int64_t x_end = int64_t(x) + region_width, y_end = int64_t(y) + region_height;
-    if (x >= 0 && x_end <= src_width && y >= 0 && y_end <= src_height) {
-        for (int i = 0; i < region_height; i++)
-            std::memcpy(dst + int64_t(i) * region_width, src + (int64_t(y) + i) * src_width + x,
-                        sizeof(T) * size_t(region_width));
-        return;
-    }
-    for (int i = 0; i < region_height; i++) {
-        T* out = dst + int64_t(i) * region_width;
-        const int64_t r = int64_t(y) + i;
-        if (r < 0 || r >= src_height) {
-            for (int c = 0; c < region_width; c++) out[c] = fill;
-            continue;
-        }
-        const T* row = src + r * src_width;
-        for (int c = 0; c < region_width; c++) {
-            const int64_t sc = int64_t(x) + c;
-            out[c] = sc >= 0 && sc < src_width ? row[sc] : fill;
-        }
-    }
-}
-
 }  // namespace resample_detail

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-// 65537 counts of image values; value v falls in bin rint((v + hist_offset) * hist_factor).
-using histogram = int32_t[65537];
+#include "core/image.h"
+#include "core/settings.h"
 
 // One colour cell, laid out as the X colour-cell record.
 struct colormap_entry {
@@ -45,17 +45,8 @@ extern unsigned long overload_pixel;   // pixel of values at or above ovf_value 
 extern unsigned long underload_pixel;  // pixel of values below unf_value
 
 // --- current image's values (set by the statistics pass after each load) ---
-extern int data_min;      // smallest value over all pixels, masked (-1) and invalid (-2) included
-extern int data_max;      // largest value over all pixels
-extern float image_mean;  // mean of all pixels
-extern int minval;        // validity limit: values at or below it are not valid data
 
 // --- histograms ---
-extern double hist_offset;        // binning of the last histogram made: offset added to each value
-extern double hist_factor;        // binning of the last histogram made: factor applied after the offset
-extern histogram image_histogram; // the whole displayed image's histogram
-extern double image_hist_offset;  // binning of image_histogram: offset
-extern double image_hist_factor;  // binning of image_histogram: factor
 extern histogram magnify_histogram;  // the magnified region's histogram (Line window plot)
 extern double plot_hist_offset;   // binning of magnify_histogram: offset
 extern double plot_hist_factor;   // binning of magnify_histogram: factor
@@ -64,7 +55,6 @@ extern int32_t* current_histogram;  // the histogram the Line window shows (imag
 extern int region_min;            // smallest value of the rectangle last counted by region_histogram
 extern int region_max;            // largest value of the rectangle last counted by region_histogram
 extern histogram hist_thread_tables[max_hist_threads];  // per-thread tables of the parallel counts
-extern int fast_stats;            // 1 when a reader already filled image_histogram with the identity binning
 
 // --- Control window fields ---
 // Shows the contrast limits in the Control window's fields, as integers or, when
@@ -72,29 +62,14 @@ extern int fast_stats;            // 1 when a reader already filled image_histog
 extern void (*show_contrast_fields)(int cmin, int cmax, int exponent_form);
 
 // --- image window ---
-extern double scale_factor;       // current display scale (display pixels per image pixel)
 extern int image_window_width;    // image drawing area width in pixels
 extern int image_window_height;   // image drawing area height in pixels
 extern int screen_width;          // width of the X screen, pixels; set by start-up before the windows are built
 extern int screen_height;         // height of the X screen, pixels; set by start-up before the windows are built
 
 // Display settings that the option parser gives their start values.
-extern int visual_class;       // "-visual" class asked for: 0 StaticGray .. 5 DirectColor; -1 none
-extern uint64_t visual_id;     // "-visual" id asked for; 0 none
-extern int private_colormap;   // 1 puts the image colours in a private colormap ("-colormap")
-extern int ncolors;            // colour cells asked for / in use; 0 asks for as many as can be had
-extern int colorflag;          // colour scheme: 0 Heat, 1 Gray, 2 Rainbow
-extern int invert_colors;      // 1 reverses the colour ramp
-extern double alpha;           // contrast shape of the colour ramp
-extern double colormap_power;  // exponent of the colour ramp
-extern int contrast_min;       // data value mapped to the first colour; -9999 = not set
-extern int contrast_max;       // data value mapped to the last colour; -9999 = not set
-extern int hist32bits;         // 1 always uses the general histogram binning ("-hist32bits")
-extern int image_loaded;       // 1 once an image has been loaded and shown
-extern int weak_data;          // 1 while the weak-data display is on ("-weak_data")
 
 // Weak-data display.
-extern float padsmooth_sigma;             // weak-data noise sigma; 0 = not computed yet
 
 // Zoom-out filter state. Noise statistics of a 16 x 16 grid of image tiles,
 // index tile_row * 16 + tile_column, for the weak-data smoothing;

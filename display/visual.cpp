@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "display/visual_x.h"
 
 #include <GL/glx.h>
@@ -201,7 +202,7 @@ int getvisual_gl(Display* d)
     if (!gl) {
         std::fprintf(stderr, "No suitable GL visual found.\n");
         std::fprintf(stderr, "Try running 'glxinfo' and then 'qelm -visual 0xXX'.\n");
-        std::exit(1);
+        quit(1);
     }
     record_visual(*gl);
     XFree(gl);

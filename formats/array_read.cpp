@@ -8,8 +8,8 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
-#include "display/messages.h"
 
 int64_t source_read(byte_source& source, void* dst, int64_t count)
 {
@@ -93,7 +93,7 @@ int printable(int64_t value)
 int check_image_size(const char* path, int64_t width, int64_t height, int64_t& count)
 {
     if (checked_pixels(width, height, count)) return 1;
-    report("%s: file %s is %d x %d pixels.\n", progname, path, printable(width), printable(height));
+    report_warning("%s: file %s is %d x %d pixels.\n", progname, path, printable(width), printable(height));
     return -1;
 }
 
@@ -102,39 +102,21 @@ int prepare_image_buffer(image_record& record, int64_t count)
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
     if (&record == &main_image) return alloc_idata(count) == 1 ? 1 : -1;
-    if (debug) report("marimage == mar2\n");
+    if (debug) report_warning("marimage == mar2\n");
     if (record.total_pixels_x != main_image.total_pixels_x ||
         record.total_pixels_y != main_image.total_pixels_y) {
-        report("qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
-               main_image.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
+        report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
+                       main_image.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
         return -1;
     }
     // mar2 holds the group's further frames; its buffer must already be there.
     int64_t capacity = &record == &mar2 ? tmp_idata_capacity_now() : (record.Idata ? count : 0);
     if (!record.Idata || capacity < count) {
-        report("qelm: error: no buffer for a further frame of %d x %d pixels\n",
-               record.total_pixels_x, record.total_pixels_y);
+        report_warning("qelm: error: no buffer for a further frame of %d x %d pixels\n",
+                       record.total_pixels_x, record.total_pixels_y);
         return -1;
     }
     return 1;
-}
-
-void report(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fflush(stderr);
-}
-
-void report_message(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message_buffer, sizeof message_buffer, format, args);
-    va_end(args);
-    print_message(message_buffer);
 }
 
 void append_format(std::string& text, const char* format, ...)

@@ -48,13 +48,6 @@ int check_image_size(const char* path, int64_t width, int64_t height, int64_t& c
 // holds count values. 1, or -1 after a message.
 int prepare_image_buffer(image_record& record, int64_t count);
 
-// printf to the standard error stream, flushed at once.
-void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// printf through print_message (standard error, and the message area when
-// windows exist).
-void report_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // Appends printf-formatted text to text.
 void append_format(std::string& text, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

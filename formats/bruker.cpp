@@ -7,12 +7,12 @@
 
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/messages.h"
 #include "core/raw_impl.h"
 #include "core/read.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "formats/frame_support.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 
@@ -155,27 +155,27 @@ bruker_layout read_layout(const bruker_header& header)
 int read_header(const char* path, image_stream& stream, bruker_header& header)
 {
     if (read_from_start(stream, header.bytes, block_bytes) != block_bytes) {
-        reader_error("%s: read error1  on %s", progname, path);
+        report_error("%s: read error1  on %s", progname, path);
         return -1;
     }
     if (!starts(header.bytes, "FORMAT :") || !starts(header.bytes + line_bytes, "VERSION:")) {
-        reader_error("%s: read error2 on %s", progname, path);
+        report_error("%s: read error2 on %s", progname, path);
         return -1;
     }
     const char* at = static_cast<const char*>(memmem(header.bytes, block_bytes, "HDRBLKS", 7));
     if (!at) {
-        reader_error("Warning: Can't find HDRBLKS");
+        report_error("Warning: Can't find HDRBLKS");
         return -1;
     }
     header.blocks = std::atoi(at + value_at);  // the zeros after the block end the number
     if (header.blocks < 1 || header.blocks > max_blocks) {
-        reader_error("%s: %s has a header of %d blocks; 1 to %d can be read.", progname, path,
-                       header.blocks, max_blocks);
+        report_error("%s: %s has a header of %d blocks; 1 to %d can be read.", progname, path,
+                     header.blocks, max_blocks);
         return -1;
     }
     const int64_t rest = int64_t(header.blocks - 1) * block_bytes;
     if (read_stream(stream, header.bytes + block_bytes, rest) != rest) {
-        reader_error("%s: read error  on %s", progname, path);
+        report_error("%s: read error  on %s", progname, path);
         return -1;
     }
     if (debug) std::fprintf(stderr, "Header size: %d bytes\n", header.blocks * block_bytes);
@@ -214,13 +214,13 @@ void correct_beam_for_two_theta(const image_record& record, double two_theta, do
 int check_layout(const char* path, const bruker_layout& layout, const image_record& record)
 {
     if (layout.rows != record.total_pixels_y || layout.columns != record.total_pixels_x) {
-        reader_error("%s: %s: the size lines say %d x %d, NCOLS and NROWS %d x %d.", progname, path,
-                       layout.columns, layout.rows, record.total_pixels_x, record.total_pixels_y);
+        report_error("%s: %s: the size lines say %d x %d, NCOLS and NROWS %d x %d.", progname, path,
+                     layout.columns, layout.rows, record.total_pixels_x, record.total_pixels_y);
         return -1;
     }
     const int b = layout.bytes_per_pixel;
     if (b != 1 && b != 2 && b != 4) {
-        reader_error("%s: %s has %d bytes per pixel; 1, 2 or 4 can be read.", progname, path, b);
+        report_error("%s: %s has %d bytes per pixel; 1, 2 or 4 can be read.", progname, path, b);
         return -1;
     }
     return 1;
@@ -247,8 +247,8 @@ int read_table(image_stream& stream, int64_t count, int width, int64_t pixels, i
     if (count <= 0) return 1;
     int64_t bytes = 0;
     if (count > pixels || !checked_size({count, width}, max_buffer_bytes, bytes)) {
-        reader_error("%s: the %s table holds %lld entries for %lld pixels.", progname, name,
-                       static_cast<long long>(count), static_cast<long long>(pixels));
+        report_error("%s: the %s table holds %lld entries for %lld pixels.", progname, name,
+                     static_cast<long long>(count), static_cast<long long>(pixels));
         return -1;
     }
     if (!(table.bytes = static_cast<unsigned char*>(std::malloc(size_t(bytes))))) {

@@ -17,9 +17,9 @@
 
 #include "core/checked_size.h"
 #include "core/isolate.h"
+#include "core/messages.h"
 #include "core/open.h"
 #include "core/settings.h"
-#include "display/messages.h"
 #include "formats/cbf_decode.h"
 
 namespace {

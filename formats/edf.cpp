@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
-#include "ui/image/state.h"
 
 namespace {
 
@@ -53,19 +53,19 @@ int64_t read_edf_header(const char* path, byte_source& source, std::vector<char>
 {
     header.assign(size_t(edf_header_limit + 1), '\0');
     if (source_read(source, header.data(), edf_block) != edf_block) {
-        report("%s: read error  on %s\n", progname, path);
+        report_warning("%s: read error  on %s\n", progname, path);
         return -1;
     }
     int64_t size = edf_block;
     while (!block_closes_header(header.data(), size - edf_block)) {
         if (size >= edf_header_limit ||
             source_read(source, header.data() + size, edf_block) != edf_block) {
-            report("%s: error reading header of %s\n", progname, path);
+            report_warning("%s: error reading header of %s\n", progname, path);
             return -1;
         }
         size += edf_block;
     }
-    if (debug) report("Header size: %d bytes\n", int(size));
+    if (debug) report_warning("Header size: %d bytes\n", int(size));
     return size;
 }
 
@@ -91,16 +91,16 @@ void set_data_type(const std::string& line, const std::string& value, edf_layout
 {
     for (const edf_type_name& name : edf_type_names) {
         if (!starts_with_nocase(value, name.prefix)) continue;
-        if (name.element == edf_element::i64 && verbose) report("Reading Signed64\n");
+        if (name.element == edf_element::i64 && verbose) report_warning("Reading Signed64\n");
         layout.element = name.element;
         layout.bytes = name.bytes;
         return;
     }
-    report("\nWarning: %s\n", line.c_str());
-    report(
-        "Qelm/EDF recognizes these types:\n  UnsignedShort\n  SignedInteger\n  SignedShort\n"
-        "Float\nDouble\n\n");
-    report("Using UnsignedShort.\n\n");
+    report_warning("\nWarning: %s\n", line.c_str());
+    report_warning(
+                   "Qelm/EDF recognizes these types:\n  UnsignedShort\n  SignedInteger\n  SignedShort\n"
+                   "Float\nDouble\n\n");
+    report_warning("Using UnsignedShort.\n\n");
     // The element size goes with the element: 2 bytes, whatever an earlier line said.
     layout.element = edf_element::u16;
     layout.bytes = 2;
@@ -217,7 +217,7 @@ void convert_floats(int32_t* data, int64_t count)
         convert_values_in_place<float>(data, count);
         return;
     }
-    report_message("Float Max: %.2g, Scale to 65000", m);
+    report_error("Float Max: %.2g, Scale to 65000", m);
     convert_in_place<float>(data, count, [m](float v) { return stretched(v, m); });
 }
 
@@ -228,8 +228,8 @@ void convert_doubles(const unsigned char* doubles, int32_t* data, int64_t count)
         convert_values_from<double>(doubles, data, count);
         return;
     }
-    report("OJ1 fmax: %f\n", m);
-    report_message("Double Max: %.2g, Scale to 65000", m);
+    report_warning("OJ1 fmax: %f\n", m);
+    report_error("Double Max: %.2g, Scale to 65000", m);
     convert_from<double>(doubles, data, count, [m](double v) { return stretched(v, m); });
 }
 
@@ -255,14 +255,14 @@ int read_edf_pixels(byte_source& source, const edf_layout& layout, int32_t* data
     if (layout.element == edf_element::f64) {
         doubles.reset(static_cast<unsigned char*>(std::malloc(size_t(bytes))));
         if (!doubles) {
-            report("Memory allocation error.\n");
+            report_warning("Memory allocation error.\n");
             return -1;
         }
         target = doubles.get();
     }
     if (source_read(source, target, bytes) != bytes) return -1;
     if (needs_reversal(layout.big_endian)) {
-        report("Swapping Bytes...\n");
+        report_warning("Swapping Bytes...\n");
         reverse_elements(target, bytes, layout.bytes);
     }
     apply_swap_options(target, bytes);
@@ -299,7 +299,7 @@ int read_edf(const char* path, image_record& record, FILE* file, const unsigned 
     place_beam_centre(layout.centre_read, layout.width, layout.height);
 
     if (layout.element == edf_element::i64) {
-        report("Can't read %d byte data with QELM_TYPE of %d bytes.\n", layout.bytes, 4);
+        report_warning("Can't read %d byte data with QELM_TYPE of %d bytes.\n", layout.bytes, 4);
         return -1;
     }
     record.overflow_pixels = 0;

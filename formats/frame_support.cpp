@@ -7,10 +7,9 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/raw_impl.h"
 #include "core/settings.h"
-#include "display/messages.h"
-#include "ui/image/state.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ int size_frame(const char* path, image_record& record, int width, int height, in
                const char* debug_line)
 {
     if (!checked_pixels(width, height, count)) {
-        reader_error("%s: file %s is %d x %d pixels.", progname, path, width, height);
+        report_error("%s: file %s is %d x %d pixels.", progname, path, width, height);
         return -1;
     }
     record.total_pixels_x = width;
@@ -50,8 +49,8 @@ int size_frame(const char* path, image_record& record, int width, int height, in
     // The group buffer holds exactly the first frame's pixels.
     if (width != main_image.total_pixels_x || height != main_image.total_pixels_y ||
         capacity_of(record) < count) {
-        reader_error("qelm: error: file1: %d x %d, file2: %d x %d", main_image.total_pixels_x,
-                       main_image.total_pixels_y, width, height);
+        report_error("qelm: error: file1: %d x %d, file2: %d x %d", main_image.total_pixels_x,
+                     main_image.total_pixels_y, width, height);
         return -1;
     }
     return 1;
@@ -93,20 +92,3 @@ void take_header_beam_center(double x, double y, int width, int height)
 
 void clear_header_area(image_record& record) { std::memset(header_area(record), 0, image_header_area_bytes); }
 
-void reader_error(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message_buffer, sizeof message_buffer, format, args);
-    va_end(args);
-    print_message(message_buffer);
-}
-
-void reader_warning(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fflush(stderr);
-}

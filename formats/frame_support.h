@@ -40,9 +40,3 @@ void take_header_beam_center(double x, double y, int width, int height);
 // layout leave 0 (absent) in every field they do not fill.
 void clear_header_area(image_record& record);
 
-// printf through print_message (standard error, and the message area when
-// windows exist); the format carries no final newline.
-void reader_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// printf to the standard error stream, flushed.
-void reader_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));

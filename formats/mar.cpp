@@ -6,6 +6,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "formats/frame_support.h"
 #include "formats/pack.h"
@@ -66,19 +67,19 @@ int read_overflows(const char* path, image_stream& stream, const mar_layout& lay
     if (expected <= 0) return 1;
     if (!checked_size({expected, int64_t(sizeof(overflow_record))},
                       int64_t(layout.width) * layout.height * int64_t(sizeof(overflow_record)), bytes)) {
-        reader_error("%s: %s holds %lld overflow records for %d x %d pixels.", progname, path,
-                       static_cast<long long>(expected), layout.width, layout.height);
+        report_error("%s: %s holds %lld overflow records for %d x %d pixels.", progname, path,
+                     static_cast<long long>(expected), layout.width, layout.height);
         return -1;
     }
     table.records = static_cast<overflow_record*>(std::malloc(size_t(bytes)));
     if (!table.records) {
-        reader_warning("qelm: not enough memory for overflows.\n");
+        report_warning("qelm: not enough memory for overflows.\n");
         return 1;
     }
     int64_t got = read_stream(stream, table.records, bytes);
     table.count = got / int64_t(sizeof(overflow_record));
     if (table.count < expected)
-        reader_warning(short_format, progname, path, int(table.count), int(expected));
+        report_warning(short_format, progname, path, int(table.count), int(expected));
     if (layout.swapped) swap_u32_values(table.records, table.count * 2);
     return 1;
 }
@@ -92,12 +93,12 @@ void apply_overflows(int32_t* data, const overflow_table& table, const mar_layou
         int64_t at = int64_t(table.records[i].address) - 1;
         int64_t row = at / w, column = at % w;
         if (at < 0 || at >= w * h) {
-            reader_warning("%s: warning row: %d col: %d\n", progname, int(row), int(column));
+            report_warning("%s: warning row: %d col: %d\n", progname, int(row), int(column));
             continue;
         }
         int64_t index = layout.rotated ? (w - 1 - column) * h + row : at;
         if (data[index] != 65535)
-            reader_warning("%s: warning, overflow pixel at [%d,%d] was %d, not %d\n", progname, int(row),
+            report_warning("%s: warning, overflow pixel at [%d,%d] was %d, not %d\n", progname, int(row),
                            int(column), data[index], 65535);
         data[index] = table.records[i].value;
     }
@@ -118,8 +119,8 @@ int decode_mar345_pixels(const char* path, image_stream& stream, image_record& r
     if (decoded == 1 && x == width && y == width) return 1;
     // x and y of 0: the decoder has said why.
     if (decoded == 1 && (x != 0 || y != 0))
-        reader_error("%s: the packed image of %s is %d x %d, its header says %d x %d.", progname, path,
-                       x, y, width, width);
+        report_error("%s: the packed image of %s is %d x %d, its header says %d x %d.", progname, path,
+                     x, y, width, width);
     return -1;
 }
 
@@ -137,7 +138,7 @@ int read_mar345(const char* path, image_stream& stream, image_record& record, ma
     parse_mar345_header(copy, record);
 
     if (!skip_stream(stream, mar345_header_bytes - image_header_area_bytes)) {
-        reader_error("%s:  read error  on %s", progname, path);
+        report_error("%s:  read error  on %s", progname, path);
         return -1;
     }
     int64_t n = 0;
@@ -164,18 +165,18 @@ int read_older_mar(const char* path, image_stream& stream, image_record& record,
     layout.width = w;
     layout.height = h;
     if (w > mar_header_record_width && !skip_stream(stream, int64_t(w - mar_header_record_width) * 2)) {
-        reader_error("%s:  Read error on %s", progname, path);
+        report_error("%s:  Read error on %s", progname, path);
         return -1;
     }
     if ((w != 1200 && w != 2000) || (h != 1200 && h != 2000))
-        reader_warning("%s: image %d x %d pixels.\n", progname, w, h);
+        report_warning("%s: image %d x %d pixels.\n", progname, w, h);
 
     int64_t n = 0;
     // A turned image is as wide as the file's image is high.
     if (size_frame(path, record, layout.rotated ? h : w, layout.rotated ? w : h, n, "marimage == mar2\n") < 0)
         return -1;
     if (read_stream(stream, record.Idata, n * 2) != n * 2) {
-        reader_error("%s: Read  error on %s", progname, path);
+        report_error("%s: Read  error on %s", progname, path);
         return -1;
     }
     if (layout.swapped) swap_u16_values(record.Idata, n);
@@ -222,7 +223,7 @@ int read_mar(const char* path, image_stream& stream, image_record& record, int r
 {
     char* head = header_area(record);
     if (read_from_start(stream, head, image_header_area_bytes) != image_header_area_bytes) {
-        reader_error("%s:  read  error on %s", progname, path);
+        report_error("%s:  read  error on %s", progname, path);
         return -1;
     }
     mar_layout layout = {0, 0, false, false, false};

@@ -7,10 +7,9 @@
 #include <cstring>
 
 #include "core/names.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "formats/mar.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/byte_order.h"
+#include "core/image.h"
+#include "core/messages.h"
 #include "core/read.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
-#include "display/state.h"
 #include "formats/frame_support.h"
 #include "formats/state.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 
@@ -91,21 +91,21 @@ int marccd(const char* path, image_stream& stream, image_record& record, int)
 {
     unsigned char* h = marccd_header_buf;
     if (read_from_start(stream, h, marccd_header_bytes) != marccd_header_bytes) {
-        reader_error("%s:  read  error on %s", progname, path);
+        report_error("%s:  read  error on %s", progname, path);
         return -1;
     }
     const bool swapped = word_at(h, byte_order_at) != 1234;
     if (swapped) swap_marccd_header(h);
     const int width = word_at(h, width_at), height = word_at(h, height_at);
     if (!plausible_size(width) || !plausible_size(height)) {
-        reader_error("error: bad marccd image size: %d x %d", width, height);
+        report_error("error: bad marccd image size: %d x %d", width, height);
         return -1;
     }
     clear_header_area(record);
     int64_t n = 0;
     if (size_frame(path, record, width, height, n, "marccd: marimage == mar2\n") < 0) return -1;
     if (read_stream(stream, record.Idata, n * 2) != n * 2) {
-        reader_error("%s: Read  error on %s", progname, path);
+        report_error("%s: Read  error on %s", progname, path);
         return -1;
     }
     if (swapped) swap_u16_values(record.Idata, n);

@@ -12,13 +12,12 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/open.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
-#include "display/messages.h"
 #include "formats/cbf.h"
 #include "formats/cbf_decode.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 

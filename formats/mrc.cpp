@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
@@ -84,9 +85,9 @@ int element_bytes(int32_t mode)
 
 int refuse_mode(int32_t mode)
 {
-    if (mode == 3) report("Can't display 16-bit complex integer data, MODE=%d\n", mode);
-    else if (mode == 4) report("Can't display 32-bit complex float data, MODE=%d\n", mode);
-    else report("Unknown MODE: %d\n", mode);
+    if (mode == 3) report_warning("Can't display 16-bit complex integer data, MODE=%d\n", mode);
+    else if (mode == 4) report_warning("Can't display 32-bit complex float data, MODE=%d\n", mode);
+    else report_warning("Unknown MODE: %d\n", mode);
     return -1;
 }
 
@@ -101,15 +102,15 @@ int check_slabs(int32_t nz)
     }
     bool good = true;
     if (current_slab < 0 || current_slab > nz - 1) {
-        report("WARNING: Bad slab value. Range is %d - %d\n", 1, nz);
+        report_warning("WARNING: Bad slab value. Range is %d - %d\n", 1, nz);
         good = false;
     }
     if (slab_thickness < 1 || slab_thickness > nz) {
-        report("WARNING: Bad slab thickness. Range is %d - %d\n", 1, nz);
+        report_warning("WARNING: Bad slab thickness. Range is %d - %d\n", 1, nz);
         good = false;
     }
     if (int64_t(current_slab) + slab_thickness > nz) {
-        report("WARNING: current_slab + slab_thickness > total_slabs\n");
+        report_warning("WARNING: current_slab + slab_thickness > total_slabs\n");
         good = false;
     }
     if (good) return 1;
@@ -165,7 +166,7 @@ void add_section(int32_t mode, int32_t* data, const unsigned char* section, int6
 
 int section_read_error(const char* path)
 {
-    report_message("Read error on %s.", path);
+    report_error("Read error on %s.", path);
     return -1;
 }
 
@@ -187,7 +188,7 @@ int read_sections(const char* path, byte_source& source, const mrc_header& heade
         std::unique_ptr<unsigned char, decltype(&std::free)> section(
             static_cast<unsigned char*>(std::malloc(size_t(section_bytes))), &std::free);
         if (!section) {
-            report_message("Memry allocation error on %s.", path);
+            report_error("Memry allocation error on %s.", path);
             return -1;
         }
         for (int k = 1; k < slab_thickness; ++k) {
@@ -271,7 +272,7 @@ int read_mrc(const char* path, image_record& record, FILE* file, const unsigned 
     byte_source source{file, ahead, ahead_len};
     unsigned char raw[mrc_header_bytes];
     if (source_read(source, raw, mrc_header_bytes) != mrc_header_bytes) {
-        report("%s: read error  on %s\n", progname, path);
+        report_warning("%s: read error  on %s\n", progname, path);
         return -1;
     }
     mrc_order order = file_order(raw);

@@ -11,6 +11,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
@@ -63,7 +64,7 @@ int read_numpy_header(const char* path, byte_source& source, std::vector<char>& 
     header.assign(size_t(numpy_header_area), '\0');
     unsigned char* bytes = reinterpret_cast<unsigned char*>(header.data());
     if (source_read(source, bytes, 10) != 10) {
-        report("%s: read error  on %s\n", progname, path);
+        report_warning("%s: read error  on %s\n", progname, path);
         return -1;
     }
     layout.major = bytes[6];
@@ -71,20 +72,20 @@ int read_numpy_header(const char* path, byte_source& source, std::vector<char>& 
     if (layout.major >= 2) {
         layout.text_start = 12;
         if (source_read(source, bytes + 10, 2) != 2) {
-            report("%s: read error  on %s\n", progname, path);
+            report_warning("%s: read error  on %s\n", progname, path);
             return -1;
         }
     }
     layout.header_length = header_length_at(bytes, layout.major);
     int64_t data_offset = layout.text_start + layout.header_length;
     if (data_offset >= numpy_header_area) {
-        report("Warning: NumPy header of %d bytes is longer than %d\n", printable(data_offset),
-               int(numpy_header_area - 1));
+        report_warning("Warning: NumPy header of %d bytes is longer than %d\n", printable(data_offset),
+                       int(numpy_header_area - 1));
         return -1;
     }
     int64_t rest = data_offset - layout.text_start;
     if (source_read(source, bytes + layout.text_start, rest) != rest) {
-        report("%s: read error  on %s\n", progname, path);
+        report_warning("%s: read error  on %s\n", progname, path);
         return -1;
     }
     return 1;
@@ -108,7 +109,7 @@ int parse_descr(const char* text, npy_layout& layout)
 {
     const char* value = value_of(text, "descr");
     if (!value) {
-        report("Warning: Can't find descr\n");
+        report_warning("Warning: Can't find descr\n");
         return -1;
     }
     std::string descr;
@@ -127,8 +128,8 @@ int parse_descr(const char* text, npy_layout& layout)
     for (const npy_type& type : npy_types)
         if (code.size() == 2 && strcasecmp(code.c_str(), type.code) == 0) layout.type = &type;
     if (!layout.type) {
-        report("Warning: Unknown type: %c%c\n", code.size() > 0 ? code[0] : ' ',
-               code.size() > 1 ? code[1] : ' ');
+        report_warning("Warning: Unknown type: %c%c\n", code.size() > 0 ? code[0] : ' ',
+                       code.size() > 1 ? code[1] : ' ');
         return -1;
     }
     bool host_big = is_big_endian() != 0;
@@ -140,7 +141,7 @@ int parse_fortran_order(const char* text, npy_layout& layout)
 {
     const char* value = value_of(text, "fortran_order");
     if (!value) {
-        report("Warning: Can't find fortran_order\n");
+        report_warning("Warning: Can't find fortran_order\n");
         return -1;
     }
     layout.fortran_order = std::strncmp(value, "True", 4) == 0;
@@ -170,7 +171,7 @@ int parse_shape(const char* text, npy_layout& layout)
         else if (*at != ')') good = false;
     }
     if (!good) {
-        report("Warning: Can't find shape\n");
+        report_warning("Warning: Can't find shape\n");
         return -1;
     }
     return 1;
@@ -223,13 +224,13 @@ int read_numpy_pixels(const char* path, byte_source& source, const npy_layout& l
     if (size == 8) {
         wide.reset(static_cast<unsigned char*>(std::malloc(size_t(bytes))));
         if (!wide) {
-            report_message("not enough memory: %lld bytes.", static_cast<long long>(bytes));
+            report_error("not enough memory: %lld bytes.", static_cast<long long>(bytes));
             return -1;
         }
         target = wide.get();
     }
     if (source_read(source, target, bytes) != bytes) {
-        report_message("Read error on %s.", path);
+        report_error("Read error on %s.", path);
         return -1;
     }
     if (layout.reverse) reverse_elements(target, bytes, size);

@@ -7,9 +7,8 @@
 
 #include "core/checked_size.h"
 #include "core/image.h"
-#include "display/messages.h"
+#include "core/messages.h"
 #include "formats/pack_impl.h"
-#include "formats/report.h"
 
 namespace {
 
@@ -164,7 +163,7 @@ int write_packed_stream(const uint16_t* pixels, int width, int height, FILE* out
 int write_packed_image(const uint16_t* pixels, int width, int height, const char* path)
 {
     FILE* out = std::fopen(path, "ab");
-    if (!out) return report_failure("The file %s cannot be created!\n   ...giving up...\n", path);
+    if (!out) return report_error("The file %s cannot be created!\n   ...giving up...\n", path);
     int result = write_packed_stream(pixels, width, height, out);
     if (std::fclose(out) != 0) result = -1;
     return result;

@@ -7,12 +7,12 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/messages.h"
 #include "core/read.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "formats/frame_support.h"
 #include "formats/state.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ int read_rows(const char* path, image_stream& stream, int32_t* data, int width, 
         bool ok = read_stream(stream, row, int64_t(width) * 2) == int64_t(width) * 2;
         if (ok && r + 1 < height && row_gap > 0) ok = skip_stream(stream, row_gap);
         if (!ok) {
-            reader_error("%s: Read  error on %s", progname, path);
+            report_error("%s: Read  error on %s", progname, path);
             return -1;
         }
     }
@@ -98,7 +98,7 @@ int raxis(const char* path, image_stream& stream, image_record& record, int)
 {
     raxis_header& h = raxis_header_buf;
     if (read_from_start(stream, &h, raxis_header_bytes) != raxis_header_bytes) {
-        reader_error("%s:  read  error on %s", progname, path);
+        report_error("%s:  read  error on %s", progname, path);
         return -1;
     }
     bool swapped = false;
@@ -108,18 +108,18 @@ int raxis(const char* path, image_stream& stream, image_record& record, int)
     }
     const int width = h.pix_num[0], height = h.pix_num[1];
     if (!plausible_size(width) || !plausible_size(height)) {
-        reader_error("error: bad raxis image size: %d x %d", width, height);
+        report_error("error: bad raxis image size: %d x %d", width, height);
         return -1;
     }
     // The header is the start of the first record, so a record holds at least its 1024 bytes.
     int64_t row_gap = 0;
     if (h.record[0] < raxis_header_bytes || !row_gap_of(h.record[0], width, row_gap)) {
-        reader_error("error: bad raxis record length: %d", h.record[0]);
+        report_error("error: bad raxis record length: %d", h.record[0]);
         return -1;
     }
     clear_header_area(record);
     if (!skip_stream(stream, int64_t(h.record[0] & ~1) - raxis_header_bytes)) {
-        reader_error("%s:  read  error on %s", progname, path);
+        report_error("%s:  read  error on %s", progname, path);
         return -1;
     }
     int64_t n = 0;

@@ -12,19 +12,14 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/hooks.h"
+#include "core/messages.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "core/widen_impl.h"
-#include "display/messages.h"
-#include "display/state.h"
 #include "formats/pack.h"
-#include "formats/report.h"
 #include "formats/smv_header.h"
 #include "formats/state.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
-#include "ui/properties/state.h"
-#include "ui/settings/state.h"
-#include "ui/support/text_fields.h"
 
 namespace {
 
@@ -47,15 +42,6 @@ struct smv_layout {
     bool beam_in_pixels = false;  // the beam centre came in pixels
     bool extended = false;        // the header beyond the first block has been read
 };
-
-void warn(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fflush(stderr);
-}
 
 bool read_exact(FILE* file, void* into, size_t bytes)
 {
@@ -174,15 +160,15 @@ void apply_type(const std::string& value, const std::string& line, smv_layout& l
         if (strncasecmp(value.c_str(), t.name, std::strlen(t.name)) != 0) continue;
         layout.size = t.size;
         layout.kind = t.kind;
-        if (t.note && verbose) warn("%s", t.note);
+        if (t.note && verbose) report_warning("%s", t.note);
         return;
     }
     if (strncasecmp(value.c_str(), "mad", 3) == 0) return;
-    warn("\nWarning: %s\n", line.c_str());
-    warn(
-        "Qelm recognizes these types:\n  signed_char\n  unsigned_char\n  unsigned_short\n"
-        "  signed_short\n  signed_int\n");
-    warn("Using unsigned_short.\n\n");
+    report_warning("\nWarning: %s\n", line.c_str());
+    report_warning(
+                   "Qelm recognizes these types:\n  signed_char\n  unsigned_char\n  unsigned_short\n"
+                   "  signed_short\n  signed_int\n");
+    report_warning("Using unsigned_short.\n\n");
     layout.size = 2;
     layout.kind = element::u16;
 }
@@ -190,7 +176,7 @@ void apply_type(const std::string& value, const std::string& line, smv_layout& l
 void show_twotheta(double value)
 {
     twotheta = value;
-    set_text_number(theta_textField, twotheta);
+    hooks.show_setting(setting_field::twotheta, twotheta);
 }
 
 // Applies one header line (other than HEADER_BYTES) to the record and settings.
@@ -261,14 +247,14 @@ int extend_header(const char* path, int header_bytes, FILE* file, std::vector<ch
 {
     int keep = header_bytes;
     if (header_bytes > max_header) {
-        warn("warning: header too big (%d bytes, max=%d)\n", header_bytes, max_header);
+        report_warning("warning: header too big (%d bytes, max=%d)\n", header_bytes, max_header);
         keep = max_header;
     }
     int64_t rest = 0;
     if (!checked_size({keep - first_block}, smv_header_capacity - first_block - 1, rest) ||
         !read_exact(file, smv_header + first_block, size_t(rest)) ||
         !skip_bytes(file, int64_t(header_bytes) - keep))
-        return report_failure("%s: Read error on %s\n", progname, path);
+        return report_error("%s: Read error on %s\n", progname, path);
     smv_header[keep] = '\0';
     std::memcpy(work.data() + first_block, smv_header + first_block, size_t(keep - first_block));
     work[size_t(keep)] = '\0';
@@ -356,8 +342,7 @@ void correct_swung_detector(image_record& record)
 {
     constexpr double degree = 3.14159265358979323846 / 180.0;
     twotheta_axis = 0;
-    set_toggle_quiet(twotheta_horiz_toggleButton, 1);
-    set_toggle_quiet(twotheta_vert_toggleButton, 0);
+    hooks.show_twotheta_axis();
     show_twotheta(-twotheta);
     record.distance = float(record.distance * std::sin((90.0 - twotheta) * degree));
     // Without a pixel size yet, the header's stands in (never divide by 0).
@@ -369,7 +354,7 @@ void correct_swung_detector(image_record& record)
 void fix_byte_order(unsigned char* data, int64_t bytes, const smv_layout& layout)
 {
     if (layout.big_endian) {
-        warn("Swapping Bytes...\n");
+        report_warning("Swapping Bytes...\n");
         // Single bytes have no byte order: swapping pairs would exchange pixels.
         if (layout.size == 2) swap_bytes_16(data, bytes);
         if (layout.size == 4) swap_bytes_32(data, bytes);
@@ -412,15 +397,15 @@ void widen_data(image_record& record, int64_t count, const smv_layout& layout)
 int prepare_buffer(image_record& record, int64_t count)
 {
     if (&record == &main_image) return alloc_idata(count) == 1 ? 1 : -1;
-    if (debug) warn("marimage == mar2\n");
+    if (debug) report_warning("marimage == mar2\n");
     if (record.total_pixels_x != main_image.total_pixels_x ||
         record.total_pixels_y != main_image.total_pixels_y)
-        return report_failure("qelm: error: file1: %d x %d, file2: %d x %d\n",
-                              main_image.total_pixels_x, main_image.total_pixels_y,
-                              record.total_pixels_x, record.total_pixels_y);
+        return report_error("qelm: error: file1: %d x %d, file2: %d x %d\n",
+                            main_image.total_pixels_x, main_image.total_pixels_y,
+                            record.total_pixels_x, record.total_pixels_y);
     if (!record.Idata || (&record == &mar2 && tmp_idata_capacity_now() < count))
-        return report_failure("qelm: error: no buffer for a further frame of %d x %d pixels\n",
-                              record.total_pixels_x, record.total_pixels_y);
+        return report_error("qelm: error: no buffer for a further frame of %d x %d pixels\n",
+                            record.total_pixels_x, record.total_pixels_y);
     return 1;
 }
 
@@ -445,7 +430,7 @@ int read_smv(const char* path, image_record& record, FILE* file, const char* ahe
     std::memset(smv_header, 0, sizeof smv_header);
     if (ahead_len > 0) std::memcpy(smv_header, ahead, size_t(ahead_len));
     if (!read_exact(file, smv_header + ahead_len, size_t(first_block - ahead_len)))
-        return report_failure("%s: read error  on %s\n", progname, path);
+        return report_error("%s: read error  on %s\n", progname, path);
     if (smv_header[0] != '{' || !memmem(smv_header, first_block, "HEADER_BYTES", 12)) return -1;
 
     record.distance = fix_distance ? float(distance) : 0.0f;
@@ -460,22 +445,22 @@ int read_smv(const char* path, image_record& record, FILE* file, const char* ahe
     if (layout.big_endian) put_smv_value("BYTE_ORDER", "little_endian", smv_header);
     if (layout.packed) smv_packed = 1;
 
-    if (layout.dim != 2) warn("Warning: DIM=%d, assuming DIM=2\n", layout.dim);
+    if (layout.dim != 2) report_warning("Warning: DIM=%d, assuming DIM=2\n", layout.dim);
     place_beam_center(record, layout);
     if (layout.swung && !standalone_mode) correct_swung_detector(record);
     if (layout.size > 4)
-        return report_failure("Can't read %d byte data with QELM_TYPE of %d bytes.\n", layout.size,
-                              4);
+        return report_error("Can't read %d byte data with QELM_TYPE of %d bytes.\n", layout.size,
+                            4);
     record.overflow_pixels = 0;
     record.phi_end = float(record.phi_start + layout.osc_range);
 
     int64_t count = 0;
     if (!checked_pixels(record.total_pixels_x, record.total_pixels_y, count)) {
         if (record.total_pixels_x > 0 && record.total_pixels_y > 0)
-            return report_failure("%s: file %s is %d x %d pixels, more than can be held.\n",
-                                  progname, path, record.total_pixels_x, record.total_pixels_y);
-        return report_failure("%s: file %s is %d x %d pixels.\n", progname, path,
-                              record.total_pixels_x, record.total_pixels_y);
+            return report_error("%s: file %s is %d x %d pixels, more than can be held.\n",
+                                progname, path, record.total_pixels_x, record.total_pixels_y);
+        return report_error("%s: file %s is %d x %d pixels.\n", progname, path,
+                            record.total_pixels_x, record.total_pixels_y);
     }
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
@@ -485,7 +470,7 @@ int read_smv(const char* path, image_record& record, FILE* file, const char* ahe
 
     if (header_overload > 0 && !fix_overload) {
         ovf_value = header_overload;
-        set_text_int(ovf_textField, ovf_value);
+        hooks.show_setting(setting_field::overload, ovf_value);
         record.overflow_pixels = 0;
     } else if (header_overload <= 0) {
         header_overload = ovf_value;

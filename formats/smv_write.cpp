@@ -21,17 +21,14 @@
 #include "core/beam_center_file.h"
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/messages.h"
+#include "core/region_copy.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "core/widen_impl.h"
-#include "display/messages.h"
-#include "display/resample.h"
 #include "formats/pack.h"
-#include "formats/report.h"
 #include "formats/smv_header.h"
 #include "formats/state.h"
-#include "output/state.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 
@@ -126,18 +123,18 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
         put_smv_value("TYPE", "long_integer", smv_header);
         pad_smv_header(smv_header, 512);
         if (!write_header(out) || !write_32bit(record.Idata, count, out)) {
-            report_failure("%s: write error on %s\n", progname, name);
+            report_error("%s: write error on %s\n", progname, name);
             return -1;
         }
         return 1;
     }
     if (has_32bit_type()) {
         if (!write_header(out)) {
-            report_failure("%s: write error on %s\n", progname, name);
+            report_error("%s: write error on %s\n", progname, name);
             return -1;
         }
         if (!write_32bit(record.Idata, count, out)) {
-            report_failure("%s: write error on  %s\n", progname, name);
+            report_error("%s: write error on  %s\n", progname, name);
             return -1;
         }
         return 1;
@@ -158,7 +155,7 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
                                                                record.total_pixels_y, out) == 1
                                          : write_16bit(pixels, count, out));
     std::free(pixels);
-    if (!ok) report_failure("%s: write error on %s\n", progname, name);
+    if (!ok) report_error("%s: write error on %s\n", progname, name);
     return ok ? 1 : -1;
 }
 
@@ -260,11 +257,11 @@ int write_smv(const char* path, FILE* out, image_record& record)
     int64_t count = 0;
     int result = -1;
     if (!checked_pixels(record.total_pixels_x, record.total_pixels_y, count) || !record.Idata)
-        report_failure("%s: nothing to write on %s\n", progname, name);
+        report_error("%s: nothing to write on %s\n", progname, name);
     else
         result = write_body(name, out, record, count);
     if (std::fclose(out) != 0 && result == 1) {
-        report_failure("%s: write error on %s\n", progname, name);
+        report_error("%s: write error on %s\n", progname, name);
         result = -1;
     }
     return result;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
@@ -35,16 +36,16 @@ tiff_layout layout_of(TIFF* tif)
 int check_layout(const tiff_layout& layout)
 {
     if (layout.width > tiff_max_width) {
-        report("Error: IMAGEWIDTH=%d, MAXROWSIZE=%d.\n", printable(layout.width),
-               int(tiff_max_width));
+        report_warning("Error: IMAGEWIDTH=%d, MAXROWSIZE=%d.\n", printable(layout.width),
+                       int(tiff_max_width));
         return -1;
     }
     if (layout.samples > 1) {
-        report("Error: Samples/Pixel=%d (must be 1 to display with Qelm).\n", layout.samples);
+        report_warning("Error: Samples/Pixel=%d (must be 1 to display with Qelm).\n", layout.samples);
         return -1;
     }
     if (layout.bits != 8 && layout.bits != 16 && layout.bits != 32) {
-        report("Error: Bits/Sample=%d (must be 8, 16 or 32 to display with Qelm).\n", layout.bits);
+        report_warning("Error: Bits/Sample=%d (must be 8, 16 or 32 to display with Qelm).\n", layout.bits);
         return -1;
     }
     return 1;
@@ -68,7 +69,7 @@ int read_rows(const char* path, TIFF* tif, const tiff_layout& layout, int32_t* d
     std::vector<unsigned char> row(size_t(std::max(scanline, row_bytes)));
     for (uint32_t y = 0; y < layout.height; ++y) {
         if (TIFFReadScanline(tif, row.data(), y, 0) < 0) {
-            report("%s: read error in row %u of %s\n", progname, y, path);
+            report_warning("%s: read error in row %u of %s\n", progname, y, path);
             return -1;
         }
         convert_row(layout, row.data(), data + int64_t(y) * layout.width);

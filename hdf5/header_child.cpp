@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/isolate.h"
+#include "core/messages.h"
 #include "core/settings.h"
-#include "display/messages.h"
 #include "hdf5/dataset.h"
 #include "hdf5/header.h"
 #include "hdf5/state.h"

@@ -12,9 +12,9 @@
 
 #include "core/checked_size.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/open.h"
 #include "core/settings.h"
-#include "display/messages.h"
 #include "formats/pack.h"
 #include "hdf5/dataset.h"
 #include "hdf5/filters.h"
@@ -489,3 +489,5 @@ void show_image_header_if_gui()
     // The Info window's show_image_header is called here, outside standalone
     // mode, once the windows are part of the program.
 }
+
+const char* hdf5_header_text() { return hdf5_header; }

@@ -39,3 +39,7 @@ void close_hdf5_file();
 // Raises the Info window with the file's item list so the user can pick a
 // dataset; nothing in standalone mode.
 void show_image_header_if_gui();
+
+// The header text of the last HDF5 file read (its objects and their values);
+// null until the reader has listed one.
+const char* hdf5_header_text();

@@ -7,7 +7,6 @@
 
 #include "core/settings.h"  // debug
 #include "peaks/state.h"
-#include "ui/image/state.h"  // beam_x_px, beam_y_px
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "peaks/box_centroid.h"
 #include "peaks/ice_rings.h"
 #include "peaks/peak_files.h"
-#include "ui/image/state.h"  // beam_x_px, beam_y_px
 
 namespace {
 

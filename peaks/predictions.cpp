@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "display/messages.h"
+#include "core/messages.h"
 
 // The prediction readers arrive with the predictions issue; until then a
 // prediction file cannot be loaded.

@@ -1,9 +1,9 @@
 // The text spot lists: the program's ".qel" lists and DPS peak lists.
 #include <cstdio>
 
+#include "core/scan_coords.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
-#include "ui/image/coords.h"
 
 namespace {
 

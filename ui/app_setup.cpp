@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "ui/app_setup.h"
 
 #include <X11/Intrinsic.h>
@@ -28,7 +29,6 @@
 #include "ui/help/state.h"
 #include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
-#include "ui/image/state.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
 #include "ui/properties/state.h"
@@ -104,7 +104,7 @@ void check_raw_size()
                force_float || force_double;
     if (raw && (ny == 0 || nx == 0)) {
         std::fprintf(stderr, "Raw data needs to specify width (-nx) & height (-ny).\n");
-        std::exit(1);  // a run that cannot show its image has failed
+        quit(1);  // a run that cannot show its image has failed
     }
 }
 
@@ -167,7 +167,7 @@ void set_up_colours()
     ncolors = init_colormap(colormap, ncolors, color_pixels);
     if (ncolors == 0) {
         std::fprintf(stderr, "Error: ncolors = %d\n", ncolors);
-        std::exit(-1);
+        quit(-1);
     }
     if (debug) std::fprintf(stderr, "Initialized %d entries in colormap.", ncolors);
     for (Window w : {magnify_win, line_win, image_in_pixmap ? Window(0) : image_win, window_of(imageWindow)})
@@ -196,7 +196,7 @@ void set_up_magnify_buffer()
     } catch (const std::bad_alloc&) {
         // The Magnify window cannot draw without it, and later steps set up what it draws with.
         std::fprintf(stderr, "qelm: magnify: Not enough memory...\n");
-        std::exit(-1);
+        quit(-1);
     }
     magnify_drawable = magnify_win;
 }
@@ -213,7 +213,7 @@ void set_up_fonts()
     magnify_font = fonts[9];
     if (!magnify_font) {
         std::fprintf(stderr, "Error: Can not open font: \"%s\".\n", "*courier-medium-r-*-20-*");
-        std::exit(-1);
+        quit(-1);
     }
     mag_font_ascent = magnify_font->ascent;
     mag_font_width = magnify_font->max_bounds.width;

@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "ui/first_load.h"
 
 #include <cstdio>
@@ -7,11 +8,11 @@
 
 #include "core/image.h"
 #include "core/load.h"
+#include "core/messages.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/status_file.h"
 #include "display/busy_x.h"
-#include "display/messages.h"
 #include "display/xstate.h"
 #include "peaks/predictions.h"
 #include "ui/control/state.h"
@@ -57,7 +58,7 @@ void load_command_line_image()
         image_filename[length] = '\0';  // the message names the file as given
         std::snprintf(message_buffer, sizeof message_buffer, "No such file: %s", image_filename);
         print_message(message_buffer);
-        if (exit_after_display) std::exit(0);
+        if (exit_after_display) quit(0);
         show_window(fc_dialog);
         return;
     }

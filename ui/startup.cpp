@@ -11,6 +11,7 @@
 
 #include "background/background_window.h"
 #include "core/options.h"
+#include "core/quit.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
@@ -101,7 +102,7 @@ void set_close_protocol(Widget shell)
 // Visual, colour depth and bytes per pixel; the colours and the interface fonts.
 void choose_visual_and_colours()
 {
-    if (choose_visual(display) < 0) std::exit(-1);
+    if (choose_visual(display) < 0) quit(-1);
     if (debug) std::fprintf(stderr, "bytes_per_pixel=%d\n", bytes_per_pixel);
     init_fixed_colors();
     load_fonts(display);

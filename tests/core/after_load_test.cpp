@@ -10,7 +10,7 @@
 #include "background/state.h"
 #include "core/settings.h"
 #include "display/state.h"
-#include "display/statistics_par.h"
+#include "core/statistics_par.h"
 
 namespace {
 

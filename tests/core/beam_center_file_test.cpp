@@ -13,7 +13,6 @@
 #include <string>
 
 #include "core/settings.h"
-#include "ui/image/state.h"
 
 namespace {
 

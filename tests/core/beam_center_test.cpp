@@ -8,7 +8,6 @@
 
 #include "core/settings.h"
 #include "tests/formats/smv_support.h"
-#include "ui/image/state.h"
 
 namespace {
 

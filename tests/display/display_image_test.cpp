@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "display/display.h"
 #include "display/display_x.h"
 #include "display/expand.h"
+#include "display/picture_buffers.h"
 #include "display/picture_route.h"
 #include "tests/display/x_support.h"
-#include "ui/image/state.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include <string>
 
+#include "core/messages.h"
 #include "display/busy_x.h"
 #include "display/cursors.h"
 #include "display/icon.h"
-#include "display/messages.h"
 #include "tests/display/x_support.h"
 #include "ui/load/state.h"
 

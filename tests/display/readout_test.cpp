@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/picture_buffers.h"
 #include "display/readout.h"
 #include "display/readout_text.h"
 #include "tests/display/x_support.h"

@@ -1,3 +1,4 @@
+#include "core/region_copy.h"
 #include "display/resample.h"
 
 #include <gtest/gtest.h>

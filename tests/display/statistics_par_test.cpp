@@ -1,4 +1,4 @@
-#include "display/statistics_par.h"
+#include "core/statistics_par.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>

@@ -1,9 +1,9 @@
+#include "core/settings.h"
 #include "formats/edf.h"
 
 #include <cmath>
 
 #include "tests/formats/array_support.h"
-#include "ui/image/state.h"
 
 using namespace array_test;
 

@@ -11,7 +11,6 @@
 #include "core/settings.h"
 #include "formats/cbf_decode.h"
 #include "tests/formats/cbf_test_files.h"
-#include "ui/image/state.h"
 
 namespace {
 

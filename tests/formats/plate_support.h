@@ -16,7 +16,6 @@
 #include "core/read.h"
 #include "core/settings.h"
 #include "display/state.h"
-#include "ui/image/state.h"
 
 // Every setting the readers of this family consult, at its start value.
 inline void reset_plate_settings()

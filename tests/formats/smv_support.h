@@ -20,7 +20,6 @@
 #include "formats/smv.h"
 #include "formats/state.h"
 #include "output/state.h"
-#include "ui/image/state.h"
 #include "ui/properties/state.h"
 
 namespace smv_test {

@@ -8,7 +8,6 @@
 
 #include "core/image.h"
 #include "core/settings.h"
-#include "ui/image/state.h"
 #include "hdf5/state.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "peaks/state.h"
-#include "ui/image/state.h"
 
 namespace peak_test {
 

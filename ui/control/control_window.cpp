@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "ui/control/control_window.h"
 
 #include <Xm/DialogS.h>
@@ -157,4 +158,4 @@ Widget create_control_window(Widget parent)
     return controlWindow;
 }
 
-void exit_activateCb(Widget, XtPointer, XtPointer) { std::exit(1); }
+void exit_activateCb(Widget, XtPointer, XtPointer) { quit(1); }

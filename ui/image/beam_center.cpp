@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "core/beam_center_file.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "display/xstate.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"
-#include "ui/image/state.h"
 
 namespace {
 

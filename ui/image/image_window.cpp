@@ -1,3 +1,4 @@
+#include "core/quit.h"
 #include "ui/image/image_window.h"
 
 // XtResizeWidget: the toolkit's direct geometry call.
@@ -12,11 +13,12 @@
 #include <cstdlib>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/display_x.h"
 #include "display/icon.h"
-#include "display/messages.h"
+#include "display/picture_buffers.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/image/beam_center.h"
@@ -91,7 +93,7 @@ Widget create_image_window(Widget shell)
 }
 
 // The picture's window going away means the program is over.
-void image_dA_destroyCallback(Widget, XtPointer, XtPointer) { std::exit(0); }
+void image_dA_destroyCallback(Widget, XtPointer, XtPointer) { quit(0); }
 
 void image_dA_resizeCallback(Widget, XtPointer, XtPointer)
 {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/settings.h"
-#include "ui/image/state.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "ui/image/resolution.h"
-#include "ui/image/state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "core/float_to_int.h"
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "display/state.h"
-#include "ui/image/coords.h"
 #include "ui/image/resolution.h"
 #include "ui/image/ring_shapes.h"
 #include "ui/image/rings_x.h"

@@ -1,7 +1,5 @@
 #include "ui/load/state.h"
 
-int movie_forward = 0;
-int movie_reverse = 0;
 Widget fcdir_textField = nullptr;
 Widget fcfile_textField = nullptr;
 Widget allslabstoggleButton = nullptr;

@@ -5,8 +5,8 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include "core/messages.h"
 #include "core/settings.h"
-#include "display/messages.h"
 #include "ui/support/number_text.h"
 #include "ui/support/resources.h"
 

@@ -2,10 +2,9 @@
 // inverse conversion, whatever the scan convention.
 #include <gtest/gtest.h>
 
+#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "ui/image/beam_center.h"
-#include "ui/image/coords.h"
-#include "ui/image/state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
+#include "core/scan_coords.h"
 #include "ui/image/coords.h"
 
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
 #include "display/state.h"
-#include "ui/image/state.h"
 #include "ui/views/state.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #pragma once
 #include "core/settings.h"
 #include "display/state.h"
-#include "ui/image/state.h"
 
 namespace geometry_test {
 

@@ -4,6 +4,7 @@
 // the screen. Destroying the drawing area ends the process, checked without X.
 #include <gtest/gtest.h>
 
+#include "core/settings.h"
 #include "tests/display/x_support.h"
 
 #include <Xm/BulletinB.h>
@@ -19,12 +20,12 @@
 
 #include "core/image.h"
 #include "display/display.h"
+#include "display/picture_buffers.h"
 #include "ui/image/beam_center.h"
 #include "ui/image/coords.h"
 #include "ui/image/image_window.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/overlays.h"
-#include "ui/image/state.h"
 #include "ui/views/state.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "ui/image/resolution.h"
 #include "ui/image/ring_shapes.h"
 #include "ui/image/rings_x.h"
-#include "ui/image/state.h"
 
 namespace {
 using geometry_test::geometry;

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/messages.h"
 #include "core/settings.h"
-#include "display/messages.h"
 #include "display/state.h"
 #include "ui/support/text_fields.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/read.h"
+#include "core/settings.h"
 #include "display/state.h"
 #include "peaks/state.h"
-#include "read_support.h"
-#include "ui/image/state.h"
+#include "tests/core/read_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/statistics_par.h"
+#include "core/statistics_par.h"
 
 #include <omp.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/overflow_count_impl.h"
+#include "core/parallel_blocks.h"
 #include "core/settings.h"
 #include "core/statistics.h"
 
@@ -25,15 +26,6 @@ struct overflow_slot {
     int took_part = 0;
     overflow_counts counts;
 };
-
-// The contiguous run [begin, end) of thread t among threads over n items:
-// n / threads each, the first n % threads one more.
-void thread_run(int64_t n, int t, int threads, int64_t& begin, int64_t& end)
-{
-    int64_t base = n / threads, extra = n % threads;
-    begin = t * base + std::min<int64_t>(t, extra);
-    end = begin + base + (t < extra ? 1 : 0);
-}
 
 // Scans data[begin, end). Minimum and maximum start at position 0 and are
 // replaced only by strictly smaller or larger values, so combining the slots
@@ -88,9 +80,8 @@ void image_statistics_par(const int32_t* data, int64_t count, int32_t* minimum, 
         int threads = std::min(omp_get_num_threads(), slot_count);
         int t = omp_get_thread_num();
         if (t < threads) {
-            int64_t begin, end;
-            thread_run(count, t, threads, begin, end);
-            scan_run(data, begin, end, positions, slots[t]);
+            item_run run = contiguous_share(count, t, threads);
+            scan_run(data, run.begin, run.end, positions, slots[t]);
         }
     }
     stats_slot total;
@@ -127,10 +118,9 @@ void count_overflows_par(const int32_t* data, int width, int height, int32_t thr
             int threads = std::min(omp_get_num_threads(), slot_count);
             int t = omp_get_thread_num();
             if (t < threads) {
-                int64_t begin, end;
-                thread_run(later_rows, t, threads, begin, end);
+                item_run run = contiguous_share(later_rows, t, threads);
                 overflow_counts c;
-                for (int64_t y = begin + 1; y < end + 1; y++)
+                for (int64_t y = run.begin + 1; y < run.end + 1; y++)
                     count_overflow_row_interior(data, w, y, threshold, c);
                 slots[t].counts = c;
                 slots[t].took_part = 1;

@@ -1,0 +1,49 @@
+#include "core/hooks.h"
+
+namespace {
+
+void no_text(const char*) {}
+int no_windows(int, char**) { return 0; }
+int no_peak_job(const char*) { return 1; }
+int zero() { return 0; }
+void nothing() {}
+void no_values(const image_record&) {}
+double empty_field(setting_field) { return 0.0; }
+void no_field(setting_field, double) {}
+void no_names(const char*, const char*) {}
+void no_image(image_record&, int) {}
+int no_buffers(int, int) { return 1; }
+void no_record(image_record&) {}
+
+core_hooks do_nothing_hooks()
+{
+    core_hooks h;
+    h.append_message = no_text;
+    h.run_window_mode = no_windows;
+    h.run_peak_job = no_peak_job;
+    h.server_is_msb_first = zero;
+    h.show_busy = nothing;
+    h.clear_busy = nothing;
+    h.movie_playing = zero;
+    h.name_first_file = no_text;
+    h.new_image_values = no_values;
+    h.typed_setting = empty_field;
+    h.show_setting = no_field;
+    h.show_twotheta_axis = nothing;
+    h.size_picture_buffers = no_buffers;
+    h.set_window_title = no_text;
+    h.follow_save_name = no_names;
+    h.show_beam_center = nothing;
+    h.prepare_picture = nothing;
+    h.show_image = no_image;
+    h.refresh_after_header = nothing;
+    h.image_shown = no_record;
+    h.follow_prediction = no_names;
+    return h;
+}
+
+}  // namespace
+
+core_hooks hooks = do_nothing_hooks();
+
+void reset_hooks() { hooks = do_nothing_hooks(); }

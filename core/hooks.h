@@ -1,0 +1,48 @@
+// Where core reaches the layers above it. Loading, messages and the start-up
+// live in core, but a load in window mode also fills window fields, redraws
+// the picture and shows the busy indicator, and start-up hands window mode
+// and the peak job to code above core. Core calls those through this table;
+// the display and the windows fill it at start-up (install_window_hooks,
+// ui/hooks.h). Every entry starts as a do-nothing default, so display-less
+// code and the unit tests run without the layers above.
+#pragma once
+
+struct image_record;
+
+// A setting whose window field a load reads or writes.
+enum class setting_field { pixel_size, wavelength, distance, twotheta, overload };
+
+struct core_hooks {
+    // --- messages ---
+    void (*append_message)(const char* text);  // a message line for the message area
+
+    // --- start-up and jobs (return the process exit status) ---
+    int (*run_window_mode)(int argc, char** argv);  // builds the windows and runs the event loop
+    int (*run_peak_job)(const char* image);         // "-find_peaks" on the last file
+    int (*server_is_msb_first)();                   // 1 when the X server's pixels are big-endian
+
+    // --- one load in window mode, in the order load_image calls them ---
+    void (*show_busy)();                    // busy indicator on (not while a movie plays)
+    void (*clear_busy)();                   // busy indicator off
+    int (*movie_playing)();                 // 1 while the Load window steps a movie
+    void (*name_first_file)(const char* path);  // the first load names its file in the Load window
+    void (*new_image_values)(const image_record& record);  // display tables derived from the values
+    double (*typed_setting)(setting_field field);         // the field's value; 0 when empty or none
+    void (*show_setting)(setting_field field, double value);  // writes the setting into its field
+    void (*show_twotheta_axis)();           // the swing-axis toggles follow twotheta_axis
+    int (*size_picture_buffers)(int width, int height);     // 1, or -1 when memory runs out
+    void (*set_window_title)(const char* title);            // the image window's title
+    void (*follow_save_name)(const char* previous, const char* path);  // the Save window's file name
+    void (*show_beam_center)();             // the beam centre into the Settings window
+    void (*prepare_picture)();              // picture buffers for the new image size
+    void (*show_image)(image_record& record, int background_call);  // contrast, picture, views
+    void (*refresh_after_header)();         // windows that show the header and the colour bar
+    void (*image_shown)(image_record& record);  // Statistics window, border, icon
+    void (*follow_prediction)(const char* previous, const char* path);  // next prediction file
+};
+
+// The installed hooks (do-nothing defaults until the windows install theirs).
+extern core_hooks hooks;
+
+// Puts every hook back to its do-nothing default (tests).
+void reset_hooks();

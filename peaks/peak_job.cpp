@@ -1,0 +1,23 @@
+#include "peaks/peak_job.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "core/image.h"
+#include "core/load.h"
+#include "core/settings.h"
+#include "peaks/peak_search.h"
+
+int run_peak_job(const char* image)
+{
+    if (load_image_group(image, main_image) != 1) {
+        std::fprintf(stderr, "qelm: error loading %s\n", image);
+        return -1;
+    }
+    nx = main_image.total_pixels_x;
+    ny = main_image.total_pixels_y;
+    // A file-size limit then fails the write (and is reported) instead of
+    // ending the process half-way through the peak file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return dps_peaksearch(main_image.Idata, nx, ny, 300, 6, 5.0) < 0 ? 1 : 0;
+}

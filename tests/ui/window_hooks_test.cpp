@@ -1,0 +1,34 @@
+// Every test of this binary runs with the windows' hooks installed, as the
+// program runs once main has started: a load fills the window fields, the
+// message area gets every message, the display draws the overlays.
+#include "ui/hooks.h"
+
+#include <gtest/gtest.h>
+
+#include "core/hooks.h"
+#include "display/hooks.h"
+
+namespace {
+
+struct window_hooks_environment : ::testing::Environment {
+    void SetUp() override { install_window_hooks(); }
+};
+
+[[maybe_unused]] const ::testing::Environment* const installed =
+    ::testing::AddGlobalTestEnvironment(new window_hooks_environment);
+
+}  // namespace
+
+TEST(WindowHooks, DefaultsDoNothingAndTheWindowsReplaceEveryOne)
+{
+    reset_hooks();
+    EXPECT_EQ(hooks.typed_setting(setting_field::distance), 0.0);
+    EXPECT_EQ(hooks.size_picture_buffers(100, 100), 1);
+    EXPECT_EQ(hooks.run_peak_job("none"), 1);
+    const core_hooks defaults = hooks;
+    install_window_hooks();
+    EXPECT_NE(hooks.run_window_mode, defaults.run_window_mode);
+    EXPECT_NE(hooks.show_image, defaults.show_image);
+    EXPECT_NE(hooks.append_message, defaults.append_message);
+    EXPECT_NE(display_hooks.draw_rings, nullptr);
+}
