@@ -5,3 +5,5 @@ Widget bgdir_textField = nullptr;
 Widget bgfile_textField = nullptr;
 Widget bgfile_bulletinBoard = nullptr;
 Widget bgfile_label = nullptr;
+
+Widget backgroundWindow = nullptr;

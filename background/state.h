@@ -7,3 +7,5 @@ extern Widget bgdir_textField;             // background directory field; null u
 extern Widget bgfile_textField;            // background file field; null until built
 extern Widget bgfile_bulletinBoard;        // background file widgets; null until built
 extern Widget bgfile_label;                // background file label; null until built
+
+extern Widget backgroundWindow;   // top widget of the Background window

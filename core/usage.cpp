@@ -1,10 +1,10 @@
-#include "core/quit.h"
 #include "core/usage.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/messages.h"
+#include "core/quit.h"
 #include "core/settings.h"
 
 namespace {

@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "display/colors_x.h"
 
 #include <algorithm>
@@ -7,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/quit.h"
 #include "core/settings.h"
 #include "display/fonts.h"
+#include "display/hooks.h"
 #include "display/ramps.h"
 #include "display/xstate.h"
-#include "display/hooks.h"
 
 static_assert(sizeof(XColor) == sizeof(colormap_entry), "colour cells are X colour-cell records");
 static_assert(offsetof(XColor, red) == offsetof(colormap_entry, red), "colour cells are X colour-cell records");

@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "display/display.h"
 #include "display/picture_buffers.h"
 
@@ -12,6 +11,7 @@
 
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/quit.h"
 #include "core/settings.h"
 #include "display/colors.h"
 #include "display/display_x.h"

@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "display/fonts.h"
 
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/quit.h"
 #include "display/font_names.h"
 
 const char* const font_choices[interface_font_count][font_candidate_count] = {

@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "display/glyphs.h"
 
 #include <cstdio>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "display/glyph_shapes.h"
+#include "core/quit.h"
 #include "display/state.h"
 
 namespace {

@@ -84,16 +84,7 @@ extern Widget imageWindow;        // the bulletin board inside image_shell that 
 extern Widget image_drawingArea;  // the drawing area the picture is drawn into
 extern Window image_win;          // X window of image_drawingArea
 extern Window magnify_win;        // X window of the Magnify drawing area
-extern Widget magnifyWindow;      // top widget of the Magnify window; null = not built (never shown)
 extern GC magnify_gc;             // GC of the Magnify drawing area; its tile is the Magnify picture
 extern Window color_window;       // X window of the Control window's colour bar
-extern Widget controlWindow;      // the Control window
 extern Widget textwindow;         // the Control window's message area (multi-line text)
 extern Widget qelmworking_text;   // the Control window's busy field (text field)
-extern Widget lineWindow;         // top widget of the Line window
-extern Widget predWindow;         // top widget of the Predictions window
-extern Widget fc_dialog;          // top widget of the Load window
-extern Widget propertyWindow;     // top widget of the Properties window
-extern Widget settingWindow;      // top widget of the Settings window
-extern Widget saveWindow;         // top widget of the Save window
-extern Widget backgroundWindow;   // top widget of the Background window

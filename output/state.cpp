@@ -2,3 +2,5 @@
 
 Widget savefile_textField = nullptr;
 Widget savedir_textField = nullptr;
+
+Widget saveWindow = nullptr;

@@ -6,3 +6,5 @@
 
 extern Widget savefile_textField;  // Save window's file-name field (start text "file.ps"); null until built
 extern Widget savedir_textField;           // Save window directory field; null until built
+
+extern Widget saveWindow;         // top widget of the Save window

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/settings.h"  // preds_shown, preds_loaded
-#include "display/busy.h"
 #include "display/display.h"
 #include "display/readout.h"
 #include "display/state.h"  // image_loaded
@@ -13,6 +12,7 @@
 #include "peaks/state.h"
 #include "ui/image/beam_center.h"
 #include "ui/load/state.h"  // movie_forward, movie_reverse
+#include "ui/support/busy.h"
 #include "ui/views/views.h"
 
 namespace {

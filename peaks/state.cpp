@@ -14,3 +14,5 @@ peak_search_switches window_search_switches = {1, 1, 0};
 Widget textField_dps_isigma = nullptr;
 Widget textField_dps_nspots = nullptr;
 Widget textField_dps_minspacing = nullptr;
+
+Widget predWindow = nullptr;

@@ -37,3 +37,5 @@ extern peak_search_switches window_search_switches;
 extern Widget textField_dps_isigma;        // peak search: minimum I/sigma field; null until built
 extern Widget textField_dps_nspots;        // peak search: number of spots field; null until built
 extern Widget textField_dps_minspacing;    // peak search: minimum spot spacing field; null until built
+
+extern Widget predWindow;         // top widget of the Predictions window

@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "ui/app_setup.h"
 
 #include <X11/Intrinsic.h>
@@ -10,8 +9,8 @@
 #include <cstring>
 
 #include "background/state.h"
+#include "core/quit.h"
 #include "core/settings.h"
-#include "display/busy_x.h"
 #include "display/colors_x.h"
 #include "display/cursors.h"
 #include "display/display.h"
@@ -33,6 +32,7 @@
 #include "ui/load/state.h"
 #include "ui/properties/state.h"
 #include "ui/settings/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"

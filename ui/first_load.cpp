@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "ui/first_load.h"
 
 #include <cstdio>
@@ -10,13 +9,15 @@
 #include "core/load.h"
 #include "core/messages.h"
 #include "core/options.h"
+#include "core/quit.h"
 #include "core/settings.h"
 #include "core/status_file.h"
-#include "display/busy_x.h"
 #include "display/xstate.h"
 #include "peaks/predictions.h"
 #include "ui/control/state.h"
+#include "ui/load/state.h"
 #include "ui/settings/state.h"
+#include "ui/support/busy_x.h"
 
 namespace {
 XtAppContext load_app = nullptr;   // the application whose main loop runs the loads

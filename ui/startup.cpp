@@ -22,6 +22,7 @@
 #include "peaks/predictions_window.h"
 #include "ui/app_setup.h"
 #include "ui/control/control_window.h"
+#include "ui/control/state.h"
 #include "ui/first_load.h"
 #include "ui/help/help_window.h"
 #include "ui/image/image_window_x.h"

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/messages.h"
-#include "display/busy_x.h"
 #include "display/cursors.h"
 #include "display/icon.h"
 #include "tests/display/x_support.h"
 #include "ui/load/state.h"
+#include "ui/support/busy_x.h"
 
 namespace {
 

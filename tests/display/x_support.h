@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "background/state.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
@@ -24,6 +25,13 @@
 #include "display/state.h"
 #include "display/visual_x.h"
 #include "display/xstate.h"
+#include "output/state.h"
+#include "peaks/state.h"
+#include "ui/control/state.h"
+#include "ui/load/state.h"
+#include "ui/properties/state.h"
+#include "ui/settings/state.h"
+#include "ui/views/state.h"
 
 namespace xtest {
 

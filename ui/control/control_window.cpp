@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "ui/control/control_window.h"
 
 #include <Xm/DialogS.h>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/settings.h"
+#include "core/quit.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/control/state.h"

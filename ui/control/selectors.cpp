@@ -7,7 +7,6 @@
 
 #include "core/image.h"
 #include "core/settings.h"
-#include "display/busy_x.h"
 #include "display/display.h"
 #include "display/display_x.h"
 #include "display/state.h"
@@ -16,6 +15,7 @@
 #include "ui/control/control_window.h"
 #include "ui/control/rules.h"
 #include "ui/control/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/views/views.h"
 
 namespace {

@@ -22,3 +22,5 @@ Widget toggleButton_Magnification_128 = nullptr;
 unsigned long underload_cell = 0;
 int underload_cell_state = 0;
 float prev_alpha = -1.0f;
+
+Widget controlWindow = nullptr;

@@ -26,3 +26,5 @@ extern Widget toggleButton_Magnification_128;
 extern unsigned long underload_cell;  // writable colour cell of underloaded values
 extern int underload_cell_state;     // 0 not asked for yet, 1 allocated, -1 none could be had
 extern float prev_alpha;          // alpha the slider last built the colour table with; -1 = never
+
+extern Widget controlWindow;      // the Control window

@@ -10,6 +10,7 @@
 #include "display/xstate.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"
+#include "ui/views/state.h"
 
 namespace {
 

@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "ui/image/image_window.h"
 
 // XtResizeWidget: the toolkit's direct geometry call.
@@ -14,6 +13,7 @@
 
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/quit.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/display_x.h"

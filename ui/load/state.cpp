@@ -10,3 +10,5 @@ Widget slabs_textField = nullptr;
 Widget slab_Up_arrowButton = nullptr;
 Widget slab_Down_arrowButton = nullptr;
 int slab_widgets_hidden = 0;
+
+Widget fc_dialog = nullptr;

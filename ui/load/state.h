@@ -12,3 +12,5 @@ extern Widget slabs_textField;             // Slabs (thickness) field; null unti
 extern Widget slab_Up_arrowButton;         // next-slab arrow; null until built
 extern Widget slab_Down_arrowButton;       // previous-slab arrow; null until built
 extern int slab_widgets_hidden;            // 1 while the slab widgets are unmanaged (single-slab images)
+
+extern Widget fc_dialog;          // top widget of the Load window

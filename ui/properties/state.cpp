@@ -3,3 +3,5 @@
 Widget ovf_textField = nullptr;
 Widget unf_textField = nullptr;
 Widget showunftoggleButton = nullptr;
+
+Widget propertyWindow = nullptr;

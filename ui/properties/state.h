@@ -6,3 +6,5 @@
 extern Widget ovf_textField; // overload field; null until built
 extern Widget unf_textField;               // underload field; null until built
 extern Widget showunftoggleButton;         // underload "Show" toggle; null until built
+
+extern Widget propertyWindow;     // top widget of the Properties window

@@ -19,3 +19,5 @@ Widget fixsettingstoggleButton5 = nullptr;
 Widget toggle_beam_center_mm = nullptr;
 Widget toggle_beam_center_pixels = nullptr;
 Widget infoWindow = nullptr;
+
+Widget settingWindow = nullptr;

@@ -21,3 +21,5 @@ extern Widget fixsettingstoggleButton5;    // Fix toggle of two-theta; null unti
 extern Widget toggle_beam_center_mm;       // beam centre in millimetres; null until built
 extern Widget toggle_beam_center_pixels;   // beam centre in pixels; null until built
 extern Widget infoWindow;                  // top widget of the Info window; null until built
+
+extern Widget settingWindow;      // top widget of the Settings window

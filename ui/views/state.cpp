@@ -21,3 +21,7 @@ int line_win_width = 0;
 int line_win_height = 0;
 int plot_readout_on = 0;
 int plot_drag_y0 = -9999;
+
+Widget magnifyWindow = nullptr;
+
+Widget lineWindow = nullptr;

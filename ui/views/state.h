@@ -25,3 +25,7 @@ extern int line_win_width;          // Line drawing area width, pixels
 extern int line_win_height;         // Line drawing area height, pixels
 extern int plot_readout_on;         // 1 while the Line window shows the pointer readout
 extern int plot_drag_y0;            // start row of a drag in the Line window; -9999 = none
+
+extern Widget magnifyWindow;      // top widget of the Magnify window; null = not built (never shown)
+
+extern Widget lineWindow;         // top widget of the Line window

@@ -1,10 +1,18 @@
-#include "display/busy.h"
-#include "core/settings.h"
-#include "display/busy_x.h"
+#include "ui/support/busy.h"
+#include "ui/support/busy_x.h"
 
 #include <Xm/TextF.h>
 
+#include "background/state.h"
+#include "core/settings.h"
 #include "display/xstate.h"
+#include "output/state.h"
+#include "peaks/state.h"
+#include "ui/control/state.h"
+#include "ui/load/state.h"
+#include "ui/properties/state.h"
+#include "ui/settings/state.h"
+#include "ui/views/state.h"
 
 namespace {
 

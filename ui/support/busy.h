@@ -1,6 +1,6 @@
 // The busy indicator: "Working..." in the Control window and a watch cursor
 // over the program's windows while a long operation runs. These work on the
-// Control window's busy field; the X forms are in display/busy_x.h.
+// Control window's busy field; the X forms are in ui/support/busy_x.h.
 #pragma once
 
 // Shows the indicator and flushes the display.
