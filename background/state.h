@@ -1,4 +1,4 @@
-// Background estimation state shared with the loading core.
+// Background window widgets; null until built. Written only by its builder.
 #pragma once
 #include "ui/support/text_fields.h"  // Widget
 

@@ -85,8 +85,9 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
 int64_t idata_capacity_now();
 int64_t tmp_idata_capacity_now();
 
-// --- the current image's values: set by the statistics pass after each load (image_histogram
-// and its binning by a reader's fast path or by automatic contrast) ---
+// --- the current image's values: set by the statistics pass after each load. Written from
+// outside core only by automatic contrast (image_histogram, its binning and hist_offset,
+// hist_factor; display/contrast.h) and by the weak-data smoothing (padsmooth_sigma) ---
 extern int data_min;      // smallest value over all pixels, masked (-1) and invalid (-2) included
 extern int data_max;      // largest value over all pixels
 extern float image_mean;  // mean of all pixels

@@ -1,7 +1,15 @@
 // Settings: the program's module-level configuration, written by the option
-// parser (and later by the windows and the socket), read everywhere else.
-// Flags hold 0 or 1 unless their comment says otherwise. The start values are
-// the ones set_start_values (core/options.h) gives before the arguments are read.
+// parser and the loaders, read everywhere else. Flags hold 0 or 1 unless their
+// comment says otherwise. The start values are the ones set_start_values
+// (core/options.h) gives before the arguments are read; main and the tests'
+// resets both start from them.
+// Written from outside core, each only by the callbacks of the window that
+// shows it (and by the socket's commands for the same windows): the display
+// settings by the Control window; geometry, Fix flags, beam centre and its
+// conventions by the Settings window and the image window's beam-centre
+// commands; movie, stride and slab settings by the Load window; bg_applying and
+// bg_mode by the Background window; the Magnify, Line and Save choices by
+// their windows.
 #pragma once
 #include <cstdint>
 
@@ -130,19 +138,8 @@ extern int label_pixmap_mode;  // 1 shows window labels as built-in pictures ("-
 extern int use_gl;             // "-gl", "-use_gl": 3-D magnify view through OpenGL
 extern int gl_lines;           // "-gl_lines": 3-D view drawn with lines
 extern int gl_quad_strip_bug;  // "-gl_quad_strip_bug": work round faulty quad strips
-extern int gl_lighting;        // 3-D view lighting on
-extern int gl_smooth;          // 3-D view smooth shading on
 extern int image_iconified;    // 1 while the image window is iconified
 extern int auto_scale;         // 1 fits the image to the window
-extern int magnify_mode;       // Magnify window view: 2 values, 3 pixels, 4 3-D
-extern int adaptive_cells;     // 1 sizes the values view's cells to their text
-extern int magnification;      // Magnify window's enlargement, 1 to 128
-extern int plot_source;        // what the Line window plots: 0 image histogram, 1 region histogram, 2/3 profiles
-extern int linewidth;          // profile thickness, image pixels, at least 1
-extern int line_sample;        // profile oversampling: 1, 2, 4 or 8
-extern int lineinterp;         // 1 interpolates profile samples
-extern int plotmode;           // profile plot mode
-extern int rb_mode;            // rubber-band tool: 0/1 circles, 3 radial average, 4 line
 
 // --- contrast ---
 extern int fix_contrast;        // 1 keeps the contrast range for new images
@@ -162,8 +159,6 @@ extern int jpeg_quality;    // "-jpeg_quality": 0 worst to 100 best
 extern float jpeg_scale;    // "-jpeg_scale": output scale of the conversion job, percent
 extern int tiff32;          // "-tiff32": TIFF output as 32-bit signed integers
 extern int smv32bits;       // "-smv32bits": SMV output as 32-bit signed integers
-extern int save_format;     // Save window's format choice
-extern int save_source;     // Save window's source choice (0 the image)
 
 // --- windows, loading and movies ---
 extern int show_predictions_window;  // "-ps": show the Predictions window at start

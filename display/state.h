@@ -1,6 +1,9 @@
 // Display pipeline state: the chosen visual, the colour cells, the histogram
 // binning and the image window's drawing state. Plain values only; the X
 // objects (connection, visual, windows, pixmaps, fonts) live in display/xstate.h.
+// Written from outside the display: show_contrast_fields by the Control
+// window's builder, screen_width and screen_height by start-up, the image
+// window's size by its resize callback.
 #pragma once
 #include <cstdint>
 #include <vector>

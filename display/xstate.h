@@ -1,6 +1,8 @@
 // The display pipeline's X objects: the connection and visual, the image
 // window's picture, pixmap and graphics contexts, cursors, icon, fonts and
 // glyph tables. Plain values of the same pipeline are in display/state.h.
+// The widgets here are the ones the pipeline draws into; the window builders
+// and start-up write them once, when the windows are built.
 #pragma once
 #include <X11/Intrinsic.h>
 #include <X11/Xlib.h>

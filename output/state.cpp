@@ -4,3 +4,6 @@ Widget savefile_textField = nullptr;
 Widget savedir_textField = nullptr;
 
 Widget saveWindow = nullptr;
+
+int save_format = 2;
+int save_source = 0;

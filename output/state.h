@@ -8,3 +8,7 @@ extern Widget savefile_textField;  // Save window's file-name field (start text 
 extern Widget savedir_textField;           // Save window directory field; null until built
 
 extern Widget saveWindow;         // top widget of the Save window
+
+// The windows' choices (start values here: no option changes them).
+extern int save_format;     // Save window's format choice
+extern int save_source;     // Save window's source choice (0 the image)

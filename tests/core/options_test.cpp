@@ -413,10 +413,8 @@ TEST(Options, StartValues)
         {"contrast_min", contrast_min, -9999}, {"contrast_max", contrast_max, -9999},
         {"fix_contrast", fix_contrast, 0},    {"ring_count", ring_count, 0},
         {"visual_class", visual_class, -1},   {"use_beam_center_file", use_beam_center_file, 1},
-        {"file_type", file_type, 6},          {"magnify_mode", magnify_mode, 3},
-        {"magnification", magnification, 8},  {"rb_mode", rb_mode, 4},
-        {"spot_action", spot_action, 3},      {"save_format", save_format, 2},
-        {"show_ovf", show_ovf, 1},            {"plot_source", plot_source, 2},
+        {"file_type", file_type, 6},          {"spot_action", spot_action, 3},
+        {"show_ovf", show_ovf, 1},
         {"spindle_orient_h", spindle_orient_h, 1}, {"spindle_rot_clock", spindle_rot_clock, 1},
     };
     for (const start_case& c : cases) EXPECT_EQ(c.value, c.expected) << c.name;

@@ -23,6 +23,7 @@
 #include "ui/image/popup_menu.h"
 #include "ui/settings/state.h"
 #include "ui/views/histogram_plot.h"
+#include "ui/views/state.h"
 #include "ui/views/xstate.h"
 
 namespace {

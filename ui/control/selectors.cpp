@@ -16,6 +16,7 @@
 #include "ui/control/rules.h"
 #include "ui/control/state.h"
 #include "ui/support/busy_x.h"
+#include "ui/views/state.h"
 #include "ui/views/views.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Control window widgets that start-up and other windows use, and the state
-// of its contrast slider; null until built. controlWindow, textwindow and
-// qelmworking_text are display state (display/xstate.h).
+// of its contrast slider; null until built. Its message area and busy field
+// (textwindow, qelmworking_text) are display state, display/xstate.h. Written
+// only by the Control window's builder and callbacks.
 #pragma once
 #include "ui/support/text_fields.h"  // Widget
 

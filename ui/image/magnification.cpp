@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "ui/control/state.h"
 #include "ui/support/text_fields.h"
+#include "ui/views/state.h"
 
 int set_magnification(int m)
 {

@@ -1,5 +1,6 @@
-// Image window state: the beam centre, the ring through a clicked point and
-// the ring labels' character metrics (the coordinate conventions are settings).
+// Image window state: the ring through a clicked point and the ring labels'
+// character metrics (the beam centre and the coordinate conventions are
+// settings, core/settings.h). Written only by the image window.
 #pragma once
 
 extern double ring_point_x;  // the point clicked in ring mode 2, image pixels

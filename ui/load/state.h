@@ -1,4 +1,5 @@
-// Load window state that the loader reads and writes.
+// Load window widgets that the windows' side of a load writes; null until
+// built. Written only by the Load window's builder.
 #pragma once
 #include "ui/support/text_fields.h"
 

@@ -1,4 +1,5 @@
-// Settings window widgets that the loaders write.
+// Settings window widgets that the windows' side of a load writes (through
+// core's hooks); null until built. Written only by the Settings window's builder.
 #pragma once
 #include "ui/support/text_fields.h"
 

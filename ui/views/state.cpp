@@ -25,3 +25,15 @@ int plot_drag_y0 = -9999;
 Widget magnifyWindow = nullptr;
 
 Widget lineWindow = nullptr;
+
+int gl_lighting = 0;
+int gl_smooth = 0;
+int magnify_mode = 3;
+int adaptive_cells = 1;
+int magnification = 8;
+int plot_source = 2;
+int linewidth = 1;
+int line_sample = 1;
+int lineinterp = 0;
+int plotmode = 2;
+int rb_mode = 4;

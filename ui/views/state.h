@@ -1,5 +1,6 @@
-// Magnify, Line and Statistics window state read by the loading core, the
-// start-up and the image window. (What the Line window plots, plot_source, is
+// Magnify, Line and Statistics window state read by the windows' side of a
+// load (ui/hooks.cpp), the start-up and the image window; written only by
+// these windows' builders and callbacks. (What the Line window plots, plot_source, is
 // a setting: core/settings.h.) Sizes are 0 until the windows are sized.
 #pragma once
 #include "ui/support/text_fields.h"  // Widget
@@ -29,3 +30,16 @@ extern int plot_drag_y0;            // start row of a drag in the Line window; -
 extern Widget magnifyWindow;      // top widget of the Magnify window; null = not built (never shown)
 
 extern Widget lineWindow;         // top widget of the Line window
+
+// The windows' choices (start values here: no option changes them).
+extern int gl_lighting;        // 3-D view lighting on
+extern int gl_smooth;          // 3-D view smooth shading on
+extern int magnify_mode;       // Magnify window view: 2 values, 3 pixels, 4 3-D
+extern int adaptive_cells;     // 1 sizes the values view's cells to their text
+extern int magnification;      // Magnify window's enlargement, 1 to 128
+extern int plot_source;        // what the Line window plots: 0 image histogram, 1 region histogram, 2/3 profiles
+extern int linewidth;          // profile thickness, image pixels, at least 1
+extern int line_sample;        // profile oversampling: 1, 2, 4 or 8
+extern int lineinterp;         // 1 interpolates profile samples
+extern int plotmode;           // profile plot mode
+extern int rb_mode;            // rubber-band tool: 0/1 circles, 3 radial average, 4 line
