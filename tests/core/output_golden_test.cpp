@@ -75,7 +75,7 @@ void compare_with_record(const std::string& part, const std::vector<std::string>
 
     for (size_t i = 0; i < want.size() && i < got.size(); i++) {
         ASSERT_EQ(got[i].title, want[i].title) << "the runs are not the recorded ones at record " << i + 1;
-        ASSERT_EQ(got[i].body, want[i].body) << difference(want[i], got[i]);
+        ASSERT_TRUE(got[i].body == want[i].body) << difference(want[i], got[i]);
     }
     EXPECT_EQ(got.size(), want.size()) << "records made and recorded";
 }
