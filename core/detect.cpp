@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/names.h"
 #include "core/settings.h"
 
 namespace {
@@ -12,8 +13,7 @@ namespace {
 // Case-insensitive suffix test, made only when the name is longer than the suffix.
 bool name_ends(const char* name, const char* suffix)
 {
-    size_t n = std::strlen(name), s = std::strlen(suffix);
-    return n > s && strcasecmp(name + n - s, suffix) == 0;
+    return std::strlen(name) > std::strlen(suffix) && ends_with_any_case(name, suffix);
 }
 
 // The suffix alone or followed by one of the compression suffixes.

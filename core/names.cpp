@@ -1,5 +1,7 @@
 #include "core/names.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -342,4 +344,10 @@ bool substitute_string(const char* source, const char* pattern, const char* repl
         out.append(text, from, std::string::npos);
     }
     return write_text(out, destination, dest_size);
+}
+
+bool ends_with_any_case(const char* text, const char* suffix)
+{
+    const size_t n = std::strlen(text), s = std::strlen(suffix);
+    return n >= s && strcasecmp(text + n - s, suffix) == 0;
 }

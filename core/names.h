@@ -81,3 +81,6 @@ int32_t split_key_value(const char* line, char* key, size_t key_size, char* valu
 // nothing). false, destination empty, when the result would not fit dest_size.
 bool substitute_string(const char* source, const char* pattern, const char* replacement,
                        char* destination, size_t dest_size);
+
+// Case-insensitive: text ends with suffix (a text as long as the suffix counts).
+bool ends_with_any_case(const char* text, const char* suffix);

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/hooks.h"
 #include "core/jobs.h"
+#include "core/names.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/usage.h"
-#include "core/hooks.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ bool take_delta(int argc, char** argv, int& i, int& delta)
 {
     if (i + 1 >= argc) return false;
     return read_int(argv[++i], delta);
-}
-
-bool ends_with_any_case(const char* name, size_t length, const char* suffix)
-{
-    size_t n = std::strlen(suffix);
-    return length >= n && !strcasecmp(name + length - n, suffix);
 }
 
 }  // namespace
@@ -66,9 +61,9 @@ output_kind output_kind_of(const char* name)
 {
     size_t n = std::strlen(name);
     if (n < 4) return output_kind::none;
-    if (ends_with_any_case(name, n, "tif") || ends_with_any_case(name, n, "tiff")) return output_kind::tiff;
-    if (ends_with_any_case(name, n, "jpg") || ends_with_any_case(name, n, "jpeg")) return output_kind::jpeg;
-    if (ends_with_any_case(name, n, "img")) return output_kind::smv;
+    if (ends_with_any_case(name, "tif") || ends_with_any_case(name, "tiff")) return output_kind::tiff;
+    if (ends_with_any_case(name, "jpg") || ends_with_any_case(name, "jpeg")) return output_kind::jpeg;
+    if (ends_with_any_case(name, "img")) return output_kind::smv;
     return output_kind::none;
 }
 

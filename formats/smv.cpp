@@ -14,6 +14,7 @@
 #include "core/checked_size.h"
 #include "core/hooks.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "core/widen_impl.h"
@@ -78,13 +79,6 @@ std::string stripped(const std::string& s)
 }
 
 bool is(const std::string& key, const char* name) { return strcasecmp(key.c_str(), name) == 0; }
-
-bool ends_with(const std::string& key, const char* suffix, size_t min_length)
-{
-    size_t n = std::strlen(suffix);
-    return key.size() >= min_length && key.size() >= n &&
-           strcasecmp(key.c_str() + key.size() - n, suffix) == 0;
-}
 
 int to_int(const std::string& value)
 {
@@ -194,7 +188,7 @@ void apply_key(const std::string& key, const std::string& value, const std::stri
         apply_type(value, line, layout);
     } else if (is(key, "DISTANCE")) {
         if (!fix_distance) record.distance = float(to_real(value));
-    } else if (ends_with(key, "_gonio_values", 13) && !is(key, "CRYSTAL_GONIO_VALUES")) {
+    } else if (ends_with_any_case(key.c_str(), "_gonio_values") && !is(key, "CRYSTAL_GONIO_VALUES")) {
         if (to_reals(value, v, 6) < 6) return;
         if (!fix_distance && record.distance == 0.0f) record.distance = float(v[5]);
         if (!fix_twotheta) show_twotheta(std::fabs(v[1]) < 0.01 ? 0.0 : v[1]);
@@ -205,14 +199,14 @@ void apply_key(const std::string& key, const std::string& value, const std::stri
         if (!fix_wavelength) record.lambda = float(to_real(value));
     } else if (is(key, "PIXEL_SIZE")) {
         if (!fix_pixelsize) record.p_x = float(to_real(value));
-    } else if (ends_with(key, "_SPATIAL_DISTORTION_INFO", 24)) {
+    } else if (ends_with_any_case(key.c_str(), "_SPATIAL_DISTORTION_INFO")) {
         int n = to_reals(value, v, 3);
         if (!fix_pixelsize && n >= 3) {
             record.p_x = float(v[2]);
             pixelsize = v[2];
         }
         if (!fix_beam_center && n >= 2) set_beam_pixels(v[0], v[1], layout);
-    } else if (ends_with(key, "RX_SPATIAL_BEAM_POSITION", 24)) {
+    } else if (ends_with_any_case(key.c_str(), "RX_SPATIAL_BEAM_POSITION")) {
         if (!fix_beam_center && to_reals(value, v, 2) == 2) set_beam_pixels(v[0], v[1], layout);
     } else if (is(key, "BEAM_CENTER_X") || is(key, "BEAM_CENTER_Y")) {
         if (fix_beam_center) return;
