@@ -108,11 +108,18 @@ inline bool wait_for_err(const background_run& run, const std::string& text, int
 }
 
 // The id of the first window whose name matches the regular expression, or
-// "" when none appears within seconds.
+// "" when none appears within seconds. The search is asked again and again
+// rather than once with --sync: xdotool gives up on a BadWindow when a window
+// it is looking at goes away (another run's viewer ending), which would end
+// the search for good.
 inline std::string find_window(const std::string& name_regex, double seconds = start_seconds)
 {
-    return command_output("timeout " + std::to_string(int(seconds)) + " xdotool search --sync --name " +
-                          shell_word(name_regex) + " | head -1");
+    const std::string search = "xdotool search --name " + shell_word(name_regex) + " | head -1";
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        std::string id = command_output(search);
+        if (!id.empty() || std::chrono::steady_clock::now() >= end) return id;
+    }
 }
 
 // A window's pixels as 8-bit RGB, rows top to bottom.
