@@ -98,6 +98,7 @@ constexpr int invert_x = 100, invert_y = 535;
 constexpr int bar_x = 450, bar_top = 270, bar_middle = 540, bar_bottom = 810;
 constexpr int cmax_x = 700, cmax_y = 290, cmin_y = 790;
 constexpr int slider_x = 667, slider_y = 541;
+constexpr int file_x = 37, view_x = 124, edit_x = 222, help_x = 820;  // the menu bar's cascades
 
 // The error stream written since mark.
 std::string err_since(const background_run& run, size_t mark) { return run.err().substr(mark); }
@@ -318,7 +319,6 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
     std::string control;
     ASSERT_TRUE(start(v, {"-no_default_win_pos", sample_path()}, control));
     ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
-    constexpr int file_x = 37, view_x = 124, edit_x = 222, help_x = 820;
     const struct {
         int x, downs;
         bool right;
@@ -621,7 +621,6 @@ TEST_F(XControl, AutoloadGreysLoadOnlyWhileItFollowsAStatusFile)
 {
     std::string status = qelm_run::run_stem("qelm_status");
     std::ofstream(status) << "0 nothing_yet.img\n";
-    constexpr int file_x = 37;
     const struct {
         std::string environment;
         const char* first_item;  // the window the File menu's first choosable item shows

@@ -24,6 +24,7 @@ namespace {
 
 class XSelectors : public xtest::toolkit_session {
 protected:
+    static constexpr int pointer_rounds = 1000;  // ten seconds for xdotool's events on a loaded machine
     Widget top = nullptr, form = nullptr;
     Pixmap canvas = 0;  // where lines are drawn with magnify_gc and read back
 
@@ -49,7 +50,7 @@ protected:
         build_magnify_mode(form);
         XtRealizeWidget(top);
         XRaiseWindow(d, XtWindow(top));
-        ASSERT_TRUE(pump([&] { return viewable(XtWindow(toggleButton_Magnification_128)); }));
+        ASSERT_TRUE(pump([&] { return viewable(XtWindow(toggleButton_Magnification_128)); }, pointer_rounds));
         // Every line attribute differs from what any mode sets.
         magnify_gc = XCreateGC(d, XtWindow(form), 0, nullptr);
         XSetLineAttributes(d, magnify_gc, 3, LineOnOffDash, CapButt, JoinRound);
@@ -71,25 +72,6 @@ protected:
         return {&toggleButton_Magnification_1,  &toggleButton_Magnification_2,  &toggleButton_Magnification_4,
                 &toggleButton_Magnification_8,  &toggleButton_Magnification_16, &toggleButton_Magnification_32,
                 &toggleButton_Magnification_64, &toggleButton_Magnification_128};
-    }
-
-    // Dispatches the toolkit's events until done() holds; false after rounds of 10 ms.
-    template <class Done>
-    bool pump(Done done, int rounds = 1000)
-    {
-        XtAppContext app = xtest::shared_toolkit().app;
-        for (int i = 0; i < rounds; i++) {
-            XSync(d, False);
-            while (XtAppPending(app) & XtIMXEvent) XtAppProcessEvent(app, XtIMXEvent);
-            if (done()) return true;
-            usleep(10000);
-        }
-        return done();
-    }
-    bool viewable(Window w)
-    {
-        XWindowAttributes a;
-        return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
     }
 
     // A Button 1 click in the middle of w, through the server like a user's.
@@ -154,7 +136,8 @@ TEST_F(XSelectors, EachMagnifyModeSetsItsLineStyleAndTheRowsSensitivity)
         Widget toggle = mode_toggle(p.toggle);
         ASSERT_NE(toggle, nullptr) << p.toggle;
         click(toggle);
-        EXPECT_TRUE(pump([&] { return magnify_mode == p.mode && line_attributes().line_style == p.style; }))
+        EXPECT_TRUE(pump([&] { return magnify_mode == p.mode && line_attributes().line_style == p.style; },
+                         pointer_rounds))
             << p.toggle << " mode " << magnify_mode;
         XGCValues v = line_attributes();
         EXPECT_EQ(v.line_width, 1) << p.toggle;
