@@ -15,6 +15,7 @@
 
 #include "core/settings.h"
 #include "display/colors_x.h"
+#include "display/state.h"
 #include "display/xstate.h"
 #include "ui/control/build.h"
 #include "ui/control/state.h"
@@ -62,6 +63,12 @@ protected:
         if (magnify_gc) XFreeGC(d, magnify_gc);
         magnify_gc = nullptr;
         if (top) XtDestroyWidget(top);
+        // The toolkit connection outlives the test: on a writable colormap the
+        // fixed and overlay cells go back, or later tests find too few left.
+        if (d && writable()) {
+            for (colormap_entry& e : fixed_colors) XFreeColors(d, colormap, &e.pixel, 1, 0);
+            for (colormap_entry& e : overlay_colors) XFreeColors(d, colormap, &e.pixel, 1, 0);
+        }
         for (Widget* w : toggles()) *w = nullptr;
         magnification_radioBox = nullptr;
         toolkit_session::TearDown();
