@@ -161,6 +161,25 @@ protected:
 
     bool writable() const { return readonly_colormap == 0; }
 
+    // Dispatches the toolkit's events until done() holds; false after rounds of 10 ms.
+    template <class Done>
+    bool pump(Done done, int rounds = 300)
+    {
+        XtAppContext app = shared_toolkit().app;
+        for (int i = 0; i < rounds; i++) {
+            XSync(d, False);
+            while (XtAppPending(app) & XtIMXEvent) XtAppProcessEvent(app, XtIMXEvent);
+            if (done()) return true;
+            usleep(10000);
+        }
+        return done();
+    }
+    bool viewable(Window w)
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+    }
+
     // A mapped window of the chosen visual, w x h at (x, y) in parent (the root when 0).
     Window make_window(int w, int h, Window parent = 0, int x = 0, int y = 0)
     {

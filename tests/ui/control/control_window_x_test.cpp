@@ -7,12 +7,15 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/run_qelm.h"
@@ -95,6 +98,7 @@ constexpr int invert_x = 100, invert_y = 535;
 constexpr int bar_x = 450, bar_top = 270, bar_middle = 540, bar_bottom = 810;
 constexpr int cmax_x = 700, cmax_y = 290, cmin_y = 790;
 constexpr int slider_x = 667, slider_y = 541;
+constexpr int file_x = 37, view_x = 124, edit_x = 222, help_x = 820;  // the menu bar's cascades
 
 // The error stream written since mark.
 std::string err_since(const background_run& run, size_t mark) { return run.err().substr(mark); }
@@ -116,9 +120,10 @@ protected:
         if (!d || !*d) GTEST_SKIP() << "no X display";
     }
     // The viewer with its Control window found.
-    testing::AssertionResult start(viewer& v, std::vector<std::string> args, std::string& control)
+    testing::AssertionResult start(viewer& v, std::vector<std::string> args, std::string& control,
+                                   const std::string& prefix = "")
     {
-        testing::AssertionResult started = start_viewer(v, args, "^Qelm - ");
+        testing::AssertionResult started = start_viewer(v, args, "^Qelm - ", prefix);
         if (!started) return started;
         control = find_window("^Qelm Control$");
         if (control.empty()) return testing::AssertionFailure() << "no Control window\n" << v.run.err();
@@ -314,7 +319,6 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
     std::string control;
     ASSERT_TRUE(start(v, {"-no_default_win_pos", sample_path()}, control));
     ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
-    constexpr int file_x = 37, view_x = 124, edit_x = 222, help_x = 820;
     const struct {
         int x, downs;
         bool right;
@@ -459,6 +463,224 @@ TEST_F(XControl, DisplayScaleSelector)
     ASSERT_TRUE(start(empty, {"-no_default_win_pos"}, control));
     for (const auto& t : toggles) click(control, t.x, scale_y);
     EXPECT_EQ(empty.run.exit_status(0.3), -1000) << empty.run.err();
+}
+
+// The viewer's posted popup menus: viewable override-redirect windows of the
+// root, larger than a menu shell is before its first posting.
+std::vector<Window> posted_menus()
+{
+    std::vector<Window> menus;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return menus;
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; i++) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+                a.width > 20 && a.height > 20)
+                menus.push_back(children[i]);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return menus;
+}
+
+// The item windows of a posted menu, top to bottom: the menu shell holds one
+// row column, whose children are the items.
+std::vector<Window> menu_items(Window menu)
+{
+    std::vector<std::pair<int, Window>> found;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return {};
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, menu, &root, &parent, &children, &n) && n == 1) {
+        Window pane = children[0];
+        XFree(children);
+        children = nullptr;
+        if (XQueryTree(d, pane, &root, &parent, &children, &n))
+            for (unsigned int i = 0; i < n; i++) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(d, children[i], &a)) found.push_back({a.y, children[i]});
+            }
+    }
+    if (children) XFree(children);
+    XCloseDisplay(d);
+    std::sort(found.begin(), found.end());
+    std::vector<Window> items;
+    for (const auto& f : found) items.push_back(f.second);
+    return items;
+}
+
+bool menu_posted_within(double seconds)
+{
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        if (!posted_menus().empty()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+    }
+}
+
+// Posts the colour bar's popup with Button 3 and clicks its item at index
+// until the Control window shows ready: on a loaded machine a click can come
+// before the menu is up; a menu left posted is closed before the next try.
+template <class Ready>
+testing::AssertionResult choose_popup_item(const std::string& control, const background_run& run, size_t index,
+                                           Ready ready)
+{
+    control_capture window(control, run);
+    capture shown;
+    for (int attempt = 0; attempt < 4; attempt++) {
+        click(control, bar_x, bar_middle, 3);
+        if (!menu_posted_within(10)) continue;
+        std::vector<Window> items = menu_items(posted_menus().front());
+        if (items.size() != 2) return testing::AssertionFailure() << items.size() << " items in the popup";
+        std::system(("xdotool mousemove --window " + std::to_string(items[index]) + " 60 25 click 1 >/dev/null 2>&1")
+                        .c_str());
+        if (wait_for_picture(window.v, ready, shown, 10)) return testing::AssertionSuccess();
+        if (!posted_menus().empty()) std::system("xdotool key Escape >/dev/null 2>&1");
+    }
+    return testing::AssertionFailure() << "the popup's item " << index << " never took effect\n" << run.err();
+}
+
+// The usual width in pixels of the text strokes in the contrast field at
+// field_y (0 when it is empty): wider in the bold interface font than in the
+// medium one. The one-pixel text cursor does not count.
+int stroke_width(const capture& c, int field_y)
+{
+    std::vector<int> runs(64);
+    for (int y = field_y - 25; y < field_y + 25; y++) {
+        int run = 0;
+        for (int x = cmax_x - 94; x < cmax_x + 120; x++) {
+            bool ink = c.inside(x, y) && dark(c.at(x, y));
+            if (ink) run++;
+            if ((!ink || x + 1 == cmax_x + 120) && run) {
+                if (run >= 2 && run < 64) runs[size_t(run)]++;
+                run = 0;
+            }
+        }
+    }
+    int usual = 0;
+    for (int width = 2; width < 64; width++)
+        if (runs[size_t(width)] > runs[size_t(usual)]) usual = width;
+    return usual;
+}
+
+TEST_F(XControl, OnlyButtonThreePostsThePopupAndFixedLimitsOutlastTheNextImage)
+{
+    std::string first = write_ramp("qelm_autoload_low.raw", 100), second = write_ramp("qelm_autoload_high.raw", 2000);
+    std::string status = qelm_run::run_stem("qelm_status");
+    auto announce = [&](int counter, const std::string& path) {
+        std::ofstream(status) << counter << " " << path << "\n";
+    };
+    announce(1, first);
+    viewer v;
+    std::string control;
+    ASSERT_TRUE(start(v, {"-no_default_win_pos", "-autoload", "-ushort", "-nx", "512", "-ny", "64"}, control,
+                      "XFORMSTATUSFILE=" + shell_word(status)));
+    // Gray: the first colour is white, the last black. Column x of an image holds first + x.
+    const double scale = 1800.0 / 512;
+    auto column = [&](const capture& c, int x) { return c.gray(int((x + 0.5) * scale), 900); };
+    auto own_limits = [&](const capture& c) {
+        return c.inside(1799, 1799) && column(c, 30) > column(c, 480) + 100;
+    };
+    auto past_the_maximum = [&](const capture& c) {
+        return c.inside(1799, 1799) && column(c, 30) < 20 && column(c, 480) < 20;
+    };
+    capture shown;
+    ASSERT_TRUE(wait_for_picture(v, own_limits, shown));
+    const int medium = stroke_width(capture_window(control), cmax_y);
+    ASSERT_GT(medium, 0);
+    auto both_fields = [&](auto test) {
+        return [=](const capture& c) { return test(stroke_width(c, cmax_y)) && test(stroke_width(c, cmin_y)); };
+    };
+    auto bold = both_fields([=](int stroke) { return stroke > medium; });
+    auto not_bold = both_fields([=](int stroke) { return stroke == medium; });
+
+    for (int button : {1, 2}) click(control, bar_x, bar_middle, button);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(posted_menus().empty()) << "posted by another button";
+
+    ASSERT_TRUE(choose_popup_item(control, v.run, 0, bold));  // "Fix Contrast "
+    announce(2, second);
+    ASSERT_TRUE(wait_for_err(v.run, "Auto Loading: ", 2, start_seconds)) << v.run.err();
+    // Every value of the new image lies above the first image's maximum.
+    EXPECT_TRUE(wait_for_picture(v, past_the_maximum, shown));
+    EXPECT_TRUE(bold(capture_window(control)));
+
+    ASSERT_TRUE(choose_popup_item(control, v.run, 1, not_bold));  // "Auto "
+    announce(3, second);
+    ASSERT_TRUE(wait_for_err(v.run, "Auto Loading: ", 3, start_seconds)) << v.run.err();
+    EXPECT_TRUE(wait_for_picture(v, own_limits, shown));
+    for (const std::string& path : {first, second, status}) std::remove(path.c_str());
+}
+
+TEST_F(XControl, AutoloadGreysLoadOnlyWhileItFollowsAStatusFile)
+{
+    std::string status = qelm_run::run_stem("qelm_status");
+    std::ofstream(status) << "0 nothing_yet.img\n";
+    const struct {
+        std::string environment;
+        const char* first_item;  // the window the File menu's first choosable item shows
+        const char* notice;      // written once the first load has looked for the status file
+    } cases[] = {{"-u XFORMSTATUSFILE", "Load", "XFORMSTATUSFILE not set"},
+                 {"XFORMSTATUSFILE=" + shell_word(status), "Save", ""}};
+    for (const auto& c : cases) {
+        background_run run;  // no image is loaded, so the image window keeps its first title
+        start_qelm(run, {"-no_default_win_pos", "-autoload", sample_path()}, c.environment);
+        std::string control = find_window("^Qelm Control$");
+        ASSERT_FALSE(control.empty()) << run.err();
+        if (*c.notice) {
+            ASSERT_TRUE(wait_for_err(run, c.notice, 1, start_seconds)) << run.err();
+        }
+        std::string load = find_window("^Load$"), shown = find_window(std::string("^") + c.first_item + "$");
+        ASSERT_FALSE(load.empty());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(choose_until_shown(control, file_x, 0, false, shown)) << c.environment;
+        if (shown != load) {
+            EXPECT_FALSE(window_geometry(load).viewable) << c.environment;
+        }
+    }
+    std::remove(status.c_str());
+}
+
+TEST_F(XControl, ValuesGreysTheMagnificationRow)
+{
+    viewer v;
+    std::string control;
+    ASSERT_TRUE(start(v, {"-no_default_win_pos", sample_path()}, control));
+    ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
+    constexpr int mode_x = 120, mode_3d_y = 690, pixels_y = 750, values_y = 810;
+    // The magnification radio box, inside its frame.
+    constexpr int row_x = 36, row_y = 888, row_w = 786, row_h = 84;
+    auto row = [&](const capture& c) {
+        std::vector<unsigned char> pixels;
+        for (int y = row_y; y < row_y + row_h; y++)
+            pixels.insert(pixels.end(), c.at(row_x, y), c.at(row_x + row_w, y));
+        return pixels;
+    };
+    auto ink = [&](const capture& c) {
+        int n = 0;
+        for (int y = row_y; y < row_y + row_h; y++)
+            for (int x = row_x; x < row_x + row_w; x++) n += dark(c.at(x, y));
+        return n;
+    };
+    control_capture window(control, v.run);
+    const capture usable = capture_window(control);
+    ASSERT_TRUE(usable.inside(row_x + row_w, row_y + row_h));
+    const int usable_ink = ink(usable);
+    // Greyed labels are stippled: much of their black is gone.
+    capture shown;
+    for (int y : {values_y, pixels_y, values_y, mode_3d_y}) {
+        click(control, mode_x, y);
+        bool greyed = y == values_y;
+        EXPECT_TRUE(wait_for_picture(
+            window.v, [&](const capture& c) { return greyed ? ink(c) < usable_ink * 9 / 10 : row(c) == row(usable); },
+            shown, 20))
+            << y;
+    }
 }
 
 }  // namespace

@@ -78,26 +78,6 @@ protected:
         return shell;
     }
 
-    // Dispatches events until done() holds; false after three seconds.
-    template <class Done>
-    bool pump(Done done)
-    {
-        XtAppContext app = xtest::shared_toolkit().app;
-        for (int i = 0; i < 300; i++) {
-            XSync(d, False);
-            while (XtAppPending(app) & XtIMXEvent) XtAppProcessEvent(app, XtIMXEvent);
-            if (done()) return true;
-            usleep(10000);
-        }
-        return done();
-    }
-
-    bool viewable(Window w)
-    {
-        XWindowAttributes a;
-        return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
-    }
-
     // What start-up does: the shell and the window, realised and shown; then,
     // as the application set-up does, the window's size, the drawing area's X
     // window and GC, and the handlers.
