@@ -149,6 +149,34 @@ TEST(SpotFiles, AFileThatCannotBeReadChangesNothing)
     }
 }
 
+TEST(SpotFiles, AShownListIsWipedBeforeAReadButNotBeforeAFailedOpen)
+{
+    scratch_dir dir;
+    struct wipe_case {
+        const char* what;
+        const char* file;  // null: a missing file
+        int loading_next;
+        int shown_after;
+    };
+    for (const wipe_case& c : {wipe_case{"empty list", "nothing here\n", 0, 0},
+                               wipe_case{"empty list of the next image", "nothing here\n", 1, 1},
+                               wipe_case{"missing file", nullptr, 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        quiet_state();
+        image_loaded = 1;  // no display: the wipe's redraw draws nothing
+        preds_shown = preds_loaded = 1;
+        loading_next_pred = c.loading_next;
+        if (c.file) write_text("spots.qel", c.file);
+        testing::internal::CaptureStderr();
+        load_spot_file(c.file ? "spots.qel" : "missing.qel", pred_list, 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(preds_shown, c.shown_after);
+        EXPECT_EQ(preds_loaded, c.file ? 0 : 1);
+        std::remove("spots.qel");
+    }
+    quiet_state();
+}
+
 TEST(SpotFiles, QelListsFollowTheUsersPixelConvention)
 {
     scratch_dir dir;
