@@ -35,14 +35,17 @@ peak_test::image spot_image(const analytic_spot& s, int side)
 }
 
 // The I/sigma of the spot's counts over the pixels of the rings 0..24 about
-// its nearest pixel, against the Poisson noise of spot and background.
+// its nearest pixel, against the Poisson noise of spot and background. The
+// rings miss some pixels (the centre's diagonal neighbours among them), so
+// this measures less than the spot's whole integral.
 double analytic_isigma(const analytic_spot& s)
 {
     const int X = int(std::lround(s.cx)), Y = int(std::lround(s.cy));
     double counts = 0;
     int pixels = 0;
     for (int r = 0; r < circle_table_radii; r++)
-        for (int p = 0; p < qelm_ncircle[r]; p++, pixels++) counts += s.excess(X + qelm_circle[r][p].x, Y + qelm_circle[r][p].y);
+        for (int p = 0; p < qelm_ncircle[r]; p++, pixels++)
+            counts += s.excess(X + qelm_circle[r][p].x, Y + qelm_circle[r][p].y);
     return counts / std::sqrt(counts + 2.0 * s.background * pixels);
 }
 
