@@ -70,6 +70,48 @@ TEST(PeakFiles, PickingRewritesFromThePredictionList)
     EXPECT_EQ(read_text("peaks.qel"), "0.00 0.00 1.50\n12.50 3.00 0.00\n");
 }
 
+// Runs write_peaks_files over items and returns what it said.
+std::string rewrite_from(std::vector<prediction_item> items)
+{
+    const prediction_list saved = pred_list;
+    pred_list = prediction_list{};
+    pred_list.items = items.data();
+    pred_list.count = pred_list.capacity = int(items.size());
+    testing::internal::CaptureStderr();
+    write_peaks_files();
+    pred_list = saved;
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(PeakFiles, PickingReportsAFileThatCannotBeMade)
+{
+    scratch_dir dir;
+    peaks_qel = 1;
+    const std::vector<prediction_item> items = {{12.5f, 3, 0, 0, 0, 0, 2}};
+    // The current directory is gone (as root no mode bits refuse a creation):
+    // the file cannot even be created.
+    ASSERT_EQ(mkdir("gone", 0755), 0);
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir("../gone"), 0);
+    EXPECT_EQ(rewrite_from(items), "error: can not open file: peaks.file\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(write_peak_search_files(records.data(), 1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: can not write peaks.file\npeaks.file: No such file or directory\n");
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    // Made but not put in place: a directory in the way.
+    ASSERT_EQ(mkdir("peaks.file", 0755), 0);
+    write_text("peaks.qel", "old\n");
+    EXPECT_EQ(rewrite_from(items), "error: can not write peaks.file\npeaks.file: Is a directory\n");
+    EXPECT_EQ(read_text("peaks.qel"), "old\n");
+    ASSERT_EQ(rmdir("peaks.file"), 0);
+    ASSERT_EQ(std::remove("peaks.qel"), 0);
+    ASSERT_EQ(mkdir("peaks.qel", 0755), 0);
+    EXPECT_EQ(rewrite_from(items), "error: can not write peaks.qel\npeaks.qel: Is a directory\n");
+    EXPECT_EQ(read_text("peaks.file"), "DPS-PF A1.0\n3.00 12.50\n");
+    EXPECT_EQ(entries(), std::vector<std::string>({"peaks.file", "peaks.qel"}));
+}
+
 TEST(PeakFiles, ALinkIsReplacedNotFollowed)
 {
     scratch_dir dir;

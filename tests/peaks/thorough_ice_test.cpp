@@ -1,10 +1,156 @@
+// The thorough search's measurement of analytic spots, and the ice-ring
+// filter on radial profiles with and without a step.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "peak_support.h"
 #include "peaks/ice_rings.h"
 #include "peaks/peak_search.h"
 
 namespace {
+
+// Share of a unit Gaussian of width sigma about centre within pixel i.
+double pixel_share(int i, double centre, double sigma)
+{
+    const double k = 1.0 / (sigma * std::sqrt(2.0));
+    return 0.5 * (std::erf((i + 0.5 - centre) * k) - std::erf((i - 0.5 - centre) * k));
+}
+
+// A spot of total counts over a flat background, integrated over each pixel.
+struct analytic_spot {
+    double cx, cy, sigma, total;
+    int32_t background;
+    double excess(int x, int y) const { return total * pixel_share(x, cx, sigma) * pixel_share(y, cy, sigma); }
+};
+
+peak_test::image spot_image(const analytic_spot& s, int side)
+{
+    peak_test::image im(side, side, s.background);
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++) im.at(x, y) += int32_t(std::lround(s.excess(x, y)));
+    return im;
+}
+
+// The I/sigma of the spot's counts over the pixels of the rings 0..24 about
+// its nearest pixel, against the Poisson noise of spot and background. The
+// rings miss some pixels (the centre's diagonal neighbours among them), so
+// this measures less than the spot's whole integral.
+double analytic_isigma(const analytic_spot& s)
+{
+    const int X = int(std::lround(s.cx)), Y = int(std::lround(s.cy));
+    double counts = 0;
+    int pixels = 0;
+    for (int r = 0; r < circle_table_radii; r++)
+        for (int p = 0; p < qelm_ncircle[r]; p++, pixels++)
+            counts += s.excess(X + qelm_circle[r][p].x, Y + qelm_circle[r][p].y);
+    return counts / std::sqrt(counts + 2.0 * s.background * pixels);
+}
+
+TEST(ThoroughSearch, AnAnalyticSpotIsMeasuredWithinFivePercent)
+{
+    peak_test::search_settings({0, 0, 0});
+    init_circle_tables();
+    const analytic_spot spots[] = {
+        {40.3, 39.6, 1.2, 20000, 100}, {40.45, 40.1, 0.8, 5000, 40}, {39.7, 40.2, 2.0, 100000, 400},
+        {40.0, 40.0, 1.5, 3.0e9, 1000},  // bright: ring sums beyond 32 bits
+    };
+    for (const analytic_spot& s : spots) {
+        SCOPED_TRACE(testing::Message() << "sigma " << s.sigma << " total " << s.total);
+        peak_test::image im = spot_image(s, 80);
+        ovf_value = INT32_MAX;
+        peak_record* list = nullptr;
+        ASSERT_EQ(dps_peaksearch_full(im.v.data(), 80, 80, 0, 5, 1, 5.0, &list), 1);
+        ASSERT_EQ(list, peak_list);
+        EXPECT_NEAR(list[0].column, s.cx, 0.5);
+        EXPECT_NEAR(list[0].row, s.cy, 0.5);
+        EXPECT_EQ(std::lround(list[0].column), std::lround(s.cx));
+        EXPECT_EQ(std::lround(list[0].row), std::lround(s.cy));
+        EXPECT_EQ(list[0].background, float(s.background));
+        const double expected = analytic_isigma(s);
+        EXPECT_NEAR(list[0].isigma / expected, 1.0, 0.05) << list[0].isigma << " vs " << expected;
+    }
+}
+
+TEST(ThoroughSearch, AFlatTopGivesOneRecord)
+{
+    peak_test::search_settings({0, 0, 0});
+    init_circle_tables();
+    struct plateau {
+        int x0, y0, w, h, spacing;
+    };
+    for (const plateau& p : {plateau{40, 40, 2, 2, 3}, plateau{40, 40, 3, 3, 5}, plateau{38, 41, 4, 2, 5},
+                             plateau{40, 40, 1, 3, 9}}) {
+        SCOPED_TRACE(testing::Message() << p.w << " x " << p.h << ", spacing " << p.spacing);
+        peak_test::image im(80, 80, 100);
+        for (int y = p.y0; y < p.y0 + p.h; y++)
+            for (int x = p.x0; x < p.x0 + p.w; x++) im.at(x, y) = 2000;
+        ASSERT_EQ(dps_peaksearch_full(im.v.data(), 80, 80, 0, p.spacing, 1, 5.0, nullptr), 1);
+        EXPECT_NEAR(peak_list[0].column, p.x0 + (p.w - 1) / 2.0, 0.5);
+        EXPECT_NEAR(peak_list[0].row, p.y0 + (p.h - 1) / 2.0, 0.5);
+        EXPECT_GT(peak_list[0].isigma, 5.0f);
+    }
+}
+
+// A 400 x 400 image about a beam at (200, 200): 1000 counts with uniform
+// noise of +-20, plus step x (r - a) for the radii r = a..a+3 and 3 step
+// beyond, so that exactly the gradients a, a+1 and a+2 stand out. (A step
+// below radius 8 goes unseen: the centre bin's profile of 0 widens the
+// spread of the first windows so much that the step stays inside it.)
+peak_test::image radial_image(int a, int step)
+{
+    peak_test::image im(400, 400, 0);
+    uint32_t seed = 2024;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 400; x++) {
+            seed = seed * 1664525u + 1013904223u;
+            const int r = int(std::sqrt(double((x - 200) * (x - 200) + (y - 200) * (y - 200))) + 0.5);
+            im.at(x, y) = 1000 + int(seed >> 24) % 41 - 20 + step * std::min(std::max(r - a, 0), 3);
+        }
+    return im;
+}
+
+std::vector<int> flagged()
+{
+    std::vector<int> radii;
+    for (int r = 0; r < ice_ring_table_size; r++)
+        if (ice_ring_radii[r]) radii.push_back(r);
+    return radii;
+}
+
+std::vector<int> range(int from, int to)
+{
+    std::vector<int> v;
+    for (int r = from; r <= to; r++) v.push_back(r);
+    return v;
+}
+
+TEST(IceRings, AStepFlagsTheTwentyOneRadiiAboutItsMiddle)
+{
+    peak_test::search_settings({1, 0, 1});
+    beam_x_px = beam_y_px = 200.4;  // truncated to 200
+    struct step_case {
+        int a;
+        std::vector<int> radii;
+    };
+    for (const step_case& c : {step_case{120, range(111, 131)}, step_case{60, range(51, 71)},
+                               step_case{8, range(0, 19)}, step_case{250, range(241, 261)}}) {
+        SCOPED_TRACE(c.a);
+        peak_test::image im = radial_image(c.a, 100);
+        find_ice_rings(im.v.data(), 400, 400);
+        EXPECT_EQ(flagged(), c.radii);
+    }
+    // A flat image flags nothing, and leaves nothing of the last call standing.
+    peak_test::image flat = radial_image(0, 0);
+    find_ice_rings(flat.v.data(), 400, 400);
+    EXPECT_EQ(flagged(), std::vector<int>());
+    peak_test::image constant(400, 400, 1000);
+    ice_ring_radii[100] = 1;
+    find_ice_rings(constant.v.data(), 400, 400);
+    EXPECT_EQ(flagged(), std::vector<int>());
+}
 
 TEST(RingGrowth, ACentreBelowTheBackgroundEndsOnRingZero)
 {
