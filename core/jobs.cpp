@@ -7,17 +7,8 @@
 #include "core/load.h"
 #include "core/settings.h"
 #include "formats/smv_write.h"
+#include "output/convert_picture.h"
 #include "peaks/peak_search.h"
-
-namespace {
-
-int not_supported(const char* job)
-{
-    std::fprintf(stderr, "qelm: %s is not supported yet\n", job);
-    return 1;
-}
-
-}  // namespace
 
 int run_peak_job(const char* image)
 {
@@ -35,10 +26,13 @@ int run_peak_job(const char* image)
 
 int run_conversion_job(const char* input, const char* output, output_kind kind)
 {
-    if (kind != output_kind::smv) return not_supported("writing TIFF and JPEG files");
     if (load_image_group(input, main_image) != 1) {
         std::fprintf(stderr, "qelm: error loading %s\n", input);
         return -1;
     }
-    return convert_to_smv(input, output);
+    // A file-size limit fails the write (reported, temporary file removed)
+    // instead of ending the process with the temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (kind == output_kind::smv) return convert_to_smv(input, output);
+    return convert_to_picture(input, output, kind == output_kind::jpeg);
 }
