@@ -5,6 +5,8 @@
 #include <new>
 
 #include "core/checked_size.h"
+#include "core/image.h"
+#include "core/output_file.h"
 #include "core/settings.h"
 
 namespace {
@@ -48,4 +50,20 @@ crop_state prepare_crop(crop_box& box, std::vector<int32_t>& region)
         return crop_state::no_memory;
     }
     return crop_state::ready;
+}
+
+int begin_conversion(const char* input_path, const char* output_path, crop_box& box,
+                     std::vector<int32_t>& region, crop_state& crop)
+{
+    nx = main_image.total_pixels_x;
+    ny = main_image.total_pixels_y;
+    if (nx < 1 || ny < 1 || !main_image.Idata) {
+        std::fprintf(stderr, "qelm: error loading %s (%d x %d pixels)\n", input_path, nx, ny);
+        std::fflush(stderr);
+        return -1;
+    }
+    crop = prepare_crop(box, region);
+    if (crop == crop_state::outside) return 1;
+    if (crop == crop_state::no_memory) return -1;
+    return refuse_existing_output(output_path) ? 1 : 0;
 }

@@ -90,6 +90,15 @@ void discard_output_file(output_file& out)
     out.temporary.clear();
 }
 
+void say_not_published(const char* path, int error)
+{
+    if (error == EEXIST)
+        std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", path);
+    else
+        std::fprintf(stderr, "error: can not write %s: %s\n", path, std::strerror(error));
+    std::fflush(stderr);
+}
+
 bool output_path_taken(const char* path)
 {
     struct stat st;
@@ -99,8 +108,7 @@ bool output_path_taken(const char* path)
 bool refuse_existing_output(const char* path)
 {
     if (!output_path_taken(path)) return false;
-    std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", path);
-    std::fflush(stderr);
+    say_not_published(path, EEXIST);
     return true;
 }
 

@@ -38,6 +38,10 @@ int publish_output_file(output_file& out);
 // Closes out.stream if open and removes the temporary file.
 void discard_output_file(output_file& out);
 
+// Says why publish_output_file failed with error: the refusal for EEXIST,
+// else "error: can not write %s: %s\n" with the system's text.
+void say_not_published(const char* path, int error);
+
 // True when path names anything, a dangling symbolic link included.
 bool output_path_taken(const char* path);
 

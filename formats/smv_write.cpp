@@ -228,26 +228,15 @@ int write_smv(const char* path, FILE* out, image_record& record)
 
 int convert_to_smv(const char* input_path, const char* output_path)
 {
-    nx = main_image.total_pixels_x;
-    ny = main_image.total_pixels_y;
-    if (nx < 1 || ny < 1) {
-        std::fprintf(stderr, "qelm: error loading %s (%d x %d pixels)\n", input_path, nx, ny);
-        std::fflush(stderr);
-        return -1;
-    }
-    take_image_geometry();
-
     // The crop is clipped to the image and its buffer made first, so that a
-    // refusal or a failure leaves no empty output behind.
+    // refusal or a failure leaves no empty output behind. The output is written
+    // beside its name and published only when complete (never over an existing
+    // file or link, also one that appeared meanwhile).
     std::vector<int32_t> region;
     crop_box box{};
-    const crop_state crop = prepare_crop(box, region);
-    if (crop == crop_state::outside) return 1;
-    if (crop == crop_state::no_memory) return -1;
-
-    // Written beside the output and published only when complete (never over
-    // an existing file or link, also one that appeared meanwhile).
-    if (refuse_existing_output(output_path)) return 1;
+    crop_state crop = crop_state::none;
+    if (int status = begin_conversion(input_path, output_path, box, region, crop)) return status;
+    take_image_geometry();
     output_file out;
     if (open_output_file(out, output_path, existing_output::refuse) != 0) {
         std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
@@ -266,14 +255,12 @@ int convert_to_smv(const char* input_path, const char* output_path)
         return 1;
     }
     const int error = publish_output_file(out);
+    if (error == 0) return 0;
     if (error == EEXIST) {
-        refuse_existing_output(output_path);
-        return 1;
-    }
-    if (error != 0) {
+        say_not_published(output_path, error);
+    } else {
         std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
-        return 1;
     }
-    return 0;
+    return 1;
 }

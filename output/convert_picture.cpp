@@ -97,19 +97,10 @@ int write_raw(const picture_source& source, const char* output_path)
 
 int convert_to_picture(const char* input_path, const char* output_path, bool jpeg)
 {
-    nx = main_image.total_pixels_x;
-    ny = main_image.total_pixels_y;
-    if (nx < 1 || ny < 1 || !main_image.Idata) {
-        std::fprintf(stderr, "qelm: error loading %s (%d x %d pixels)\n", input_path, nx, ny);
-        std::fflush(stderr);
-        return -1;
-    }
     std::vector<int32_t> region;
     crop_box box{};
-    const crop_state crop = prepare_crop(box, region);
-    if (crop == crop_state::outside) return 1;
-    if (crop == crop_state::no_memory) return -1;
-    if (refuse_existing_output(output_path)) return 1;
+    crop_state crop = crop_state::none;
+    if (int status = begin_conversion(input_path, output_path, box, region, crop)) return status;
 
     picture_source source{main_image.Idata, nx, ny};
     if (crop == crop_state::ready) {

@@ -103,11 +103,7 @@ int write_jpeg_file(const char* path, existing_output rule, int width, int heigh
     }
     const int error = publish_output_file(out);
     if (error == 0) return 1;
-    if (error == EEXIST)
-        std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", path);
-    else
-        std::fprintf(stderr, "Error: can't write %s: %s\n", path, std::strerror(error));
-    std::fflush(stderr);
+    say_not_published(path, error);
     return -1;
 }
 

@@ -104,11 +104,7 @@ int write_tiff_file(const char* path, existing_output rule, const tiff_form& for
     else
         discard_output_file(out);
     if (error == 0) return 1;
-    if (error == EEXIST)
-        std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", path);
-    else
-        std::fprintf(stderr, "error: can not write %s: %s\n", path, std::strerror(error));
-    std::fflush(stderr);
+    say_not_published(path, error);
     return -1;
 }
 
