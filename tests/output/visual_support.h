@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/state.h"
+#include "display/visual.h"
 
 namespace visual_test {
 
@@ -23,16 +24,6 @@ struct visual_case {
     uint32_t masks[3];  // red, green, blue; 0 on colour-mapped visuals
     int byte_order;     // LSBFirst or MSBFirst
 };
-
-inline int trailing_zeros(uint32_t m)
-{
-    int n = 0;
-    while (m && !(m & 1u)) {
-        m >>= 1;
-        n++;
-    }
-    return n;
-}
 
 // Saves the visual and colour state on construction and restores it on destruction.
 class saved_visual {
@@ -82,9 +73,9 @@ inline void use_visual(const visual_case& c)
     red_mask = c.masks[0];
     green_mask = c.masks[1];
     blue_mask = c.masks[2];
-    red_shift = trailing_zeros(red_mask);
-    green_shift = trailing_zeros(green_mask);
-    blue_shift = trailing_zeros(blue_mask);
+    red_shift = trailing_zero_bits(red_mask);
+    green_shift = trailing_zero_bits(green_mask);
+    blue_shift = trailing_zero_bits(blue_mask);
 }
 
 // A ZPixmap capture of width x height in memory; pixels set through XPutPixel.

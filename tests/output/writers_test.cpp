@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,42 +32,45 @@ protected:
         lookup_.assign(rgb_lookup_size, colormap_entry{});
         // A gradient in the lookup: cell i (or channel value i) is a colour of its own.
         for (int i = 0; i < 256; i++)
-            lookup_[size_t(i)] = {0, uint16_t(i * 257), uint16_t((255 - i) * 257), uint16_t((64 + i / 2) * 257), 7, 0};
+            lookup_[size_t(i)] = {0, uint16_t(i * 257), uint16_t((255 - i) * 257),
+                                  uint16_t((64 + i / 2) * 257), 7, 0};
     }
     void TearDown() override { run("rm -rf " + shell_quoted(dir_)); }
     std::string at(const std::string& name) const { return dir_ + "/" + name; }
 
-    // A width x height capture of a smooth picture: pixel values from the
-    // channel masks, or cell numbers on colour-mapped visuals.
-    void fill(capture& cap, const visual_case& v, int width, int height)
+    // A capture of a smooth picture made the visual in use, and the colours
+    // and fourth samples the capture pixel rule gives for it.
+    struct made_capture {
+        capture cap;
+        std::vector<unsigned char> rgb;     // 3 bytes a pixel
+        std::vector<unsigned char> fourth;  // one a pixel
+    };
+    void make(made_capture& m, const visual_case& v, int width, int height)
     {
-        init_capture(cap, v, width, height);
+        use_visual(v);
+        init_capture(m.cap, v, width, height);
+        m.rgb.assign(size_t(width) * size_t(height) * 3, 0);
+        m.fourth.assign(size_t(width) * size_t(height), 0);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
-                const uint32_t r = uint32_t(x * 255 / (width > 1 ? width - 1 : 1)), g = uint32_t(y * 255 / (height > 1 ? height - 1 : 1)), b = 100;
-                uint32_t p = (r + g) / 2;
-                if (v.masks[0]) {
-                    p = 0;
-                    const uint32_t channel[3] = {r, g, b};
-                    for (int c = 0; c < 3; c++)
-                        p |= uint32_t(std::lround(channel[c] / 255.0 * (v.masks[c] >> trailing_zeros(v.masks[c]))))
-                             << trailing_zeros(v.masks[c]);
-                }
-                XPutPixel(&cap.image, x, y, p);
+                const uint32_t channel[3] = {uint32_t(x * 255 / std::max(width - 1, 1)),
+                                             uint32_t(y * 255 / std::max(height - 1, 1)), 100};
+                XPutPixel(&m.cap.image, x, y, pixel_of(v, channel));
+                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                m.fourth[i] = capture_pixel_rgb(int32_t(XGetPixel(&m.cap.image, x, y)), lookup_.data(),
+                                                &m.rgb[3 * i], true);
             }
     }
-
-    // The colours and fourth samples the capture pixel rule gives.
-    void expected(capture& cap, std::vector<unsigned char>& rgb, std::vector<unsigned char>& fourth)
+    // Channels 0..255 scaled into the masks, or a cell number on colour-mapped visuals.
+    static uint32_t pixel_of(const visual_case& v, const uint32_t* channel)
     {
-        const int w = cap.image.width, h = cap.image.height;
-        rgb.assign(size_t(w) * size_t(h) * 3, 0);
-        fourth.assign(size_t(w) * size_t(h), 0);
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                size_t i = size_t(y) * size_t(w) + size_t(x);
-                fourth[i] = capture_pixel_rgb(int32_t(XGetPixel(&cap.image, x, y)), lookup_.data(), &rgb[3 * i], true);
-            }
+        if (!v.masks[0]) return (channel[0] + channel[1]) / 2;
+        uint32_t p = 0;
+        for (int c = 0; c < 3; c++) {
+            const int shift = trailing_zero_bits(v.masks[c]);
+            p |= uint32_t(std::lround(channel[c] / 255.0 * (v.masks[c] >> shift))) << shift;
+        }
+        return p;
     }
 
     std::string dir_;
@@ -93,17 +97,14 @@ TEST_F(Writers, CaptureTiffHoldsTheRulesColoursInPaletteOrRgbForm)
 {
     saved_visual keep;
     for (const writer_case& c : writer_cases) {
-        use_visual(c.visual);
-        capture cap;
-        fill(cap, c.visual, 61, 23);
-        std::vector<unsigned char> rgb, fourth;
-        expected(cap, rgb, fourth);
+        made_capture m;
+        make(m, c.visual, 61, 23);
         const std::string path = at(std::string(c.visual.name) + ".tif");
-        ASSERT_EQ(write_tiff_rgb(&cap.image, 61, 23, lookup_.data(), path.c_str(), existing_output::refuse), 1);
+        ASSERT_EQ(write_tiff_rgb(&m.cap.image, 61, 23, lookup_.data(), path.c_str(), existing_output::refuse), 1);
         picture p = describe(path);
         EXPECT_EQ(p.width(), 61) << c.visual.name;
         EXPECT_EQ(p.height(), 23) << c.visual.name;
-        EXPECT_EQ(p.rgb, rgb) << c.visual.name;
+        EXPECT_EQ(p.rgb, m.rgb) << c.visual.name;
         if (c.palette) {
             EXPECT_EQ(p.tag("photometric"), "3") << c.visual.name;
             EXPECT_EQ(p.tag("samples"), "1") << c.visual.name;
@@ -115,7 +116,7 @@ TEST_F(Writers, CaptureTiffHoldsTheRulesColoursInPaletteOrRgbForm)
         EXPECT_EQ(p.tag("mode"), "RGBX") << c.visual.name;  // not taken as alpha
         ASSERT_EQ(p.samples.size(), size_t(61 * 23 * 4)) << c.visual.name;
         int wrong = 0;
-        for (size_t i = 0; i < fourth.size(); i++) wrong += p.samples[4 * i + 3] != c.fourth;
+        for (size_t i = 0; i < m.fourth.size(); i++) wrong += p.samples[4 * i + 3] != c.fourth;
         EXPECT_EQ(wrong, 0) << c.visual.name;
     }
 }
@@ -124,18 +125,15 @@ TEST_F(Writers, CaptureJpegDecodesWithinQuantisation)
 {
     saved_visual keep;
     for (const writer_case& c : writer_cases) {
-        use_visual(c.visual);
-        capture cap;
-        fill(cap, c.visual, 96, 40);
-        std::vector<unsigned char> rgb, fourth;
-        expected(cap, rgb, fourth);
+        made_capture m;
+        make(m, c.visual, 96, 40);
         const std::string path = at(std::string(c.visual.name) + ".jpg");
-        ASSERT_EQ(write_jpeg_rgb(&cap.image, 96, 40, lookup_.data(), path.c_str(), existing_output::refuse), 1);
+        ASSERT_EQ(write_jpeg_rgb(&m.cap.image, 96, 40, lookup_.data(), path.c_str(), existing_output::refuse), 1);
         picture p = describe(path);
-        ASSERT_EQ(p.rgb.size(), rgb.size()) << c.visual.name;
+        ASSERT_EQ(p.rgb.size(), m.rgb.size()) << c.visual.name;
         double error = 0;
-        for (size_t i = 0; i < rgb.size(); i++) error += std::abs(int(p.rgb[i]) - int(rgb[i]));
-        EXPECT_LT(error / double(rgb.size()), 4.0) << c.visual.name;
+        for (size_t i = 0; i < m.rgb.size(); i++) error += std::abs(int(p.rgb[i]) - int(m.rgb[i]));
+        EXPECT_LT(error / double(m.rgb.size()), 4.0) << c.visual.name;
     }
 }
 
@@ -154,22 +152,21 @@ TEST_F(Writers, StripsHoldTheWholeRowsOf8192BytesAndWideRowsWork)
         {writer_cases[0].visual, 20001, "1"},
     };
     for (const auto& c : cases) {
-        use_visual(c.visual);
-        capture cap;
-        fill(cap, c.visual, c.width, 3);
-        std::vector<unsigned char> rgb, fourth;
-        expected(cap, rgb, fourth);
+        made_capture m;
+        make(m, c.visual, c.width, 3);
         const std::string path = at("strips" + std::to_string(c.width) + c.visual.name + ".tif");
-        ASSERT_EQ(write_tiff_rgb(&cap.image, c.width, 3, lookup_.data(), path.c_str(), existing_output::refuse), 1);
+        ASSERT_EQ(write_tiff_rgb(&m.cap.image, c.width, 3, lookup_.data(), path.c_str(), existing_output::refuse),
+                  1);
         picture p = describe(path);
         EXPECT_EQ(p.tag("rows_per_strip"), c.rows_per_strip) << c.width << " " << c.visual.name;
-        EXPECT_EQ(p.rgb, rgb) << c.width << " " << c.visual.name;
+        EXPECT_EQ(p.rgb, m.rgb) << c.width << " " << c.visual.name;
     }
     // The JPEG writer's rows too.
-    use_visual(writer_cases[3].visual);
-    capture cap;
-    fill(cap, writer_cases[3].visual, 20001, 2);
-    ASSERT_EQ(write_jpeg_rgb(&cap.image, 20001, 2, lookup_.data(), at("wide.jpg").c_str(), existing_output::refuse), 1);
+    made_capture wide_capture;
+    make(wide_capture, writer_cases[3].visual, 20001, 2);
+    ASSERT_EQ(write_jpeg_rgb(&wide_capture.cap.image, 20001, 2, lookup_.data(), at("wide.jpg").c_str(),
+                             existing_output::refuse),
+              1);
     picture wide = describe(at("wide.jpg"));
     EXPECT_EQ(wide.width(), 20001);
     EXPECT_EQ(wide.height(), 2);
@@ -178,7 +175,8 @@ TEST_F(Writers, StripsHoldTheWholeRowsOf8192BytesAndWideRowsWork)
 TEST_F(Writers, IndexAndValueBuffersKeepTheirContents)
 {
     saved_visual keep;
-    for (int i = 0; i < 256; i++) color_table[i] = {unsigned(i), uint16_t(i * 257), 0, uint16_t(65535 - i * 257), 7, 0};
+    for (int i = 0; i < 256; i++)
+        color_table[i] = {unsigned(i), uint16_t(i * 257), 0, uint16_t(65535 - i * 257), 7, 0};
     ncolors = 10;  // the palette holds all 256 entries whatever the count
     std::vector<uint8_t> indices(30 * 7);
     std::vector<int32_t> values(30 * 7);
@@ -256,11 +254,10 @@ std::string jpeg_through_stdout(const colormap_entry* lookup, capture& cap)
 TEST_F(Writers, StdoutTakesTheStreamAndStaysUsable)
 {
     saved_visual keep;
-    use_visual(writer_cases[3].visual);
-    capture cap;
-    fill(cap, writer_cases[3].visual, 40, 30);
+    made_capture m;
+    make(m, writer_cases[3].visual, 40, 30);
     for (int save = 0; save < 2; save++) {
-        const std::string bytes = jpeg_through_stdout(lookup_.data(), cap);
+        const std::string bytes = jpeg_through_stdout(lookup_.data(), m.cap);
         ASSERT_FALSE(bytes.empty()) << "save " << save;
         const std::string path = at("piped" + std::to_string(save) + ".jpg");
         std::ofstream(path, std::ios::binary) << bytes;
