@@ -1,10 +1,18 @@
 #include "core/hooks.h"
 
+#include <cstdio>
+
 namespace {
 
 void no_text(const char*) {}
 int no_windows(int, char**) { return 0; }
 int no_peak_job(const char*) { return 1; }
+
+int no_picture_writers(const char*, const char*, bool)
+{
+    std::fprintf(stderr, "qelm: writing TIFF and JPEG files is not supported yet\n");
+    return 1;
+}
 int zero() { return 0; }
 void nothing() {}
 void no_values(const image_record&) {}
@@ -21,6 +29,7 @@ core_hooks do_nothing_hooks()
     h.append_message = no_text;
     h.run_window_mode = no_windows;
     h.run_peak_job = no_peak_job;
+    h.convert_picture = no_picture_writers;
     h.server_is_msb_first = zero;
     h.show_busy = nothing;
     h.clear_busy = nothing;

@@ -19,6 +19,7 @@ struct core_hooks {
     // --- start-up and jobs (return the process exit status) ---
     int (*run_window_mode)(int argc, char** argv);  // builds the windows and runs the event loop
     int (*run_peak_job)(const char* image);         // "-find_peaks" on the last file
+    int (*convert_picture)(const char* input, const char* output, bool jpeg);  // "-sa" to TIFF or JPEG
     int (*server_is_msb_first)();                   // 1 when the X server's pixels are big-endian
 
     // --- one load in window mode, in the order load_image calls them ---

@@ -1,32 +1,26 @@
 #include "core/jobs.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "core/header_print.h"
+#include "core/hooks.h"
 #include "core/image.h"
 #include "core/load.h"
 #include "core/settings.h"
 #include "formats/smv_write.h"
-
-namespace {
-
-int not_supported(const char* job)
-{
-    std::fprintf(stderr, "qelm: %s is not supported yet\n", job);
-    return 1;
-}
-
-}  // namespace
-
 int run_conversion_job(const char* input, const char* output, output_kind kind)
 {
-    if (kind != output_kind::smv) return not_supported("writing TIFF and JPEG files");
     if (load_image_group(input, main_image) != 1) {
         std::fprintf(stderr, "qelm: error loading %s\n", input);
         return -1;
     }
-    return convert_to_smv(input, output);
+    // A file-size limit fails the write (reported, temporary file removed)
+    // instead of ending the process with the temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (kind == output_kind::smv) return convert_to_smv(input, output);
+    return hooks.convert_picture(input, output, kind == output_kind::jpeg);
 }
 
 int run_header_job(const char* path)

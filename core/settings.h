@@ -62,7 +62,7 @@ extern int swap_dwords;    // "-swadw": swap 32-bit words
 extern double iscale;      // "-iscale": factor applied to every pixel value
 extern int ioffset;        // "-offset": constant added to every pixel value
 extern int log_pixels;     // "-log": pixel values become log(p) * 1000
-extern int minval_given;   // 1 when "-minval"/"-zero" fixed the validity limit (minval, display/state.h)
+extern int minval_given;   // 1 when "-minval"/"-zero" fixed the validity limit (minval, core/image.h)
 extern int rotate;         // "-rotate": rotation after reading, degrees: 0, 90, -90 or 180
 extern int flip_flags;     // "-flip": bit 0 mirrors about the horizontal axis, bit 1 about the vertical
 extern int mar_rotate;     // 1 turns MAR image-plate images 90 degrees when read; "-norotate" clears

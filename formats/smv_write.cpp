@@ -21,7 +21,9 @@
 #include "core/beam_center_file.h"
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/crop.h"
 #include "core/messages.h"
+#include "core/output_file.h"
 #include "core/region_copy.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
@@ -160,21 +162,6 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
 }
 
 // A crop rectangle: width x height pixels with its top-left corner at (x, y).
-struct crop_box {
-    int width, height, x, y;
-};
-
-// Clips box to the nx x ny image. False when no pixel of it lies inside.
-bool clip_to_image(crop_box& box)
-{
-    const int64_t x0 = std::max<int64_t>(box.x, 0), y0 = std::max<int64_t>(box.y, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.width, nx);
-    const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.height, ny);
-    if (x1 <= x0 || y1 <= y0) return false;
-    box = {int(x1 - x0), int(y1 - y0), int(x0), int(y0)};
-    return true;
-}
-
 // Header geometry from the loaded image, each unless the user fixed it.
 void take_image_geometry()
 {
@@ -189,37 +176,6 @@ void take_image_geometry()
 
 // Replaces main_image by the crop rectangle, which lies inside it; the header
 // follows the new size.
-bool refuse_existing(const char* path)
-{
-    std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", path);
-    std::fflush(stderr);
-    return true;
-}
-
-// true (message printed) when path names anything, a dangling link included.
-bool output_exists(const char* path)
-{
-    struct stat st;
-    return lstat(path, &st) == 0 && refuse_existing(path);
-}
-
-// Renames the finished temporary file to path unless path exists by now; a
-// file system without that rename gets a hard link, which refuses the same.
-bool move_into_place(const char* temporary, const char* path)
-{
-    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_NOREPLACE) == 0) return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-        if (link(temporary, path) == 0) {
-            unlink(temporary);
-            return true;
-        }
-    }
-    if (errno == EEXIST) return !refuse_existing(path);
-    std::fprintf(stderr, "qelm: can not open output file %s\n", path);
-    std::fflush(stderr);
-    return false;
-}
-
 int crop_main_image(const crop_box& box, int32_t* region, int64_t count)
 {
     copy_region(main_image.Idata, nx, ny, region, box.width, box.height, box.x, box.y);
@@ -269,79 +225,39 @@ int write_smv(const char* path, FILE* out, image_record& record)
 
 int convert_to_smv(const char* input_path, const char* output_path)
 {
-    nx = main_image.total_pixels_x;
-    ny = main_image.total_pixels_y;
-    if (nx < 1 || ny < 1) {
-        std::fprintf(stderr, "qelm: error loading %s (%d x %d pixels)\n", input_path, nx, ny);
-        std::fflush(stderr);
-        return -1;
-    }
-    take_image_geometry();
-
     // The crop is clipped to the image and its buffer made first, so that a
-    // refusal or a failure leaves no empty output behind.
+    // refusal or a failure leaves no empty output behind. The output is written
+    // beside its name and published only when complete (never over an existing
+    // file or link, also one that appeared meanwhile).
     std::vector<int32_t> region;
-    int64_t crop_count = 0;
-    crop_box box{sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y};
-    bool crop = int64_t(sa_crop_w) * sa_crop_h > 0;
-    if (crop && !clip_to_image(box)) {
-        std::fprintf(stderr, "qelm: crop %dx%d+%d+%d lies outside the %d x %d image\n", sa_crop_w,
-                     sa_crop_h, sa_crop_x, sa_crop_y, nx, ny);
-        std::fflush(stderr);
-        return 1;
-    }
-    if (crop) {
-        if (verbose && (box.width != sa_crop_w || box.height != sa_crop_h))
-            std::fprintf(stderr, "crop clipped to %dx%d+%d+%d\n", box.width, box.height, box.x,
-                         box.y);
-        if (!checked_pixels(box.width, box.height, crop_count)) crop_count = -1;
-        try {
-            if (crop_count > 0) region.resize(size_t(crop_count));
-        } catch (const std::bad_alloc&) {
-            crop_count = -1;
-        }
-        if (crop_count < 0) {
-            std::fprintf(stderr, "qelm: memory allocation error (%lld bytes)\n",
-                         static_cast<long long>(int64_t(box.width) * box.height * 4));
-            std::fflush(stderr);
-            return -1;
-        }
-    }
-
-    // The image is written to a temporary file beside the output and moved into
-    // place only when complete, so that a failed write (a full disk) leaves no
-    // partial output. An existing file or link is never replaced: the final
-    // move refuses one that appeared meanwhile.
-    if (output_exists(output_path)) return 1;
-    std::string temporary = std::string(output_path) + ".XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0) {
+    crop_box box{};
+    crop_state crop = crop_state::none;
+    if (int status = begin_conversion(input_path, output_path, box, region, crop)) return status;
+    take_image_geometry();
+    output_file out;
+    if (open_output_file(out, output_path, existing_output::refuse) != 0) {
         std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
         std::fflush(stderr);
         return 1;  // the job failed: never reported as success
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        close(fd);
-        unlink(temporary.c_str());
-        std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
-        std::fflush(stderr);
-        return 1;
-    }
-
     if (file_type != 3) make_smv_header();
-    if (crop && crop_main_image(box, region.data(), crop_count) != 1) {
-        std::fclose(out);
-        unlink(temporary.c_str());
+    if (crop == crop_state::ready && crop_main_image(box, region.data(), int64_t(region.size())) != 1) {
+        discard_output_file(out);
         return -1;
     }
-    const bool written = write_smv(output_path, out, main_image) == 1;
-    if (!written || !move_into_place(temporary.c_str(), output_path)) {
-        unlink(temporary.c_str());
+    const bool written = write_smv(output_path, out.stream, main_image) == 1;
+    out.stream = nullptr;  // write_smv has closed it, checking the close
+    if (!written) {
+        discard_output_file(out);
         return 1;
     }
-    return 0;
+    const int error = publish_output_file(out);
+    if (error == 0) return 0;
+    if (error == EEXIST) {
+        say_not_published(output_path, error);
+    } else {
+        std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
+        std::fflush(stderr);
+    }
+    return 1;
 }

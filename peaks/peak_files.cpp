@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/settings.h"  // peaks_qel
-#include "peaks/replace_file.h"
+#include "core/output_file.h"
 #include "peaks/state.h"
 
 namespace {

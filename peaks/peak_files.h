@@ -1,7 +1,7 @@
 // The peak files in the current directory: "peaks.file" (the "DPS-PF A1.0"
 // header, then "row column" lines) and, with "-peaks_qel", "peaks.qel"
 // ("column row value" lines). Both hold image pixels as stored and list the
-// same spots in the same order. Each is replaced whole (peaks/replace_file.h).
+// same spots in the same order. Each is replaced whole (core/output_file.h).
 #pragma once
 #include "peaks/peak_records.h"
 

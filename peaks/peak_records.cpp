@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/state.h"  // minval
+#include "core/image.h"  // minval
 #include "peaks/state.h"
 
 namespace {

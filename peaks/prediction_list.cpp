@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/settings.h"  // image_loaded
 #include "core/settings.h"  // preds_shown, preds_loaded
 #include "display/display.h"
 #include "display/readout.h"
-#include "display/state.h"  // image_loaded
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "ui/image/beam_center.h"

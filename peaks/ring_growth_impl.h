@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/image.h"  // minval
 #include "core/sort.h"
-#include "display/state.h"  // minval
 #include "peaks/state.h"
 
 namespace ring_growth {

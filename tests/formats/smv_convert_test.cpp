@@ -125,7 +125,7 @@ TEST_F(SmvConvert, FailedWriteLeavesNoPartialOutput)
     int raw = std::system(("sh -c " + shell_word(command)).c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
     EXPECT_NE(access(out.c_str(), F_OK), 0);
-    EXPECT_EQ(std::system(("ls " + shell_word(dir_) + " | grep -q '^limited\\.img\\.'").c_str()) != 0, true);
+    EXPECT_EQ(std::system(("ls -a " + shell_word(dir_) + " | grep -q 'limited\\.img'").c_str()) != 0, true);
 }
 
 TEST_F(SmvConvert, CropIsClippedToTheImageOrRefused)

@@ -1,0 +1,10 @@
+#!/bin/sh
+# Builds qelm and times the SMV to JPEG and TIFF conversions beside python3-fabio + PIL.
+# Usage: bench/run_picture.sh [build-dir]   (default: build beside this folder)
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+cmake --build "$build" --target qelm -j4 >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+/usr/bin/python3 "$here/picture_bench.py" "$(cd "$build" && pwd)/qelm" "$scratch"

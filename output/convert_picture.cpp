@@ -1,0 +1,127 @@
+#include "output/convert_picture.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/crop.h"
+#include "core/image.h"
+#include "core/output_file.h"
+#include "core/region_copy.h"
+#include "core/settings.h"
+#include "core/statistics.h"
+#include "display/contrast.h"
+#include "display/map.h"
+#include "display/ramps.h"
+#include "display/state.h"
+#include "display/zoom_filters.h"
+#include "output/jpeg_write.h"
+#include "output/tiff_write.h"
+
+namespace {
+
+// Minimum, maximum and mean unless the reader's fast path made them, then the
+// automatic contrast: the loader's group read leaves both to its caller.
+void contrast_for_picture()
+{
+    if (!fast_stats) {
+        int32_t lo = 0, hi = 0;
+        float sigma = 0.0f;
+        image_statistics(main_image.Idata, int64_t(nx) * ny, &lo, &hi, &image_mean, &sigma);
+        data_min = lo;
+        data_max = hi;
+    }
+    auto_contrast(&main_image, data_max, 0);
+}
+
+// The image colour table for an 8-bit file: pixel values are the indices, and
+// the overload colour follows the last colour (blue on Heat, green on Rainbow,
+// yellow on Gray), so that it stands out of every ramp.
+void build_picture_colors()
+{
+    if (ncolors < 1 || ncolors > 255) ncolors = 255;
+    readonly_colormap = 0;
+    std::vector<unsigned long> pixels(size_t(ncolors) + 1);
+    for (int i = 0; i <= ncolors; i++) pixels[size_t(i)] = unsigned(i);
+    init_colors(color_table, ncolors, pixels.data(), colorflag, float(alpha), float(colormap_power));
+    colormap_entry& over = color_table[ncolors];
+    over.pixel = unsigned(ncolors);
+    over.red = colorflag == 1 ? 65535 : 0;
+    over.green = colorflag == 0 ? 0 : 65535;
+    over.blue = colorflag == 0 ? 65535 : 0;
+    over.flags = 7;
+    overload_pixel = unsigned(ncolors);
+}
+
+// The values the picture is made of: the whole image or the crop region.
+struct picture_source {
+    const int32_t* values;  // width x height values, row by row
+    int width;              // columns
+    int height;             // rows
+};
+
+// Maps source to display pixels in main_image.pixel_image at the output scale;
+// the picture's size goes to width and height.
+void map_picture(const picture_source& source, int& width, int& height)
+{
+    if (jpeg_scale == 100.0f) {
+        scale_factor = 1.0;
+        width = source.width;
+        height = source.height;
+        data_to_pixel(source.values, main_image.pixel_image, width, height, contrast_min, contrast_max,
+                      color_pixels, ncolors);
+        return;
+    }
+    // The mapping's weak-data rule follows scale_factor, the filter's output
+    // follows weak_data: both see the output scale.
+    scale_factor = double(jpeg_scale / 100.0f);
+    width = display_side(source.width, scale_factor);
+    height = display_side(source.height, scale_factor);
+    z_filter3(source.values, source.width, source.height, main_image.scaled_idata, scale_factor);
+    data_to_pixel_padsmooth(main_image.scaled_idata, main_image.pixel_image, width, height, contrast_min,
+                            contrast_max, color_pixels, ncolors);
+}
+
+int write_raw(const picture_source& source, const char* output_path)
+{
+    // Scaling applies to the colour picture only: the raw values keep their
+    // own size rather than being written under the scaled one.
+    if (jpeg_scale != 100.0f) {
+        std::fprintf(stderr, "qelm: -tiff32 writes the %d x %d values unscaled\n", source.width,
+                     source.height);
+        std::fflush(stderr);
+    }
+    return write_tiff_raw(source.values, source.width, source.height, output_path, existing_output::refuse);
+}
+
+}  // namespace
+
+int convert_to_picture(const char* input_path, const char* output_path, bool jpeg)
+{
+    std::vector<int32_t> region;
+    crop_box box{};
+    crop_state crop = crop_state::none;
+    if (int status = begin_conversion(input_path, output_path, box, region, crop)) return status;
+
+    picture_source source{main_image.Idata, nx, ny};
+    if (crop == crop_state::ready) {
+        copy_region(main_image.Idata, nx, ny, region.data(), box.width, box.height, box.x, box.y);
+        source = {region.data(), box.width, box.height};
+    }
+    if (!jpeg && tiff32) return write_raw(source, output_path) == 1 ? 0 : 1;
+
+    contrast_for_picture();
+    bytes_per_pixel = 1;
+    if (alloc_zoom_buffers(nx, ny, 0) != 1 || !main_image.pixel_image || !main_image.scaled_idata) {
+        std::fprintf(stderr, "qelm: not enough memory for %d x %d pixel image.\n", nx, ny);
+        std::fflush(stderr);
+        return -1;
+    }
+    build_picture_colors();
+    int width = 0, height = 0;
+    map_picture(source, width, height);
+    const int written = jpeg ? write_jpeg_8bit(main_image.pixel_image, width, height, output_path,
+                                               existing_output::refuse)
+                             : write_tiff_8bit(main_image.pixel_image, width, height, output_path,
+                                               existing_output::refuse);
+    return written == 1 ? 0 : 1;
+}

@@ -1,0 +1,10 @@
+// The conversion job's TIFF and JPEG branch: the loaded image through the
+// colour table into an 8-bit picture (or its raw values with "-tiff32"),
+// scaled by "-jpeg_scale" and cropped by "-sa_crop".
+#pragma once
+
+// Writes main_image, just read from input_path, to output_path: a JPEG when
+// jpeg is true, else a TIFF. An existing output_path is refused. Returns the job's exit status:
+// 0 once written; 1 when the output exists, the crop lies outside the image or
+// the writer fails; -1 for an image without pixels or memory that cannot be had.
+int convert_to_picture(const char* input_path, const char* output_path, bool jpeg);
