@@ -11,6 +11,7 @@
 #include "core/statistics.h"
 #include "display/contrast.h"
 #include "display/map.h"
+#include "display/picture_buffers.h"
 #include "display/ramps.h"
 #include "display/state.h"
 #include "display/zoom_filters.h"

@@ -200,7 +200,7 @@ void install_window_hooks()
     hooks.append_message = append_message_text;
     hooks.run_window_mode = run_window_mode;
     hooks.run_peak_job = run_peak_job;
-    hooks.convert_picture = convert_picture;
+    hooks.convert_picture = convert_to_picture;
     hooks.server_is_msb_first = server_is_msb_first;
     hooks.show_busy = [] { show_busy(); };
     hooks.clear_busy = [] { clear_busy(); };

@@ -1,14 +1,15 @@
 // The text spot lists read into the prediction list through the load frame:
 // the ".qel" and DPS line rules, the growth of the item array, and what a
 // load that fails or finds nothing leaves behind.
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/scan_coords.h"
 #include "peak_support.h"
 #include "peaks/predictions.h"
-#include "ui/image/coords.h"
 #include "ui/load/state.h"
 
 namespace {
