@@ -12,6 +12,7 @@
 
 #include "tests/hdf5/fixtures.h"
 #include "tests/run_qelm.h"
+#include "tests/ui/sample_rings.h"
 #include "tests/ui/viewer_window.h"
 
 namespace {
@@ -26,13 +27,6 @@ protected:
         if (!d || !*d) GTEST_SKIP() << "no X display";
     }
 };
-
-int count_of(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-}
 
 TEST_F(XAutoloadDamaged, DamagedHeaderCostsOneMessageAndTheNextGoodFileIsShown)
 {
@@ -64,28 +58,18 @@ TEST_F(XAutoloadDamaged, DamagedHeaderCostsOneMessageAndTheNextGoodFileIsShown)
     EXPECT_TRUE(wait_for_err(v.run, message(hang), 1, 0.1)) << v.run.err();
     EXPECT_EQ(v.run.exit_status(0.1), -1000) << "the viewer ended:\n" << v.run.err();
 
-    // The next good file: the sample's powder rings fill the 1800-pixel
-    // window (fit scale 1800 / 512), the beam stop white, the first ring
-    // darker than the background beyond it. The 16 x 16 gradient shown before
-    // has no such ring in both directions.
+    // The next good file: the sample's powder rings, which the 16 x 16
+    // gradient shown before does not have.
     announce(sample);
-    const double scale = 1800.0 / 512, beam_x = 263.5, beam_y = 249.0;
-    auto gray = [&](const capture& c, double px, double py) { return c.gray(int(px * scale), int(py * scale)); };
-    auto rings_shown = [&](const capture& c) {
-        if (!c.inside(1799, 1799)) return false;
-        return gray(c, beam_x, beam_y) > 230 && gray(c, beam_x, beam_y - 70) + 60 < gray(c, beam_x, beam_y - 95) &&
-               gray(c, beam_x - 70, beam_y) + 60 < gray(c, beam_x - 95, beam_y);
-    };
     capture shown;
-    ASSERT_TRUE(wait_for_picture(v, rings_shown, shown));
+    ASSERT_TRUE(wait_for_picture(v, sample_rings_shown, shown));
     EXPECT_EQ(command_output("xprop -id " + v.window + " WM_NAME"), "WM_NAME(STRING) = \"Qelm - " + sample + "\"");
 
     // Each damaged file was loaded once, so each cost one message.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // at least one more poll
     const std::string err = v.run.err();
-    EXPECT_EQ(count_of(err, message(crash)), 1) << err;
-    EXPECT_EQ(count_of(err, message(hang)), 1) << err;
-    EXPECT_EQ(count_of(err, "512 x 512 pixels"), 1) << err;
+    for (const std::string& once : {message(crash), message(hang), std::string("512 x 512 pixels")})
+        EXPECT_FALSE(wait_for_err(v.run, once, 2, 0.1)) << once << " more than once:\n" << err;
     EXPECT_EQ(v.run.exit_status(0.1), -1000) << "the viewer ended:\n" << err;
     std::remove(status.c_str());
 }
