@@ -150,12 +150,14 @@ def main():
         seeds = make_seeds(work)
         runs = os.path.join(work, "runs")
         os.makedirs(runs)
-        cases = []
+        made = []
         for seed_path in seeds:
             data = open(seed_path, "rb").read()
             base, ext = os.path.splitext(os.path.basename(seed_path))
-            for k in range(count):
-                cases.append(("%s_%d%s" % (base, k, ext), variant(data, rng)))
+            made.append([("%s_%d%s" % (base, k, ext), variant(data, rng)) for k in range(count)])
+        # Run round by round over the fixtures, so that a run stopped early
+        # has reached every format.
+        cases = [per_seed[k] for k in range(count) for per_seed in made]
 
         def one(case):
             name, data = case
@@ -181,7 +183,9 @@ def main():
                 for outcome in outcomes:
                     tally[outcome] = tally.get(outcome, 0) + 1
                 if (passed + failed) % 2000 == 1999:
-                    print("... %d variants run, %d failed" % (passed + failed + 1, failed), flush=True)
+                    print("... %d variants run, %d failed; runs: %s" %
+                          (passed + failed + 1, failed, ", ".join("%s %d" % kv for kv in sorted(tally.items()))),
+                          flush=True)
                 if bad:
                     failed += 1
                     print("FAIL %s on %s %s\n%s" % (bad[0], name, bad[1], bad[2][-2000:]), flush=True)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/run_qelm.h"
+#include "tests/ui/sample_rings.h"
 #include "tests/ui/viewer_window.h"
 
 namespace {
@@ -98,19 +99,9 @@ TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
     ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "sample.img"}, "^Qelm - sample.img$"));
     EXPECT_EQ(command_output("xprop -id " + v.window + " WM_NAME"), "WM_NAME(STRING) = \"Qelm - sample.img\"");
 
-    // The picture fills the 1800-pixel window at the fit scale 1800 / 512; the
-    // beam stop is the lowest colour (white), the first powder ring (70 pixels
-    // out) darker than the background between the rings (95 pixels out). The
-    // empty window is white all over, so only the drawn picture shows the rings.
-    const double scale = 1800.0 / 512, beam_x = 263.5, beam_y = 249.0;
-    auto gray = [&](const capture& c, double px, double py) { return c.gray(int(px * scale), int(py * scale)); };
-    auto rings_shown = [&](const capture& c) {
-        if (!c.inside(1799, 1799)) return false;
-        return gray(c, beam_x, beam_y) > 230 && gray(c, beam_x, beam_y - 70) + 60 < gray(c, beam_x, beam_y - 95) &&
-               gray(c, beam_x - 70, beam_y) + 60 < gray(c, beam_x - 95, beam_y);
-    };
+    // The picture fills the 1800-pixel window at the fit scale 1800 / 512.
     capture shown;
-    ASSERT_TRUE(wait_for_picture(v, rings_shown, shown));
+    ASSERT_TRUE(wait_for_picture(v, sample_rings_shown, shown));
     EXPECT_EQ(shown.width, 1800);
     EXPECT_EQ(shown.height, 1800);
     int distinct = 0;
