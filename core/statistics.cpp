@@ -10,6 +10,7 @@
 #include "core/region_copy.h"
 #include "core/settings.h"
 #include "core/statistics_par.h"
+#include "core/statistics_scan_impl.h"
 #include "core/widen_impl.h"
 
 namespace {
@@ -119,16 +120,12 @@ void image_statistics(const int32_t* data, int64_t count, int32_t* minimum, int3
     int32_t lo = data[0], hi = data[0];
     int64_t sum = 0;
     if (verbose) {
-        int64_t lo_at = 0, hi_at = 0, minus_one = 0, minus_two = 0;
-        for (int64_t i = 0; i < count; i++) {
-            int32_t v = data[i];
-            if (v < lo) { lo = v; lo_at = i; }
-            if (v > hi) { hi = v; hi_at = i; }
-            minus_one += v == -1;
-            minus_two += v == -2;
-            sum += v;
-        }
-        report_image_extremes(lo, lo_at, hi, hi_at, minus_one, minus_two);
+        statistics_scan::stats_slot s;
+        statistics_scan::scan_run(data, 0, count, true, s);
+        lo = s.lo;
+        hi = s.hi;
+        sum = s.sum;
+        report_image_extremes(lo, s.lo_at, hi, s.hi_at, s.minus_one, s.minus_two);
     } else {
         // Minimum, maximum and an integer sum are exact in any order.
         const int threads = image_pass_threads(count);

@@ -9,58 +9,18 @@
 #include "core/parallel_blocks.h"
 #include "core/settings.h"
 #include "core/statistics.h"
+#include "core/statistics_scan_impl.h"
+
+using statistics_scan::stats_slot;
+using statistics_scan::scan_run;
 
 namespace {
-
-// One thread's share of the statistics; written only by that thread.
-struct stats_slot {
-    int took_part = 0;
-    int32_t lo = 0, hi = 0;      // smallest and largest value seen
-    int64_t lo_at = 0, hi_at = 0;  // their first positions (verbose only)
-    int64_t sum = 0;
-    int64_t minus_one = 0, minus_two = 0;  // counts of -1 and -2 (verbose only)
-};
 
 // One thread's share of the overflow count.
 struct overflow_slot {
     int took_part = 0;
     overflow_counts counts;
 };
-
-// Scans data[begin, end). Minimum and maximum start at position 0 and are
-// replaced only by strictly smaller or larger values, so combining the slots
-// in thread order keeps the first occurrence.
-void scan_run(const int32_t* data, int64_t begin, int64_t end, bool positions, stats_slot& s)
-{
-    int32_t lo = data[0], hi = data[0];
-    int64_t sum = 0;
-    if (positions) {
-        int64_t lo_at = 0, hi_at = 0, minus_one = 0, minus_two = 0;
-        for (int64_t i = begin; i < end; i++) {
-            int32_t v = data[i];
-            if (v < lo) { lo = v; lo_at = i; }
-            if (v > hi) { hi = v; hi_at = i; }
-            minus_one += v == -1;
-            minus_two += v == -2;
-            sum += v;
-        }
-        s.lo_at = lo_at;
-        s.hi_at = hi_at;
-        s.minus_one = minus_one;
-        s.minus_two = minus_two;
-    } else {
-        for (int64_t i = begin; i < end; i++) {
-            int32_t v = data[i];
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-            sum += v;
-        }
-    }
-    s.lo = lo;
-    s.hi = hi;
-    s.sum = sum;
-    s.took_part = 1;
-}
 
 }  // namespace
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/after_load.h"
+#include "core/image.h"
 #include "core/settings.h"
 #include "core/statistics.h"
-#include "display/state.h"
 
 namespace {
 
