@@ -45,9 +45,18 @@ struct background_run {
     background_run(const background_run&) = delete;
     background_run& operator=(const background_run&) = delete;
     ~background_run() { stop(); }
+    // Ends the run unless it has ended already: the process ids of ended runs
+    // come round again quickly on a busy machine (a new viewer of another test
+    // may have this one's), so an ended run's id is never signalled.
+    // Waits until the process is gone, so that the next test meets neither it
+    // nor (nearly always) its windows.
     void stop()
     {
-        if (pid > 0) kill(pid, SIGKILL);
+        if (pid > 0 && read_all(status_path).empty()) {
+            kill(pid, SIGKILL);
+            for (int i = 0; i < 200 && read_all(status_path).empty(); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         pid = 0;
     }
     std::string err() const { return read_all(err_path); }
@@ -119,6 +128,18 @@ inline std::string find_window(const std::string& name_regex, double seconds = s
          std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
         std::string id = command_output(search);
         if (!id.empty() || std::chrono::steady_clock::now() >= end) return id;
+    }
+}
+
+// Waits up to seconds until no window's name matches the regular expression
+// (a stopped viewer's windows go when the server has seen it go); true then.
+inline bool wait_no_window(const std::string& name_regex, double seconds = start_seconds)
+{
+    const std::string search = "xdotool search --name " + shell_word(name_regex) + " | head -1";
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        if (command_output(search).empty()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
     }
 }
 

@@ -155,6 +155,9 @@ TEST_F(XControl, PlacedByTheScreenWidth)
         EXPECT_EQ(g.y, c.y) << c.screen;
         EXPECT_EQ(g.width, 867);
         EXPECT_EQ(g.height, 1527);
+        // The next case must not find this run's window.
+        run.stop();
+        ASSERT_TRUE(wait_no_window("^Qelm Control$"));
     }
 }
 
