@@ -150,7 +150,14 @@ TEST_F(XControl, PlacedByTheScreenWidth)
         start_qelm(run, args);
         std::string control = find_window("^Qelm Control$");
         ASSERT_FALSE(control.empty()) << run.err();
-        geometry g = window_geometry(control);
+        // The shell shows at its resource position first and is moved to the
+        // computed one after; a window found at once may not have moved yet.
+        geometry g;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(start_seconds);;
+             std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            g = window_geometry(control);
+            if ((g.x == c.x && g.y == c.y) || std::chrono::steady_clock::now() >= end) break;
+        }
         EXPECT_EQ(g.x, c.x) << c.screen;
         EXPECT_EQ(g.y, c.y) << c.screen;
         EXPECT_EQ(g.width, 867);
