@@ -45,11 +45,9 @@ struct background_run {
     background_run(const background_run&) = delete;
     background_run& operator=(const background_run&) = delete;
     ~background_run() { stop(); }
-    // Ends the run unless it has ended already: the process ids of ended runs
-    // come round again quickly on a busy machine (a new viewer of another test
-    // may have this one's), so an ended run's id is never signalled.
-    // Waits until the process is gone, so that the next test meets neither it
-    // nor (nearly always) its windows.
+    // Ends the run unless it has ended already, and waits until it is gone.
+    // Process ids come round again quickly on a busy machine (another test's
+    // new viewer may have an ended run's id), so an ended run is never signalled.
     void stop()
     {
         if (pid > 0 && read_all(status_path).empty()) {
@@ -117,18 +115,11 @@ inline bool wait_for_err(const background_run& run, const std::string& text, int
 }
 
 // The id of the first window whose name matches the regular expression, or
-// "" when none appears within seconds. The search is asked again and again
-// rather than once with --sync: xdotool gives up on a BadWindow when a window
-// it is looking at goes away (another run's viewer ending), which would end
-// the search for good.
+// "" when none appears within seconds.
 inline std::string find_window(const std::string& name_regex, double seconds = start_seconds)
 {
-    const std::string search = "xdotool search --name " + shell_word(name_regex) + " | head -1";
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
-         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
-        std::string id = command_output(search);
-        if (!id.empty() || std::chrono::steady_clock::now() >= end) return id;
-    }
+    return command_output("timeout " + std::to_string(int(seconds)) + " xdotool search --sync --name " +
+                          shell_word(name_regex) + " | head -1");
 }
 
 // Waits up to seconds until no window's name matches the regular expression
