@@ -78,6 +78,9 @@ inline void start_qelm(background_run& run, const std::vector<std::string>& args
     run.err_path = stem + ".err";
     run.status_path = stem + ".status";
     std::string pid_path = stem + ".pid";
+    // A stem can come round again (test processes' ids do): an old status
+    // file would make the run look ended, and stop() would leave it running.
+    std::remove(run.status_path.c_str());
     // A subshell waits for qelm and keeps its status; the test ends qelm itself.
     std::string command = "(" + qelm_run::qelm_command(args, prefix) + " >/dev/null 2>" + shell_word(run.err_path) +
                           " & echo $! >" + shell_word(pid_path) + "; wait $!; echo $? >" +
