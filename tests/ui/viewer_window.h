@@ -118,11 +118,21 @@ inline bool wait_for_err(const background_run& run, const std::string& text, int
 }
 
 // The id of the first window whose name matches the regular expression, or
-// "" when none appears within seconds.
+// "" when none appears within seconds. xdotool ends with an X error when a
+// window it is reading goes away meanwhile (another test's viewer ending), so
+// an empty answer is retried while time remains.
 inline std::string find_window(const std::string& name_regex, double seconds = start_seconds)
 {
-    return command_output("timeout " + std::to_string(int(seconds)) + " xdotool search --sync --name " +
-                          shell_word(name_regex) + " | head -1");
+    using clock = std::chrono::steady_clock;
+    auto end = clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int left = int(std::chrono::duration<double>(end - clock::now()).count() + 0.999);
+        if (left <= 0) return "";
+        std::string id = command_output("timeout " + std::to_string(left) + " xdotool search --sync --name " +
+                                        shell_word(name_regex) + " | head -1");
+        if (!id.empty()) return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 // Waits up to seconds until no window's name matches the regular expression
