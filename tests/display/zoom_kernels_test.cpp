@@ -15,33 +15,11 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/zoom_filters.h"
+#include "tests/display/zoom_fixed_widths.h"
 
 namespace {
 
-using plain_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double, int);
-using padded_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double);
-
-struct width_case {
-    int w;
-    plain_kernel serial;
-    plain_kernel par;
-    padded_kernel padded;
-};
-
-const width_case widths[] = {
-    {3, z_filter3_w3, z_filter3_w3_par, z_filter3_padsmooth_w3},
-    {5, z_filter3_w5, z_filter3_w5_par, z_filter3_padsmooth_w5},
-    {7, z_filter3_w7, z_filter3_w7_par, z_filter3_padsmooth_w7},
-    {9, z_filter3_w9, z_filter3_w9_par, z_filter3_padsmooth_w9},
-    {11, z_filter3_w11, z_filter3_w11_par, z_filter3_padsmooth_w11},
-    {13, z_filter3_w13, z_filter3_w13_par, z_filter3_padsmooth_w13},
-    {15, z_filter3_w15, z_filter3_w15_par, z_filter3_padsmooth_w15},
-    {17, z_filter3_w17, z_filter3_w17_par, z_filter3_padsmooth_w17},
-    {19, z_filter3_w19, z_filter3_w19_par, z_filter3_padsmooth_w19},
-    {21, z_filter3_w21, z_filter3_w21_par, z_filter3_padsmooth_w21},
-    {23, z_filter3_w23, z_filter3_w23_par, z_filter3_padsmooth_w23},
-    {25, z_filter3_w25, z_filter3_w25_par, z_filter3_padsmooth_w25},
-};
+using namespace zoom_widths;
 
 struct image {
     int nx, ny;
@@ -90,7 +68,7 @@ protected:
 TEST_F(ZoomKernels, OversizedOutputStaysInsideTheSource)
 {
     const image im = noisy_image(9, 7, 5);
-    for (const width_case& c : widths) {
+    for (const fixed_width& c : fixed_widths) {
         const double s = 1.0 / c.w;
         std::vector<int32_t> out(size_t(9) * 7);
         c.serial(im.v.data(), 9, 7, out.data(), 9, 7, s, ovf_value);

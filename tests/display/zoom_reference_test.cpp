@@ -20,36 +20,15 @@
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom_filters.h"
+#include "tests/display/zoom_fixed_widths.h"
 
 namespace {
 
 using namespace zoom_reference;
+using namespace zoom_widths;
 
-using plain_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double, int);
-using padded_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double);
 using any_width_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, double, int, int);
 using any_padded_kernel = void (*)(const int32_t*, int, int, int32_t*, int, int, int, double);
-
-struct fixed_width {
-    int w;
-    plain_kernel serial, par;
-    padded_kernel padded;
-};
-
-const fixed_width fixed_widths[] = {
-    {3, z_filter3_w3, z_filter3_w3_par, z_filter3_padsmooth_w3},
-    {5, z_filter3_w5, z_filter3_w5_par, z_filter3_padsmooth_w5},
-    {7, z_filter3_w7, z_filter3_w7_par, z_filter3_padsmooth_w7},
-    {9, z_filter3_w9, z_filter3_w9_par, z_filter3_padsmooth_w9},
-    {11, z_filter3_w11, z_filter3_w11_par, z_filter3_padsmooth_w11},
-    {13, z_filter3_w13, z_filter3_w13_par, z_filter3_padsmooth_w13},
-    {15, z_filter3_w15, z_filter3_w15_par, z_filter3_padsmooth_w15},
-    {17, z_filter3_w17, z_filter3_w17_par, z_filter3_padsmooth_w17},
-    {19, z_filter3_w19, z_filter3_w19_par, z_filter3_padsmooth_w19},
-    {21, z_filter3_w21, z_filter3_w21_par, z_filter3_padsmooth_w21},
-    {23, z_filter3_w23, z_filter3_w23_par, z_filter3_padsmooth_w23},
-    {25, z_filter3_w25, z_filter3_w25_par, z_filter3_padsmooth_w25},
-};
 
 // The any-width forms at widths of their own and at the fixed widths.
 const int any_widths[] = {3, 5, 9, 25, 27, 33, 41};
