@@ -210,6 +210,10 @@ def main():
     texts = [("qelm", manual_page(source))]
     for stem, endings in PAGES:
         texts.append((stem, prose_page("%s/%s.txt" % (pages_dir, stem), endings)))
+    for stem, text in texts:
+        for line in text.split("\n"):
+            if len(line) > WIDTH:
+                sys.exit("make_help_texts: a line of the %s page is longer than %d: %s" % (stem, WIDTH, line))
     with open(out_man, "w", encoding="ascii") as man:
         man.write(source + "\n")
     with open(out_cpp, "w", encoding="ascii") as cpp:
