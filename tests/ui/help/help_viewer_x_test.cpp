@@ -133,7 +133,11 @@ protected:
 
     // The window lies wholly on the screen (else it cannot be read back):
     // on a screen too low for the usual place it is moved up by a delta.
-    int delta_y() const { return std::min(0, screen().height - 867 - help_height) / 3 * 3; }
+    int delta_y() const
+    {
+        int over = 867 + help_height - screen().height;
+        return over <= 0 ? 0 : -((over + 2) / 3 * 3);
+    }
 
     testing::AssertionResult start(help_viewer& h, std::vector<std::string> args)
     {
@@ -177,17 +181,19 @@ protected:
     }
 
     // Selects all of the shown page with Motif's select-all key and reads the
-    // PRIMARY selection.
-    std::string select_all(const help_viewer& h)
+    // PRIMARY selection until it is expected (a loaded viewer takes the key
+    // late); the last selection read.
+    std::string select_all(const help_viewer& h, const std::string& expected)
     {
         run_quietly("xdotool windowraise " + h.help + " windowfocus " + h.help + " mousemove --window " + h.help +
                     " " + std::to_string(text_x) + " " + std::to_string(text_y) + " click 1");
         pause_ms(200);
         run_quietly("xdotool key ctrl+slash");
-        pause_ms(300);
-        std::string path = run_stem("selection");
-        std::system(("xsel -o -p >" + shell_word(path) + " 2>/dev/null").c_str());
-        std::string text = read_all(path);
+        std::string path = run_stem("selection"), text;
+        for (int i = 0; i < 25 && text != expected; i++, pause_ms(200)) {
+            std::system(("xsel -o -p >" + shell_word(path) + " 2>/dev/null").c_str());
+            text = read_all(path);
+        }
         std::remove(path.c_str());
         return text;
     }
@@ -199,7 +205,7 @@ protected:
         std::string expected = std::string(help_texts[page]) + "\n", got;
         for (int attempt = 0; attempt < 3; attempt++) {
             if (!choose(h, page)) continue;
-            got = select_all(h);
+            got = select_all(h, expected);
             if (got == expected) {
                 run_quietly("xdotool mousemove --window " + h.help + " " + std::to_string(text_x) + " " +
                             std::to_string(text_y) + " click 1");
