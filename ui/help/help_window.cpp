@@ -64,9 +64,8 @@ Widget create_board(Widget shell)
     return make_widget(XmCreateBulletinBoard, shell, "qelm_helpDialog", a, false);
 }
 
-// One page: its scrolled window (left unmanaged: only the chosen page is
-// managed) and its read-only text, opened at the first line.
-void create_page(Widget board, int page)
+// A page's scrolled window, left unmanaged: only the chosen page is managed.
+Widget create_page_window(Widget board, int page)
 {
     control_args a;
     begin_args(a, board);
@@ -82,9 +81,14 @@ void create_page(Widget board, int page)
     put(a, XmNscrollBarPlacement, XmBOTTOM_RIGHT);
     put(a, XmNspacing, 12);
     put(a, XmNx, 30), put(a, XmNy, 12), put(a, XmNwidth, 1443), put(a, XmNheight, 1200);
-    Widget window = make_widget(XmCreateScrolledWindow, board, page_names[page], a, false);
-    *help_pages[page] = window;
+    return make_widget(XmCreateScrolledWindow, board, page_names[page], a, false);
+}
 
+// A page's read-only text, the work area of its scrolled window: the page's
+// text and one newline more, inserted once and opened at the first line.
+Widget create_page_text(Widget window, int page)
+{
+    control_args a;
     begin_args(a, window);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNborderColor, "Black");
@@ -99,10 +103,10 @@ void create_page(Widget board, int page)
     put(a, XmNscrollHorizontal, False);
     std::string name = std::string(page_names[page]) + "_Text";
     Widget text = make_widget(XmCreateText, window, name.c_str(), a);
-    *help_page_texts[page] = text;
     XmTextInsert(text, XmTextGetLastPosition(text), const_cast<char*>(help_texts[page]));
     XmTextInsert(text, XmTextGetLastPosition(text), const_cast<char*>("\n"));
     XmTextShowPosition(text, 0);
+    return text;
 }
 
 void create_close_button(Widget board)
@@ -133,7 +137,10 @@ Widget create_help_window(Widget parent)
     XtInitializeWidgetClass(xmPushButtonWidgetClass);
     Widget board = create_board(create_shell(parent));
     qelm_helpDialog = board;
-    for (int page = 0; page < help_page_count; page++) create_page(board, page);
+    for (int page = 0; page < help_page_count; page++) {
+        *help_pages[page] = create_page_window(board, page);
+        *help_page_texts[page] = create_page_text(*help_pages[page], page);
+    }
     create_close_button(board);
     return board;
 }
