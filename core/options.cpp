@@ -717,6 +717,7 @@ const option_row option_table[] = {
     accepted("-nofp"),
     // socket, HDF5, pixel masks and run time
     action("-socket", socket_value),
+    text_value("-socket_address", socket_address, sizeof socket_address),
     text_value("-hdf5dataset", hdf5_dataset_names[1], hdf5_dataset_name_size),
     action("-slab", slab_value),
     int_value("-slabs", slab_thickness),
@@ -937,6 +938,7 @@ void set_start_values(const char* invocation)
     show_predictions_window = autoload = use_scandir = movie_delay = 0;
     stride = 1;
     socket_flag = 0;
+    std::snprintf(socket_address, sizeof socket_address, "%s", "127.0.0.1");
     clear_text(hdf5_dataset_names[1]);
     current_slab = 0;
     slab_thickness = 1;

@@ -149,6 +149,7 @@ int bg_mode = 1;
 
 int socket_flag = 0;
 int socket_port = -1;
+char socket_address[64] = "127.0.0.1";
 int current_slab = 0;
 int slab_thickness = 1;
 int slab_sum = 1;

@@ -183,6 +183,7 @@ extern int bg_applying;  // 1 while the Background window applies a correction (
 // --- socket, HDF5 slabs, pixel mask and map ---
 extern int socket_flag;     // "-socket": run the socket server
 extern int socket_port;     // "-socket" port; -1 = none named (then QELM_DISPLAY_PORT or 8100)
+extern char socket_address[64];  // "-socket_address": interface the socket listens on (numeric IPv4); loopback by default
 extern int current_slab;    // first slab shown, 0-based ("-slab" N gives N - 1)
 extern int slab_thickness;  // "-slabs": slabs combined into one image
 extern int slab_sum;        // 1 sums combined slabs, 0 averages them

@@ -16,8 +16,6 @@
 #include "peaks/predictions_window.h"
 #include "peaks/state.h"
 #include "remote/socket_server.h"
-#include "ui/help/help_window.h"
-#include "ui/help/state.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
 #include "ui/properties/properties_window.h"
@@ -36,12 +34,6 @@
 #include "ui/views/statistics_window.h"
 #include "ui/views/xstate.h"
 
-// Built first of all windows, the Help window also makes the label pictures.
-Widget create_help_window(Widget p)
-{
-    if (label_pixmap_mode) create_label_pixmaps(p);
-    return qelm_helpDialog = make_empty_dialog(p, "qelm_helpDialog", "Qelm Help");
-}
 Widget create_settings_window(Widget p) { return settingWindow = make_empty_dialog(p, "settingWindow", "Settings"); }
 Widget create_properties_window(Widget p)
 {

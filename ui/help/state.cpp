@@ -29,3 +29,31 @@ Widget* const help_pages[help_page_count] = {
     &properties_Help_Window,
     &background_Help_Window,
 };
+Widget qelm_Help_Window_Text = nullptr;
+Widget control_Help_Window_Text = nullptr;
+Widget magnify_Help_Window_Text = nullptr;
+Widget line_Help_Window_Text = nullptr;
+Widget load_Help_Window_Text = nullptr;
+Widget save_Help_Window_Text = nullptr;
+Widget histogram_Help_Window_Text = nullptr;
+Widget image_header_Help_Window_Text = nullptr;
+Widget predictions_Help_Window_Text = nullptr;
+Widget statistics_Help_Window_Text = nullptr;
+Widget settings_Help_Window_Text = nullptr;
+Widget properties_Help_Window_Text = nullptr;
+Widget background_Help_Window_Text = nullptr;
+Widget* const help_page_texts[help_page_count] = {
+    &qelm_Help_Window_Text,
+    &control_Help_Window_Text,
+    &magnify_Help_Window_Text,
+    &line_Help_Window_Text,
+    &load_Help_Window_Text,
+    &save_Help_Window_Text,
+    &histogram_Help_Window_Text,
+    &image_header_Help_Window_Text,
+    &predictions_Help_Window_Text,
+    &statistics_Help_Window_Text,
+    &settings_Help_Window_Text,
+    &properties_Help_Window_Text,
+    &background_Help_Window_Text,
+};

@@ -1,4 +1,5 @@
-// Help window widgets; null until built.
+// Help window widgets; null until built. Outside the builder only the board
+// and the pages' scrolled windows are used.
 #pragma once
 #include "ui/support/text_fields.h"  // Widget
 
@@ -22,3 +23,19 @@ extern Widget statistics_Help_Window;
 extern Widget settings_Help_Window;
 extern Widget properties_Help_Window;
 extern Widget background_Help_Window;
+
+// The read-only text of each page, the work area of its scrolled window, in page order.
+extern Widget* const help_page_texts[help_page_count];
+extern Widget qelm_Help_Window_Text;
+extern Widget control_Help_Window_Text;
+extern Widget magnify_Help_Window_Text;
+extern Widget line_Help_Window_Text;
+extern Widget load_Help_Window_Text;
+extern Widget save_Help_Window_Text;
+extern Widget histogram_Help_Window_Text;
+extern Widget image_header_Help_Window_Text;
+extern Widget predictions_Help_Window_Text;
+extern Widget statistics_Help_Window_Text;
+extern Widget settings_Help_Window_Text;
+extern Widget properties_Help_Window_Text;
+extern Widget background_Help_Window_Text;
