@@ -31,7 +31,7 @@ void put_box(control_args& a, int x, int y, int w, int h)
     if (h) put_n(a, XmNheight, h);
 }
 
-struct label_spec {
+struct label_item {
     const char* name;
     const char* text;
     int x, y, w, h;
@@ -40,7 +40,7 @@ struct label_spec {
     bool dimmed;    // also carries the insensitive-picture placeholder
 };
 
-Widget make_label(Widget parent, const label_spec& s)
+Widget make_label(Widget parent, const label_item& s)
 {
     control_args a;
     begin_args(a, parent);
@@ -121,7 +121,7 @@ Widget make_radio_box(Widget parent, const char* name, int x, int y, int w, int 
     return make_widget(XmCreateRadioBox, parent, name, a);
 }
 
-struct toggle_spec {
+struct toggle_item {
     const char* name;
     const char* text;
     int w, h;        // 0: not given
@@ -131,7 +131,7 @@ struct toggle_spec {
     long user_data;  // -1: none
 };
 
-Widget make_toggle(Widget parent, const toggle_spec& s, XtCallbackProc arm)
+Widget make_toggle(Widget parent, const toggle_item& s, XtCallbackProc arm)
 {
     control_args a;
     begin_args(a, parent);
@@ -156,7 +156,7 @@ Widget make_toggle(Widget parent, const toggle_spec& s, XtCallbackProc arm)
     return t;
 }
 
-struct button_spec {
+struct button_item {
     const char* name;
     const char* text;
     int x, y, w, h;
@@ -164,7 +164,7 @@ struct button_spec {
     bool traversal;
 };
 
-Widget make_button(Widget parent, const button_spec& s, XtCallbackProc activate)
+Widget make_button(Widget parent, const button_item& s, XtCallbackProc activate)
 {
     control_args a;
     begin_args(a, parent);

@@ -32,33 +32,31 @@ std::vector<int32_t> make_box(int w, int h, uint64_t seed, double bump)
     return box;
 }
 
-TEST(PatchFit, PlaneMatchesLeastSquares)
+// Each model against its independent reference: the plane against
+// numpy.linalg.lstsq, the spline against scipy's thin-plate RBFInterpolator.
+TEST(PatchFit, ModelsMatchTheirReferences)
 {
-    struct shape {
+    struct fit_case {
+        const char* reference;
         int w, h;
         uint64_t seed;
-    } shapes[] = {{11, 11, 1}, {21, 21, 2}, {13, 7, 3}, {41, 41, 4}};
-    for (const shape& s : shapes) {
-        std::vector<int32_t> box = make_box(s.w, s.h, s.seed, 0.0), out(box.size());
-        ASSERT_EQ(fit_plane(box.data(), s.w, s.h, out.data()), 1);
-        std::vector<double> ref = reference<double>("plane", s.w, s.h, box);
+        double bump;  // height of the bump on the plane
+    } cases[] = {
+        {"plane", 11, 11, 1, 0.0},   {"plane", 21, 21, 2, 0.0},   {"plane", 13, 7, 3, 0.0},
+        {"plane", 41, 41, 4, 0.0},   {"spline", 11, 11, 5, 400.0}, {"spline", 15, 9, 6, 400.0},
+        {"spline", 21, 21, 7, 400.0},
+    };
+    for (const fit_case& c : cases) {
+        std::vector<int32_t> box = make_box(c.w, c.h, c.seed, c.bump), out(box.size());
+        if (std::string(c.reference) == "plane") {
+            ASSERT_EQ(fit_plane(box.data(), c.w, c.h, out.data()), 1);
+        } else {
+            ASSERT_EQ(fit_spline(box.data(), c.w, c.h, out.data()), 0);
+        }
+        std::vector<double> ref = reference<double>(c.reference, c.w, c.h, box);
         ASSERT_EQ(ref.size(), box.size());
-        for (size_t k = 0; k < box.size(); k++) EXPECT_NEAR(out[k], ref[k], 1.0) << s.w << "x" << s.h << " at " << k;
-    }
-}
-
-TEST(PatchFit, SplineMatchesThinPlateReference)
-{
-    struct shape {
-        int w, h;
-        uint64_t seed;
-    } shapes[] = {{11, 11, 5}, {15, 9, 6}, {21, 21, 7}};
-    for (const shape& s : shapes) {
-        std::vector<int32_t> box = make_box(s.w, s.h, s.seed, 400.0), out(box.size());
-        ASSERT_EQ(fit_spline(box.data(), s.w, s.h, out.data()), 0);
-        std::vector<double> ref = reference<double>("spline", s.w, s.h, box);
-        ASSERT_EQ(ref.size(), box.size());
-        for (size_t k = 0; k < box.size(); k++) EXPECT_NEAR(out[k], ref[k], 1.0) << s.w << "x" << s.h << " at " << k;
+        for (size_t k = 0; k < box.size(); k++)
+            EXPECT_NEAR(out[k], ref[k], 1.0) << c.reference << " " << c.w << "x" << c.h << " at " << k;
     }
 }
 
