@@ -230,11 +230,13 @@ TEST_F(XBackground, LocalDisplayThenSubtractNothing)
     EXPECT_NEAR(double(max), double(plane_max), 0.03 * plane_max) << shown;
 
     click(mode_toggle(2));  // Subtract
-    type_into(percentage(), "0");
-    std::string restored = apply(v, original());
-    EXPECT_EQ(restored.find("Average Spot Radius"), std::string::npos) << restored;
-    EXPECT_EQ(status_lines(restored), loaded_status);
-    EXPECT_EQ(last_number(restored, "MaxI: "), last_number(loaded, "MaxI: "));
+    for (const char* nothing : {"0", "1e999"}) {  // a percentage beyond the doubles reads as 0 too
+        type_into(percentage(), nothing);
+        std::string restored = apply(v, original());
+        EXPECT_EQ(restored.find("Average Spot Radius"), std::string::npos) << nothing << "\n" << restored;
+        EXPECT_EQ(status_lines(restored), loaded_status) << nothing;
+        EXPECT_EQ(last_number(restored, "MaxI: "), last_number(loaded, "MaxI: ")) << nothing;
+    }
 }
 
 TEST_F(XBackground, FileBackgroundSubtracted)
