@@ -1,5 +1,12 @@
-// Background window widgets; null until built. Written only by its builder.
+// Background window widgets and the background estimation's state: the
+// correction of the last Apply, the record a background file is read into,
+// the smoothing's column cache, the spline storage and the peak search the
+// estimators call. Widgets are written only by the window's builder.
 #pragma once
+#include <cstdint>
+
+#include "core/image.h"
+#include "peaks/peak_records.h"
 #include "ui/support/text_fields.h"  // Widget
 
 extern Widget bgfract_textField;           // fraction field (percent); null until built
@@ -7,5 +14,44 @@ extern Widget bgdir_textField;             // background directory field; null u
 extern Widget bgfile_textField;            // background file field; null until built
 extern Widget bgfile_bulletinBoard;        // background file widgets; null until built
 extern Widget bgfile_label;                // background file label; null until built
+extern Widget bgmode_label;                // "Background Calculation" title; null until built
+extern Widget bgmode_bulletinBoard;        // Local / Radial section; null until built
+extern Widget toggle_bg_Local;             // set: Local calculation, unset: Radial; null until built
+extern Widget toggle_bg_Global;            // "Radial"; kept opposite to toggle_bg_Local by its radio box
+extern Widget sub_label;                   // "Source" title; null until built
+extern Widget sub_bulletinBoard;           // File / Calculate section; null until built
+extern Widget toggle_show_bg;              // "Display"; null until built
+extern Widget toggle_div_spots;            // "Divide"; null until built
+extern Widget toggle_show_spots;           // "Subtract"; null until built
+extern Widget toggle_bg_File;              // " File" source; null until built
+extern Widget toggle_bg_Auto;              // " Calculate" source; null until built
 
 extern Widget backgroundWindow;   // top widget of the Background window
+
+extern image_record background_image;  // receives a background file; its Idata is Apply's work array (null between Applies)
+
+// The thorough peak search the estimators run; dps_peaksearch_full unless a
+// test puts known peaks in its place.
+using background_peak_search_fn = int (*)(const int32_t* data, int width, int height, int max_spots, int spacing,
+                                          int overload_mode, double min_isigma, peak_record** list_out);
+extern background_peak_search_fn background_peak_search;
+
+// Column cache of the two smoothing passes: per image column, within the
+// current band of rows, the valid pixels' count and sum and the steep count.
+// Grown (never shrunk or freed) when an image is wider than any before.
+extern uint8_t* smoothing_count;     // valid pixels of the column in the band (<= 11)
+extern int64_t* smoothing_sum;       // sum of their values
+extern uint8_t* smoothing_steep;     // steep pixels among them (adaptive pass only)
+extern int smoothing_columns;        // columns the three arrays hold; 0 = not (validly) allocated
+
+// Thin-plate spline storage, allocated at the first spline fit at its
+// largest size and kept; all null (and spline_ready 0) when not obtained.
+constexpr int spline_max_points = 2601;                  // control points of a 51 x 51 box
+constexpr int spline_max_order = spline_max_points + 3;  // order of the largest system
+extern double* spline_points;   // control points: box column, box row, value (3 doubles each)
+extern double* spline_matrix;   // system matrix, row stride spline_order
+extern double* spline_vector;   // right-hand side, overwritten by the solution
+extern int spline_ready;        // 1 once the three arrays are allocated
+extern int spline_count;        // control points of the current fit
+extern int spline_order;        // spline_count + 3
+constexpr double spline_lambda = 0.1;  // regularisation: the diagonal is spline_lambda * (mean distance)^2

@@ -85,13 +85,11 @@ void widgets_from_settings()
     set_text_int(cmass_box_x, 11);
     set_text_int(cmass_box_y, 11);
     set_text_string(bgfract_textField, "100.0");  // the fraction, "%1.1f"
-    char cwd[256] = "";
-    if (!getcwd(cwd, sizeof cwd)) {
-        std::perror("pwd");
-        cwd[0] = '\0';
-    }
-    set_text_string(bgdir_textField, cwd);
-    set_text_string(savedir_textField, cwd);
+    char* cwd = getcwd(nullptr, 0);  // the whole path, however long
+    if (!cwd) std::perror("pwd");
+    set_text_string(bgdir_textField, cwd ? cwd : "");
+    set_text_string(savedir_textField, cwd ? cwd : "");
+    std::free(cwd);
     set_text_string(savefile_textField, "file.ps");
     set_sensitive(bgfile_bulletinBoard, false);
     set_sensitive(bgfile_label, false);

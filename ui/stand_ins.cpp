@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-#include "background/background_window.h"
-#include "background/state.h"
 #include "core/settings.h"
 #include "display/xstate.h"
 #include "output/save_window.h"
@@ -42,10 +40,6 @@ Widget create_properties_window(Widget p)
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
 Widget create_load_window(Widget p) { return fc_dialog = make_empty_dialog(p, "fc_dialog", "Load"); }
-Widget create_background_window(Widget p)
-{
-    return backgroundWindow = make_empty_dialog(p, "backgroundWindow", "Background");
-}
 Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
 Widget create_info_window(Widget p) { return infoWindow = make_empty_dialog(p, "infoWindow", "Image Header"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }

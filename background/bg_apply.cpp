@@ -1,0 +1,202 @@
+// Apply: the Background window's two buttons.
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "background/apply.h"
+#include "background/background_window.h"
+#include "background/estimate.h"
+#include "background/state.h"
+#include "core/after_load.h"
+#include "core/image.h"
+#include "core/load.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "display/state.h"
+#include "display/xstate.h"
+#include "display/zoom_filters.h"
+#include "ui/control/build.h"
+#include "ui/control/rules.h"
+#include "ui/properties/state.h"
+#include "ui/support/busy_x.h"
+#include "ui/views/histogram_plot.h"
+#include "ui/views/state.h"
+#include "ui/views/views.h"
+#include "ui/views/xstate.h"
+
+namespace {
+
+constexpr size_t background_path_capacity = 1024;  // the path, its terminator included
+
+// What reading a file sets beyond its record. A background file is read
+// only for its values: the displayed image keeps its own.
+struct displayed_state {
+    int ovf_value, header_overload, minval, nx, ny, file_type, is_mar345, smv_packed, total_slabs;
+    int beam_center_known;
+    double distance, wavelength, pixelsize, twotheta, beam_x_px, beam_y_px, beam_x_mm, beam_y_mm;
+    std::string header_text, ovf_field;
+};
+
+displayed_state keep_displayed_state()
+{
+    return {ovf_value, header_overload, minval, nx, ny, file_type, is_mar345, smv_packed, total_slabs,
+            beam_center_known, distance, wavelength, pixelsize, twotheta, beam_x_px, beam_y_px, beam_x_mm,
+            beam_y_mm, header_text, ovf_textField ? get_text_string(ovf_textField) : std::string()};
+}
+
+void restore_displayed_state(const displayed_state& s)
+{
+    ovf_value = s.ovf_value, header_overload = s.header_overload, minval = s.minval;
+    nx = s.nx, ny = s.ny, file_type = s.file_type, is_mar345 = s.is_mar345, smv_packed = s.smv_packed;
+    total_slabs = s.total_slabs, beam_center_known = s.beam_center_known;
+    distance = s.distance, wavelength = s.wavelength, pixelsize = s.pixelsize, twotheta = s.twotheta;
+    beam_x_px = s.beam_x_px, beam_y_px = s.beam_y_px, beam_x_mm = s.beam_x_mm, beam_y_mm = s.beam_y_mm;
+    std::snprintf(header_text, sizeof header_text, "%s", s.header_text.c_str());
+    if (ovf_textField) set_text_string(ovf_textField, s.ovf_field.c_str());
+}
+
+std::string field_text(Widget field)
+{
+    char* text = XmTextFieldGetString(field);
+    std::string s = text ? text : "";
+    XtFree(text);
+    return s;
+}
+
+// Directory (or "."), a "/" unless it ends with one, and File.
+std::string background_path()
+{
+    std::string dir = field_text(bgdir_textField), file = field_text(bgfile_textField);
+    if (dir.empty()) dir = ".";
+    if (dir.back() != '/') dir += '/';
+    return dir + file;
+}
+
+// The percentage as a fraction; empty, unparsable or non-finite text is 0.
+double read_fraction()
+{
+    std::string text = field_text(bgfract_textField);
+    double v = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(v) ? v / 100.0 : 0.0;
+}
+
+void free_work_array()
+{
+    std::free(background_image.Idata);
+    background_image.Idata = nullptr;
+}
+
+// A background computed from the shown or the loaded data; false when the estimator failed.
+bool apply_calculated(const int32_t* input, int64_t n, double fraction)
+{
+    int32_t* work = background_image.Idata;
+    int result = XmToggleButtonGetState(toggle_bg_Local) ? local_background(input, nx, ny, work, bg_mode, fraction)
+                                                         : radial_background(input, nx, ny, work, bg_mode, fraction);
+    if (result == -1) {
+        free_work_array();
+        return false;
+    }
+    std::memcpy(main_image.Idata, work, sizeof(int32_t) * size_t(n));
+    free_work_array();
+    return true;
+}
+
+// A background file applied to the shown or the loaded data; false when it
+// could not be read or does not match the image.
+bool apply_file(const std::string& path, bool displayed, int64_t n, double fraction)
+{
+    const displayed_state kept = keep_displayed_state();
+    int read = load_image_group(path.c_str(), background_image);
+    restore_displayed_state(kept);
+    if (read == -1) return false;
+    if (background_image.total_pixels_x != main_image.total_pixels_x ||
+        background_image.total_pixels_y != main_image.total_pixels_y) {
+        std::snprintf(message_buffer, sizeof message_buffer, "\nError:\n%s: %d x %d pixels\n%s: %d x %d pixels.\n",
+                      image_filename, main_image.total_pixels_x, main_image.total_pixels_y, path.c_str(),
+                      background_image.total_pixels_x, background_image.total_pixels_y);
+        print_message(message_buffer);
+        free_work_array();
+        return false;
+    }
+    if (log_pixels) log_scale_data(background_image.Idata, n);
+    apply_background(main_image.Idata, displayed ? main_image.Idata : main_image.orig_idata, background_image.Idata,
+                     nx, ny, bg_mode, fraction);
+    free_work_array();
+    return true;
+}
+
+// Everything derived from the image data, as after a load.
+void refresh_after_correction()
+{
+    if (weak_data && nx > 256 && ny > 256) {
+        tile_noise_stats(current_idata, nx, ny, tile_sigma, tile_mean);
+    } else {
+        tile_sigma[tile_stale_index] = 0.0f;
+        padsmooth_sigma = 0.0f;
+    }
+    process_loaded_image(main_image, 1);
+    if (image_loaded) draw_magnify(-1000, -1000, 0, 0, 1);
+    if (plot_source == 0) {
+        int range = histogram_plot_bins(contrast_max, hist_offset, hist_factor);
+        draw_histogram(display, line_win, line_gc, line_font, current_histogram, range < 1 ? 1 : range, -1, -1,
+                       -1000);
+    }
+    if (statWindow && XtIsManaged(statWindow)) update_statistics(main_image.Idata, -1000, -1000, 0);
+}
+
+// The correction itself, between showing and clearing the busy indicator.
+void correct(Widget pressed)
+{
+    const int64_t n = int64_t(nx) * ny;
+    const std::string path = background_path();
+    const double fraction = read_fraction();
+    const bool calculate = XmToggleButtonGetState(toggle_bg_Auto);
+    bg_mode = 0;
+    if (XmToggleButtonGetState(toggle_show_spots)) bg_mode = 9;
+    if (XmToggleButtonGetState(toggle_div_spots)) bg_mode = 10;
+    const bool displayed = user_data_of(pressed) == 1;
+    if (!calculate && path.size() >= background_path_capacity) {
+        std::snprintf(message_buffer, sizeof message_buffer,
+                      "Background path too long (%zu characters, at most %zu): nothing changed.", path.size(),
+                      background_path_capacity - 1);
+        print_message(message_buffer);
+        return;
+    }
+    free_work_array();
+    background_image.Idata = static_cast<int32_t*>(allocate_image_memory(n * int64_t(sizeof(int32_t))));
+    if (!background_image.Idata) {
+        std::fprintf(stderr, "%s: not enough memory (tried to allocate %lld bytes).\n", progname,
+                     static_cast<long long>(4 * n));
+        return;
+    }
+    bool changed = calculate ? apply_calculated(displayed ? main_image.Idata : main_image.orig_idata, n, fraction)
+                             : apply_file(path, displayed, n, fraction);
+    if (changed) refresh_after_correction();
+}
+
+}  // namespace
+
+void bgapply_activateCb(Widget w, XtPointer, XtPointer)
+{
+    if (!image_loaded) return;
+    bg_applying = 1;
+    const int64_t n = int64_t(nx) * ny;
+    if (!main_image.orig_idata) {
+        main_image.orig_idata = static_cast<int32_t*>(allocate_image_memory(n * int64_t(sizeof(int32_t))));
+        if (!main_image.orig_idata) {
+            print_message("qelm: bgsub: Not enough memory...");
+            bg_applying = 0;
+            return;
+        }
+        std::memcpy(main_image.orig_idata, main_image.Idata, sizeof(int32_t) * size_t(n));
+    }
+    set_busy(qelmworking_text, 1);
+    correct(w);
+    set_busy(qelmworking_text, 0);
+    bg_applying = 0;
+}

@@ -1,0 +1,309 @@
+// The Background window of the running viewer on the X server of $DISPLAY:
+// its place and size, and Apply driven through its toggles, fields and
+// buttons on images written by python3-fabio and numpy, read back from the
+// viewer's status lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/run_qelm.h"
+#include "tests/ui/viewer_window.h"
+
+namespace {
+using namespace qelm_run;
+using namespace xviewer;
+
+// One window of the dialog's tree as xwininfo -tree lists it.
+struct node {
+    int depth, x, y, w, h, abs_x, abs_y;  // position in its parent and on the screen
+    int parent;                           // index of the parent, -1 for the top
+};
+
+std::vector<node> window_tree(const std::string& window)
+{
+    std::vector<node> nodes;
+    std::vector<int> open;  // the last node of each depth
+    std::istringstream in(command_output("xwininfo -tree -id " + window));
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t id = line.find("0x");
+        size_t geometry = line.rfind(')');  // after the name and the class
+        if (id == std::string::npos || geometry == std::string::npos || line.find("children") != std::string::npos)
+            continue;
+        node n{};
+        if (std::sscanf(line.c_str() + geometry + 1, " %dx%d+%d+%d +%d+%d", &n.w, &n.h, &n.x, &n.y, &n.abs_x,
+                        &n.abs_y) != 6)
+            continue;
+        n.depth = int(id);
+        while (!open.empty() && nodes[size_t(open.back())].depth >= n.depth) open.pop_back();
+        n.parent = open.empty() ? -1 : open.back();
+        open.push_back(int(nodes.size()));
+        nodes.push_back(n);
+    }
+    return nodes;
+}
+
+// The node reached from the shell through children at the given positions
+// (pixels in each parent), or -1.
+int find_node(const std::vector<node>& nodes, std::vector<std::pair<int, int>> path)
+{
+    int at = -1;
+    for (auto [x, y] : path) {
+        int found = -1;
+        for (size_t k = 0; k < nodes.size(); k++)
+            if (nodes[k].parent == at && nodes[k].x == x && nodes[k].y == y) found = int(k);
+        if (found < 0) return -1;
+        at = found;
+    }
+    return at;
+}
+
+// The k-th child of a node, top to bottom.
+int child_by_order(const std::vector<node>& nodes, int parent, int k)
+{
+    std::vector<int> children;
+    for (size_t i = 0; i < nodes.size(); i++)
+        if (nodes[i].parent == parent) children.push_back(int(i));
+    std::sort(children.begin(), children.end(), [&](int a, int b) { return nodes[a].y < nodes[b].y; });
+    return k < int(children.size()) ? children[size_t(k)] : -1;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int count_of(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// The number after the last occurrence of key in text; -1 when absent.
+long long last_number(const std::string& text, const std::string& key)
+{
+    size_t at = text.rfind(key);
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
+}
+
+// The last status line pair: mean (and maximum or sigma), then the overflow count.
+std::string status_lines(const std::string& text)
+{
+    size_t at = text.rfind("AvgI");
+    if (at == std::string::npos) return "";
+    size_t end = text.find('\n', text.find("Overflow", at));
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+class XBackground : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* d = std::getenv("DISPLAY");
+        if (!d || !*d) GTEST_SKIP() << "no X display";
+    }
+
+    // Fixture files of the kind, under a stem of this run's own in the viewer's directory.
+    static std::string make_images(const char* kind)
+    {
+        std::string stem = run_stem("bgimg");
+        std::string command = "/usr/bin/python3 " + shell_word(std::string(QELM_SOURCE_DIR) +
+                                                               "/tests/fixtures/make_background_images.py") +
+                              " " + kind + " " + shell_word(stem);
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return stem;
+    }
+    static std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+    // Starts the viewer on image and opens the Background window from the Edit menu.
+    testing::AssertionResult open(viewer& v, std::vector<std::string> args)
+    {
+        testing::AssertionResult started = start_viewer(v, args, "^Qelm - ");
+        if (!started) return started;
+        if (!wait_for_err(v.run, "Overflow", 1, start_seconds))
+            return testing::AssertionFailure() << "the image was not shown\n" << v.run.err();
+        std::string control = find_window("^Qelm Control$");
+        window = find_window("^Qelm Background$");
+        if (control.empty() || window.empty()) return testing::AssertionFailure() << "no Control or Background window";
+        for (int attempt = 0; attempt < 4; attempt++) {
+            std::system(("xdotool windowfocus " + control + " >/dev/null 2>&1").c_str());
+            std::system(("xdotool windowraise " + control + " mousemove --window " + control +
+                         " 222 38 click 1 >/dev/null 2>&1")
+                            .c_str());
+            pause(300);
+            std::system("xdotool key Down Down Return >/dev/null 2>&1");
+            for (int i = 0; i < 100; i++) {
+                if (command_output("xwininfo -id " + window).find("IsViewable") != std::string::npos) {
+                    tree = window_tree(window);
+                    return testing::AssertionSuccess();
+                }
+                pause(50);
+            }
+            std::system("xdotool key Escape Escape >/dev/null 2>&1");
+        }
+        return testing::AssertionFailure() << "the Background window was not shown";
+    }
+
+    void click(int k)
+    {
+        ASSERT_GE(k, 0) << "no such widget";
+        const node& n = tree[size_t(k)];
+        std::system(("xdotool windowraise " + window + " mousemove " + std::to_string(n.abs_x + n.w / 2) + " " +
+                     std::to_string(n.abs_y + n.h / 2) + " click 1 >/dev/null 2>&1")
+                        .c_str());
+        pause(200);
+    }
+    void type_into(int k, const std::string& text)
+    {
+        std::system(("xdotool windowfocus " + window + " >/dev/null 2>&1").c_str());
+        click(k);
+        std::system("xdotool key End key --repeat 60 --delay 5 BackSpace >/dev/null 2>&1");
+        std::system(("xdotool type --delay 5 " + shell_word(text) + " >/dev/null 2>&1").c_str());
+        pause(200);
+    }
+
+    // The widgets, found by their nominal places (three pixels a unit).
+    int mode_toggle(int k) { return child_by_order(tree, find_node(tree, {{0, 0}, {30, 105}, {24, 57}}), k); }
+    int percentage() { return find_node(tree, {{0, 0}, {30, 105}, {273, 240}}); }
+    int source_toggle(int k) { return child_by_order(tree, find_node(tree, {{0, 0}, {729, 105}, {30, 57}}), k); }
+    int file_field() { return find_node(tree, {{0, 0}, {30, 540}, {273, 150}}); }
+    int method_toggle(int k) { return child_by_order(tree, find_node(tree, {{0, 0}, {30, 885}, {30, 63}}), k); }
+    int original() { return find_node(tree, {{0, 0}, {729, 1230}, {96, 48}}); }
+    int displayed() { return find_node(tree, {{0, 0}, {729, 1230}, {99, 153}}); }
+
+    // Presses an Apply button and returns what the viewer wrote until the
+    // after-load pass reported its overflow count (or, with expect_refusal,
+    // until text appeared; no after-load pass may follow then).
+    std::string apply(const viewer& v, int button, const std::string& refusal = "")
+    {
+        std::string before = v.run.err();
+        int passes = count_of(before, "Overflow");
+        click(button);
+        if (refusal.empty()) {
+            EXPECT_TRUE(wait_for_err(v.run, "Overflow", passes + 1, picture_seconds)) << v.run.err();
+        } else {
+            EXPECT_TRUE(wait_for_err(v.run, refusal, count_of(before, refusal) + 1, picture_seconds))
+                << v.run.err();
+            pause(1500);
+            EXPECT_EQ(count_of(v.run.err(), "Overflow"), passes) << "the data changed";
+        }
+        return v.run.err().substr(before.size());
+    }
+
+    std::string window;
+    std::vector<node> tree;
+};
+
+TEST_F(XBackground, PlacedAndSized)
+{
+    viewer v;
+    ASSERT_TRUE(open(v, {std::string(QELM_SOURCE_DIR) + "/samples/sample.img"}));
+    std::string info = command_output("xwininfo -id " + window);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    int screen = WidthOfScreen(DefaultScreenOfDisplay(d));
+    XCloseDisplay(d);
+    EXPECT_EQ(last_number(info, "Width: "), 1248);
+    EXPECT_EQ(last_number(info, "Height: "), 1581);
+    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), 1020);
+    EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((screen - 2100) / 3));
+}
+
+TEST_F(XBackground, LocalDisplayThenSubtractNothing)
+{
+    const std::string stem = make_images("spots");
+    const long long plane_max = std::atoll(read_all(stem + ".txt").c_str());
+    viewer v;
+    ASSERT_TRUE(open(v, {"-verbose", "-win_pos_delta_y", "-1000", stem + ".img"}));
+    const std::string loaded = v.run.err();
+    const std::string loaded_status = status_lines(loaded);
+
+    click(mode_toggle(0));  // Display
+    std::string shown = apply(v, original());
+    EXPECT_NE(shown.find("Average Spot Radius: "), std::string::npos) << shown;
+    long long max = last_number(shown, "MaxI: ");
+    EXPECT_NEAR(double(max), double(plane_max), 0.03 * plane_max) << shown;
+
+    click(mode_toggle(2));  // Subtract
+    for (const char* nothing : {"0", "1e999"}) {  // a percentage beyond the doubles reads as 0 too
+        type_into(percentage(), nothing);
+        std::string restored = apply(v, original());
+        EXPECT_EQ(restored.find("Average Spot Radius"), std::string::npos) << nothing << "\n" << restored;
+        EXPECT_EQ(status_lines(restored), loaded_status) << nothing;
+        EXPECT_EQ(last_number(restored, "MaxI: "), last_number(loaded, "MaxI: ")) << nothing;
+    }
+}
+
+TEST_F(XBackground, FileBackgroundSubtracted)
+{
+    const std::string stem = make_images("file");
+    std::ifstream expected(stem + ".txt");
+    long long lo[3], hi[3];
+    for (int k = 0; k < 3; k++) expected >> lo[k] >> hi[k];
+    viewer v;
+    ASSERT_TRUE(open(v, {"-verbose", "-win_pos_delta_y", "-1000", stem + "_image.img"}));
+    click(source_toggle(0));  // " File"
+    type_into(file_field(), base_name(stem + "_bg.img"));
+
+    struct step {
+        const char* name;
+        bool displayed;
+        const char* percent;  // typed first when set
+        int expected;         // row of the reference
+    } steps[] = {
+        {"Original at 100%", false, nullptr, 0},
+        {"Original again", false, nullptr, 0},
+        {"Displayed on the corrected data", true, nullptr, 1},
+        {"Original at 50%", false, "50", 2},
+    };
+    for (const step& s : steps) {
+        if (s.percent) type_into(percentage(), s.percent);
+        std::string out = apply(v, s.displayed ? displayed() : original());
+        EXPECT_EQ(last_number(out, "MinI: "), lo[s.expected]) << s.name << "\n" << out;
+        EXPECT_EQ(last_number(out, "MaxI: "), hi[s.expected]) << s.name << "\n" << out;
+    }
+
+    // A header's saturation value belongs to the background file only.
+    type_into(percentage(), "100");
+    type_into(file_field(), base_name(stem + "_bgsat.img"));
+    std::string out = apply(v, original());
+    EXPECT_NE(out.find("0 Overflows"), std::string::npos) << out;
+    EXPECT_EQ(last_number(out, "MaxI: "), hi[0]) << out;
+
+    // Another size is refused by the loader and changes nothing.
+    type_into(file_field(), base_name(stem + "_small.img"));
+    out = apply(v, original(), "file2: 256 x 255");
+    EXPECT_NE(out.find("file1: 64 x 64"), std::string::npos) << out;
+}
+
+TEST_F(XBackground, DivideByANearZeroBackgroundSaturates)
+{
+    const std::string stem = make_images("divide");
+    viewer v;
+    ASSERT_TRUE(open(v, {"-verbose", "-win_pos_delta_y", "-1000", stem + "_image.npy"}));
+    click(mode_toggle(1));    // Divide
+    click(source_toggle(0));  // " File"
+    type_into(file_field(), base_name(stem + "_bg.npy"));
+    type_into(percentage(), "10000");
+    std::string out = apply(v, original());
+    EXPECT_EQ(last_number(out, "MaxI: "), 2147483647) << out;
+}
+
+TEST_F(XBackground, RadialRefusesAFarBeamCentre)
+{
+    const std::string stem = make_images("file");
+    viewer v;
+    ASSERT_TRUE(open(v, {"-verbose", "-win_pos_delta_y", "-1000", "-no_qelm_beam_center", "-beam_center", "20000",
+                         "32", stem + "_image.img"}));
+    click(method_toggle(1));  // Radial
+    std::string out = apply(v, original(), "Beam Center = ");
+    EXPECT_NE(out.find("Radius Too Large: "), std::string::npos) << out;
+    EXPECT_NE(out.find("MAX_RAD = 8192\nImage = 64 x 64 pixels\nBeam Center = "), std::string::npos) << out;
+}
+
+}  // namespace

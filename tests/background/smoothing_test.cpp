@@ -1,0 +1,105 @@
+// The two smoothing passes and the radial shell means against numpy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "background/estimate.h"
+#include "background/smoothing.h"
+#include "tests/background/reference.h"
+
+using bg_test::lcg;
+using bg_test::reference;
+
+namespace {
+
+// A smooth background with a step, noise, masked holes, gaps of 0 and a few
+// isolated valid pixels.
+std::vector<int32_t> random_image(int w, int h, uint64_t seed)
+{
+    lcg g{seed};
+    std::vector<int32_t> a(size_t(w) * h);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            int v = 300 + 2 * i + j + (i > w / 2 ? 250 : 0) + g.uniform(-20, 20);
+            int roll = g.uniform(0, 999);
+            a[j * w + i] = roll < 60 ? -1 : roll < 80 ? 0 : v;
+        }
+    for (int j = h / 3; j < h / 3 + 6 && j < h; j++)  // a masked block
+        for (int i = 4; i < 12 && i < w; i++) a[j * w + i] = -1;
+    return a;
+}
+
+std::vector<int32_t> smooth_with_qelm(const std::vector<int32_t>& a, int w, int h)
+{
+    std::vector<int32_t> g(a.size(), 12345), out(a.size(), 12345);
+    gradient_map(a.data(), w, h, g.data());
+    adaptive_smooth(a.data(), w, h, g.data(), out.data());
+    return out;
+}
+
+TEST(BackgroundSmoothing, MatchesNumpyReference)
+{
+    struct shape {
+        int w, h;
+        uint64_t seed;
+    } shapes[] = {{64, 48, 1}, {5, 7, 2}, {97, 3, 3}, {120, 80, 4}};
+    for (const shape& s : shapes) {
+        std::vector<int32_t> a = random_image(s.w, s.h, s.seed);
+        std::vector<int32_t> ref = reference<int32_t>("smooth", s.w, s.h, a);
+        ASSERT_EQ(ref.size(), a.size());
+        std::vector<int32_t> out = smooth_with_qelm(a, s.w, s.h);
+        int differ = 0;
+        for (size_t k = 0; k < a.size(); k++) differ += out[k] != ref[k];
+        EXPECT_EQ(differ, 0) << s.w << "x" << s.h;
+    }
+}
+
+TEST(BackgroundSmoothing, FlatImageAndLonePixels)
+{
+    const int w = 30, h = 20;
+    std::vector<int32_t> flat(w * h, 500), g(w * h, 1);
+    gradient_map(flat.data(), w, h, g.data());
+    for (int32_t v : g) EXPECT_EQ(v, 0);
+    EXPECT_EQ(smooth_with_qelm(flat, w, h), flat);
+
+    std::vector<int32_t> lone(w * h, -1);
+    lone[5 * w + 7] = 321;
+    EXPECT_EQ(smooth_with_qelm(lone, w, h), lone);  // the only valid pixel of every window keeps its value
+    // A level of 100 beside a -1 pixel: the difference spans the -1.
+    std::vector<int32_t> edge = {100, 100, -1};
+    std::vector<int32_t> edge_g(3);
+    gradient_map(edge.data(), 3, 1, edge_g.data());
+    EXPECT_EQ(edge_g[1], 1010);
+}
+
+TEST(BackgroundSmoothing, WiderImageGrowsTheCache)
+{
+    for (int w : {16, 200, 40}) {
+        std::vector<int32_t> a = random_image(w, 12, uint64_t(w));
+        EXPECT_EQ(smooth_with_qelm(a, w, 12), reference<int32_t>("smooth", w, 12, a)) << w;
+    }
+}
+
+TEST(RadialShells, MatchNumpyBincount)
+{
+    struct shape {
+        int w, h, cx, cy;
+        uint64_t seed;
+    } shapes[] = {{80, 60, 40, 30, 5}, {50, 50, -20, 70, 6}, {33, 17, 0, 0, 7}};
+    for (const shape& s : shapes) {
+        std::vector<int32_t> b = random_image(s.w, s.h, s.seed);
+        lcg g{s.seed};
+        for (int32_t& v : b)
+            if (v > 0 && g.uniform(0, 99) == 0) v *= 20;  // outliers for the clipping
+        std::vector<double> shells(max_shell_radius + 1, -1.0);
+        radial_shell_means(b.data(), s.w, s.h, s.cx, s.cy, shells.data());
+        std::vector<double> ref = reference<double>(
+            "radial", s.w, s.h, b, std::to_string(s.cx) + " " + std::to_string(s.cy));
+        ASSERT_EQ(ref.size(), shells.size());
+        for (size_t r = 0; r < shells.size(); r++) EXPECT_DOUBLE_EQ(shells[r], ref[r]) << "shell " << r;
+    }
+}
+
+}  // namespace
