@@ -18,8 +18,6 @@
 #include "remote/socket_server.h"
 #include "ui/help/help_window.h"
 #include "ui/help/state.h"
-#include "ui/load/load_window.h"
-#include "ui/load/state.h"
 #include "ui/properties/properties_window.h"
 #include "ui/properties/state.h"
 #include "ui/settings/info_window.h"
@@ -49,7 +47,6 @@ Widget create_properties_window(Widget p)
 }
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
-Widget create_load_window(Widget p) { return fc_dialog = make_empty_dialog(p, "fc_dialog", "Load"); }
 Widget create_background_window(Widget p)
 {
     return backgroundWindow = make_empty_dialog(p, "backgroundWindow", "Background");
@@ -65,10 +62,6 @@ void show_image_header(Widget, XtPointer, XtPointer) { show_window(infoWindow); 
 
 // The Line window's plot comes with the views.
 void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
-
-// The Load window fills its Directory and Pattern fields and lists the
-// directory; without the window there is nothing to fill.
-void init_load_window() {}
 
 // The 3-D view: only the GLX check is made now; the view's context and
 // trackball come with the Magnify window.
