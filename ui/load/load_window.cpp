@@ -432,3 +432,17 @@ Widget create_load_window(Widget parent)
 }
 
 void load_close_activateCb(Widget, XtPointer, XtPointer) { XtUnmanageChild(fc_dialog); }
+
+void show_slab_widgets(bool shown)
+{
+    if (standalone_mode || shown != bool(slab_widgets_hidden)) return;
+    for (Widget w : {allslabstoggleButton, Slab_label, fcslab_textField, Thick_label, slabs_textField,
+                     slab_Up_arrowButton, slab_Down_arrowButton}) {
+        if (!w) continue;
+        if (shown)
+            XtManageChild(w);
+        else
+            XtUnmanageChild(w);
+    }
+    slab_widgets_hidden = shown ? 0 : 1;
+}

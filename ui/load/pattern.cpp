@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/load_rules.h"
 #include "core/names.h"
 #include "core/paths.h"
 
@@ -38,7 +39,7 @@ void guess_pattern(const std::string& image, std::string& pattern, std::string& 
     else if (!is_number_suffix(extension.c_str()))
         pattern = "*." + extension;
     else
-        pattern = through(image, basename_no_ext) + ".*";
+        pattern = base_without_extension(image.c_str()) + ".*";
     directory = directory_of(image);
 }
 
