@@ -223,10 +223,11 @@ int dtype_reliable(const char* directory)
     int reliable = 1;
     const std::string base = std::string(directory) + "/";
     while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
+        // A known type comes from a file system that reports types; only an
+        // entry without one needs lstat to show whether directories go unmarked.
+        if (entry->d_name[0] == '.' || entry->d_type != DT_UNKNOWN) continue;
         struct stat status;
-        if (lstat((base + entry->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-            entry->d_type != DT_DIR) {
+        if (lstat((base + entry->d_name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
             reliable = 0;
             break;
         }

@@ -31,8 +31,8 @@ int compare_names(const char* a, const char* b);
 // then by name, or by modification time, newest first.
 int compare_by_name(const void* a, const void* b);
 int compare_by_time(const void* a, const void* b);
-// 1 when the directory's entry types can be trusted: no entry that lstat
-// calls a directory has another type; 0 otherwise or when it cannot be read.
+// 1 when the directory's entry types can be trusted: no entry without a
+// type is a directory by lstat; 0 otherwise or when it cannot be read.
 int dtype_reliable(const char* directory);
 // Keeps the entries of directory not beginning with "." that match a pattern
 // or are directories or links (by entry type), sorted by compare; want_time
