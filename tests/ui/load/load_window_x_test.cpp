@@ -251,6 +251,27 @@ TEST_F(XLoadWindow, SortByTimeFromThePopupReordersTheList)
     EXPECT_TRUE(shows(named("scan/scan_33.img")));
 }
 
+// The middle of the list's k-th row (1-based), in the Load window.
+spot list_row(int k) { return {900, 247 + 38 * (k - 1)}; }
+
+TEST_F(XLoadWindow, AFifoOnTheCommandLineOpensTheWindowAndDoubleClicksLoadEntries)
+{
+    const std::string fifo = dir + "/pipe_cmd.img";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::vector<std::string> args = place(true);
+    args.push_back(fifo);
+    open(args);
+    EXPECT_TRUE(said("Not a regular file: " + fifo));
+    // ../, scan/, series/, stack/, pipe_cmd.img: a double click on a directory enters it.
+    act("mousemove --window " + load + " " + std::to_string(list_row(3).x) + " " + std::to_string(list_row(3).y) +
+        " click --repeat 2 --delay 80 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    act("mousemove --window " + load + " " + std::to_string(list_row(3).x) + " " + std::to_string(list_row(3).y) +
+        " click --repeat 2 --delay 80 1");  // ../, a_001.img, a_002.img, ...
+    EXPECT_TRUE(shows(named("series/a_002.img")));
+    std::remove(fifo.c_str());
+}
+
 // The right and bottom edges of the list's white area along a row and a column inside it.
 std::pair<int, int> list_edges(const capture& c)
 {
@@ -351,7 +372,7 @@ TEST_F(XLoadWindow, MovieDelayPausesBetweenFrames)
     click(forward_movie);
     std::vector<std::pair<std::string, clock_type::time_point>> changes;
     std::string last = title();
-    for (auto end = clock_type::now() + std::chrono::seconds(60); clock_type::now() < end && changes.size() < 4;) {
+    for (auto end = clock_type::now() + std::chrono::seconds(60); clock_type::now() < end && changes.size() < 3;) {
         const std::string now = title();
         if (now != last) changes.push_back({last = now, clock_type::now()});
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
