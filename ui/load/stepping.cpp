@@ -260,68 +260,61 @@ void allslabs_valueChangedCb(Widget w, XtPointer, XtPointer call)
     increment_slabs = cb ? (cb->set ? 1 : 0) : (XmToggleButtonGetState(w) ? 1 : 0);
 }
 
-void movie_activateCb(Widget, XtPointer client, XtPointer)
+namespace {
+
+// One direction of the movie: its flag, its button and idle picture, its step.
+struct movie_direction {
+    int* playing;
+    Widget* button;
+    unsigned long* idle_pixmap;
+    int (*step)(Widget, XtPointer, XtPointer);
+    XtTimerCallbackProc timeout;
+};
+
+const movie_direction forward_movie{&movie_forward, &movie_pushButton, &movie_forward_pixmap, load_next_file,
+                                    movie_forward_timeout};
+const movie_direction reverse_movie{&movie_reverse, &movie_reverse_pushButton, &movie_reverse_pixmap,
+                                    load_previous_file, movie_reverse_timeout};
+
+void stop_movie(const movie_direction& m)
 {
-    if (movie_reverse) {
-        movie_reverse = 0;
+    *m.playing = 0;
+    set_label_pixmap(*m.button, *m.idle_pixmap);
+}
+
+// A press of a movie button: stops the other direction and starts this one,
+// or stops this one when it plays.
+void press_movie(const movie_direction& m, const movie_direction& other, XtPointer client)
+{
+    if (*other.playing) {
         remove_movie_timer();
-        set_label_pixmap(movie_reverse_pushButton, movie_reverse_pixmap);
-    } else if (movie_forward) {
-        movie_forward = 0;
+        stop_movie(other);
+    } else if (*m.playing) {
         remove_movie_timer();
-        set_label_pixmap(movie_pushButton, movie_forward_pixmap);
+        stop_movie(m);
         return;
     }
-    movie_forward = 1;
-    set_label_pixmap(movie_pushButton, movie_stop_pixmap);
-    movie_forward_timeout(client, nullptr);
+    *m.playing = 1;
+    set_label_pixmap(*m.button, movie_stop_pixmap);
+    m.timeout(client, nullptr);
 }
 
-void movie_reverse_activateCb(Widget, XtPointer client, XtPointer)
-{
-    if (movie_forward) {
-        movie_forward = 0;
-        remove_movie_timer();
-        set_label_pixmap(movie_pushButton, movie_forward_pixmap);
-    } else if (movie_reverse) {
-        movie_reverse = 0;
-        remove_movie_timer();
-        set_label_pixmap(movie_reverse_pushButton, movie_reverse_pixmap);
-        return;
-    }
-    movie_reverse = 1;
-    set_label_pixmap(movie_reverse_pushButton, movie_stop_pixmap);
-    movie_reverse_timeout(client, nullptr);
-}
-
-void movie_forward_timeout(XtPointer client, XtIntervalId*)
+// One frame: the step, then the next step's timer, or the end of the movie.
+void movie_frame(const movie_direction& m, XtPointer client)
 {
     movie_timer = 0;
-    if (!movie_forward) return;
-    if (load_next_file(nullptr, nullptr, nullptr) == -1)
-        stop_movie_forward();
-    else if (movie_forward)
-        arm_movie_timer(movie_forward_timeout, client);
+    if (!*m.playing) return;
+    if (m.step(nullptr, nullptr, nullptr) == -1)
+        stop_movie(m);
+    else if (*m.playing)
+        arm_movie_timer(m.timeout, client);
 }
 
-void movie_reverse_timeout(XtPointer client, XtIntervalId*)
-{
-    movie_timer = 0;
-    if (!movie_reverse) return;
-    if (load_previous_file(nullptr, nullptr, nullptr) == -1)
-        stop_movie_reverse();
-    else if (movie_reverse)
-        arm_movie_timer(movie_reverse_timeout, client);
-}
+}  // namespace
 
-void stop_movie_forward()
-{
-    movie_forward = 0;
-    set_label_pixmap(movie_pushButton, movie_forward_pixmap);
-}
-
-void stop_movie_reverse()
-{
-    movie_reverse = 0;
-    set_label_pixmap(movie_reverse_pushButton, movie_reverse_pixmap);
-}
+void movie_activateCb(Widget, XtPointer client, XtPointer) { press_movie(forward_movie, reverse_movie, client); }
+void movie_reverse_activateCb(Widget, XtPointer client, XtPointer) { press_movie(reverse_movie, forward_movie, client); }
+void movie_forward_timeout(XtPointer client, XtIntervalId*) { movie_frame(forward_movie, client); }
+void movie_reverse_timeout(XtPointer client, XtIntervalId*) { movie_frame(reverse_movie, client); }
+void stop_movie_forward() { stop_movie(forward_movie); }
+void stop_movie_reverse() { stop_movie(reverse_movie); }
