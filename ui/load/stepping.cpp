@@ -61,6 +61,9 @@ bool has_digit(const std::string& name) { return name.find_first_of("0123456789"
 // A list position as an int, or 0 (no entry) when it lies outside the int range.
 int position_of(long long value) { return value >= 1 && value <= INT_MAX ? int(value) : 0; }
 
+// A wanted list position for show_list_position: 0 below the list, INT_MAX beyond any.
+int visible_position(long long wanted) { return wanted < 1 ? 0 : wanted > INT_MAX ? INT_MAX : int(wanted); }
+
 // The entry at position, as a string; false when there is none.
 bool entry_at(int position, std::string& entry)
 {
@@ -163,7 +166,8 @@ int load_next_file(Widget, XtPointer, XtPointer)
         step = 1;
     }
     const int p = list_position(name);
-    const int target = p >= 1 ? position_of(static_cast<long long>(p) + step) : 0;
+    const long long wanted = static_cast<long long>(p) + step;
+    const int target = p >= 1 ? position_of(wanted) : 0;
     std::string entry;
     if (target && entry_at(target, entry)) {
         name = entry;
@@ -172,7 +176,7 @@ int load_next_file(Widget, XtPointer, XtPointer)
         drop_link_mark(name);
         next_frame_name(name, step);
     }
-    if (p >= 1) show_list_position(fc_list, target ? target : INT_MAX);
+    if (p >= 1) show_list_position(fc_list, visible_position(wanted));
     return load_named(name);
 }
 
@@ -213,7 +217,7 @@ int load_previous_file(Widget, XtPointer, XtPointer)
         } else {
             name = entry;
         }
-        show_list_position(fc_list, wanted < 1 ? 0 : target ? target : INT_MAX);
+        show_list_position(fc_list, visible_position(wanted));
     }
     const int result = load_named(name);
     drop_link_mark(name);

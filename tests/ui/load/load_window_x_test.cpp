@@ -370,18 +370,26 @@ TEST_F(XLoadWindow, MovieDelayPausesBetweenFrames)
     type(file_field, "a_001.img");
     ASSERT_TRUE(shows(named("series/a_001.img")));
     click(forward_movie);
-    std::vector<std::pair<std::string, clock_type::time_point>> changes;
+    // Each new title is known to have come between the previous poll's start
+    // and the end of the poll that saw it; the longest the gap can have been
+    // must reach the pause (a busy machine only makes polls slower).
+    struct change {
+        clock_type::time_point after, before;
+    };
+    std::vector<change> changes;
     std::string last = title();
+    clock_type::time_point previous_start = clock_type::now();
     for (auto end = clock_type::now() + std::chrono::seconds(60); clock_type::now() < end && changes.size() < 3;) {
+        const auto start = clock_type::now();
         const std::string now = title();
-        if (now != last) changes.push_back({last = now, clock_type::now()});
+        if (now != last) changes.push_back({previous_start, clock_type::now()});
+        last = now;
+        previous_start = start;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_GE(changes.size(), 3u) << run.err();
     for (size_t i = 1; i < changes.size(); i++)
-        // A title seen up to one poll late: the gap is at least the pause less that.
-        EXPECT_GE(std::chrono::duration<double>(changes[i].second - changes[i - 1].second).count(), 0.45)
-            << changes[i].first;
+        EXPECT_GE(std::chrono::duration<double>(changes[i].before - changes[i - 1].after).count(), 0.5) << i;
 }
 
 // Distinct grays of a capture: the picture shows many, an unpainted window one.
