@@ -1,6 +1,9 @@
 #include "core/options.h"
 
+#include <fcntl.h>
 #include <omp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 
 #include "core/image.h"
 #include "core/load.h"
+#include "core/messages.h"
 #include "core/pixel_mask.h"
 #include "core/quit.h"
 #include "core/settings.h"
@@ -870,10 +874,23 @@ int is_number_list(const char* text)
 int file_exists(const char* path)
 {
     if (!path || !*path) return 0;
-    std::FILE* f = std::fopen(path, "r");
-    if (!f) return 0;
-    std::fclose(f);
+    // Non-blocking: opening a FIFO without a writer would otherwise wait for one.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    close(fd);
     return 1;
+}
+
+int is_regular_file(const char* path)
+{
+    struct stat status;
+    return path && *path && stat(path, &status) == 0 && S_ISREG(status.st_mode) ? 1 : 0;
+}
+
+int check_regular_file(const char* path)
+{
+    if (is_regular_file(path)) return 1;
+    return report_error("Not a regular file: %s", path ? path : "");
 }
 
 // ---------------------------------------------------------------- parse_options

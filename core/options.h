@@ -33,7 +33,13 @@ void parse_options(int argc, char** argv);
 int is_number_list(const char* text);
 
 // 1 when path is non-empty and opens for reading (it is closed again); else 0.
+// The open never blocks (a FIFO without a writer answers at once).
 int file_exists(const char* path);
+// 1 when path names a regular file (links followed); else 0.
+int is_regular_file(const char* path);
+// 1 for a regular file; else "Not a regular file: %s" and -1: only regular
+// files reach a loader, so a FIFO or device never blocks the main loop.
+int check_regular_file(const char* path);
 
 // Whole-string number reads shared with the pre-scan: true and the value when
 // text is a base-10 integer (or, for read_double, a finite decimal number) with

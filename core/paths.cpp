@@ -2,10 +2,13 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -26,20 +29,40 @@ void drop_suffix(char* name, size_t min_length, const char* suffix)
         name[length - std::strlen(suffix)] = '\0';
 }
 
+// A home directory from the password database, by user name or (name null)
+// for the running user; reentrant lookups, with a buffer grown on ERANGE.
+bool home_from_passwd(const char* name, std::string& home)
+{
+    std::vector<char> buffer(1024);
+    for (;;) {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = name ? getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found)
+                               : getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error || !found || !found->pw_dir) return false;
+        home = found->pw_dir;
+        return true;
+    }
+}
+
 // "~user[/rest]": the user's home directory, "/" unless rest begins with one, rest.
 bool expand_user(std::string& path)
 {
     const size_t slash = path.find('/');
     const size_t name_end = slash == std::string::npos ? path.size() : slash;
     const std::string user = path.substr(1, name_end - 1);
-    const passwd* entry = user.size() <= max_user_name ? getpwnam(user.c_str()) : nullptr;
-    if (!entry) {
+    std::string home;
+    if (user.size() > max_user_name || !home_from_passwd(user.c_str(), home)) {
         std::fprintf(stderr, "Unknown user: %s", user.c_str());
         std::fflush(stderr);
         return false;
     }
     const std::string rest = slash == std::string::npos ? "" : path.substr(slash);
-    std::string expanded = entry->pw_dir;
+    std::string expanded = home;
     if (rest.empty() || rest[0] != '/') expanded += '/';
     expanded += rest;
     if (!fits_name(expanded)) return false;
@@ -71,8 +94,11 @@ bool expand_tilde(std::string& path)
 {
     if (path.empty() || path[0] != '~' || !fits_name(path)) return false;
     if (path.size() > 1 && path[1] != '/') return expand_user(path);
-    const char* home = std::getenv("HOME");
-    if (!home) return false;
+    std::string home;
+    if (const char* variable = std::getenv("HOME"))
+        home = variable;
+    else if (!home_from_passwd(nullptr, home))
+        return false;
     const std::string expanded = home + path.substr(1);
     if (!fits_name(expanded)) return false;
     path = expanded;

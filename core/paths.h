@@ -17,7 +17,8 @@ int32_t is_directory(const char* path);
 // "@" (never the only character), then tests it with is_directory.
 int32_t is_directory_entry(char* path, size_t size);
 
-// "~" and "~/rest" become $HOME and $HOME/rest (unchanged when HOME is unset);
+// "~" and "~/rest" become $HOME and $HOME/rest (with HOME unset, the running
+// user's home directory from the password database);
 // "~user" and "~user/rest" the user's home directory, "/" and rest. An unknown
 // user (or a name beyond 127 characters) prints "Unknown user: %s" and leaves
 // the path. true when the path was expanded.

@@ -50,7 +50,7 @@ bool is_prediction_name(const char* name)
 // The image named on the command line: plain, else its ".Z" form.
 void load_command_line_image()
 {
-    if (file_exists(image_filename) && is_prediction_name(image_filename)) {
+    if (file_exists(image_filename) && is_prediction_name(image_filename) && is_regular_file(image_filename)) {
         load_pred_file(image_filename);
         return;
     }
@@ -63,7 +63,8 @@ void load_command_line_image()
         show_window(fc_dialog);
         return;
     }
-    if (load_image(image_filename, main_image) == -1) show_window(fc_dialog);
+    if (check_regular_file(image_filename) == -1 || load_image(image_filename, main_image) == -1)
+        show_window(fc_dialog);
 }
 
 // Starts "-autoload" with the status file of $XFORMSTATUSFILE; false when the mode must end.
@@ -104,7 +105,7 @@ bool load_announced(const std::string& path)
 {
     std::snprintf(image_filename, sizeof image_filename, "%s", path.c_str());
     std::fprintf(stderr, "Auto Loading: %s\n", image_filename);
-    return find_plain_or_compressed() && load_image(image_filename, main_image) == 1;
+    return find_plain_or_compressed() && is_regular_file(image_filename) && load_image(image_filename, main_image) == 1;
 }
 
 void poll_status_file()

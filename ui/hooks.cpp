@@ -32,6 +32,7 @@
 #include "ui/image/image_window.h"
 #include "ui/image/rings.h"
 #include "ui/load/file_list.h"
+#include "ui/load/load_window.h"
 #include "ui/load/state.h"
 #include "ui/properties/properties.h"
 #include "ui/properties/state.h"
@@ -178,6 +179,7 @@ void image_shown(image_record& record)
     if (statistics_window_shown()) update_statistics(record.Idata, -1000, -1000, 0);
     set_image_window_border(border_flags & 1 ? 1 : 0);
     if (image_iconified) make_icon_pixmap();
+    show_slab_widgets(total_slabs > 1);
 }
 
 // The prediction file that followed the previous image follows it to this one.

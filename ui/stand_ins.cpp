@@ -14,8 +14,6 @@
 #include "peaks/predictions_window.h"
 #include "peaks/state.h"
 #include "remote/socket_server.h"
-#include "ui/load/load_window.h"
-#include "ui/load/state.h"
 #include "ui/properties/properties_window.h"
 #include "ui/properties/state.h"
 #include "ui/settings/info_window.h"
@@ -23,7 +21,6 @@
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/empty_dialog.h"
-#include "ui/support/label_pixmaps.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/line_window.h"
@@ -39,7 +36,6 @@ Widget create_properties_window(Widget p)
 }
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
-Widget create_load_window(Widget p) { return fc_dialog = make_empty_dialog(p, "fc_dialog", "Load"); }
 Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
 Widget create_info_window(Widget p) { return infoWindow = make_empty_dialog(p, "infoWindow", "Image Header"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
@@ -51,10 +47,6 @@ void show_image_header(Widget, XtPointer, XtPointer) { show_window(infoWindow); 
 
 // The Line window's plot comes with the views.
 void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
-
-// The Load window fills its Directory and Pattern fields and lists the
-// directory; without the window there is nothing to fill.
-void init_load_window() {}
 
 // The 3-D view: only the GLX check is made now; the view's context and
 // trackball come with the Magnify window.

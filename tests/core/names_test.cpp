@@ -330,8 +330,11 @@ TEST_F(Tilde, ExpandsHomeAndUsers)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("Unknown user: no_such_user_qelm", 0), 0u) << err;
 
+    // Without HOME the running user's home comes from the password database.
     unsetenv("HOME");
-    EXPECT_EQ(expanded("~/x"), "~/x");
+    const std::string without_home = expanded("~/x");
+    EXPECT_NE(without_home[0], '~');
+    EXPECT_EQ(without_home.substr(without_home.size() - 2), "/x");
 }
 
 TEST_F(Tilde, RefusesResultsBeyondTheBuffer)

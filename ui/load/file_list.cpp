@@ -1,4 +1,155 @@
+// The toolkit side of the file list and of a load: the list's contents and
+// callbacks, the fields read into a load, and the window's first fields.
 #include "ui/load/file_list.h"
 
-// The Load window arrives with the window issues; until then there is no list.
-void list_files() {}
+#include <Xm/List.h>
+#include <Xm/TextF.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "ui/control/build.h"
+#include "ui/load/callbacks.h"
+#include "ui/load/listing.h"
+#include "ui/load/load_path.h"
+#include "ui/load/load_window.h"
+#include "ui/load/pattern.h"
+#include "ui/load/state.h"
+
+namespace {
+
+// The Directory text as a path prefix: trailing white space removed, "./"
+// when empty, else ending in "/".
+std::string directory_prefix()
+{
+    std::string dir = get_text_string(fcdir_textField);
+    while (!dir.empty() && std::isspace(static_cast<unsigned char>(dir.back()))) dir.pop_back();
+    if (dir.empty()) return "./";
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool names_directory(std::string path)
+{
+    std::vector<char> buffer(path.begin(), path.end());
+    buffer.resize(path.size() + name_buffer_bytes, '\0');
+    return path.size() < name_buffer_bytes && is_directory_entry(buffer.data(), buffer.size());
+}
+
+// Replaces the list's contents without letting it become empty, so that an
+// entry selected before stays selected when it is listed again.
+void replace_items(const std::vector<std::string>& items)
+{
+    std::vector<XmString> strings;
+    strings.reserve(items.size());
+    for (const std::string& item : items) strings.push_back(XmStringCreateLocalized(const_cast<char*>(item.c_str())));
+    int old_count = 0;
+    XtVaGetValues(fc_list, XmNitemCount, &old_count, nullptr);
+    if (old_count >= 1) {
+        if (old_count > 1) XmListDeleteItemsPos(fc_list, old_count - 1, 1);
+        XmListReplaceItemsPos(fc_list, strings.data(), 1, 1);
+        if (strings.size() > 1) XmListAddItems(fc_list, strings.data() + 1, int(strings.size() - 1), 2);
+    } else {
+        XmListAddItems(fc_list, strings.data(), int(strings.size()), 1);
+    }
+    for (XmString s : strings) XmStringFree(s);
+}
+
+void set_at_end(Widget field, const std::string& text) { set_text_string(field, text.c_str()); }
+
+}  // namespace
+
+int list_files()
+{
+    if (!fc_list) return 0;
+    std::vector<std::string> items;
+    const int count = build_listing(get_text_string(fcdir_textField), get_text_string(fcpat_textField), items);
+    if (count > 0) replace_items(items);
+    return count;
+}
+
+void init_load_window()
+{
+    std::string pattern, directory;
+    guess_pattern(image_filename, pattern, directory);
+    set_at_end(fcpat_textField, pattern);
+    if (directory.empty() || directory == ".") {
+        const std::string cwd = current_directory("Pwd");
+        if (!cwd.empty()) directory = cwd;
+    }
+    pattern = pattern_override(pattern);
+    set_at_end(fcpat_textField, pattern);
+    set_at_end(fcdir_textField, directory);
+    list_files();
+}
+
+int load_activateCb(Widget, XtPointer, XtPointer)
+{
+    const load_numbers n = settle_load_numbers(get_text_int(fcgroup_textField), get_text_int(fcslab_textField),
+                                               get_text_int(slabs_textField));
+    if (n.reset_group) set_text_string(fcgroup_textField, "1");
+    if (n.reset_slab) set_text_string(fcslab_textField, "1");
+    if (n.reset_slabs) set_text_string(slabs_textField, "1");
+    group = n.group;
+    current_slab = n.slab - 1;
+    slab_thickness = n.slabs;
+    std::string path;
+    if (!build_load_path(get_text_string(fcdir_textField), get_text_string(fcfile_textField), path))
+        return report_error("Path too long: %.1000s", path.c_str());
+    return load_path(path);
+}
+
+void fields_nop_activateCb(Widget, XtPointer, XtPointer) {}
+
+void list_activateCb(Widget, XtPointer, XtPointer) { list_files(); }
+void fcdir_activateCb(Widget, XtPointer, XtPointer) { list_files(); }
+
+void sort_activateCb(Widget w, XtPointer, XtPointer)
+{
+    const long data = user_data_of(w);
+    if (data != 0 && data != 1) return;
+    sort_by_name = int(data);
+    list_files();
+}
+
+void fclist_browseSelectionCb(Widget, XtPointer, XtPointer call)
+{
+    auto* cb = static_cast<XmListCallbackStruct*>(call);
+    char* text = nullptr;
+    if (!cb || !XmStringGetLtoR(cb->item, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &text) || !text) {
+        std::fprintf(stderr, "No such itemA: %d\n", cb ? cb->item_position : 0);
+        return;
+    }
+    std::string entry = text;
+    XtFree(text);
+    std::string path = directory_prefix();
+    if (entry == "../")
+        parent_directory(path);
+    else
+        path += entry;
+    std::vector<char> buffer(path.begin(), path.end());
+    buffer.resize(path.size() + name_buffer_bytes, '\0');
+    if (path.size() < name_buffer_bytes && is_directory_entry(buffer.data(), buffer.size())) {
+        set_at_end(fcdir_textField, buffer.data());
+        set_text_string(fcfile_textField, "");
+        list_files();
+        return;
+    }
+    if (!entry.empty() && std::strchr("*/=@", entry.back())) entry.pop_back();
+    set_at_end(fcfile_textField, entry);
+}
+
+void fclist_defaultActionCb(Widget, XtPointer, XtPointer)
+{
+    if (!names_directory(directory_prefix() + get_text_string(fcfile_textField))) load_activateCb(nullptr, nullptr, nullptr);
+}
+
+void fclist_singleSelectionCb(Widget, XtPointer, XtPointer) {}
+void fclist_extendedSelectionCb(Widget, XtPointer, XtPointer) {}
+void fclist_multipleSelectionCb(Widget, XtPointer, XtPointer) {}

@@ -7,3 +7,7 @@ Widget create_load_window(Widget parent);
 
 // Fills the Directory and Pattern fields and lists the directory.
 void init_load_window();
+
+// Manages (shown) or unmanages the slab widgets: "+Slabs", the Slab and
+// Slabs labels and fields and the two arrows; multi-slab files show them.
+void show_slab_widgets(bool shown);

@@ -12,3 +12,22 @@ Widget slab_Down_arrowButton = nullptr;
 int slab_widgets_hidden = 0;
 
 Widget fc_dialog = nullptr;
+Widget fc_list = nullptr;
+Widget fcpat_textField = nullptr;
+Widget stride_textField = nullptr;
+Widget fcgroup_textField = nullptr;
+Widget movie_pushButton = nullptr;
+Widget movie_reverse_pushButton = nullptr;
+
+unsigned long movie_forward_pixmap = 0;
+unsigned long movie_reverse_pixmap = 0;
+unsigned long movie_stop_pixmap = 0;
+unsigned long next_file_pixmap = 0;
+unsigned long previous_file_pixmap = 0;
+
+unsigned long movie_timer = 0;
+
+std::string list_directory;
+std::string list_pattern;
+int use_dtype = 0;
+std::string dtype_directory;

@@ -334,7 +334,7 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
         bool right;
         const char* window;
     } items[] = {
-        {file_x, 0, false, "Load"},         {file_x, 1, false, "Save"},       {view_x, 0, true, "Line"},
+        {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Save"},       {view_x, 0, true, "Line"},
         {view_x, 1, false, "Image Header"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Statistics"},
         {edit_x, 0, false, "Settings"},     {edit_x, 1, false, "Properties"}, {edit_x, 2, false, "Qelm Background"},
     };
@@ -635,7 +635,7 @@ TEST_F(XControl, AutoloadGreysLoadOnlyWhileItFollowsAStatusFile)
         std::string environment;
         const char* first_item;  // the window the File menu's first choosable item shows
         const char* notice;      // written once the first load has looked for the status file
-    } cases[] = {{"-u XFORMSTATUSFILE", "Load", "XFORMSTATUSFILE not set"},
+    } cases[] = {{"-u XFORMSTATUSFILE", "Qelm Load", "XFORMSTATUSFILE not set"},
                  {"XFORMSTATUSFILE=" + shell_word(status), "Save", ""}};
     for (const auto& c : cases) {
         background_run run;  // no image is loaded, so the image window keeps its first title
@@ -645,7 +645,7 @@ TEST_F(XControl, AutoloadGreysLoadOnlyWhileItFollowsAStatusFile)
         if (*c.notice) {
             ASSERT_TRUE(wait_for_err(run, c.notice, 1, start_seconds)) << run.err();
         }
-        std::string load = find_window("^Load$"), shown = find_window(std::string("^") + c.first_item + "$");
+        std::string load = find_window("^Qelm Load$"), shown = find_window(std::string("^") + c.first_item + "$");
         ASSERT_FALSE(load.empty());
         ASSERT_FALSE(shown.empty());
         EXPECT_TRUE(choose_until_shown(control, file_x, 0, false, shown)) << c.environment;

@@ -1,0 +1,125 @@
+#include "ui/load/load_path.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "core/image.h"
+#include "core/load.h"
+#include "core/messages.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "peaks/predictions.h"
+#include "peaks/state.h"
+
+namespace {
+
+void trim_right(std::string& text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+}
+
+bool ends_with(const std::string& text, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+std::string last_component(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// An existing regular file through the image loader.
+int load_existing_image(const std::string& path)
+{
+    if (check_regular_file(path.c_str()) == -1) return -1;
+    return load_image(path.c_str(), main_image) == -1 ? -1 : 0;
+}
+
+}  // namespace
+
+bool build_load_path(const std::string& directory, const std::string& file, std::string& path)
+{
+    std::string dir = directory, name = file;
+    trim_right(dir);
+    trim_right(name);
+    if (dir.empty())
+        dir = "./";
+    else if (dir.back() != '/')
+        dir += '/';
+    path = !name.empty() && name[0] == '/' ? name : dir + name;
+    if (!path.empty() && path[0] == '~') expand_tilde(path);
+    return fits_name(path);
+}
+
+load_kind classify(const std::string& path)
+{
+    if (ends_with(path, ".param")) return load_kind::parameters;
+    if (ends_with(path, ".x") || ends_with(path, ".xx")) return load_kind::denzo;
+    if (ends_with(path, ".qel")) return load_kind::qel;
+    if (ends_with(path, ".geom")) return load_kind::geom;
+    if (last_component(path) == "peaks.file") return load_kind::dps_peaks;
+    return load_kind::image;
+}
+
+int load_path(const std::string& path)
+{
+    const char* p = path.c_str();
+    switch (classify(path)) {
+    case load_kind::parameters:
+        report_warning("Reading Parameter File: %s\n", p);
+        return 0;
+    case load_kind::denzo:
+        report_warning("Reading Denzo \".x\" File: %s\n", p);
+        return load_pred_file(p);
+    case load_kind::qel:
+        report_warning("Reading Qel \".qel\" File: %s\n", p);
+        return load_spot_file(p, pred_list, spot_kind_qel);
+    case load_kind::geom:
+        report_warning("Reading Geom \".geom\" File: %s\n", p);
+        pixelmap_filename[0] = '\0';
+        report_warning("CrystFEL format no longer supported.\n");
+        return -1;
+    case load_kind::dps_peaks:
+        report_warning("Reading DPS Peaks File: %s\n", p);
+        return load_spot_file(p, pred_list, spot_kind_dps);
+    case load_kind::image: break;
+    }
+    if (file_exists(p)) return load_existing_image(path);
+    const std::string compressed = path + ".Z";
+    if (fits_name(compressed) && file_exists(compressed.c_str())) {
+        if (check_regular_file(compressed.c_str()) == -1) return -1;
+        if (load_image(compressed.c_str(), main_image) != -1) return 0;
+        if (load_pred_file(compressed.c_str()) != -1) return 0;
+        return report_error("Unknown file type: %s", compressed.c_str());
+    }
+    return report_error("No such file: %s", p);
+}
+
+load_numbers settle_load_numbers(int group_value, int slab, int slabs)
+{
+    load_numbers n{group_value, slab, slabs, group_value < 1, slab < 1, slabs < 1};
+    if (n.reset_group) n.group = 1;
+    if (n.reset_slab) n.slab = 1;
+    if (n.reset_slabs) n.slabs = 1;
+    return n;
+}
+
+bool next_slab_in_file(int current, int step, int thickness, int total, int* next_slab)
+{
+    const long long next = static_cast<long long>(current) + step;
+    if (next + thickness > total || next < INT_MIN) return false;
+    *next_slab = int(next);
+    return true;
+}
+
+int saturating_add(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+}
