@@ -5,21 +5,13 @@
 #include <cstring>
 
 #include "display/pixel_bytes.h"
-#include "ui/image/overlay_trace_impl.h"
+#include "core/point_trace_impl.h"
 
 int make_line_points(int x0, int y0, int x1, int y1, overlay_point* out)
 {
     int n = 0;
     return trace_line(x0, y0, x1, y1, [&](int x, int y) { out[n++] = overlay_point{int16_t(x), int16_t(y)}; });
 }
-
-int make_circle_points(int x, int y, int radius, overlay_point* out)
-{
-    int n = 0;
-    return trace_circle(x, y, radius, [&](int px, int py) { out[n++] = overlay_point{int16_t(px), int16_t(py)}; });
-}
-
-int circle_points_bound(int radius) { return radius <= 0 ? 1 : 8 * radius + 2; }
 
 namespace {
 

@@ -14,13 +14,6 @@ struct overlay_point {
 // Returns the number written; 1 when the ends coincide.
 int make_line_points(int x0, int y0, int x1, int y1, overlay_point* out);
 
-// The points of Bresenham's circle of radius about (x, y), written to out
-// (room for circle_points_bound(radius) points): (x, y + r), (x, y - r), then
-// per step of the quadrant walk its mirror images. Radius 0 writes (x, y).
-// Returns the number written.
-int make_circle_points(int x, int y, int radius, overlay_point* out);
-int circle_points_bound(int radius);
-
 // qsort comparator putting points in the order of their screen angle about
 // the centre given to sort_points_by_angle: first the points below the centre
 // (by decreasing x), then those at or above it (by increasing x).

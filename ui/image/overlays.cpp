@@ -11,7 +11,7 @@
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/image/overlay_points.h"
-#include "ui/image/overlay_trace_impl.h"
+#include "core/point_trace_impl.h"
 #include "ui/image/coords.h"
 #include "ui/views/state.h"
 

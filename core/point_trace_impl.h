@@ -1,6 +1,6 @@
-// The point tracers behind make_line_points and make_circle_points, in int
-// coordinates and handing each point to put(x, y), so that the overlays can
-// leave out points beyond the 16-bit window coordinates before storing them.
+// Bresenham point tracers for lines and circles, in int coordinates, handing
+// each point to put(x, y): the overlays leave out points beyond the 16-bit
+// window coordinates before storing them; the circle tables store them all.
 #pragma once
 #include <cstdlib>
 
