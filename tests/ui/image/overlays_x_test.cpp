@@ -31,7 +31,7 @@ protected:
         session::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         init_fixed_colors();
-        fill_color_table(64);
+        fill_color_table(32);  // the 8-bit colormap is shared with the other tests' cells
         beam_x_px = beam_y_px = -1000;
     }
     void TearDown() override
