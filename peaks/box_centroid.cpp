@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/support/text_fields.h"
 #include "ui/views/state.h"
+#include "ui/views/views.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ int nearest(double v) { return int(std::rint(std::clamp(v, -2147483648.0, 214748
 void box_centroid(const int32_t* data, int width, int height, int x, int y, double* cx, double* cy, int box_w,
                   int box_h)
 {
-    if (box_w <= 0) box_w = get_text_int(cmass_box_x);
-    if (box_h <= 0) box_h = get_text_int(cmass_box_y);
+    if (box_w <= 0) box_w = statistics_box_field(cmass_box_x);
+    if (box_h <= 0) box_h = statistics_box_field(cmass_box_y);
     if (box_w <= 0 || box_h <= 0) {
         box_w = mag_region_w;
         box_h = mag_region_h;

@@ -7,7 +7,7 @@
 // pixels outside the image left out; a zero sum gives the box's centre. When
 // that result, rounded (halves to even), is another pixel, the centre of mass
 // of the same-sized box about the rounded result is returned instead. Box
-// sizes of 0 or less come from the Statistics window's box fields, and when
-// those give none from the magnified region.
+// sizes of 0 or less come from the Statistics window's box fields (11 while
+// the window does not exist), and when those give none from the magnified region.
 void box_centroid(const int32_t* data, int width, int height, int x, int y, double* cx, double* cy, int box_w,
                   int box_h);

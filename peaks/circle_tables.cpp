@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/point_trace_impl.h"
 #include "peaks/state.h"
 
 namespace {
@@ -17,49 +18,12 @@ constexpr int all_rooms()
 
 circle_point circle_pool[all_rooms()];  // the tables' points, one run per radius; never freed
 
-inline void put(circle_point*& p, int x, int y)
-{
-    *p++ = circle_point{int16_t(x), int16_t(y)};
-}
-
 }  // namespace
 
 int make_circle_points(int cx, int cy, int r, circle_point* points)
 {
-    circle_point* p = points;
-    if (r == 0) {
-        put(p, cx, cy);
-        return 1;
-    }
-    put(p, cx, cy + r);
-    put(p, cx, cy - r);
-    int u = 0, w = r, e = 2 - 2 * r;
-    while (w > 0) {
-        if ((e < 0 && 2 * (e + w) > 1) || e == 0 || (e > 0 && 2 * (e - u) <= 1)) {
-            u++;
-            w--;
-            e += 2 * (u - w) + 2;
-        } else if (e < 0) {
-            u++;
-            e += 2 * u + 1;
-        } else {
-            w--;
-            e -= 2 * w - 1;
-        }
-        if (w == 0) {
-            put(p, cx + u, cy);
-            put(p, cx - u, cy);
-        } else if (u == 0) {
-            put(p, cx, cy + w);
-            put(p, cx, cy - w);
-        } else {
-            put(p, cx + u, cy + w);
-            put(p, cx - u, cy + w);
-            put(p, cx + u, cy - w);
-            put(p, cx - u, cy - w);
-        }
-    }
-    return int(p - points);
+    int n = 0;
+    return trace_circle(cx, cy, r, [&](int x, int y) { points[n++] = circle_point{int16_t(x), int16_t(y)}; });
 }
 
 void init_circle_tables()

@@ -15,4 +15,5 @@ Widget textField_dps_isigma = nullptr;
 Widget textField_dps_nspots = nullptr;
 Widget textField_dps_minspacing = nullptr;
 
+Widget showPredtoggleButton = nullptr;
 Widget predWindow = nullptr;

@@ -38,4 +38,5 @@ extern Widget textField_dps_isigma;        // peak search: minimum I/sigma field
 extern Widget textField_dps_nspots;        // peak search: number of spots field; null until built
 extern Widget textField_dps_minspacing;    // peak search: minimum spot spacing field; null until built
 
+extern Widget showPredtoggleButton;  // the "Show Predictions" toggle; null until built
 extern Widget predWindow;         // top widget of the Predictions window

@@ -26,6 +26,7 @@
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"
+#include "ui/image/commands.h"
 #include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
 #include "ui/load/load_window.h"
@@ -145,6 +146,15 @@ void install_handlers()
         {&imageWindow, StructureNotifyMask, imageWindow_resizeCallback},
         {&image_drawingArea, ExposureMask, i_expose_func},
         {&image_shell, StructureNotifyMask, imageShell_mapCallback},
+        {&image_drawingArea, ButtonPressMask, i_buttonpress_win_func},
+        {&image_drawingArea, ButtonReleaseMask, i_buttonrelease_win_func},
+        {&image_drawingArea, Button1MotionMask, i_button1_motion_func},
+        {&image_drawingArea, Button2MotionMask, i_button2_motion_func},
+        {&image_drawingArea, Button3MotionMask, i_button3_motion_func},
+        {&image_drawingArea, PointerMotionMask, i_motion_win_func},
+        {&image_drawingArea, LeaveWindowMask, i_leave_win_func},
+        {&image_drawingArea, KeyPressMask, i_keypress_win_func},
+        {&magnify_drawingArea, KeyPressMask, i_keypress_win_func},
     };
     for (const handler_row& r : rows)
         if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);

@@ -14,6 +14,18 @@ struct overlay_point {
 // Returns the number written; 1 when the ends coincide.
 int make_line_points(int x0, int y0, int x1, int y1, overlay_point* out);
 
+// qsort comparator putting points in the order of their screen angle about
+// the centre given to sort_points_by_angle: first the points below the centre
+// (by decreasing x), then those at or above it (by increasing x).
+int compare_points_by_angle(const void* a, const void* b);
+// Sorts n points with compare_points_by_angle about (cx, cy).
+void sort_points_by_angle(overlay_point* points, int n, int cx, int cy);
+
+// Corners of the band of the given width (pixels) along (x0, y0)-(x1, y1):
+// A-, A+ about the start, B-, B+ about the end, half a width less one pixel
+// to each side, rounded by adding 0.5 and truncating.
+void band_corners(int x0, int y0, int x1, int y1, int width, int corners[4][2]);
+
 // A display picture as it lies in memory: rows of width pixels of
 // bytes_per_pixel (1, 2 or 4) bytes, in the X server's byte order.
 struct overlay_picture {

@@ -6,6 +6,22 @@
 extern double ring_point_x;  // the point clicked in ring mode 2, image pixels
 extern double ring_point_y;  // the point clicked in ring mode 2, image pixels
 
+// Pointer and key commands of the image area.
+extern char typed_position[256];  // digits and blanks typed over the picture (at most 255, terminated)
+extern int pan_press_x;           // window x of the last Button 1-3 press (the pan's anchor)
+extern int pan_press_y;           // window y of the last Button 1-3 press
+extern int panning;               // 1 from the first pan step until its release; blocks the wheel
+extern int image_button_down;     // 1 from a press in the image area until the next release there
+extern int rb_circle_x;           // circle tool centre, image-window pixels
+extern int rb_circle_y;
+extern int rb_radius;             // circle tool radius, image-window pixels
+extern int rb_press_x;            // where Button 1 went down for a circle tool
+extern int rb_press_y;
+extern int rb_line_x0;            // line tool start (the press), image-window pixels
+extern int rb_line_y0;
+extern int rb_line_x1;            // line tool end (the pointer)
+extern int rb_line_y1;
+
 // Character metrics of the ring-label font, measured on first use.
 struct ring_label_metrics {
     int measured;  // 1 once measured

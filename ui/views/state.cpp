@@ -2,6 +2,14 @@
 
 Widget cmass_box_x = nullptr;
 Widget cmass_box_y = nullptr;
+Widget cmass_x_pixels = nullptr;
+Widget cmass_y_pixels = nullptr;
+Widget cmass_x_mm = nullptr;
+Widget cmass_y_mm = nullptr;
+Widget stat_avg = nullptr;
+Widget stat_sdev = nullptr;
+Widget stat_min = nullptr;
+Widget stat_max = nullptr;
 Widget magnify_drawingArea = nullptr;
 Widget line_drawingArea = nullptr;
 int mag_width = 0;
@@ -28,6 +36,13 @@ Widget lineWindow = nullptr;
 
 int gl_lighting = 0;
 int gl_smooth = 0;
+double gl_pan_x = 0.0;
+double gl_pan_y = 0.0;
+int mag_circle_x = 0;
+int mag_circle_y = 0;
+int mag_radius = 0;
+int mag_press_x = 0;
+int mag_press_y = 0;
 int magnify_mode = 3;
 int adaptive_cells = 1;
 int magnification = 8;

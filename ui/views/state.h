@@ -7,6 +7,14 @@
 
 extern Widget cmass_box_x;          // Statistics box width field (pixels); null until built
 extern Widget cmass_box_y;          // Statistics box height field (pixels); null until built
+extern Widget cmass_x_pixels;       // Statistics centre of mass x, user pixels; null until built
+extern Widget cmass_y_pixels;       // Statistics centre of mass y, user pixels; null until built
+extern Widget cmass_x_mm;           // Statistics centre of mass x, user mm; null until built
+extern Widget cmass_y_mm;           // Statistics centre of mass y, user mm; null until built
+extern Widget stat_avg;             // Statistics box average; null until built
+extern Widget stat_sdev;            // Statistics box standard deviation; null until built
+extern Widget stat_min;             // Statistics box minimum; null until built
+extern Widget stat_max;             // Statistics box maximum; null until built
 extern Widget magnify_drawingArea;  // drawing area of the Magnify window; null until built
 extern Widget line_drawingArea;     // drawing area of the Line window; null until built
 extern int mag_width;               // Magnify drawing area width, pixels
@@ -34,6 +42,13 @@ extern Widget lineWindow;         // top widget of the Line window
 // The windows' choices (start values here: no option changes them).
 extern int gl_lighting;        // 3-D view lighting on
 extern int gl_smooth;          // 3-D view smooth shading on
+extern double gl_pan_x;        // 3-D view pan across, view units
+extern double gl_pan_y;        // 3-D view pan up, view units
+extern int mag_circle_x;       // Magnify circle tool centre, Magnify-window pixels
+extern int mag_circle_y;
+extern int mag_radius;         // Magnify circle tool radius, Magnify-window pixels
+extern int mag_press_x;        // where Button 1 went down in the Magnify window
+extern int mag_press_y;
 extern int magnify_mode;       // Magnify window view: 2 values, 3 pixels, 4 3-D
 extern int adaptive_cells;     // 1 sizes the values view's cells to their text
 extern int magnification;      // Magnify window's enlargement, 1 to 128

@@ -2,15 +2,28 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/support/text_fields.h"  // Widget
+
 // 1 while the Magnify window is shown (managed).
 int magnify_window_shown();
 
 // 1 while the Statistics window is shown (managed).
 int statistics_window_shown();
 
-// Refreshes the Statistics window for data at (x, y); (-1000, -1000) and mode 0
-// after a load: the whole image, no point.
-void update_statistics(const int32_t* data, int x, int y, int mode);
+// Fills the Statistics window for image pixel (x, y) of data (nx x ny):
+// centre of mass about it in user pixels and millimetres, and the average,
+// deviation and extremes of the box about it. -1000 for a coordinate stands
+// for the last point. With print set, prints to standard output the step from
+// the centre of mass of the previous printing call.
+void update_statistics(const int32_t* data, int x, int y, int print);
+
+// The size in a Statistics box field (cmass_box_x, cmass_box_y): its number,
+// or the start-up 11 while the window (and so the field) does not exist.
+int statistics_box_field(Widget field);
+
+// The magnified region in image pixels: top-left (x0, y0), w x h; 0 while the
+// Magnify window shows none.
+int magnified_region(int* x0, int* y0, int* w, int* h);
 
 // 1 while the Line window is shown (managed).
 int line_window_shown();

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include "peaks/circle_tables.h"
 
 namespace {
 
@@ -89,6 +93,67 @@ TEST(CrossGeometry, SizeAndCentreFollowTheScale)
         EXPECT_EQ(s.cx, 100 + c.offset) << c.scale;
         EXPECT_EQ(s.cy, 200 + c.offset) << c.scale;
         EXPECT_EQ(s.size, c.size) << c.scale;
+    }
+}
+
+// Sorted about the circle's centre, the outline runs by increasing screen
+// angle from just below the positive x direction through the bottom, the left
+// and the top, so that 5-point dashes follow the curve.
+TEST(ComparePointsByAngle, CircleOutlinesRunByScreenAngle)
+{
+    for (int r : {0, 1, 2, 7, 40}) {
+        SCOPED_TRACE(r);
+        std::vector<circle_point> raw(size_t(8 * r + 4));
+        raw.resize(size_t(make_circle_points(300, 200, r, raw.data())));
+        std::vector<overlay_point> p;
+        for (const circle_point& q : raw) p.push_back(overlay_point{q.x, q.y});
+        sort_points_by_angle(p.data(), int(p.size()), 300, 200);
+        auto angle = [](const overlay_point& q) {
+            double a = std::atan2(double(q.y - 200), double(q.x - 300));
+            return a > 0 ? a : a + 2 * M_PI;
+        };
+        for (size_t i = 1; i < p.size(); i++) EXPECT_LE(angle(p[i - 1]), angle(p[i]) + 1e-12) << i;
+        // Consecutive points of the sorted outline are neighbours.
+        for (size_t i = 1; i < p.size(); i++)
+            EXPECT_LE(std::max(std::abs(p[i].x - p[i - 1].x), std::abs(p[i].y - p[i - 1].y)), 1) << i;
+    }
+    // Points sharing a column: left of the centre the lower one first, right of it the upper one.
+    const struct {
+        overlay_point a, b;
+        int expected;  // sign of compare(a, b)
+    } ties[] = {
+        {{-1, 5}, {-1, 3}, -1}, {{-1, 3}, {-1, 5}, 1}, {{4, 3}, {4, 5}, -1}, {{4, -3}, {4, -5}, 1},
+        {{4, 3}, {-4, -3}, -1}, {{-4, -3}, {4, 3}, 1}, {{2, 2}, {2, 2}, 0},
+    };
+    sort_points_by_angle(nullptr, 0, 0, 0);
+    for (const auto& t : ties) {
+        int c = compare_points_by_angle(&t.a, &t.b);
+        EXPECT_EQ((c > 0) - (c < 0), t.expected) << t.a.x << "," << t.a.y << " vs " << t.b.x << "," << t.b.y;
+    }
+}
+
+// The corners A-, A+, B-, B+ of a band, half a width less one pixel to each
+// side of the line, rounded by adding 0.5 and truncating toward zero.
+TEST(BandCorners, HalfWidthAcrossTheLine)
+{
+    const struct {
+        int x0, y0, x1, y1, width;
+        int corners[4][2];
+    } cases[] = {
+        {10, 0, 10, 20, 5, {{8, 0}, {12, 0}, {8, 20}, {12, 20}}},        // vertical: across in x
+        {0, 10, 20, 10, 5, {{0, 8}, {0, 12}, {20, 8}, {20, 12}}},        // horizontal: across in y
+        {0, 0, 10, 10, 5, {{0, 1}, {1, 0}, {9, 11}, {11, 9}}},           // diagonal, -0.91 truncates to 0
+        {10, 0, 10, 20, 4, {{9, 0}, {12, 0}, {9, 20}, {12, 20}}},        // half-width 1.5
+        {5, 5, 5, 5, 3, {{4, 5}, {6, 5}, {4, 5}, {6, 5}}},               // a point counts as vertical
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1 << " w" << c.width);
+        int got[4][2];
+        band_corners(c.x0, c.y0, c.x1, c.y1, c.width, got);
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(got[i][0], c.corners[i][0]) << "corner " << i;
+            EXPECT_EQ(got[i][1], c.corners[i][1]) << "corner " << i;
+        }
     }
 }
 
