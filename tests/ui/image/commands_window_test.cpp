@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -229,9 +228,11 @@ TEST_P(XCommands, Button2AndButtons1And3MoveThePictureByTheDrag)
 std::vector<std::pair<double, double>> measuring_points(const std::string& err)
 {
     std::vector<std::pair<double, double>> points;
-    std::regex line(R"(Point #\d \(([-0-9.]+),([-0-9.]+)\))");
-    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it)
-        points.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+    for (size_t at = err.find("Point #"); at != std::string::npos; at = err.find("Point #", at + 1)) {
+        int n = 0;
+        double x = 0, y = 0;
+        if (std::sscanf(err.c_str() + at, "Point #%d (%lf,%lf)", &n, &x, &y) == 3) points.push_back({x, y});
+    }
     return points;
 }
 
