@@ -324,9 +324,6 @@ TEST_P(XCommands, TypedPositionAndKeys)
     xdotool("type --delay 20 100,200");
     xdotool("key Return");
     EXPECT_TRUE(window_visible("Magnify", start_seconds));
-    move_to(100, 100);
-    xdotool("type f");
-    EXPECT_TRUE(window_visible("Load", start_seconds));
     // The line tool is the start-up tool: Right moves the pointer one pixel.
     move_to(100, 100);
     std::string before = xdotool("getmouselocation");
@@ -338,6 +335,10 @@ TEST_P(XCommands, TypedPositionAndKeys)
         moved = std::atoi(now.substr(now.find("x:") + 2).c_str()) == x0 + 1;
     }
     EXPECT_TRUE(moved);
+    // Last, as the Load window it maps lies over the picture.
+    move_to(100, 100);
+    xdotool("type f");
+    EXPECT_TRUE(window_visible("Qelm Load", start_seconds));
     std::string err = v.run.err();
     EXPECT_NE(err.find("\nf - Raise File Load Window\nh - Adjust histogram contrast (Image Window)\n"
                        "m - Adjust histogram contrast (Magnify Window)\np - Toggle prediction display on / off\n"
