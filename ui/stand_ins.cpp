@@ -29,7 +29,6 @@
 #include "ui/views/statistics_window.h"
 #include "ui/views/xstate.h"
 
-Widget create_settings_window(Widget p) { return settingWindow = make_empty_dialog(p, "settingWindow", "Settings"); }
 Widget create_properties_window(Widget p)
 {
     return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
