@@ -220,6 +220,7 @@ void install_window_hooks()
     hooks.refresh_after_header = refresh_after_header;
     hooks.image_shown = image_shown;
     hooks.follow_prediction = load_next_prediction;
+    hooks.show_image_header = show_info_window;
 
     display_hooks.draw_rings = draw_rings;
     display_hooks.draw_beam_center = draw_beam_center;

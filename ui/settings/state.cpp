@@ -19,6 +19,9 @@ Widget fixsettingstoggleButton5 = nullptr;
 Widget toggle_beam_center_mm = nullptr;
 Widget toggle_beam_center_pixels = nullptr;
 Widget infoWindow = nullptr;
+Widget ScrolledinfoWindow = nullptr;
+Widget infotext = nullptr;
+Widget infolist = nullptr;
 
 Widget settingWindow = nullptr;
 

@@ -24,6 +24,9 @@ extern Widget fixsettingstoggleButton5;    // Fix toggle of two-theta; null unti
 extern Widget toggle_beam_center_mm;       // beam centre in millimetres; null until built
 extern Widget toggle_beam_center_pixels;   // beam centre in pixels; null until built
 extern Widget infoWindow;                  // top widget of the Info window; null until built
+extern Widget ScrolledinfoWindow;          // the Info window's text view; null until built
+extern Widget infotext;                    // the Info window's header text; null until built
+extern Widget infolist;                    // the Info window's HDF5 item list; null until built
 
 extern Widget settingWindow;      // top widget of the Settings window
 

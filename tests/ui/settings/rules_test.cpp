@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
-#include "hdf5/dataset.h"
+#include "hdf5/header_lines.h"
 
 namespace {
 
