@@ -1,0 +1,137 @@
+// The Settings and Info windows in the real viewer: their place and size,
+// the values shown, the refusal of bad typed values and the HDF5 item list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/ui/viewer_window.h"
+
+namespace {
+
+using namespace xviewer;
+
+constexpr int view_x = 124, edit_x = 222;  // the Control window's menu cascades
+
+class XSettings : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = qelm_run::run_stem("settings_fx");
+        std::system(("mkdir -p " + shell_word(dir)).c_str());
+        ASSERT_EQ(std::system(("/usr/bin/python3 " + shell_word(std::string(QELM_SOURCE_DIR) +
+                                                                 "/tests/fixtures/settings_fixtures.py") +
+                               " " + shell_word(dir))
+                                  .c_str()),
+                  0);
+    }
+    static std::string dir;
+};
+std::string XSettings::dir;
+
+struct geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+
+geometry window_geometry(const std::string& id)
+{
+    geometry g;
+    std::string out = command_output("xdotool getwindowgeometry " + id);
+    std::sscanf(out.c_str() + out.find("Position:"), "Position: %d,%d", &g.x, &g.y);
+    std::sscanf(out.c_str() + out.find("Geometry:"), "Geometry: %dx%d", &g.width, &g.height);
+    return g;
+}
+
+int screen_width()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    int width = DisplayWidth(d, DefaultScreen(d));
+    XCloseDisplay(d);
+    return width;
+}
+
+void run(const std::string& command) { std::system((command + " >/dev/null 2>&1").c_str()); }
+
+// Chooses a menu entry by the keyboard until the named window is viewable.
+std::string open_window(const std::string& control, int cascade_x, int downs, const std::string& title)
+{
+    for (int attempt = 0; attempt < 4; attempt++) {
+        run("xdotool windowfocus " + control);
+        run("xdotool mousemove --window " + control + " " + std::to_string(cascade_x) + " 38 click 1");
+        std::string keys = "xdotool key";
+        for (int i = 0; i < downs; i++) keys += " Down";
+        run(keys + " Return");
+        std::string id = command_output("timeout 10 xdotool search --sync --onlyvisible --name " +
+                                        shell_word("^" + title + "$") + " | head -1");
+        if (!id.empty()) return id;
+        run("xdotool key Escape Escape");
+    }
+    return "";
+}
+
+// Replaces a field's text (the field at x, y of the window) and presses Enter.
+void type_into(const std::string& window, int x, int y, const std::string& text)
+{
+    run("xdotool windowfocus " + window);
+    run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    run("xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+        "BackSpace BackSpace BackSpace");
+    if (!text.empty()) run("xdotool type --delay 20 -- " + shell_word(text));  // "--": a text may begin with "-"
+    run("xdotool key Return");
+}
+
+TEST_F(XSettings, WindowsTakeTheirPlaceAndSize)
+{
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-twotheta", "12", dir + "/geometry.img"}, "^Qelm - .*geometry"));
+    ASSERT_TRUE(wait_for_err(v.run, "Scale factor", 1, picture_seconds)) << v.run.err();
+    std::string control = find_window("^Qelm Control$");
+    std::string settings = open_window(control, edit_x, 0, "Qelm Settings");
+    ASSERT_FALSE(settings.empty()) << v.run.err();
+    const geometry s = window_geometry(settings);
+    EXPECT_EQ(s.width, 1083);
+    EXPECT_EQ(s.height, 1266);
+    EXPECT_EQ(s.x, (screen_width() - 2220) / 3 * 3);
+    EXPECT_EQ(s.y, 780);
+    std::string info = open_window(control, view_x, 1, "Qelm Info");
+    ASSERT_FALSE(info.empty()) << v.run.err();
+    const geometry i = window_geometry(info);
+    EXPECT_EQ(i.width, 1101);
+    EXPECT_EQ(i.height, 966);
+}
+
+TEST_F(XSettings, BadTypedDistancesAreRefused)
+{
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {dir + "/geometry.img"}, "^Qelm - .*geometry"));
+    ASSERT_TRUE(wait_for_err(v.run, "Distance: 250 mm", 1, picture_seconds)) << v.run.err();
+    std::string settings = open_window(find_window("^Qelm Control$"), edit_x, 0, "Qelm Settings");
+    ASSERT_FALSE(settings.empty()) << v.run.err();
+    const struct {
+        const char* text;
+        const char* message;
+    } rows[] = {
+        {"-5", "Bad distance \"-5\": kept 250"},
+        {"", "Bad distance \"\": kept 250"},
+        {"1e999", "Bad distance \"1e999\": kept 250"},
+    };
+    for (const auto& r : rows) {
+        type_into(settings, 550, 154, r.text);
+        EXPECT_TRUE(wait_for_err(v.run, r.message, 1, 20)) << r.text << "\n" << v.run.err();
+    }
+}
+
+TEST_F(XSettings, DoubleClickInTheHdf5ListChoosesTheDataset)
+{
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {dir + "/two.h5"}, "^Qelm - .*two"));
+    ASSERT_TRUE(wait_for_err(v.run, "64 x 48 pixels", 1, picture_seconds)) << v.run.err();
+    std::string info = open_window(find_window("^Qelm Control$"), view_x, 1, "Qelm Info");
+    ASSERT_FALSE(info.empty()) << v.run.err();
+    // Lines: "/", "/entry/", "/entry/a ...", "/entry/b ..." from the list's top.
+    for (int attempt = 0; attempt < 4 && !wait_for_err(v.run, "40 x 30 pixels", 1, 5); attempt++)
+        run("xdotool mousemove --window " + info + " 200 172 click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(wait_for_err(v.run, "40 x 30 pixels", 1, 20)) << v.run.err();
+}
+
+}  // namespace
