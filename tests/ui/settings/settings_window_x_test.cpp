@@ -10,7 +10,7 @@ namespace {
 
 using namespace xviewer;
 
-constexpr int view_x = 124, edit_x = 222;  // the Control window's menu cascades
+constexpr int file_x = 37, view_x = 124, edit_x = 222;  // the Control window's menu cascades
 
 class XSettings : public testing::Test {
 protected:
@@ -119,6 +119,40 @@ TEST_F(XSettings, BadTypedDistancesAreRefused)
         type_into(settings, 550, 154, r.text);
         EXPECT_TRUE(wait_for_err(v.run, r.message, 1, 20)) << r.text << "\n" << v.run.err();
     }
+}
+
+void click_at(const std::string& window, int x, int y)
+{
+    run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+// Reloads the current file with the Load window's Load button until the
+// load's distance line has come n times.
+bool reload_until(const std::string& load, const background_run& r, const std::string& text, int n)
+{
+    for (int attempt = 0; attempt < 4; attempt++) {
+        click_at(load, 661, 525);
+        if (wait_for_err(r, text, n, 10)) return true;
+    }
+    return false;
+}
+
+TEST_F(XSettings, FixedDistanceIsKeptOverLoads)
+{
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {dir + "/geometry.img"}, "^Qelm - .*geometry"));
+    ASSERT_TRUE(wait_for_err(v.run, "Distance: 250 mm", 1, picture_seconds)) << v.run.err();
+    const std::string control = find_window("^Qelm Control$");
+    const std::string settings = open_window(control, edit_x, 0, "Qelm Settings");
+    ASSERT_FALSE(settings.empty()) << v.run.err();
+    type_into(settings, 550, 154, "200");
+    click_at(settings, 930, 156);  // the distance's Fix toggle
+    const std::string load = open_window(control, file_x, 0, "Qelm Load");
+    ASSERT_FALSE(load.empty()) << v.run.err();
+    EXPECT_TRUE(reload_until(load, v.run, "Distance: 200 mm", 1)) << v.run.err();
+    run("xdotool windowfocus " + settings);
+    click_at(settings, 930, 156);
+    EXPECT_TRUE(reload_until(load, v.run, "Distance: 250 mm", 2)) << v.run.err();
 }
 
 TEST_F(XSettings, DoubleClickInTheHdf5ListChoosesTheDataset)
