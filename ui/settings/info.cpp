@@ -25,6 +25,7 @@
 #include "hdf5/reader.h"
 #include "ui/control/build.h"
 #include "ui/load/callbacks.h"
+#include "ui/settings/build_args.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/rules.h"
 #include "ui/settings/state.h"
@@ -38,13 +39,6 @@ using args = control_args;
 constexpr int hdf5_type = 20;         // file_type of HDF5 images
 constexpr size_t display_line = 1023; // characters of a list line shown
 XmFontList list_fonts = nullptr;      // "MY_FONT" and "MY_BOLD_FONT"; made at the first filling
-
-int dialog_position(int value) { return value / 3 * 3; }
-
-void put_geometry(args& a, int x, int y, int width, int height)
-{
-    put(a, XmNx, x), put(a, XmNy, y), put(a, XmNwidth, width), put(a, XmNheight, height);
-}
 
 Widget create_form(Widget parent)
 {
@@ -134,24 +128,16 @@ Widget build_list(Widget form)
     return pane;
 }
 
-void attach(Widget w, std::initializer_list<std::pair<const char*, XtArgVal>> values)
-{
-    args a;
-    begin_args(a, w);
-    for (const auto& v : values) put(a, v.first, v.second);
-    set_values(w, a);
-}
-
 void attach_children(Widget close, Widget pane)
 {
     const XtArgVal form = XmATTACH_FORM;
-    attach(close, {{XmNtopAttachment, XmATTACH_NONE}, {XmNbottomAttachment, form}, {XmNbottomOffset, 21},
+    set_resources(close, {{XmNtopAttachment, XmATTACH_NONE}, {XmNbottomAttachment, form}, {XmNbottomOffset, 21},
                    {XmNleftAttachment, XmATTACH_POSITION}, {XmNleftPosition, 41}, {XmNleftOffset, 0}});
-    attach(ScrolledinfoWindow, {{XmNtopAttachment, form}, {XmNtopOffset, 30}, {XmNbottomAttachment, form},
+    set_resources(ScrolledinfoWindow, {{XmNtopAttachment, form}, {XmNtopOffset, 30}, {XmNbottomAttachment, form},
                                 {XmNbottomOffset, 141}, {XmNleftAttachment, form}, {XmNleftOffset, 30},
                                 {XmNrightAttachment, form}, {XmNrightOffset, 30}});
     // The list pane's left side names no widget: it is held by the form.
-    attach(pane, {{XmNtopAttachment, form}, {XmNtopOffset, 33}, {XmNbottomAttachment, form}, {XmNbottomOffset, 123},
+    set_resources(pane, {{XmNtopAttachment, form}, {XmNtopOffset, 33}, {XmNbottomAttachment, form}, {XmNbottomOffset, 123},
                   {XmNleftAttachment, form}, {XmNleftOffset, 18}, {XmNrightAttachment, form}, {XmNrightOffset, 30}});
 }
 

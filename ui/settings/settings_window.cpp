@@ -17,6 +17,7 @@
 #include "ui/control/build.h"
 #include "ui/control/control_window.h"
 #include "ui/image/image_window_x.h"
+#include "ui/settings/build_args.h"
 #include "ui/settings/callbacks.h"
 #include "ui/settings/state.h"
 #include "ui/support/converters.h"
@@ -24,16 +25,6 @@
 namespace {
 
 using args = control_args;
-
-int dialog_position(int value) { return value / 3 * 3; }
-
-void put_geometry(args& a, int x, int y, int width, int height)
-{
-    put(a, XmNx, x);
-    put(a, XmNy, y);
-    if (width) put(a, XmNwidth, width);
-    if (height) put(a, XmNheight, height);
-}
 
 void put_papaya(args& a)
 {
