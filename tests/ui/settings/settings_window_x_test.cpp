@@ -2,7 +2,11 @@
 // the values shown, the refusal of bad typed values and the HDF5 item list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/ui/viewer_window.h"
 
@@ -153,6 +157,49 @@ TEST_F(XSettings, FixedDistanceIsKeptOverLoads)
     run("xdotool windowfocus " + settings);
     click_at(settings, 930, 156);
     EXPECT_TRUE(reload_until(load, v.run, "Distance: 250 mm", 2)) << v.run.err();
+}
+
+long modified_ns(const std::string& path)
+{
+    struct stat st = {};
+    if (stat(path.c_str(), &st) != 0) return -1;
+    return long(st.st_mtim.tv_sec) * 1000000000L + st.st_mtim.tv_nsec;
+}
+
+// Waits until the file's text begins with prefix.
+bool file_begins(const std::string& path, const std::string& prefix, double seconds)
+{
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        if (read_all(path).compare(0, prefix.size(), prefix) == 0) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+    }
+}
+
+TEST_F(XSettings, CommandLineBeamCentreStaysUnderAnotherOriginAndArrowsStepIt)
+{
+    const std::string own = qelm_run::run_stem("settings_beam");  // a directory of its own: the file is per directory
+    run("mkdir -p " + shell_word(own) + " && cp " + shell_word(dir + "/geometry.img") + " " + shell_word(own));
+    const std::string file = own + "/.qelm_beam_center";
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-scan_origin_px", "LR", "-beam_center_pixels", "100", "200", own + "/geometry.img"},
+                             "^Qelm - .*geometry"));
+    ASSERT_TRUE(wait_for_err(v.run, "Scale factor", 1, picture_seconds)) << v.run.err();
+    const std::string settings = open_window(find_window("^Qelm Control$"), edit_x, 0, "Qelm Settings");
+    ASSERT_FALSE(settings.empty()) << v.run.err();
+    run("xdotool windowfocus " + settings);
+    click_at(settings, 300, 854);
+    run("xdotool key Return");  // Enter in X with its text as shown
+    ASSERT_TRUE(file_begins(file, "100 200 ", 20)) << read_all(file) << "\n" << v.run.err();
+    // Passing the pointer over the window without typing rewrites nothing.
+    const long before = modified_ns(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int y : {100, 400, 700, 1000}) click_at(settings, 40, y);
+    run("xdotool mousemove --window " + settings + " 2000 10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(modified_ns(file), before) << read_all(file);
+    click_at(settings, 561, 900);  // the right arrow: one image pixel along x
+    EXPECT_TRUE(file_begins(file, "101 200 ", 20)) << read_all(file);
 }
 
 TEST_F(XSettings, DoubleClickInTheHdf5ListChoosesTheDataset)
