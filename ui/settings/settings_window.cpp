@@ -5,7 +5,6 @@
 
 #include <Xm/ArrowB.h>
 #include <Xm/BulletinB.h>
-#include <Xm/DialogS.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
@@ -170,11 +169,8 @@ void beam_arrow(Widget parent, const char* name, int x, int y, int direction, in
 
 Widget create_board(Widget parent)
 {
+    Widget shell = create_dialog_shell(parent, "qelmSetting", "Qelm Settings", 486, 462, 1083, 1266);
     args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Settings"));
-    put_geometry(a, 486, 462, 1083, 1266);
-    Widget shell = XtCreatePopupShell("qelmSetting", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
     begin_args(a, shell);
     put_papaya(a);
     put(a, XmNautoUnmanage, False);
