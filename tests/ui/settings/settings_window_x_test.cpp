@@ -183,6 +183,22 @@ bool reload_until(const std::string& load, const background_run& r, const std::s
     return false;
 }
 
+// Starts the viewer on the geometry fixture and, once loaded, opens the
+// Settings and Load windows.
+testing::AssertionResult start_geometry(viewer& v, const std::string& dir, std::string* settings, std::string* load)
+{
+    if (!start_viewer(v, {dir + "/geometry.img"}, "^Qelm - .*geometry"))
+        return testing::AssertionFailure() << "no image window";
+    if (!wait_for_err(v.run, "Distance: 250 mm", 1, picture_seconds))
+        return testing::AssertionFailure() << "no load: " << v.run.err();
+    const std::string control = find_window("^Qelm Control$");
+    *settings = open_window(control, edit_x, 0, "Qelm Settings");
+    *load = open_window(control, file_x, 0, "Qelm Load");
+    if (settings->empty() || load->empty())
+        return testing::AssertionFailure() << "a window did not open: " << v.run.err();
+    return testing::AssertionSuccess();
+}
+
 TEST_F(XSettings, WindowsTakeTheirPlaceAndSizeAndShowTheStartValues)
 {
     viewer v;
@@ -222,11 +238,8 @@ TEST_F(XSettings, WindowsTakeTheirPlaceAndSizeAndShowTheStartValues)
 TEST_F(XSettings, BadTypedDistancesAreRefusedAndTheFixedLoadKeepsTheOldOne)
 {
     viewer v;
-    ASSERT_TRUE(start_viewer(v, {dir + "/geometry.img"}, "^Qelm - .*geometry"));
-    ASSERT_TRUE(wait_for_err(v.run, "Distance: 250 mm", 1, picture_seconds)) << v.run.err();
-    const std::string control = find_window("^Qelm Control$");
-    std::string settings = open_window(control, edit_x, 0, "Qelm Settings");
-    ASSERT_FALSE(settings.empty()) << v.run.err();
+    std::string settings, load;
+    ASSERT_TRUE(start_geometry(v, dir, &settings, &load));
     const struct {
         const char* text;
         const char* message;
@@ -242,21 +255,14 @@ TEST_F(XSettings, BadTypedDistancesAreRefusedAndTheFixedLoadKeepsTheOldOne)
     std::string shown;
     EXPECT_TRUE(field_shows(settings, distance_field, "250.000", &shown)) << shown;  // the old text is back
     click_at(settings, fix_distance_box);
-    const std::string load = open_window(control, file_x, 0, "Qelm Load");
-    ASSERT_FALSE(load.empty()) << v.run.err();
     EXPECT_TRUE(reload_until(load, v.run, "Distance: 250 mm", 2)) << v.run.err();
 }
 
 TEST_F(XSettings, FixedDistanceIsKeptOverLoadsAndAPressReleasedOutsideChangesNothing)
 {
     viewer v;
-    ASSERT_TRUE(start_viewer(v, {dir + "/geometry.img"}, "^Qelm - .*geometry"));
-    ASSERT_TRUE(wait_for_err(v.run, "Distance: 250 mm", 1, picture_seconds)) << v.run.err();
-    const std::string control = find_window("^Qelm Control$");
-    const std::string settings = open_window(control, edit_x, 0, "Qelm Settings");
-    ASSERT_FALSE(settings.empty()) << v.run.err();
-    const std::string load = open_window(control, file_x, 0, "Qelm Load");
-    ASSERT_FALSE(load.empty()) << v.run.err();
+    std::string settings, load;
+    ASSERT_TRUE(start_geometry(v, dir, &settings, &load));
     // A press on Fix released outside it: neither the toggle nor the flag changes.
     type_and_enter(settings, distance_field, "200");
     press_released_outside(settings, fix_distance_box);
@@ -274,13 +280,8 @@ TEST_F(XSettings, FixedDistanceIsKeptOverLoadsAndAPressReleasedOutsideChangesNot
 TEST_F(XSettings, LeavingTheWindowTakesATypedDistance)
 {
     viewer v;
-    ASSERT_TRUE(start_viewer(v, {dir + "/geometry.img"}, "^Qelm - .*geometry"));
-    ASSERT_TRUE(wait_for_err(v.run, "Distance: 250 mm", 1, picture_seconds)) << v.run.err();
-    const std::string control = find_window("^Qelm Control$");
-    const std::string settings = open_window(control, edit_x, 0, "Qelm Settings");
-    ASSERT_FALSE(settings.empty()) << v.run.err();
-    const std::string load = open_window(control, file_x, 0, "Qelm Load");
-    ASSERT_FALSE(load.empty()) << v.run.err();
+    std::string settings, load;
+    ASSERT_TRUE(start_geometry(v, dir, &settings, &load));
     click_at(settings, fix_distance_box);
     type_into(settings, distance_field, "300");  // no Enter
     run("xdotool mousemove --window " + settings + " 2000 10");
