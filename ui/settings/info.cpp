@@ -7,7 +7,6 @@
 #include <Xm/Form.h>
 #include <Xm/List.h>
 #include <Xm/PanedW.h>
-#include <Xm/PushB.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/Text.h>
 
@@ -57,24 +56,6 @@ Widget create_form(Widget parent)
     put(a, XmNdefaultPosition, False);
     put(a, XmNwidth, 1101), put(a, XmNheight, 966);
     return make_widget(XmCreateForm, shell, "infoWindow", a, false);
-}
-
-Widget build_close(Widget form)
-{
-    args a;
-    begin_args(a, form);
-    put_label(a, "Close");
-    put(a, XmNtraversalOn, False);
-    put(a, XmNrecomputeSize, False);
-    put_geometry(a, 450, 843, 165, 102);
-    put_colour(a, XmNbackground, "Peach Puff");
-    put_colour(a, XmNtopShadowColor, "White");
-    put_colour(a, XmNbottomShadowColor, "Gray40");
-    put_colour(a, XmNforeground, "Black");
-    put_label_resource(a);
-    Widget w = make_widget(XmCreatePushButton, form, "pushButton28", a);
-    XtAddCallback(w, XmNactivateCallback, info_close_activateCb, nullptr);
-    return w;
 }
 
 void build_text(Widget form)
@@ -185,7 +166,7 @@ Widget create_info_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     infoWindow = create_form(parent);
-    Widget close = build_close(infoWindow);
+    Widget close = make_close_button(infoWindow, "pushButton28", 450, 843, true, info_close_activateCb);
     build_text(infoWindow);
     Widget pane = build_list(infoWindow);
     attach_children(close, pane);

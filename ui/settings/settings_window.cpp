@@ -6,7 +6,6 @@
 #include <Xm/ArrowB.h>
 #include <Xm/BulletinB.h>
 #include <Xm/Label.h>
-#include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
@@ -209,18 +208,7 @@ void build_fix_column_and_switches(Widget window)
     smallspotstoggleButton = check(window, "smallspotstoggleButton", "Small Spots", 117, 1080, 360, smallspots_armCb);
     weakdatatoggleButton = check(window, "weakdatatoggleButton", "Weak Data", 477, 1080, 360, weakdata_armCb);
     fixsettingstoggleButton = check(window, "fixsettingstoggleButton", "Fix Contrast", 117, 1155, 360, fix_contrast_cb);
-    args a;
-    begin_args(a, window);
-    put_label(a, "Close");
-    put_geometry(a, 855, 1128, 165, 102);
-    put(a, XmNtraversalOn, False);
-    put_colour(a, XmNbackground, "Peach Puff");
-    put_colour(a, XmNforeground, "Black");
-    put_colour(a, XmNtopShadowColor, "White");
-    put_colour(a, XmNbottomShadowColor, "Gray40");
-    put_label_resource(a);
-    Widget close = make_widget(XmCreatePushButton, window, "pushButton19", a);
-    XtAddCallback(close, XmNactivateCallback, settings_close_activateCb, nullptr);
+    make_close_button(window, "pushButton19", 855, 1128, false, settings_close_activateCb);
 }
 
 void build_beam_group(Widget window)
