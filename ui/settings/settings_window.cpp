@@ -59,7 +59,19 @@ Widget board(Widget parent, const char* name, int x, int y, int width, int heigh
     return make_widget(XmCreateBulletinBoard, parent, name, a);
 }
 
-// A check-box toggle; a Fix toggle when text is empty. The callback runs on the state it ends in.
+// The toggles' common colours and label; the callback runs on the state the toggle ends in.
+Widget finish_toggle(Widget parent, const char* name, args& a, XtCallbackProc cb)
+{
+    put_papaya(a);
+    put_colour(a, XmNtopShadowColor, "White");
+    put_colour(a, XmNbottomShadowColor, "Gray40");
+    put_label_resource(a);
+    Widget w = make_widget(XmCreateToggleButton, parent, name, a);
+    XtAddCallback(w, XmNvalueChangedCallback, cb, nullptr);
+    return w;
+}
+
+// A check-box toggle; a Fix toggle when text is empty.
 Widget check(Widget parent, const char* name, const char* text, int x, int y, int width, XtCallbackProc cb)
 {
     const bool fix = !*text;
@@ -81,13 +93,7 @@ Widget check(Widget parent, const char* name, const char* text, int x, int y, in
     put(a, XmNmarginLeft, 72);
     put(a, XmNmarginTop, fix ? 27 : 9);
     put(a, XmNmarginBottom, fix ? 30 : 12);
-    put_papaya(a);
-    put_colour(a, XmNtopShadowColor, "White");
-    put_colour(a, XmNbottomShadowColor, "Gray40");
-    put_label_resource(a);
-    Widget w = make_widget(XmCreateToggleButton, parent, name, a);
-    XtAddCallback(w, XmNvalueChangedCallback, cb, nullptr);
-    return w;
+    return finish_toggle(parent, name, a, cb);
 }
 
 Widget text_field(Widget parent, const char* name, int x, int y, XtCallbackProc activate)
@@ -141,13 +147,7 @@ Widget radio(Widget box, const char* name, const char* text, int data, bool set,
     put_colour(a, XmNselectColor, "#729fff");
     put(a, XmNhighlightThickness, 0);
     put(a, XmNmarginHeight, 6);
-    put_papaya(a);
-    put_colour(a, XmNtopShadowColor, "White");
-    put_colour(a, XmNbottomShadowColor, "Gray40");
-    put_label_resource(a);
-    Widget w = make_widget(XmCreateToggleButton, box, name, a);
-    XtAddCallback(w, XmNvalueChangedCallback, cb, nullptr);
-    return w;
+    return finish_toggle(box, name, a, cb);
 }
 
 void beam_arrow(Widget parent, const char* name, int x, int y, int direction, int data, XtCallbackProc cb)
