@@ -277,16 +277,20 @@ TEST_F(XSettings, FixedDistanceIsKeptOverLoadsAndAPressReleasedOutsideChangesNot
     EXPECT_TRUE(reload_until(load, v.run, "Distance: 250 mm", 3)) << v.run.err();
 }
 
-TEST_F(XSettings, LeavingTheWindowTakesATypedDistance)
+TEST_F(XSettings, LeavingTheWindowTakesTypedFieldsAndRefusesABadOneAlone)
 {
     viewer v;
     std::string settings, load;
     ASSERT_TRUE(start_geometry(v, dir, &settings, &load));
     click_at(settings, fix_distance_box);
-    type_into(settings, distance_field, "300");  // no Enter
+    type_into(settings, wavelength_field, "-1");  // no Enter in either field
+    type_into(settings, distance_field, "300");
     run("xdotool mousemove --window " + settings + " 2000 10");
+    EXPECT_TRUE(wait_for_err(v.run, "Bad wavelength \"-1\": kept 0.9795", 1, 20)) << v.run.err();
+    std::string shown;
+    EXPECT_TRUE(field_shows(settings, wavelength_field, "0.97950", &shown)) << shown;
     EXPECT_TRUE(reload_until(load, v.run, "Distance: 300 mm", 1)) << v.run.err();
-    EXPECT_EQ(v.run.err().find("Bad "), std::string::npos) << v.run.err();
+    EXPECT_EQ(v.run.err().find("Bad distance"), std::string::npos) << v.run.err();
 }
 
 TEST_F(XSettings, RingsFollowAnEnteredWavelengthButNotAnEnteredPixelSize)
