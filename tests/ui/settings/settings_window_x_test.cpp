@@ -408,14 +408,18 @@ TEST_F(XSettings, CommandLineBeamCentreUnderAnotherOriginWithArrowsAndUnits)
     ASSERT_TRUE(file_begins(file, "101 200 ", 20)) << read_all(file);
     EXPECT_TRUE(field_shows(settings, beam_x_field, "154", &shown)) << shown;
     run("xdotool windowraise " + settings + " mousemove --window " + settings + " " + std::to_string(right_arrow.x) +
-        " " + std::to_string(right_arrow.y) + " mousedown 1");
+        " " + std::to_string(right_arrow.y));
+    const auto pressed = std::chrono::steady_clock::now();  // no later than the press
+    run("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     run("xdotool mouseup 1");
+    const double held_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const int held = centre_x(file) - 101;
     RecordProperty("held_steps", held);
-    EXPECT_GE(held, 4);  // at the press, after 250 ms, then every 50 ms: about 16 when idle
-    EXPECT_LE(held, 17);
+    // At the press, after 250 ms, then every 50 ms after a step: 16 in 1 s on an idle machine.
+    EXPECT_GE(held, 4);
+    EXPECT_LE(held, 2 + int((held_seconds - 0.25) / 0.05)) << held_seconds << " s";
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_EQ(centre_x(file) - 101, held) << "the repeat went on after the release";
 }
