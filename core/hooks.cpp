@@ -48,6 +48,7 @@ core_hooks do_nothing_hooks()
     h.refresh_after_header = nothing;
     h.image_shown = no_record;
     h.follow_prediction = no_names;
+    h.show_image_header = nothing;
     return h;
 }
 

@@ -40,6 +40,7 @@ struct core_hooks {
     void (*refresh_after_header)();         // windows that show the header and the colour bar
     void (*image_shown)(image_record& record);  // Statistics window, border, icon
     void (*follow_prediction)(const char* previous, const char* path);  // next prediction file
+    void (*show_image_header)();            // the Info window with the current header (HDF5 choice)
 };
 
 // The installed hooks (do-nothing defaults until the windows install theirs).

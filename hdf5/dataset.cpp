@@ -80,7 +80,10 @@ int has_image_dims(const char* line)
 {
     const char* p = std::strchr(line, '=');
     if (!p) return 0;
-    p = skip_number(skip_blanks(p + 1));
+    while (*p == '=') ++p;
+    // The header writes " = " before the dimensions: a number glued to "=" is a value.
+    if (*p != ' ' && *p != '\t') return 0;
+    p = skip_number(skip_blanks(p));
     if (!p) return 0;
     p = skip_blanks(p);
     if (*p != 'x') return 0;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "hdf5/header_lines.h"
+
 // Opens the chosen dataset of file. Returns its identifier, or -1 after
 // printing "Qelm: can not open HDF5 dataset." (the caller closes the file).
 hid_t open_image_dataset(hid_t file);
@@ -13,7 +15,3 @@ hid_t open_image_dataset(hid_t file);
 // The path of the first multi-dimensional, non-compound dataset of hdf5_header
 // (or of a packed image stored as opaque bytes); empty when there is none.
 std::string guess_image_dataset();
-
-// 1 when the header line describes an array of two or more dimensions: the
-// text after its first "=" reads as blanks, number, blanks, "x", blanks, number.
-int has_image_dims(const char* line);

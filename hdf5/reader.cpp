@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/hooks.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/open.h"
@@ -486,8 +487,15 @@ void close_hdf5_file()
 
 void show_image_header_if_gui()
 {
-    // The Info window's show_image_header is called here, outside standalone
-    // mode, once the windows are part of the program.
+    if (!standalone_mode) hooks.show_image_header();
 }
 
 const char* hdf5_header_text() { return hdf5_header; }
+
+int choose_hdf5_dataset(const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (length >= size_t(hdf5_dataset_name_size)) return 0;
+    std::memcpy(hdf5_dataset_names[0], name, length + 1);
+    return 1;
+}

@@ -43,3 +43,8 @@ void show_image_header_if_gui();
 // The header text of the last HDF5 file read (its objects and their values);
 // null until the reader has listed one.
 const char* hdf5_header_text();
+
+// Makes name the dataset the next HDF5 loads try first (slot 0 of
+// hdf5_dataset_names). 0, leaving the slot alone, when the name is longer
+// than the slot holds (79 characters); else 1.
+int choose_hdf5_dataset(const char* name);

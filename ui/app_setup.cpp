@@ -29,9 +29,11 @@
 #include "ui/image/commands.h"
 #include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
+#include "ui/image/settings_leave.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
 #include "ui/properties/state.h"
+#include "ui/settings/geometry.h"
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
@@ -155,6 +157,7 @@ void install_handlers()
         {&image_drawingArea, LeaveWindowMask, i_leave_win_func},
         {&image_drawingArea, KeyPressMask, i_keypress_win_func},
         {&magnify_drawingArea, KeyPressMask, i_keypress_win_func},
+        {&settingWindow, LeaveWindowMask, s_leave_win_func},
     };
     for (const handler_row& r : rows)
         if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);
@@ -280,8 +283,7 @@ void show_fixed_geometry()
             set_toggle_quiet(toggle_beam_center_pixels, 1);
             beam_in_pixels = 1;
             beam_x_mm = beam_y_mm = -9999;
-            set_text_float2(beam_x_textField, beam_x_px);
-            set_text_float2(beam_y_textField, beam_y_px);
+            show_beam_center_fields();  // in the fields' own unit
         }
     }
     if (fix_wavelength) {

@@ -97,9 +97,9 @@ void show_setting(setting_field field, double value)
 {
     Widget w = field_of(field);
     switch (field) {
-    case setting_field::pixel_size: set_text_fixed(w, value, 6); break;
-    case setting_field::wavelength: set_text_float4(w, value); break;
-    case setting_field::distance:
+    case setting_field::pixel_size:
+    case setting_field::wavelength:
+    case setting_field::distance: set_text_fixed(w, value, 6); break;
     case setting_field::twotheta: set_text_number(w, value); break;
     case setting_field::overload: set_text_int(w, int(value)); break;
     }
@@ -220,6 +220,7 @@ void install_window_hooks()
     hooks.refresh_after_header = refresh_after_header;
     hooks.image_shown = image_shown;
     hooks.follow_prediction = load_next_prediction;
+    hooks.show_image_header = show_info_window;
 
     display_hooks.draw_rings = draw_rings;
     display_hooks.draw_beam_center = draw_beam_center;

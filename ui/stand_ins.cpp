@@ -29,7 +29,6 @@
 #include "ui/views/statistics_window.h"
 #include "ui/views/xstate.h"
 
-Widget create_settings_window(Widget p) { return settingWindow = make_empty_dialog(p, "settingWindow", "Settings"); }
 Widget create_properties_window(Widget p)
 {
     return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
@@ -37,13 +36,9 @@ Widget create_properties_window(Widget p)
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
 Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
-Widget create_info_window(Widget p) { return infoWindow = make_empty_dialog(p, "infoWindow", "Image Header"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
 Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialog(p, "statWindow", "Statistics"); }
 
-// The Info window shows the header text when it is built; until then it is
-// shown empty.
-void show_image_header(Widget, XtPointer, XtPointer) { show_window(infoWindow); }
 
 // The Line window's plot comes with the views.
 void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}

@@ -105,6 +105,8 @@ TEST(Hdf5DatasetLines, ImageDimensions)
         {"/a/", 0},
         {"/a = 3x4", 1},
         {"/a = x 4", 0},
+        {"/a =3 x 4", 0},
+        {"/a == 3 x 4", 1},
     };
     for (const line_case& c : cases) EXPECT_EQ(has_image_dims(c.line), c.expected) << c.line;
 }

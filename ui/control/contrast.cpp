@@ -121,8 +121,8 @@ void fixcontrast_activateCb(Widget w, XtPointer, XtPointer)
         set_toggle_quiet(fixsettingstoggleButton, 0);
         break;
     default:
-        // The Settings toggle's arm: its state is still the one being left.
-        set_fixed(!(fixsettingstoggleButton && XmToggleButtonGetState(fixsettingstoggleButton)));
+        // The Settings toggle reports the state it ended in.
+        set_fixed(fixsettingstoggleButton && XmToggleButtonGetState(fixsettingstoggleButton));
         break;
     }
 }

@@ -19,5 +19,15 @@ Widget fixsettingstoggleButton5 = nullptr;
 Widget toggle_beam_center_mm = nullptr;
 Widget toggle_beam_center_pixels = nullptr;
 Widget infoWindow = nullptr;
+Widget ScrolledinfoWindow = nullptr;
+Widget infotext = nullptr;
+Widget infolist = nullptr;
 
 Widget settingWindow = nullptr;
+
+written_field written_fields[written_field_count] = {
+    {&distance_textField, ""}, {&pixelsize_textField, ""}, {&wavelength_textField, ""},
+    {&theta_textField, ""},    {&beam_x_textField, ""},    {&beam_y_textField, ""},
+};
+small_spots_memory saved_smooth_mode = {0, 0};
+XtIntervalId beam_repeat_timer = 0;

@@ -1,6 +1,8 @@
 // Settings window widgets that the windows' side of a load writes (through
 // core's hooks); null until built. Written only by the Settings window's builder.
 #pragma once
+#include <X11/Intrinsic.h>
+
 #include "ui/support/text_fields.h"
 
 extern Widget distance_textField;          // distance field (mm); null until built
@@ -22,5 +24,21 @@ extern Widget fixsettingstoggleButton5;    // Fix toggle of two-theta; null unti
 extern Widget toggle_beam_center_mm;       // beam centre in millimetres; null until built
 extern Widget toggle_beam_center_pixels;   // beam centre in pixels; null until built
 extern Widget infoWindow;                  // top widget of the Info window; null until built
+extern Widget ScrolledinfoWindow;          // the Info window's text view; null until built
+extern Widget infotext;                    // the Info window's header text; null until built
+extern Widget infolist;                    // the Info window's HDF5 item list; null until built
 
 extern Widget settingWindow;      // top widget of the Settings window
+
+#include <string>
+#include "ui/settings/rules.h"
+
+// One geometry field's last text written by the program.
+struct written_field {
+    Widget* field;     // the field's handle
+    std::string text;  // its text as the program last wrote it
+};
+constexpr int written_field_count = 6;
+extern written_field written_fields[written_field_count]; // distance, pixel size, wavelength, angle, beam X, beam Y
+extern small_spots_memory saved_smooth_mode;               // the mode that switching Small Spots off restores
+extern XtIntervalId beam_repeat_timer;                     // pending arrow repeat; 0 when none
