@@ -48,14 +48,13 @@ void show_image_header(Widget, XtPointer, XtPointer) { show_window(infoWindow); 
 // The Line window's plot comes with the views.
 void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
 
-// The 3-D view: only the GLX check is made now; the view's context and
-// trackball come with the Magnify window.
+// The 3-D view: only the GLX check is made now; the view's context comes
+// with the Magnify window.
 void init_gl()
 {
     int error_base = 0, event_base = 0;
     if (use_gl && !glXQueryExtension(display, &error_base, &event_base)) use_gl = 0;
 }
-void reset_trackball() {}
 
 // The socket server comes with its own work; asking for it says so.
 void init_display_socket(int port, Widget)
