@@ -6,6 +6,7 @@ int mag_nx = 0;
 int mag_ny = 0;
 int mag_x0 = 0;
 int mag_y0 = 0;
+int mag_cell_width = 0;
 int32_t* idata = nullptr;
 size_t idata_size = 0;
 unsigned char* cdata = nullptr;

@@ -16,6 +16,7 @@ extern int mag_nx;               // region width, image pixels (odd in Pixels an
 extern int mag_ny;               // region height, image pixels
 extern int mag_x0;               // region's left column (may lie outside the image)
 extern int mag_y0;               // region's top row
+extern int mag_cell_width;       // Values view: side of a value cell, pixels (set by each Values draw)
 extern int32_t* idata;           // region values, row-major, mag_nx per row; null until grown
 extern size_t idata_size;        // capacity of idata, values
 extern unsigned char* cdata;     // region display pixels, bytes_per_pixel each; null until grown
