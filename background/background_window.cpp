@@ -1,7 +1,6 @@
 #include "background/background_window.h"
 
 #include <Xm/BulletinB.h>
-#include <Xm/DialogS.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -23,13 +22,7 @@ namespace {
 // Geometry is given in nominal units and stored at three times its size.
 void put_n(control_args& a, const char* name, int nominal) { put(a, name, XtArgVal(3 * nominal)); }
 
-void put_box(control_args& a, int x, int y, int w, int h)
-{
-    put_n(a, XmNx, x);
-    put_n(a, XmNy, y);
-    if (w) put_n(a, XmNwidth, w);
-    if (h) put_n(a, XmNheight, h);
-}
+void put_box(control_args& a, int x, int y, int w, int h) { put_geometry(a, 3 * x, 3 * y, 3 * w, 3 * h); }
 
 struct label_item {
     const char* name;
@@ -184,11 +177,7 @@ Widget make_button(Widget parent, const button_item& s, XtCallbackProc activate)
 
 Widget create_shell(Widget parent)
 {
-    control_args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Background"));
-    put_box(a, 750, 427, 416, 527);
-    return XtCreatePopupShell("qelmBackground", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
+    return create_dialog_shell(parent, "qelmBackground", "Qelm Background", 3 * 750, 3 * 427, 3 * 416, 3 * 527);
 }
 
 Widget create_form(Widget shell)

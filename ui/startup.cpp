@@ -6,6 +6,7 @@
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,8 +72,27 @@ void build_dialog_windows(Widget parent)
     for (builder build : builders) build(parent);
 }
 
+}  // namespace
+
 // The image window's shell: 1800 x 1800, near the screen's top right corner
-// unless "-no_default_win_pos".
+// unless "-no_default_win_pos"; on a screen too small for that it starts at
+// the left edge and ends 24 pixels short of the right and bottom edges, so the
+// fitted picture is seen whole.
+image_shell_place image_shell_geometry(int screen_w, int screen_h, int delta_x, int delta_y, bool default_pos)
+{
+    constexpr int side = 1800, margin = 24, least = 300;
+    image_shell_place p;
+    if (default_pos) {
+        p.x = std::max((screen_w - (side + margin) + delta_x) / 3 * 3, 0);
+        p.y = (delta_y + 95) / 3 * 3;
+    }
+    p.width = std::clamp(screen_w - p.x - margin, least, side);
+    p.height = std::clamp(screen_h - std::max(p.y, 0) - margin, least, side);
+    return p;
+}
+
+namespace {
+
 Widget create_image_shell(Widget parent)
 {
     Arg args[12];
@@ -83,12 +103,14 @@ Widget create_image_shell(Widget parent)
     if (ok) XtSetArg(args[n], XtNborderColor, border), n++;
     XtSetArg(args[n], XtNmappedWhenManaged, True), n++;
     XtSetArg(args[n], XtNtitle, "Qelm"), n++;
+    image_shell_place p =
+        image_shell_geometry(screen_width, screen_height, win_pos_delta_x, win_pos_delta_y, !no_default_win_pos);
     if (!no_default_win_pos) {
-        XtSetArg(args[n], XtNx, (screen_width - 1824 + win_pos_delta_x) / 3 * 3), n++;
-        XtSetArg(args[n], XtNy, (win_pos_delta_y + 95) / 3 * 3), n++;
+        XtSetArg(args[n], XtNx, p.x), n++;
+        XtSetArg(args[n], XtNy, p.y), n++;
     }
-    XtSetArg(args[n], XtNwidth, 1800), n++;
-    XtSetArg(args[n], XtNheight, 1800), n++;
+    XtSetArg(args[n], XtNwidth, p.width), n++;
+    XtSetArg(args[n], XtNheight, p.height), n++;
     return XtCreatePopupShell("Qelm", topLevelShellWidgetClass, parent, args, Cardinal(n));
 }
 

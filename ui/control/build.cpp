@@ -1,5 +1,6 @@
 #include "ui/control/build.h"
 
+#include <Xm/DialogS.h>
 #include <Xm/Xm.h>
 
 #include "core/settings.h"
@@ -38,6 +39,23 @@ void put_label_resource(control_args& a, bool dimmed)
     }
     put(a, XmNlabelType, XmPIXMAP);
     if (dimmed) put(a, "QELM_SPACE", 0);
+}
+
+void put_geometry(control_args& a, int x, int y, int width, int height)
+{
+    put(a, XmNx, x);
+    put(a, XmNy, y);
+    if (width) put(a, XmNwidth, width);
+    if (height) put(a, XmNheight, height);
+}
+
+Widget create_dialog_shell(Widget parent, const char* name, const char* title, int x, int y, int width, int height)
+{
+    control_args a;
+    begin_args(a, parent);
+    put(a, XmNtitle, reinterpret_cast<XtArgVal>(title));
+    put_geometry(a, x, y, width, height);
+    return XtCreatePopupShell(name, xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
 }
 
 Widget make_widget(creator create, Widget parent, const char* name, control_args& a, bool manage)

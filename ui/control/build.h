@@ -32,6 +32,11 @@ Widget make_widget(creator create, Widget parent, const char* name, control_args
 // Sets values through a list that opens with the visual arguments.
 void set_values(Widget w, control_args& a);
 
+// Place and size, pixels (a width or height of 0 is left out).
+void put_geometry(control_args& a, int x, int y, int width = 0, int height = 0);
+// A dialog shell named name, titled title, at x, y and width x height pixels.
+Widget create_dialog_shell(Widget parent, const char* name, const char* title, int x, int y, int width, int height);
+
 // Common resources by kind of widget.
 void put_caption(control_args& a, const char* text);
 void put_toggle_look(control_args& a);

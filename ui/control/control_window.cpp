@@ -1,6 +1,5 @@
 #include "ui/control/control_window.h"
 
-#include <Xm/DialogS.h>
 #include <Xm/Form.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/Text.h>
@@ -22,14 +21,7 @@ namespace {
 
 Widget create_shell(Widget parent)
 {
-    control_args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Control"));
-    put(a, XmNx, 1131);
-    put(a, XmNy, 177);
-    put(a, XmNwidth, 867);
-    put(a, XmNheight, 1527);
-    return XtCreatePopupShell("qelmControl", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
+    return create_dialog_shell(parent, "qelmControl", "Qelm Control", 1131, 177, 867, 1527);
 }
 
 // The form fills the shell; it is placed on the screen through the shell

@@ -32,11 +32,7 @@ constexpr int manual_font = 8, page_font = 2;
 
 Widget create_shell(Widget parent)
 {
-    control_args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Help"));
-    put(a, XmNx, 2208), put(a, XmNy, 363), put(a, XmNwidth, 1482), put(a, XmNheight, 1404);
-    return XtCreatePopupShell("qelmHelp", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
+    return create_dialog_shell(parent, "qelmHelp", "Qelm Help", 2208, 363, 1482, 1404);
 }
 
 // The board sits 1917 pixels left of the screen's right edge and 867 below

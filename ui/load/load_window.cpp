@@ -59,14 +59,6 @@ void make_pictures(Widget parent)
     previous_file_pixmap = make_picture(parent, load_picture::previous_file);
 }
 
-void put_geometry(args& a, int x, int y, int width = 0, int height = 0)
-{
-    put(a, XmNx, x);
-    put(a, XmNy, y);
-    if (width) put(a, XmNwidth, width);
-    if (height) put(a, XmNheight, height);
-}
-
 void put_text_field_look(args& a)
 {
     put_colour(a, XmNbackground, "White");
@@ -187,11 +179,7 @@ std::string number_text(int value)
 
 Widget create_shell(Widget parent)
 {
-    args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Load"));
-    put_geometry(a, 24, 213, 1416, 1221);
-    return XtCreatePopupShell("qelmLoad", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
+    return create_dialog_shell(parent, "qelmLoad", "Qelm Load", 24, 213, 1416, 1221);
 }
 
 Widget create_form(Widget shell)

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -229,9 +228,11 @@ TEST_P(XCommands, Button2AndButtons1And3MoveThePictureByTheDrag)
 std::vector<std::pair<double, double>> measuring_points(const std::string& err)
 {
     std::vector<std::pair<double, double>> points;
-    std::regex line(R"(Point #\d \(([-0-9.]+),([-0-9.]+)\))");
-    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it)
-        points.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+    for (size_t at = err.find("Point #"); at != std::string::npos; at = err.find("Point #", at + 1)) {
+        int n = 0;
+        double x = 0, y = 0;
+        if (std::sscanf(err.c_str() + at, "Point #%d (%lf,%lf)", &n, &x, &y) == 3) points.push_back({x, y});
+    }
     return points;
 }
 
@@ -323,9 +324,6 @@ TEST_P(XCommands, TypedPositionAndKeys)
     xdotool("type --delay 20 100,200");
     xdotool("key Return");
     EXPECT_TRUE(window_visible("Magnify", start_seconds));
-    move_to(100, 100);
-    xdotool("type f");
-    EXPECT_TRUE(window_visible("Load", start_seconds));
     // The line tool is the start-up tool: Right moves the pointer one pixel.
     move_to(100, 100);
     std::string before = xdotool("getmouselocation");
@@ -337,6 +335,10 @@ TEST_P(XCommands, TypedPositionAndKeys)
         moved = std::atoi(now.substr(now.find("x:") + 2).c_str()) == x0 + 1;
     }
     EXPECT_TRUE(moved);
+    // Last, as the Load window it maps lies over the picture.
+    move_to(100, 100);
+    xdotool("type f");
+    EXPECT_TRUE(window_visible("Qelm Load", start_seconds));
     std::string err = v.run.err();
     EXPECT_NE(err.find("\nf - Raise File Load Window\nh - Adjust histogram contrast (Image Window)\n"
                        "m - Adjust histogram contrast (Magnify Window)\np - Toggle prediction display on / off\n"
