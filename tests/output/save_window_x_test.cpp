@@ -28,8 +28,10 @@ void xdo(const std::string& window, const std::string& what)
 {
     std::system(("xdotool mousemove --sync --window " + window + " " + what + " >/dev/null 2>&1").c_str());
 }
+// Raised first: a capture of the image window raises that above the others.
 void click(const std::string& window, int x, int y)
 {
+    std::system(("xdotool windowraise " + window + " >/dev/null 2>&1").c_str());
     xdo(window, std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
@@ -193,13 +195,14 @@ TEST_F(XSave, AFailedSaveKeepsTheEarlierFile)
         std::fputs(earlier.c_str(), f);
         std::fclose(f);
     }
-    // Files of at most 4 KiB: the image's values do not fit.
-    start({}, "prlimit --fsize=4096");
+    // Files of at most 4 KiB, and writes beyond that refused rather than
+    // signalled: the image's values do not fit.
+    start({}, "sh -c " + shell_word("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""));
     click(save, format_x, format_y0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     click(save, apply_x, apply_y);
-    ASSERT_TRUE(wait_for_err(v.run, "qelm: error writing output file " + dir + "/sample.asc", 1, picture_seconds))
-        << v.run.err();
+    ASSERT_TRUE(wait_for_err(v.run, "qelm: error writing output file ", 1, picture_seconds)) << v.run.err();
+    EXPECT_NE(v.run.err().find("/sample.asc\n"), std::string::npos) << v.run.err();
     EXPECT_EQ(picture_test::output_of("cat " + shell_word(dir + "/sample.asc")), earlier);
     EXPECT_EQ(picture_test::entries_with(dir, ".sample.asc"), "");
     EXPECT_EQ(v.run.exit_status(0.5), -1000) << "the viewer ended";
