@@ -88,6 +88,17 @@ void placement_lines(FILE* out, const ps_page& g)
     std::fprintf(out, "%f inch %f inch scale\n", double(g.a), double(g.b));
 }
 
+// The level-2 image dictionary and the image operator, after a blank line.
+void image_dictionary(FILE* out, const ps_page& g, int width, int height, const char* decode, const char* filters)
+{
+    std::fprintf(out,
+                 "\n<<\n     /ImageType 1\n     /Width width /Height height\n     /BitsPerComponent 8\n"
+                 "     /MultipleDataSources false\n     /Decode %s\n     /ImageMatrix ",
+                 decode);
+    matrix_text(out, g, width, height);
+    std::fprintf(out, "\n     /DataSource currentfile %s\n>>\nimage\n", filters);
+}
+
 const char gamma_line[] =
     "% [ { 1.0 exp } /exec load currenttransfer /exec load ] cvx settransfer % modify gamma\n";
 const char background2_line[] = "% sclippath 0 0 0 setrgbcolor fill % Black background\n";
@@ -235,11 +246,7 @@ int write_ps_rgb(XImage* image, int x0, int y0, int width, int height, const col
     std::fputs(background2_line, out);
     std::fputs("\n/DeviceRGB setcolorspace \n", out);
     placement_lines(out, g);
-    std::fputs("\n<<\n     /ImageType 1\n     /Width width /Height height\n     /BitsPerComponent 8\n"
-               "     /MultipleDataSources false\n     /Decode [0 1 0 1 0 1]\n     /ImageMatrix ",
-               out);
-    matrix_text(out, g, width, height);
-    std::fputs("\n     /DataSource currentfile /ASCIIHexDecode filter\n>>\nimage\n", out);
+    image_dictionary(out, g, width, height, "[0 1 0 1 0 1]", "/ASCIIHexDecode filter");
     hex_pixels(image, x0, y0, width, height, lookup, out);
     std::fputc('>', out);
     return trailer(out, g);
@@ -275,11 +282,7 @@ int write_ps_indexed(XImage* image, int x0, int y0, int width, int height, const
     colour_table(out, lookup);
     std::fputs(">\n] setcolorspace\n\n", out);
     placement_lines(out, g);
-    std::fputs("\n<<\n     /ImageType 1\n     /Width width /Height height\n     /BitsPerComponent 8\n"
-               "     /MultipleDataSources false\n     /Decode [0 ncolors 1 sub]\n     /ImageMatrix ",
-               out);
-    matrix_text(out, g, width, height);
-    std::fputs("\n     /DataSource currentfile /ASCII85Decode filter /RunLengthDecode filter\n>>\nimage\n", out);
+    image_dictionary(out, g, width, height, "[0 ncolors 1 sub]", "/ASCII85Decode filter /RunLengthDecode filter");
 
     // Worst cases: a literal byte before each equal pair (4n/3 + 2 with the end
     // byte); five characters for every started group of four, and "~>".

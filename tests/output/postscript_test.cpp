@@ -161,6 +161,16 @@ TEST_F(PostScript, TitlesThatAreNotPlainTextBecomeEscapedStringsOnOneLine)
         if (l.rfind("%%", 0) == 0) {
             EXPECT_LE(l.size(), 255u);
         }
+    // A name with a line end in it stays one comment: ghostscript sees one page.
+    if (!run("gs --version > /dev/null 2>&1")) GTEST_SKIP() << "no ghostscript";
+    const std::string eps = testing::TempDir() + "qelm_ps_title_" + std::to_string(getpid()) + ".eps";
+    FILE* out = std::fopen(eps.c_str(), "w");
+    std::fputs(write(cap, forms[0], "a\nshowpage showpage\n(b").c_str(), out);
+    std::fclose(out);
+    EXPECT_EQ(output_of("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + shell_quoted(eps) +
+                        " 2>&1 | grep -c '^%%BoundingBox'"),
+              "1\n");
+    std::remove(eps.c_str());
 }
 
 TEST_F(PostScript, WidthsAbove8192WriteNothing)

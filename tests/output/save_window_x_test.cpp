@@ -21,6 +21,7 @@ using namespace xviewer;
 
 // Where the controls sit in the Save window and the Control window.
 constexpr int format_x = 736, format_y0 = 496, toggle_step = 72;  // Ascii row; then Binary, Postscript, Tiff, Jpeg
+constexpr int source_x = 286, magnify_y = 568;
 constexpr int apply_x = 322, apply_y = 954;
 constexpr int file_menu_x = 37, menu_bar_y = 38;
 
@@ -180,6 +181,16 @@ TEST_F(XSave, ApplyWritesEveryFormatOfTheImage)
         EXPECT_EQ(check("ascii", "sample.asc"), "status 0\n");
         ASSERT_TRUE(apply(1, "sample.img"));
         EXPECT_EQ(check("binary", "sample.img"), "status 0\n");
+
+        // Magnify withdraws Binary: the format becomes Ascii, and Binary cannot be chosen again.
+        for (const char* name : {"sample.asc", "sample.img"}) std::remove((dir + "/" + name).c_str());
+        click(save, source_x, magnify_y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        click(save, apply_x, apply_y);
+        ASSERT_TRUE(file_exists(dir + "/sample.asc", picture_seconds)) << v.run.err();
+        std::remove((dir + "/sample.asc").c_str());
+        ASSERT_TRUE(apply(1, "sample.asc"));
+        EXPECT_FALSE(file_exists(dir + "/sample.img", 0));
         v.run.stop();
         ASSERT_TRUE(wait_no_window("^Qelm Save$"));
         for (const char* name : {"sample.tif", "sample.ps", "sample.ps.png", "sample.jpg", "sample.asc", "sample.img"})
