@@ -11,6 +11,7 @@
 #include "core/image.h"
 #include "core/region_copy.h"
 #include "output/save_rules.h"
+#include "output/save_window.h"
 #include "output/save_text.h"
 
 namespace {
@@ -169,6 +170,21 @@ TEST(SaveRules, PathsJoinDirectoryAndFileWithOneSlash)
         std::string path = "kept";
         EXPECT_EQ(save_path(c.directory, c.file, path), c.ok) << c.directory.size();
         EXPECT_EQ(path, c.path);
+    }
+}
+
+TEST(SaveRules, WindowPlacementRoundsTowardZeroInStepsOf3)
+{
+    struct place_case {
+        int screen, dx, dy, x, y;
+    } cases[] = {
+        {2400, 0, 0, -18, 1080}, {3840, 5, 0, 1425, 1080}, {2418, 0, -1100, 0, -18}, {1920, 0, 7, -498, 1086},
+    };
+    for (const place_case& c : cases) {
+        int x = 0, y = 0;
+        save_window_position(c.screen, c.dx, c.dy, &x, &y);
+        EXPECT_EQ(x, c.x) << c.screen;
+        EXPECT_EQ(y, c.y) << c.dy;
     }
 }
 
