@@ -21,7 +21,7 @@ using namespace xviewer;
 
 // Where the controls sit in the Save window and the Control window.
 constexpr int format_x = 736, format_y0 = 496, toggle_step = 72;  // Ascii row; then Binary, Postscript, Tiff, Jpeg
-constexpr int source_x = 286, magnify_y = 568;
+constexpr int source_x = 286, magnify_y = 568, line_y = 640;
 constexpr int apply_x = 322, apply_y = 954;
 constexpr int file_menu_x = 37, menu_bar_y = 38;
 
@@ -191,6 +191,15 @@ TEST_F(XSave, ApplyWritesEveryFormatOfTheImage)
         std::remove((dir + "/sample.asc").c_str());
         ASSERT_TRUE(apply(1, "sample.asc"));
         EXPECT_FALSE(file_exists(dir + "/sample.img", 0));
+
+        // The Line window was never shown: nothing to capture, the earlier file stays.
+        const std::string earlier = picture_test::output_of("cat " + shell_word(eps));
+        click(save, source_x, line_y);
+        const size_t mark = v.run.err().size();
+        ASSERT_TRUE(apply(2, "sample.ps"));
+        ASSERT_TRUE(wait_for_err(v.run, "qelm: the window to save is not shown", 1, picture_seconds)) << v.run.err();
+        EXPECT_EQ(v.run.err().substr(mark).find("error writing"), std::string::npos);
+        EXPECT_EQ(picture_test::output_of("cat " + shell_word(eps)), earlier);
         v.run.stop();
         ASSERT_TRUE(wait_no_window("^Qelm Save$"));
         for (const char* name : {"sample.tif", "sample.ps", "sample.ps.png", "sample.jpg", "sample.asc", "sample.img"})
