@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,12 @@ TEST_F(XSave, ApplyWritesEveryFormatOfTheImage)
         const capture window = capture_window(v.window);
         ASSERT_TRUE(find_picture(window, shown.tiff.rgb, w, h, &shown.ox, &shown.oy))
             << "the TIFF is not the displayed picture; " << save_png(window, test_file_name());
+        int differing = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                differing += !std::equal(window.at(shown.ox + x, shown.oy + y), window.at(shown.ox + x, shown.oy + y) + 3,
+                                         &shown.tiff.rgb[3 * (size_t(y) * w + x)]);
+        EXPECT_EQ(differing, 0);
 
         // PostScript through ghostscript, compared at the block centres.
         ASSERT_TRUE(apply(2, "sample.ps"));
