@@ -52,15 +52,31 @@ bool file_exists(const std::string& path, double seconds)
     }
 }
 
+// Colours within tolerance of each other in every channel.
+bool close(const unsigned char* a, const unsigned char* b, int tolerance)
+{
+    for (int k = 0; k < 3; k++)
+        if (std::abs(int(a[k]) - int(b[k])) > tolerance) return false;
+    return true;
+}
+
+// How far ImageMagick's reading of an xwd may lie from the writers' colours:
+// nothing at 8 and 24 bits; 16-bit channels are widened to 8 bits by other rounding.
+int capture_tolerance()
+{
+    return command_output("xdpyinfo | grep 'depth of root window'").find(" 16 ") != std::string::npos ? 4 : 0;
+}
+
 // Where the picture rgb (width x height) lies in the window capture c; false when nowhere.
-bool find_picture(const capture& c, const std::vector<unsigned char>& rgb, int width, int height, int* ox, int* oy)
+bool find_picture(const capture& c, const std::vector<unsigned char>& rgb, int width, int height, int tolerance,
+                  int* ox, int* oy)
 {
     for (int y = 0; y + height <= c.height; y++)
         for (int x = 0; x + width <= c.width; x++) {
             bool same = true;
             for (int j = 0; same && j < height; j += (j + 1 < height ? std::max(1, height / 7) : 1))
                 for (int i = 0; same && i < width; i++)
-                    same = std::equal(c.at(x + i, y + j), c.at(x + i, y + j) + 3, &rgb[3 * (size_t(j) * width + i)]);
+                    same = close(c.at(x + i, y + j), &rgb[3 * (size_t(j) * width + i)], tolerance);
             if (same) {
                 *ox = x, *oy = y;
                 return true;
@@ -146,13 +162,14 @@ TEST_F(XSave, ApplyWritesEveryFormatOfTheImage)
         const int w = shown.tiff.width(), h = shown.tiff.height();
         ASSERT_GT(w, 200);
         const capture window = capture_window(v.window);
-        ASSERT_TRUE(find_picture(window, shown.tiff.rgb, w, h, &shown.ox, &shown.oy))
+        const int tolerance = capture_tolerance();
+        ASSERT_TRUE(find_picture(window, shown.tiff.rgb, w, h, tolerance, &shown.ox, &shown.oy))
             << "the TIFF is not the displayed picture; " << save_png(window, test_file_name());
         int differing = 0;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
-                differing += !std::equal(window.at(shown.ox + x, shown.oy + y), window.at(shown.ox + x, shown.oy + y) + 3,
-                                         &shown.tiff.rgb[3 * (size_t(y) * w + x)]);
+                differing += !close(window.at(shown.ox + x, shown.oy + y), &shown.tiff.rgb[3 * (size_t(y) * w + x)],
+                                    tolerance);
         EXPECT_EQ(differing, 0);
 
         // PostScript through ghostscript, compared at the block centres.
