@@ -126,6 +126,8 @@ void measure_windows()
         std::fprintf(stderr, "Can not open font: \"%s\".\n",
                      "-*-lucidatypewriter-medium-r-*-*-*-120-75-75-*-*-iso8859-1");
     realize_window(magnifyWindow);
+    // The board is managed only when first shown; its drawing area needs its window now.
+    if (magnifyWindow && !XtIsRealized(magnifyWindow)) XtRealizeWidget(magnifyWindow);
     widget_size(magnifyWindow, &mag_width, &mag_height);
     magnify_win = window_of(magnify_drawingArea);
     line_win = window_of(line_drawingArea);
@@ -209,7 +211,7 @@ void set_up_magnify_buffer()
         std::fprintf(stderr, "qelm: magnify: Not enough memory...\n");
         quit(-1);
     }
-    magnify_drawable = magnify_win;
+    magnify_drawable = magnify_pixmap;
 }
 
 XFontStruct* font_or_report(int index, const char* name)

@@ -34,8 +34,6 @@ Widget create_properties_window(Widget p)
     return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
 }
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
-Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
-Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
 Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialog(p, "statWindow", "Statistics"); }
 
@@ -43,14 +41,13 @@ Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialo
 // The Line window's plot comes with the views.
 void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
 
-// The 3-D view: only the GLX check is made now; the view's context and
-// trackball come with the Magnify window.
+// The 3-D view: only the GLX check is made now; the view's context comes
+// with the Magnify window.
 void init_gl()
 {
     int error_base = 0, event_base = 0;
     if (use_gl && !glXQueryExtension(display, &error_base, &event_base)) use_gl = 0;
 }
-void reset_trackball() {}
 
 // The socket server comes with its own work; asking for it says so.
 void init_display_socket(int port, Widget)

@@ -1,5 +1,5 @@
-// Placeholders until the Line window's profile plots and the Magnify
-// window's value labels arrive: nothing is plotted or labelled.
+// Placeholders until the Line window's profile plots arrive: nothing is
+// plotted.
 #include "ui/views/profiles.h"
 
 #include "ui/views/views.h"
@@ -7,6 +7,4 @@
 void draw_circle_profile(int, int, double, double, double) {}
 void draw_radial_profile(int, int, double, double, double) {}
 void draw_line_profile(int, int, int, double, double, double, double) {}
-void add_mag_timeout() {}
-void remove_mag_timeout() {}
 void plot_magnify_histogram() { refresh_magnify_histogram(); }

@@ -10,6 +10,7 @@
 #include "ui/image/measure.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/state.h"
+#include "ui/views/magnify_state.h"
 #include "ui/views/views.h"
 #include "ui/views/xstate.h"
 
@@ -40,11 +41,11 @@ int statistics_box_field(Widget field) { return field ? get_text_int(field) : st
 
 int magnified_region(int* x0, int* y0, int* w, int* h)
 {
-    if (!magnify_window_shown() || mag_region_w <= 0 || mag_region_h <= 0) return 0;
-    *w = mag_region_w;
-    *h = mag_region_h;
-    *x0 = mag_xc - mag_region_w / 2;
-    *y0 = mag_yc - mag_region_h / 2;
+    if (!magnify_window_shown() || mag_nx <= 0 || mag_ny <= 0) return 0;
+    *w = mag_nx;
+    *h = mag_ny;
+    *x0 = mag_x0;
+    *y0 = mag_y0;
     return 1;
 }
 

@@ -334,7 +334,7 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
         bool right;
         const char* window;
     } items[] = {
-        {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Save"},       {view_x, 0, true, "Line"},
+        {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Qelm Save"},  {view_x, 0, true, "Line"},
         {view_x, 1, false, "Qelm Info"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Statistics"},
         {edit_x, 0, false, "Qelm Settings"},     {edit_x, 1, false, "Properties"}, {edit_x, 2, false, "Qelm Background"},
     };
@@ -636,7 +636,7 @@ TEST_F(XControl, AutoloadGreysLoadOnlyWhileItFollowsAStatusFile)
         const char* first_item;  // the window the File menu's first choosable item shows
         const char* notice;      // written once the first load has looked for the status file
     } cases[] = {{"-u XFORMSTATUSFILE", "Qelm Load", "XFORMSTATUSFILE not set"},
-                 {"XFORMSTATUSFILE=" + shell_word(status), "Save", ""}};
+                 {"XFORMSTATUSFILE=" + shell_word(status), "Qelm Save", ""}};
     for (const auto& c : cases) {
         background_run run;  // no image is loaded, so the image window keeps its first title
         start_qelm(run, {"-no_default_win_pos", "-autoload", sample_path()}, c.environment);

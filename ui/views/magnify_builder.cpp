@@ -1,0 +1,39 @@
+// The Magnify window's widgets: a dialog shell holding a bulletin board with
+// one drawing area, every size a multiple of 3 like the rest of the interface.
+#include <Xm/BulletinB.h>
+#include <Xm/DialogS.h>
+#include <Xm/DrawingA.h>
+
+#include "core/settings.h"
+#include "display/state.h"
+#include "display/xstate.h"
+#include "ui/control/build.h"
+#include "ui/support/converters.h"
+#include "ui/views/magnify_window.h"
+#include "ui/views/state.h"
+
+Widget create_magnify_window(Widget parent)
+{
+    register_converters(XtWidgetToApplicationContext(parent));
+    control_args a;
+    begin_args(a, parent);
+    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Magnify"));
+    put(a, XmNx, 24), put(a, XmNy, 96), put(a, XmNwidth, 960), put(a, XmNheight, 960);
+    Widget shell = XtCreatePopupShell("qelmMagnify", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
+    begin_args(a, shell);
+    put_colour(a, XmNforeground, "Black");
+    put(a, XmNmarginWidth, 0), put(a, XmNmarginHeight, 0);
+    put(a, XmNautoUnmanage, False), put(a, XmNdefaultPosition, False);
+    put(a, XmNresizePolicy, XmRESIZE_ANY);
+    if (!no_default_win_pos) {
+        put(a, XmNx, (screen_width + win_pos_delta_x - 3768) / 3 * 3);
+        put(a, XmNy, (win_pos_delta_y + 96) / 3 * 3);
+    }
+    put(a, XmNwidth, 960), put(a, XmNheight, 960);
+    magnifyWindow = make_widget(XmCreateBulletinBoard, shell, "magnifyWindow", a, false);
+    begin_args(a, magnifyWindow);
+    put_colour(a, XmNbackground, "White");
+    put(a, XmNx, 0), put(a, XmNy, 0), put(a, XmNwidth, 972), put(a, XmNheight, 960);
+    magnify_drawingArea = make_widget(XmCreateDrawingArea, magnifyWindow, "magnify_drawingArea", a, true);
+    return magnifyWindow;
+}
