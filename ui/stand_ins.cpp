@@ -14,8 +14,6 @@
 #include "peaks/predictions_window.h"
 #include "peaks/state.h"
 #include "remote/socket_server.h"
-#include "ui/properties/properties_window.h"
-#include "ui/properties/state.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/settings_window.h"
 #include "ui/settings/state.h"
@@ -30,10 +28,6 @@
 #include "ui/views/xstate.h"
 
 Widget create_settings_window(Widget p) { return settingWindow = make_empty_dialog(p, "settingWindow", "Settings"); }
-Widget create_properties_window(Widget p)
-{
-    return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
-}
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_magnify_window(Widget p) { return magnifyWindow = make_empty_dialog(p, "magnifyWindow", "Magnify"); }
 Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
