@@ -229,19 +229,9 @@ Widget make_top_board(Widget shell)
 {
     control_args a;
     begin_args(a, shell);
-    put_plain_look(a);
-    put(a, XmNautoUnmanage, False);
-    put(a, XmNdefaultPosition, False);
-    put(a, XmNresizePolicy, XmRESIZE_GROW);
-    put(a, XmNnoResize, False);
-    if (!no_default_win_pos) {
-        int x = 0, y = 0;
-        properties_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
-        put_n(a, XmNx, x);
-        put_n(a, XmNy, y);
-    }
-    put_n(a, XmNwidth, 376);
-    put_n(a, XmNheight, 554);
+    int x = 0, y = 0;
+    properties_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
+    put_dialog_top(a, 3 * x, 3 * y, 3 * 376, 3 * 554);
     return XmCreateBulletinBoard(shell, const_cast<char*>("propertyWindow"), a.args, Cardinal(a.n));
 }
 
