@@ -86,9 +86,12 @@ protected:
     }
 
     // Starts the viewer, waits for the first image's status line and shows
-    // the Properties window from the Edit menu.
-    testing::AssertionResult open(viewer& v, const std::vector<std::string>& args, const std::string& prefix = "")
+    // the Properties window from the Edit menu; unless placed, at the top of
+    // the screen, so that the whole window is on screens 2000 pixels high.
+    testing::AssertionResult open(viewer& v, std::vector<std::string> args, const std::string& prefix = "",
+                                  bool placed = false)
     {
+        if (!placed) args.insert(args.begin(), {"-win_pos_delta_y", "-900"});
         testing::AssertionResult started = start_viewer(v, args, "^Qelm - ", prefix);
         if (!started) return started;
         if (!wait_for_err(v.run, "Overflow", 1, start_seconds))
@@ -182,7 +185,8 @@ TEST_F(XProperties, PlacedSizedAndMovedByTheDelta)
     const int width = screen().width;
     for (int delta : {0, 30}) {
         viewer v;
-        ASSERT_TRUE(open(v, {"-win_pos_delta_x", std::to_string(delta), std::string(QELM_SOURCE_DIR) + "/samples/sample.img"}));
+        ASSERT_TRUE(open(v, {"-win_pos_delta_x", std::to_string(delta), std::string(QELM_SOURCE_DIR) + "/samples/sample.img"},
+                         "", true));
         std::string info = command_output("xwininfo -id " + window);
         EXPECT_EQ(last_number(info, "Width: "), 1128);
         EXPECT_EQ(last_number(info, "Height: "), 1662);
