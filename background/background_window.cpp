@@ -184,20 +184,9 @@ Widget create_form(Widget shell)
 {
     control_args a;
     begin_args(a, shell);
-    put_colour(a, XmNbackground, "Papaya Whip");
-    put_colour(a, XmNforeground, "Black");
-    put(a, XmNautoUnmanage, False);
-    put(a, XmNdefaultPosition, False);
-    put(a, XmNresizePolicy, XmRESIZE_GROW);
-    put(a, XmNnoResize, False);
-    if (!no_default_win_pos) {
-        int x = 0, y = 0;
-        background_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
-        put_n(a, XmNx, x);
-        put_n(a, XmNy, y);
-    }
-    put_n(a, XmNwidth, 416);
-    put_n(a, XmNheight, 527);
+    int x = 0, y = 0;
+    background_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
+    put_dialog_top(a, 3 * x, 3 * y, 3 * 416, 3 * 527);
     apply_label_pixmaps(a.args, a.n);
     return XmCreateForm(shell, const_cast<char*>("backgroundWindow"), a.args, Cardinal(a.n));
 }

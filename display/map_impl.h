@@ -63,6 +63,18 @@ void swap_run(Pixel* p, int64_t begin, int64_t end)
 template <typename Pixel>
 Pixel color_pixel(int entry) { return static_cast<Pixel>(color_table[entry].pixel); }
 
+// With no colour in use (0 colours) the table holds none to read: every
+// pixel is black. True when that was done.
+template <typename Pixel>
+bool black_without_colours(Pixel* pixels, int64_t count, int ncolors)
+{
+    if (ncolors >= 1) return false;
+    Pixel p = static_cast<Pixel>(black_pixel);
+    if (swap_pixel_bytes) p = swapped(p);
+    for (int64_t i = 0; i < count; i++) pixels[i] = p;
+    return true;
+}
+
 // Calls f(O, U) with both as compile-time booleans.
 template <typename F>
 void with_flags(bool o, bool u, F&& f)
@@ -73,9 +85,9 @@ void with_flags(bool o, bool u, F&& f)
     else f(std::false_type{}, std::false_type{});
 }
 
-// Index of the last colour, the count clamped to the table: 0 colours (no
-// cells allocated) maps everything to entry 0 instead of before the table.
-// Every scale uses this index as n - 1, so no entry leaves 0..top.
+// Index of the last colour, the count clamped to the table (0 for 0 colours,
+// which the mappings turn black before any entry is read). Every scale uses
+// this index as n - 1, so no entry leaves 0..top.
 inline int last_entry(int ncolors)
 {
     if (ncolors < 1) return 0;
@@ -301,6 +313,7 @@ void map_values_in(const member_names& names, const int32_t* data, Pixel* pixels
     trace(names.called);
     if (width <= 0 || height <= 0) return;
     const int64_t count = int64_t(width) * height;
+    if (black_without_colours(pixels, count, ncolors)) return;
     const auto m = make_mapping<Pixel>(cmin, cmax, ncolors);
     const bool o = overload_shown(), u = underload_shown();
     const regime r = choose_regime(cmin, cmax);
@@ -396,6 +409,7 @@ void map_padded_values(const member_names& names, const int32_t* data, Pixel* pi
     trace(names.called);
     if (width <= 0 || height <= 0) return;
     const int64_t count = int64_t(width) * height;
+    if (black_without_colours(pixels, count, ncolors)) return;
     const auto m = make_padded_mapping<Pixel>(cmin, cmax, ncolors);
     const bool o = overload_shown(), u = underload_shown();
     const bool use_table = cmin >= -3 && m.cmax32 <= table_size - padded_table_bias;
@@ -449,6 +463,7 @@ void map_padded_float_values(const member_names& names, const int32_t* data, Pix
     trace(names.called);
     if (width <= 0 || height <= 0) return;
     const int64_t count = int64_t(width) * height;
+    if (black_without_colours(pixels, count, ncolors)) return;
     float_mapping<Pixel> m;
     m.cmin = float(cmin);
     m.cmax = float(cmax);

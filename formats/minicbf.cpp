@@ -12,6 +12,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/header_overload.h"
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/scan_coords.h"
@@ -349,7 +350,7 @@ int apply_cbf_geometry(const char* path, image_record& record, const cbf_array_i
     }
     record.phi_start = float(g.osc_start);
     record.phi_end = float(g.osc_end);
-    if (info.overload != 0 && !fix_overload) ovf_value = info.overload;
+    if (info.overload != 0) take_header_overload(info.overload);
     record.overflow_pixels = 0;
     int64_t pixels = 0;
     if (!checked_pixels(info.width, info.height, pixels)) {

@@ -12,6 +12,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/header_overload.h"
 #include "core/hooks.h"
 #include "core/messages.h"
 #include "core/names.h"
@@ -463,8 +464,7 @@ int read_smv(const char* path, image_record& record, FILE* file, const char* ahe
     fix_byte_order(reinterpret_cast<unsigned char*>(record.Idata), count * layout.size, layout);
 
     if (header_overload > 0 && !fix_overload) {
-        ovf_value = header_overload;
-        hooks.show_setting(setting_field::overload, ovf_value);
+        take_header_overload(header_overload);
         record.overflow_pixels = 0;
     } else if (header_overload <= 0) {
         header_overload = ovf_value;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/header_overload.h"
 #include "core/image.h"
 #include "core/settings.h"
 #include "hdf5/state.h"
@@ -135,5 +136,5 @@ void get_hdf5_header_values(image_record& record)
     v = hdf5_header_beam_y();
     if (v != not_found) beam_y_px = v;
     v = hdf5_header_overload();
-    if (v != not_found && std::fabs(v) < 2147483648.0) ovf_value = int(v);
+    if (v != not_found && std::fabs(v) < 2147483648.0) take_header_overload(int(v));
 }

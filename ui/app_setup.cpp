@@ -32,6 +32,7 @@
 #include "ui/image/settings_leave.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
+#include "ui/properties/properties.h"
 #include "ui/properties/state.h"
 #include "ui/settings/geometry.h"
 #include "ui/settings/state.h"
@@ -80,8 +81,8 @@ void widgets_from_settings()
     }
     set_toggle_quiet(smallspotstoggleButton, smooth_mode == 100);
     set_toggle_quiet(showunftoggleButton, show_unf);
-    set_text_int(unf_textField, unf_value);
-    set_text_int(ovf_textField, ovf_value);
+    show_underload_field(unf_value);
+    show_overload_field(ovf_value);
     set_text_float2(textField_dps_isigma, 5.0);
     set_text_int(textField_dps_nspots, 300);
     set_text_int(textField_dps_minspacing, 6);
@@ -157,6 +158,7 @@ void install_handlers()
         {&image_drawingArea, Button3MotionMask, i_button3_motion_func},
         {&image_drawingArea, PointerMotionMask, i_motion_win_func},
         {&image_drawingArea, LeaveWindowMask, i_leave_win_func},
+        {&propertyWindow, LeaveWindowMask, p_leave_win_func},
         {&image_drawingArea, KeyPressMask, i_keypress_win_func},
         {&magnify_drawingArea, KeyPressMask, i_keypress_win_func},
         {&settingWindow, LeaveWindowMask, s_leave_win_func},

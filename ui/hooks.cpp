@@ -101,7 +101,7 @@ void show_setting(setting_field field, double value)
     case setting_field::wavelength:
     case setting_field::distance: set_text_fixed(w, value, 6); break;
     case setting_field::twotheta: set_text_number(w, value); break;
-    case setting_field::overload: set_text_int(w, int(value)); break;
+    case setting_field::overload: show_overload_field(int(value)); break;
     }
 }
 

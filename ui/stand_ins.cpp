@@ -14,8 +14,6 @@
 #include "peaks/predictions_window.h"
 #include "peaks/state.h"
 #include "remote/socket_server.h"
-#include "ui/properties/properties_window.h"
-#include "ui/properties/state.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/settings_window.h"
 #include "ui/settings/state.h"
@@ -29,10 +27,6 @@
 #include "ui/views/statistics_window.h"
 #include "ui/views/xstate.h"
 
-Widget create_properties_window(Widget p)
-{
-    return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
-}
 Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
 Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialog(p, "statWindow", "Statistics"); }

@@ -364,13 +364,18 @@ TEST(ValueToPixel, RangeTableEdgesAndValuesOutsideTheImageRange)
     EXPECT_EQ(out[5], over_pixel);
 }
 
-TEST(ValueToPixel, NoColoursAllocatedMapsToTheFirstEntry)
+// With no colour cell to be had the table holds nothing: the picture is black
+// (overloads included) and no entry of the table is read.
+TEST(ValueToPixel, NoColoursAllocatedMapsToBlack)
 {
-    apply({"", -5, 1000, 0, 100, 0, 0, 65000, 0, -1});
+    apply({"", -5, 1000, 0, 100, 0, 1, 900, 0, -1});
+    const unsigned long kept = black_pixel;
+    black_pixel = 0x5A5A5Aul;
     std::vector<int32_t> data = {-5, 0, 50, 100, 1000};
     std::vector<uint32_t> out(data.size());
     data_to_pixel_t24(data.data(), out.data(), int(data.size()), 1, 0, 100, 0);
-    EXPECT_EQ(out, std::vector<uint32_t>(data.size(), pixel_base));
+    EXPECT_EQ(out, std::vector<uint32_t>(data.size(), 0x5A5A5Au));
+    black_pixel = kept;
 }
 
 TEST(WeakDataMapping, PaddedValuesMapAsTheirThirtySecondth)

@@ -68,6 +68,22 @@ Widget make_widget(creator create, Widget parent, const char* name, control_args
 
 void set_values(Widget w, control_args& a) { XtSetValues(w, a.args, Cardinal(a.n)); }
 
+void put_dialog_top(control_args& a, int x, int y, int width, int height)
+{
+    put_colour(a, XmNbackground, "Papaya Whip");
+    put_colour(a, XmNforeground, "Black");
+    put(a, XmNautoUnmanage, False);
+    put(a, XmNdefaultPosition, False);
+    put(a, XmNresizePolicy, XmRESIZE_GROW);
+    put(a, XmNnoResize, False);
+    if (!no_default_win_pos) {
+        put(a, XmNx, x);
+        put(a, XmNy, y);
+    }
+    put(a, XmNwidth, width);
+    put(a, XmNheight, height);
+}
+
 void put_caption(control_args& a, const char* text)
 {
     put_colour(a, XmNbackground, "Papaya Whip");

@@ -37,6 +37,11 @@ void put_geometry(control_args& a, int x, int y, int width = 0, int height = 0);
 // A dialog shell named name, titled title, at x, y and width x height pixels.
 Widget create_dialog_shell(Widget parent, const char* name, const char* title, int x, int y, int width, int height);
 
+// The resources of a dialog's top widget: Papaya Whip, kept managed by its
+// buttons, placed by the program, growing with its children; at x, y
+// pixels unless "-no_default_win_pos", width x height pixels.
+void put_dialog_top(control_args& a, int x, int y, int width, int height);
+
 // Common resources by kind of widget.
 void put_caption(control_args& a, const char* text);
 void put_toggle_look(control_args& a);

@@ -1,7 +1,17 @@
 #include "ui/properties/state.h"
 
+Widget propertyWindow = nullptr;
 Widget ovf_textField = nullptr;
 Widget unf_textField = nullptr;
+Widget lw_textField = nullptr;
+Widget showovftoggleButton = nullptr;
 Widget showunftoggleButton = nullptr;
 
-Widget propertyWindow = nullptr;
+int prev_linewidth = -1;
+int prev_plot_source = -1;
+int prev_ovf_value = -9999;
+int prev_unf_value = -9999;
+
+double anchor_saved_ring = 0.0;
+int anchor_saved_ring_count = 0;
+int anchor_saved_user_rings = 0;

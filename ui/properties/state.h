@@ -1,10 +1,22 @@
-// Properties window state: overload display settings and the field that shows them.
+// Properties window state: its widgets that other code reaches, and the values
+// private to its callbacks. The settings its controls change live with their
+// readers (core/settings.h, ui/views/state.h).
 #pragma once
 #include "core/settings.h"  // ovf_value
 #include "ui/support/text_fields.h"
 
-extern Widget ovf_textField; // overload field; null until built
-extern Widget unf_textField;               // underload field; null until built
-extern Widget showunftoggleButton;         // underload "Show" toggle; null until built
+extern Widget propertyWindow;       // top board of the Properties window; null until built
+extern Widget ovf_textField;        // overload threshold field; null until built
+extern Widget unf_textField;        // underload threshold field; null until built
+extern Widget lw_textField;         // profile thickness field; null until built
+extern Widget showovftoggleButton;  // "Show Pixels >" toggle; null until built
+extern Widget showunftoggleButton;  // "Show Pixels <" toggle; null until built
 
-extern Widget propertyWindow;     // top widget of the Properties window
+extern int prev_linewidth;    // thickness at the last thickness apply that did something; -1 none yet
+extern int prev_plot_source;  // plot_source at that apply; -1 none yet
+extern int prev_ovf_value;    // overload last applied or written into its field; -9999 none yet
+extern int prev_unf_value;    // underload last applied or written into its field; -9999 none yet
+
+extern double anchor_saved_ring;     // ring_list[0] kept while the anchor ring is shown, Angstrom
+extern int anchor_saved_ring_count;  // ring_count kept while the anchor ring is shown
+extern int anchor_saved_user_rings;  // user_rings kept while the anchor ring is shown

@@ -336,7 +336,7 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
     } items[] = {
         {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Qelm Save"},  {view_x, 0, true, "Line"},
         {view_x, 1, false, "Qelm Info"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Statistics"},
-        {edit_x, 0, false, "Qelm Settings"},     {edit_x, 1, false, "Properties"}, {edit_x, 2, false, "Qelm Background"},
+        {edit_x, 0, false, "Qelm Settings"},     {edit_x, 1, false, "Qelm Properties"}, {edit_x, 2, false, "Qelm Background"},
     };
     for (const auto& item : items) {
         std::string name = std::string("^") + item.window + "$";

@@ -1,0 +1,12 @@
+#include "core/header_overload.h"
+
+#include "core/hooks.h"
+#include "core/settings.h"
+
+int take_header_overload(int value)
+{
+    if (fix_overload) return 0;
+    ovf_value = value;
+    hooks.show_setting(setting_field::overload, value);
+    return 1;
+}
