@@ -4,14 +4,6 @@
 
 int dialog_position(int value) { return value / 3 * 3; }
 
-void put_geometry(control_args& a, int x, int y, int width, int height)
-{
-    put(a, XmNx, x);
-    put(a, XmNy, y);
-    if (width) put(a, XmNwidth, width);
-    if (height) put(a, XmNheight, height);
-}
-
 void set_resources(Widget w, std::initializer_list<std::pair<const char*, XtArgVal>> values)
 {
     control_args a;

@@ -7,7 +7,5 @@
 
 // A dialog position: a multiple of 3, the division truncating toward zero.
 int dialog_position(int value);
-// x and y, and width and height where not 0.
-void put_geometry(control_args& a, int x, int y, int width, int height);
 // Sets the values on w through a list that opens with the visual arguments.
 void set_resources(Widget w, std::initializer_list<std::pair<const char*, XtArgVal>> values);
