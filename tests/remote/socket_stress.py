@@ -59,7 +59,7 @@ def send_and_close(port, data):
         s.shutdown(socket.SHUT_WR)
         while s.recv(4096):
             pass
-    except (ConnectionResetError, BrokenPipeError):
+    except OSError:  # the viewer closes on a command too long for its buffer
         pass
     s.close()
 
