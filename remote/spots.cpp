@@ -34,8 +34,13 @@ bool window_coordinate(double v, int* out)
     return true;
 }
 
-// A side or radius in X's range (a shape larger than that is cut to it).
-int window_extent(double v) { return int(std::min(std::max(v, 0.0), x_coordinate_limit)); }
+// A half side or radius about window coordinate c, cut so that the shape's
+// corners stay within X's coordinate range.
+int window_extent(double v, int c)
+{
+    double room = x_coordinate_limit - std::abs(c);
+    return int(std::min(std::max(v, 0.0), room));
+}
 
 void draw_spot(GC gc, const prediction_item& spot, int box_w, int box_h)
 {
@@ -46,10 +51,12 @@ void draw_spot(GC gc, const prediction_item& spot, int box_w, int box_h)
         return;
     XSetForeground(display, gc, type.pixel);
     if (box_w != 0 && box_h != 0) {
-        int w = window_extent(box_w * scale_factor), h = window_extent(box_h * scale_factor);
-        XDrawRectangle(display, image_drawable, gc, sx - w / 2, sy - h / 2, unsigned(w), unsigned(h));
+        int half_w = window_extent(box_w * scale_factor / 2, sx), half_h = window_extent(box_h * scale_factor / 2, sy);
+        XDrawRectangle(display, image_drawable, gc, sx - half_w, sy - half_h, unsigned(2 * half_w),
+                       unsigned(2 * half_h));
     }
-    int r = window_extent(std::round(type.size) * scale_factor);
+    int r = std::min(window_extent(std::round(type.size) * scale_factor, sx),
+                     window_extent(std::round(type.size) * scale_factor, sy));
     if (r > 0) XDrawArc(display, image_drawable, gc, sx - r, sy - r, unsigned(2 * r), unsigned(2 * r), 0, 360 * 64);
 }
 

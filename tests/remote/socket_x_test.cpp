@@ -173,6 +173,15 @@ TEST(XSocket, SpotPackDrawsRedCirclesOfTheTypeRadius)
         EXPECT_GE(on, 30) << "circle about " << cx << "," << cy;
         EXPECT_EQ(inside, 0) << "no box and no fill inside the circle";
     }
+    // A negative box size draws 28 x 28 boxes round the same spots.
+    std::string boxed = r.dir + "/boxed.tif";
+    send(r, "box -1 -1\nend_of_pack\nsave_image " + boxed + "\n");
+    saved = read_picture(boxed);
+    ASSERT_FALSE(saved.empty());
+    double sx = 30.5 * scale, sy = 20.5 * scale, half = 14 * scale;
+    int edge = 0;
+    for (int k = -5; k <= 5; k++) edge += red(sx + half, sy + k * scale) + red(sx + k * scale, sy - half);
+    EXPECT_GE(edge, 20);
     EXPECT_TRUE(exits_cleanly(r));
 }
 
