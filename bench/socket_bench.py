@@ -39,10 +39,14 @@ class Viewer:
                                         cwd=directory)
         self.reader = open(self.err_path, "rb")
         self.seen = b""
-        self.wait_for(b"listening on socket port ")
-        self.wait_for(b"\n")
-        self.port = int(self.before_mark)
-        self.sock = socket.create_connection(("127.0.0.1", self.port))
+        try:
+            self.wait_for(b"listening on socket port ")
+            self.wait_for(b"\n")
+            self.port = int(self.before_mark)
+            self.sock = socket.create_connection(("127.0.0.1", self.port))
+        except BaseException:
+            self.process.kill()
+            raise
 
     def wait_for(self, mark, seconds=300):
         end = time.time() + seconds
@@ -92,12 +96,16 @@ def main(qelm, directory):
     for seed, path in enumerate(paths):
         AdscImage(data=frame(seed), header={}).write(path)
     viewer = Viewer(qelm, directory, paths[0])
-    viewer.round(b"", -1)  # the first picture is up
     rounds = 20
-    rate("qelm load_image 4096x4096 SMV + Invert", rounds,
-         lambda k: viewer.round(b"load_image %s\ncolors Invert\n" % paths[k % 2].encode(), k))
-    rate("qelm trivial command (stride 1)", 2000, lambda k: viewer.round(b"stride 1\n", 100000 + k))
-    viewer.close()
+    try:
+        viewer.round(b"", -1)  # the first picture is up
+        rate("qelm load_image 4096x4096 SMV + Invert", rounds,
+             lambda k: viewer.round(b"load_image %s\ncolors Invert\n" % paths[k % 2].encode(), k))
+        rate("qelm trivial command (stride 1)", 2000, lambda k: viewer.round(b"stride 1\n", 100000 + k))
+        viewer.close()
+    finally:
+        if viewer.process.poll() is None:
+            viewer.process.kill()
     rate("python3-fabio reading the same frame", rounds, lambda k: fabio.open(paths[k % 2]).data.sum())
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
