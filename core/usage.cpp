@@ -140,6 +140,7 @@ const usage_row long_option_rows[] = {
     {"-small_spots", "Better image display for images with small spots\n"},
     {"-smv32bits", "Output SMV files are 32 bit signed integer, not unsigned short\n"},
     {"-socket [port_number]", "Listen for a socket connection. Default port is 8100\n"},
+    {"-socket_address A.B.C.D", "Interface the socket listens on. Default is 127.0.0.1; 0.0.0.0 is every interface\n"},
     {"-spindle_orient H/V", "Spindle Orientation (for DPS)\n"},
     {"-spindle_rot clock/anti", "Spindle Rotation (for DPS)\n"},
     {"-sshort", "File is binary signed shorts\n"},

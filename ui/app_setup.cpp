@@ -22,6 +22,7 @@
 #include "output/state.h"
 #include "peaks/circle_tables.h"
 #include "peaks/state.h"
+#include "remote/port.h"
 #include "remote/socket_server.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
@@ -264,10 +265,9 @@ void set_up_glyphs()
 void start_socket_server()
 {
     if (!socket_flag) return;
-    if (socket_port == -1) {
-        const char* env = std::getenv("QELM_DISPLAY_PORT");
-        socket_port = env ? int(std::strtol(env, nullptr, 10)) : 8100;
-    }
+    std::string warning;
+    socket_port = settle_socket_port(socket_port, std::getenv("QELM_DISPLAY_PORT"), &warning);
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     init_display_socket(socket_port, imageWindow);
 }
 

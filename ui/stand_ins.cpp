@@ -13,7 +13,6 @@
 #include "output/state.h"
 #include "peaks/predictions_window.h"
 #include "peaks/state.h"
-#include "remote/socket_server.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/settings_window.h"
 #include "ui/settings/state.h"
@@ -41,10 +40,4 @@ void init_gl()
 {
     int error_base = 0, event_base = 0;
     if (use_gl && !glXQueryExtension(display, &error_base, &event_base)) use_gl = 0;
-}
-
-// The socket server comes with its own work; asking for it says so.
-void init_display_socket(int port, Widget)
-{
-    std::fprintf(stderr, "qelm: the socket server (port %d) is not part of this build\n", port);
 }

@@ -1,0 +1,225 @@
+#include "remote/commands.h"
+
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/detect.h"
+#include "core/header_print.h"
+#include "core/image.h"
+#include "core/load.h"
+#include "core/messages.h"
+#include "core/options.h"  // file_exists, is_regular_file
+#include "core/paths.h"
+#include "core/quit.h"
+#include "core/settings.h"
+#include "display/display.h"
+#include "display/state.h"
+#include "display/xstate.h"
+#include "hdf5/reader.h"
+#include "peaks/predictions.h"
+#include "remote/parse.h"
+#include "remote/save_image.h"
+#include "remote/spots.h"
+#include "ui/control/control_window.h"
+#include "ui/control/state.h"
+#include "ui/image/rings.h"
+#include "ui/load/callbacks.h"
+#include "ui/load/state.h"
+#include "ui/settings/callbacks.h"
+#include "ui/settings/state.h"
+#include "ui/support/busy_x.h"
+#include "ui/support/text_fields.h"
+#include "ui/views/state.h"
+
+namespace {
+
+void bad_input(const char* text) { report_warning("Bad Input: \"%s\"\n", printable_text(text).c_str()); }
+
+void reload() { load_activateCb(nullptr, nullptr, nullptr); }
+
+// "load_image": only a regular file that opens goes to the loaders; the
+// path is taken literally.
+void load_image_command(const std::string& path)
+{
+    if (!file_exists(path.c_str()) || !is_regular_file(path.c_str())) {
+        report_warning("Warning: \"%s\" is not an image file.\n", printable_text(path.c_str()).c_str());
+        return;
+    }
+    std::string directory = path, name = path;
+    directory_part(&directory[0]);
+    directory.resize(std::strlen(directory.c_str()));
+    file_basename(&name[0]);
+    name.resize(std::strlen(name.c_str()));
+    set_text_string(fcdir_textField, directory.c_str());
+    set_text_string(fcfile_textField, name.c_str());
+    if (load_image(path.c_str(), main_image) != -1) return;
+    if (load_pred_file(path.c_str()) != -1) return;
+    std::snprintf(message_buffer, sizeof message_buffer, "Unknown file type: %s", printable_text(path.c_str()).c_str());
+    print_message(message_buffer);
+}
+
+void set_slab(const parsed_command& c)
+{
+    current_slab = requested_slab(c, current_slab);
+    set_text_int(fcslab_textField, current_slab + 1);
+}
+
+void set_slabs(const parsed_command& c)
+{
+    slab_thickness = requested_slabs(c, slab_thickness, total_slabs);
+    set_text_int(slabs_textField, slab_thickness);
+}
+
+void set_contrast_limit(const parsed_command& c, int* limit, Widget field)
+{
+    if (c.has_number) *limit = c.number;
+    set_text_int(field, *limit);
+    apply_fix_contrast(1);
+    reload();
+}
+
+void colors_command(const parsed_command& c)
+{
+    if (c.choice == unknown_colour) {
+        report_warning("error unknown value: %s\nUsage: colors Gray|Rainbow|Heat|Invert\n",
+                       printable_text(c.argument.c_str()).c_str());
+        return;
+    }
+    if (c.choice == colour_invert) {
+        int was = toggle_invert ? XmToggleButtonGetState(toggle_invert) : 0;
+        invert_armCb(nullptr, nullptr, nullptr);
+        set_toggle_quiet(toggle_invert, !was);
+        return;
+    }
+    colorflag = c.choice;
+    set_toggle_quiet(toggleButton_Color_Gray, colorflag == colour_gray);
+    set_toggle_quiet(toggleButton_Color_Heat, colorflag == colour_heat);
+    set_toggle_quiet(toggleButton_Color_Rainbow, colorflag == colour_rainbow);
+    XtVaSetValues(controlWindow, XmNuserData, reinterpret_cast<XtPointer>(long(colorflag)), nullptr);
+    colormap_armCb(controlWindow, nullptr, nullptr);
+}
+
+void window_command(const parsed_command& c, bool raise)
+{
+    Widget windows[] = {controlWindow, imageWindow, lineWindow, fc_dialog, magnifyWindow};
+    if (c.choice == unknown_window) {
+        report_warning("Unknown argument: %s\n", printable_text(c.argument.c_str()).c_str());
+        return;
+    }
+    Widget w = windows[c.choice];
+    if (!w) return;
+    if (raise)
+        show_window(w);
+    else
+        hide_window(w);
+}
+
+// Shows the rings after ring_mode became 1: straight into the picture, or by
+// the whole redisplay when they were on already.
+void show_rings(bool were_on)
+{
+    if (were_on) {
+        ring_mode = 1;
+        redisplay_main_image();
+        return;
+    }
+    ring_mode = 1;
+    draw_rings();
+    if (image_in_pixmap && image_win) XClearWindow(display, image_win);
+}
+
+void rings_command(const parsed_command& c, const char* text)
+{
+    switch (c.rings) {
+    case ring_request::on: show_rings(ring_mode != 0); return;
+    case ring_request::off: ring_mode = 0; redisplay_main_image(); return;
+    case ring_request::bad: bad_input(text); return;
+    case ring_request::list: break;
+    }
+    user_rings = 1;
+    ring_count = int(c.ring_values.size());
+    std::copy(c.ring_values.begin(), c.ring_values.end(), ring_list);
+    if (ring_mode == 1) {
+        ring_mode = 0;
+        redisplay_main_image();
+    }
+    show_rings(false);
+}
+
+// "print_header TEXT": every header line after the first that holds the text.
+void print_header_lines(const std::string& text)
+{
+    const char* header = file_type == format_hdf5 ? hdf5_header_text() : image_header;
+    if (!header) return;
+    std::string copy = header;
+    bool first = true;
+    for (char* line = std::strtok(&copy[0], "\n\r"); line; line = std::strtok(nullptr, "\n\r")) {
+        if (first) {
+            first = false;
+            continue;
+        }
+        if (std::strstr(line, text.c_str())) report_warning("%s\n", line);
+    }
+}
+
+void run_command(const parsed_command& c, const char* text)
+{
+    switch (c.command) {
+    case socket_command::none:
+    case socket_command::exec_token: break;
+    case socket_command::bad_input: bad_input(text); break;
+    case socket_command::load_image: load_image_command(c.argument); break;
+    case socket_command::save_image: save_image_command(c.argument.c_str()); break;
+    case socket_command::slab: set_slab(c); reload(); break;
+    case socket_command::slabs: set_slabs(c); reload(); break;
+    case socket_command::set_slab: set_slab(c); break;
+    case socket_command::set_slabs: set_slabs(c); break;
+    case socket_command::stride:
+        if (c.has_number) stride = c.number;
+        set_text_int(stride_textField, stride);
+        break;
+    case socket_command::colors: colors_command(c); break;
+    case socket_command::contrast_min: set_contrast_limit(c, &contrast_min, cmin_textField); break;
+    case socket_command::contrast_max: set_contrast_limit(c, &contrast_max, cmax_textField); break;
+    case socket_command::increment_slabs:
+    case socket_command::increment_files:
+        increment_slabs = c.command == socket_command::increment_slabs;
+        set_toggle_quiet(allslabstoggleButton, increment_slabs);
+        break;
+    case socket_command::group:
+        group = requested_group(c, group);
+        set_text_int(fcgroup_textField, group);
+        reload();
+        break;
+    case socket_command::weak_data: apply_weak_data(c.has_number ? c.number == 1 : weak_data == 1); break;
+    case socket_command::small_spots: apply_small_spots(c.has_number ? c.number != 0 : smooth_mode == 100); break;
+    case socket_command::box: set_spot_box(c); break;
+    case socket_command::define_type: define_spot_type(c); break;
+    case socket_command::load_spots: start_spot_list(c); break;
+    case socket_command::spot: add_spot(c); break;
+    case socket_command::end_of_pack: end_spot_pack(); break;
+    case socket_command::raise_window: window_command(c, true); break;
+    case socket_command::lower_window: window_command(c, false); break;
+    case socket_command::rings: rings_command(c, text); break;
+    case socket_command::print_header:
+        if (c.argument.empty())
+            print_header(nullptr);
+        else
+            print_header_lines(c.argument);
+        break;
+    case socket_command::exit: quit(0);
+    }
+}
+
+}  // namespace
+
+void parse_input(const char* command)
+{
+    if (debug) report_warning("parse_input: %s\n", printable_text(command).c_str());
+    run_command(parse_command(command), command);
+}

@@ -1,0 +1,87 @@
+// Reading one socket command without acting on it: the command word matched
+// in its fixed order, its argument, and the values the command takes, checked.
+// parse_input (remote/commands.h) runs what this finds.
+#pragma once
+#include <string>
+#include <vector>
+
+constexpr int max_command_length = 1023;  // longest command text that runs, its newline included
+
+// The commands in the order their words are tested.
+enum class socket_command {
+    none,  // empty text
+    bad_input,
+    load_image,
+    save_image,
+    slab,
+    slabs,
+    set_slab,
+    set_slabs,
+    stride,
+    colors,
+    contrast_min,
+    contrast_max,
+    increment_slabs,
+    increment_files,
+    group,
+    weak_data,  // also "padsmooth"
+    small_spots,
+    box,
+    define_type,
+    load_spots,
+    spot,  // a data line: x y type
+    end_of_pack,
+    raise_window,
+    lower_window,
+    rings,
+    print_header,
+    exit,
+    exec_token,  // "qelm_exec_command" as a word: nothing
+};
+
+// What "colors" asks for; unknown_colour for anything else.
+enum colour_choice { colour_heat = 0, colour_gray = 1, colour_rainbow = 2, colour_invert = 3, unknown_colour = -1 };
+// The windows "raise_window" and "lower_window" name; unknown_window for anything else.
+enum window_choice { window_control, window_image, window_line, window_load, window_magnify, unknown_window = -1 };
+// What "rings" asks for.
+enum class ring_request { on, off, list, bad };
+
+constexpr int spot_type_limit = 255;       // highest spot type number
+constexpr int max_socket_spots = 1000000;  // most spots one "load_spots" announces
+
+// One command as read.
+struct parsed_command {
+    socket_command command = socket_command::none;
+    std::string argument;     // after the word's blanks, to the newline; carriage returns removed
+    bool has_number = false;  // the argument begins with an integer in int range
+    int number = 0;           // that integer
+    bool has_second = false;  // "box": a second integer follows
+    int second = 0;
+    int choice = -1;          // colour_choice or window_choice
+    ring_request rings = ring_request::bad;
+    std::vector<double> ring_values;  // "rings" list: positive values, at most 32, largest first
+    bool refused = false;     // spot-pack command whose values are refused (refusal says why)
+    std::string refusal;      // message for a refused spot-pack command, ending in a newline
+    std::string colour_word;  // "define_type": the colour word
+    float size = 0;           // "define_type": circle radius, image pixels
+    float x = 0, y = 0;       // data line: spot position, image pixels
+};
+
+// Reads one command text (a line with its newline, or text before the token).
+parsed_command parse_command(const char* text);
+
+// The values the Load window's commands settle on. "slab n": the 0-based
+// slab n - 1, at least 0 (no number keeps current). "slabs n": n within 1 and
+// total (no number keeps current). "group n": at least 1.
+int requested_slab(const parsed_command& c, int current);
+int requested_slabs(const parsed_command& c, int current, int total);
+int requested_group(const parsed_command& c, int current);
+
+// An integer the way the commands read one: leading white space, a sign,
+// digits; false when there are no digits or the value lies outside int.
+// At the end, *rest points after the digits.
+bool read_wire_int(const char* text, int* value, const char** rest = nullptr);
+
+// The text with every byte that is not printable ASCII (newline and tab
+// excepted) written as a backslash and three octal digits.
+std::string printable_text(const char* text);

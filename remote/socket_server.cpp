@@ -1,0 +1,259 @@
+#include "remote/socket_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/messages.h"
+#include "core/settings.h"
+#include "display/xstate.h"
+#include "remote/commands.h"
+#include "remote/framer.h"
+#include "remote/port.h"
+#include "remote/parse.h"
+#include "remote/state.h"
+
+namespace {
+
+constexpr unsigned long accept_pause_ms = 1000;  // rest after running out of descriptors or buffers
+
+XtAppContext socket_context() { return XtWidgetToApplicationContext(imageWindow); }
+
+frame_buffer server_buffer() { return frame_buffer{socket_buffer, &socket_buffer_len, socket_buffer_size}; }
+
+void set_option(int fd, int level, int name, const char* label, bool* ok)
+{
+    int on = 1;
+    if (setsockopt(fd, level, name, &on, sizeof on) == 0) return;
+    int error = errno;
+    report_warning("api_socket: cannot set %s socket option.\n", label);
+    report_warning("api_socket: setting %s: %s\n", label, std::strerror(error));
+    *ok = false;
+}
+
+bool set_nonblocking(int fd)
+{
+    int flags = fcntl(fd, F_GETFL, 0);
+    return flags != -1 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void watch_listening()
+{
+    if (listen_fd != -1 && !listen_input_id)
+        listen_input_id =
+            XtAppAddInput(socket_context(), listen_fd, XtPointer(XtInputReadMask), socket_input_func, nullptr);
+}
+
+void unwatch_listening()
+{
+    if (listen_input_id) XtRemoveInput(listen_input_id);
+    listen_input_id = 0;
+}
+
+// The server stops for good; the viewer runs on.
+void stop_server()
+{
+    unwatch_listening();
+    if (listen_fd != -1) close(listen_fd);
+    listen_fd = -1;
+    report_warning("qelm: the socket server has stopped.\n");
+}
+
+void resume_accepting(XtPointer, XtIntervalId*)
+{
+    accept_pause_id = 0;
+    if (client_fd == -1) watch_listening();
+}
+
+void pause_accepting()
+{
+    unwatch_listening();
+    if (!accept_pause_id) accept_pause_id = XtAppAddTimeOut(socket_context(), accept_pause_ms, resume_accepting, nullptr);
+}
+
+void say_client(const sockaddr_in& peer)
+{
+    char text[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    report_warning("qelm: display client connected from %s port %d\n", text, int(ntohs(peer.sin_port)));
+}
+
+void disconnect_client()
+{
+    close(client_fd);
+    client_fd = -1;
+    report_warning("qelm: display client disconnected.\n");
+    if (client_input_id) XtRemoveInput(client_input_id);
+    client_input_id = 0;
+    // What one client left unsaid never begins the next client's command.
+    socket_buffer_len = 0;
+    socket_buffer[0] = '\0';
+    if (!accept_pause_id) watch_listening();
+}
+
+void accept_client()
+{
+    int fd = check_for_connection(listen_fd);
+    if (fd == -1) return;
+    client_fd = fd;
+    client_input_id = XtAppAddInput(socket_context(), fd, XtPointer(XtInputReadMask), socket_input_func, nullptr);
+    // Further clients wait in the listening queue until this one has gone.
+    unwatch_listening();
+}
+
+}  // namespace
+
+int api_socket(int port)
+{
+    uint32_t address = 0;
+    if (!parse_socket_address(socket_address, &address)) {
+        report_warning("api_socket: \"%s\" is not a numeric IPv4 address\n", socket_address);
+        return -1;
+    }
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd == -1) {
+        report_warning("api_socket: cannot create socket\n");
+        return -1;
+    }
+    bool ok = true;
+    set_option(fd, SOL_SOCKET, SO_KEEPALIVE, "SO_KEEPALIVE", &ok);
+    if (ok) set_option(fd, SOL_SOCKET, SO_REUSEADDR, "SO_REUSEADDR", &ok);
+    int on = 1;
+    if (ok && setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
+        report_warning("WARNING: cannot set TCP_NODELAY on socket\n");
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = address;
+    where.sin_port = htons(uint16_t(port));
+    if (ok && bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+        report_warning("api_socket: cannot bind socket\n");
+        ok = false;
+    }
+    if (ok && (listen(fd, 5) != 0 || !set_nonblocking(fd))) {
+        report_warning("api_socket: cannot listen on socket: %s\n", std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        close(fd);
+        return -1;
+    }
+    listen_remote = !is_loopback_address(address);
+    return fd;
+}
+
+void init_display_socket(int port, Widget)
+{
+    if (listen_fd != -1) return;
+    if (!valid_socket_port(port)) {
+        report_warning("qelm: socket port %d lies outside 0 to 65535: no socket server\n", port);
+        return;
+    }
+    listen_fd = api_socket(port);
+    if (listen_fd == -1) {
+        report_warning("init_display_socket: ERROR initializing server socket\n");
+        return;
+    }
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(listen_fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0) port = ntohs(bound.sin_port);
+    report_warning("qelm: listening on socket port %d\n", port);
+    if (listen_remote)
+        report_warning("qelm: WARNING: socket port %d accepts commands from other machines (%s)\n", port,
+                       socket_address);
+    watch_listening();
+}
+
+int check_for_connection(int listening)
+{
+    pollfd p{listening, POLLIN, 0};
+    int ready = poll(&p, 1, 0);
+    if (ready < 0 && errno != EINTR) {
+        int error = errno;
+        report_warning("qelm: check_for_connection:: select error.  Should never happen.\n");
+        report_warning("qelm: check_for_connection:: select: %s\n", std::strerror(error));
+        stop_server();
+        return -1;
+    }
+    if (ready <= 0 || !(p.revents & POLLIN)) return -1;
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    int fd = accept(listening, reinterpret_cast<sockaddr*>(&peer), &length);
+    if (fd == -1) {
+        int error = errno;
+        switch (error) {
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM: pause_accepting(); return -1;
+        case EINTR:
+        case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+#endif
+        case ECONNABORTED:
+        case EPROTO:
+        case EPERM:
+        case ENETDOWN:
+        case ENOPROTOOPT:
+        case EHOSTDOWN:
+        case ENONET:
+        case EHOSTUNREACH:
+        case EOPNOTSUPP:
+        case ENETUNREACH: return -1;  // this client's trouble, not the server's
+        default:
+            report_warning("qelm: check_for_connection:: accept error for network connection\n");
+            report_warning("accept: %s\n", std::strerror(error));
+            stop_server();
+            return -1;
+        }
+    }
+    if (!set_nonblocking(fd)) {
+        close(fd);
+        return -1;
+    }
+    if (listen_remote) say_client(peer);
+    return fd;
+}
+
+int read_socket(int descriptor)
+{
+    frame_buffer buffer = server_buffer();
+    char bytes[socket_buffer_size] = {};
+    int room = socket_buffer_size - socket_buffer_len;
+    // A full buffer reads as the end of input: its text runs (and is refused) and the client is closed.
+    ssize_t got = room > 0 ? read(descriptor, bytes, size_t(room)) : 0;
+    int error = errno;
+    if (debug) report_warning("read %d bytes from socket\n", int(got));
+    if (got < 0) {
+        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) return 0;
+        return -1;  // the disconnection empties the buffer
+    }
+    if (debug) {
+        std::string shown(socket_buffer, size_t(socket_buffer_len));
+        shown.append(bytes, size_t(got));
+        report_warning("socket input: \"%s\"\n", printable_text(shown.c_str()).c_str());
+    }
+    frame_bytes(buffer, bytes, int(got), parse_input);
+    if (got > 0) return 0;
+    run_last_command(buffer, parse_input);
+    return -1;
+}
+
+void socket_input_func(XtPointer, int* source, XtInputId*)
+{
+    if (*source == listen_fd) {
+        if (client_fd == -1) accept_client();
+        return;
+    }
+    if (*source != client_fd || client_fd == -1) return;
+    if (read_socket(client_fd) == -1) disconnect_client();
+}

@@ -1,0 +1,132 @@
+// Cutting the socket's byte stream into commands.
+#include "remote/framer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "remote/parse.h"
+
+namespace {
+
+std::vector<std::string> received;
+void keep(const char* command) { received.push_back(command); }
+
+// A buffer of the server's size.
+struct test_buffer {
+    std::vector<char> text = std::vector<char>(10241, '\0');
+    int length = 0;
+    frame_buffer view(int capacity = 10240) { return frame_buffer{text.data(), &length, capacity}; }
+};
+
+struct framer_case {
+    const char* name;
+    std::vector<std::string> reads;  // the chunks as they arrive
+    bool closed;                     // the client closes after them
+    std::vector<std::string> commands;
+    std::string left;  // what the buffer holds afterwards
+};
+
+class Framer : public testing::TestWithParam<framer_case> {};
+
+TEST_P(Framer, CutsCommandsInOrder)
+{
+    const framer_case& c = GetParam();
+    received.clear();
+    test_buffer b;
+    for (const std::string& chunk : c.reads) frame_bytes(b.view(), chunk.data(), int(chunk.size()), keep);
+    if (c.closed) run_last_command(b.view(), keep);
+    EXPECT_EQ(received, c.commands);
+    EXPECT_EQ(std::string(b.text.data()), c.left);
+    EXPECT_EQ(b.length, int(c.left.size()));
+}
+
+const std::string nul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Framer,
+    testing::Values(
+        framer_case{"two_lines_one_read", {"load_image a.img\nload_image b.img\n"}, false,
+                    {"load_image a.img\n", "load_image b.img\n"}, ""},
+        framer_case{"tokens", {"slab 2qelm_exec_commandslab 3qelm_exec_command"}, false, {"slab 2", "slab 3"}, ""},
+        framer_case{"newline_in_later_read", {"sla", "b 4", "\nslab"}, false, {"slab 4\n"}, "slab"},
+        framer_case{"blank_pieces", {"\n   \n\t\nqelm_exec_commandqelm_exec_command \n"}, false, {}, ""},
+        framer_case{"crlf_kept", {"colors Heat\r\n"}, false, {"colors Heat\r\n"}, ""},
+        framer_case{"token_before_newline", {"a qelm_exec_command b\n"}, false, {"a ", " b\n"}, ""},
+        framer_case{"capital_token_no_end", {"QELM_EXEC_COMMAND"}, false, {}, "QELM_EXEC_COMMAND"},
+        framer_case{"rest_runs_at_close", {"exit"}, true, {"exit\n"}, ""},
+        framer_case{"blank_rest_at_close", {"  "}, true, {}, ""},
+        framer_case{"zero_bytes_dropped", {"lo" + nul + "ad_image " + nul + "x\n" + nul}, false,
+                    {"load_image x\n"}, ""},
+        framer_case{"zero_bytes_only", {nul + nul + nul}, false, {}, ""}),
+    [](const testing::TestParamInfo<framer_case>& i) { return std::string(i.param.name); });
+
+// A command that fills the buffer with no end runs only at the end of input,
+// where the interpreter refuses it as too long.
+TEST(FramerFull, FullBufferRunsAsOneRefusedCommand)
+{
+    received.clear();
+    test_buffer b;
+    std::string flood(10240, 'a');
+    EXPECT_EQ(frame_bytes(b.view(), flood.data(), int(flood.size()), keep), 10240);
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(frame_bytes(b.view(), "more\n", 5, keep), 0);  // no room: nothing is taken
+    run_last_command(b.view(), keep);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].size(), 10241u);
+    EXPECT_EQ(parse_command(received[0].c_str()).command, socket_command::bad_input);
+    EXPECT_EQ(b.length, 0);
+}
+
+TEST(FramerFull, ZeroBytesDroppedInPlace)
+{
+    char bytes[] = {'a', 0, 'b', 0, 0, 'c'};
+    EXPECT_EQ(drop_zero_bytes(bytes, 6), 3);
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+}
+
+// Random bytes (terminators, tokens, NULs and long runs among them) through
+// the framer into the parser: every command is handed on whole and the
+// buffer's count and terminator stay right.
+void parse_it(const char* command)
+{
+    parsed_command c = parse_command(command);
+    (void)c;
+    received.push_back(command);
+}
+
+TEST(FramerRandom, RandomStreamKeepsTheBufferSound)
+{
+    std::mt19937 random(36);
+    const std::vector<std::string> pieces = {"\n", "qelm_exec_command", std::string(1, '\0'), "load_image ",
+                                             "rings 1,2 3\n", "define_type 3 t red t 10\n", "1e999 2 3\n",
+                                             "load_spots 99999999999\n", "\r", " ", "slab -"};
+    for (int round = 0; round < 200; round++) {
+        received.clear();
+        test_buffer b;
+        size_t total = 0;
+        for (int chunk = 0; chunk < 50; chunk++) {
+            std::string bytes;
+            int n = int(random() % 600);
+            for (int i = 0; i < n; i++) {
+                if (random() % 8 == 0)
+                    bytes += pieces[random() % pieces.size()];
+                else
+                    bytes += char(random() % 256);
+            }
+            total += size_t(frame_bytes(b.view(), bytes.data(), int(bytes.size()), parse_it));
+            ASSERT_GE(b.length, 0);
+            ASSERT_LE(b.length, 10240);
+            ASSERT_EQ(b.text[size_t(b.length)], '\0');
+            ASSERT_EQ(std::string(b.text.data()).size(), size_t(b.length));
+        }
+        run_last_command(b.view(), parse_it);
+        size_t run = 0;
+        for (const std::string& s : received) run += s.size();
+        EXPECT_LE(run, total + received.size());  // at most one added newline per command
+    }
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Reading socket commands: the command words in their order, the arguments
+// and the checks on every number from the wire.
+#include "remote/parse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "remote/save_image.h"
+
+namespace {
+
+struct word_case {
+    const char* text;
+    socket_command command;
+    const char* argument;
+};
+
+class ParseWords : public testing::TestWithParam<word_case> {};
+
+TEST_P(ParseWords, MatchesTheCommandAndArgument)
+{
+    parsed_command c = parse_command(GetParam().text);
+    EXPECT_EQ(int(c.command), int(GetParam().command)) << GetParam().text;
+    EXPECT_EQ(c.argument, GetParam().argument) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseWords,
+    testing::Values(word_case{"", socket_command::none, ""},
+                    word_case{"LOAD_Image b.img\n", socket_command::load_image, "b.img"},
+                    word_case{"  load_image a.img  \n", socket_command::load_image, "a.img  "},
+                    word_case{"load_image\ta b\r\n", socket_command::load_image, "a b"},
+                    word_case{"load_image\n", socket_command::load_image, ""},
+                    word_case{"padsmooth 1", socket_command::weak_data, "1"},
+                    word_case{"slabs 3\n", socket_command::slabs, "3"},
+                    word_case{"QELM_EXEC_COMMAND\n", socket_command::exec_token, ""},
+                    word_case{"end_of_pack\n", socket_command::end_of_pack, ""},
+                    word_case{"exit", socket_command::exit, ""},
+                    word_case{"load_imagex a\n", socket_command::bad_input, "a"},
+                    word_case{"1 2\n", socket_command::bad_input, "2"},
+                    word_case{"10.5 20.25 3\n", socket_command::spot, "20.25 3"}));
+
+TEST(ParseLength, ThousandTwentyThreeCharactersRun)
+{
+    std::string ok = "print_header " + std::string(1023 - 14, 'x') + "\n";
+    ASSERT_EQ(ok.size(), 1023u);
+    EXPECT_EQ(parse_command(ok.c_str()).command, socket_command::print_header);
+    std::string long_one = "print_header " + std::string(1024 - 14, 'x') + "\n";
+    EXPECT_EQ(parse_command(long_one.c_str()).command, socket_command::bad_input);
+}
+
+struct keyword_case {
+    const char* text;
+    int choice;
+};
+
+class ParseKeywords : public testing::TestWithParam<keyword_case> {};
+
+TEST_P(ParseKeywords, PrefixesWithoutRegardToCase)
+{
+    EXPECT_EQ(parse_command(GetParam().text).choice, GetParam().choice) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseKeywords,
+                         testing::Values(keyword_case{"colors grayscale\n", colour_gray},
+                                         keyword_case{"colors HEAT\n", colour_heat},
+                                         keyword_case{"colors rainbow\n", colour_rainbow},
+                                         keyword_case{"colors Invert\n", colour_invert},
+                                         keyword_case{"colors Gra\n", unknown_colour},
+                                         keyword_case{"raise_window mag\n", unknown_window},
+                                         keyword_case{"raise_window magnify\n", window_magnify},
+                                         keyword_case{"lower_window LOAD\n", window_load},
+                                         keyword_case{"raise_window Line\n", window_line},
+                                         keyword_case{"raise_window Controls\n", window_control},
+                                         keyword_case{"raise_window image\n", window_image}));
+
+// What the Load window's commands settle on; numbers out of int range count as none.
+struct number_case {
+    const char* text;
+    int current, total;
+    int slab, slabs, group;
+};
+
+TEST(ParseNumbers, SlabSlabsAndGroupValues)
+{
+    const number_case cases[] = {
+        {"slab -3\n", 4, 10, 0, 1, 1},
+        {"slab 0\n", 4, 10, 0, 1, 1},
+        {"slab 7\n", 4, 10, 6, 7, 7},
+        {"slabs 99\n", 4, 10, 98, 10, 99},
+        {"group -2\n", 4, 10, 0, 1, 1},
+        {"slab\n", 4, 10, 4, 4, 4},
+        {"slab 99999999999\n", 4, 10, 4, 4, 4},
+        {"slab x\n", 4, 10, 4, 4, 4},
+        {"slabs 0\n", 4, 10, 0, 1, 1},
+        {"slabs 5\n", 4, 0, 4, 1, 5},
+    };
+    for (const number_case& n : cases) {
+        parsed_command c = parse_command(n.text);
+        EXPECT_EQ(requested_slab(c, n.current), n.slab) << n.text;
+        EXPECT_EQ(requested_slabs(c, n.current, n.total), n.slabs) << n.text;
+        EXPECT_EQ(requested_group(c, n.current), n.group) << n.text;
+    }
+}
+
+TEST(ParseNumbers, WireIntegers)
+{
+    int v = 0;
+    const char* rest = nullptr;
+    EXPECT_TRUE(read_wire_int("  -12 x", &v, &rest));
+    EXPECT_EQ(v, -12);
+    EXPECT_STREQ(rest, " x");
+    EXPECT_TRUE(read_wire_int("+2147483647", &v));
+    EXPECT_EQ(v, 2147483647);
+    for (const char* bad : {"2147483648", "-2147483649", "", "-", "+ 3", "x3", "99999999999999999999999"})
+        EXPECT_FALSE(read_wire_int(bad, &v)) << bad;
+    parsed_command c = parse_command("stride 0\n");
+    EXPECT_TRUE(c.has_number);
+    EXPECT_EQ(c.number, 0);
+}
+
+TEST(ParseRings, ListsSortedLargestFirst)
+{
+    parsed_command c = parse_command("rings 2.5,3.1 1.8\n");
+    EXPECT_EQ(c.rings, ring_request::list);
+    EXPECT_EQ(c.ring_values, (std::vector<double>{3.1, 2.5, 1.8}));
+
+    std::string forty = "rings";
+    for (int i = 1; i <= 40; i++) forty += " " + std::to_string(i);
+    c = parse_command((forty + "\n").c_str());
+    std::vector<double> first_32;
+    for (int i = 32; i >= 1; i--) first_32.push_back(i);
+    EXPECT_EQ(c.ring_values, first_32);
+
+    c = parse_command("rings \"4\",0,-2 3\n");  // a ring of no positive resolution is dropped
+    EXPECT_EQ(c.ring_values, (std::vector<double>{4, 3}));
+
+    EXPECT_EQ(parse_command("rings ON\n").rings, ring_request::on);
+    EXPECT_EQ(parse_command("rings off\n").rings, ring_request::off);
+    EXPECT_EQ(parse_command("rings many\n").rings, ring_request::bad);
+    EXPECT_EQ(parse_command("rings\n").rings, ring_request::bad);
+}
+
+// The spot-pack commands: what is taken and what is refused, with why.
+struct spot_case {
+    const char* text;
+    socket_command command;
+    bool refused;
+    const char* refusal_start;  // "" when taken
+};
+
+class ParseSpots : public testing::TestWithParam<spot_case> {};
+
+TEST_P(ParseSpots, TakesOrRefuses)
+{
+    const spot_case& s = GetParam();
+    parsed_command c = parse_command(s.text);
+    EXPECT_EQ(int(c.command), int(s.command)) << s.text;
+    EXPECT_EQ(c.refused, s.refused) << s.text;
+    EXPECT_EQ(c.refusal.compare(0, std::string(s.refusal_start).size(), s.refusal_start), 0) << c.refusal;
+    if (s.refused) {
+        EXPECT_NE(c.refusal.find("\nInput: "), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseSpots,
+    testing::Values(spot_case{"define_type 3 t red t 10\n", socket_command::define_type, false, ""},
+                    spot_case{"define_type 255 a x b 0\n", socket_command::define_type, false, ""},
+                    spot_case{"define_type 256 t red t 10\n", socket_command::define_type, true,
+                              "error: maximum of 256 spot types."},
+                    spot_case{"define_type -1 t red t 10\n", socket_command::define_type, true, "error: define_type"},
+                    spot_case{"define_type 3 t red\n", socket_command::define_type, true, "error: define_type"},
+                    spot_case{"define_type 3 t red t nan\n", socket_command::define_type, true, "error: a spot size"},
+                    spot_case{"define_type 3 t red t -4\n", socket_command::define_type, true, "error: a spot size"},
+                    spot_case{"load_spots 2\n", socket_command::load_spots, false, ""},
+                    spot_case{"load_spots\n", socket_command::load_spots, false, ""},
+                    spot_case{"load_spots 1000000\n", socket_command::load_spots, false, ""},
+                    spot_case{"load_spots -5\n", socket_command::load_spots, true, "error: load_spots"},
+                    spot_case{"load_spots 1000001\n", socket_command::load_spots, true, "error: load_spots"},
+                    spot_case{"nan 5 3\n", socket_command::spot, true, "error: a spot"},
+                    spot_case{"1 inf 3\n", socket_command::spot, true, "error: a spot"},
+                    spot_case{"1 2 256\n", socket_command::spot, true, "error: a spot"},
+                    spot_case{"1 2 -1\n", socket_command::spot, true, "error: a spot"},
+                    spot_case{"1 2 99999999999\n", socket_command::bad_input, false, ""}));
+
+TEST(ParseSpotValues, FieldsOfTakenLines)
+{
+    parsed_command c = parse_command("define_type 3 any Red any 10.5\n");
+    EXPECT_EQ(c.number, 3);
+    EXPECT_EQ(c.colour_word, "Red");
+    EXPECT_FLOAT_EQ(c.size, 10.5f);
+    c = parse_command("10.5 20.25 3\n");
+    EXPECT_FLOAT_EQ(c.x, 10.5f);
+    EXPECT_FLOAT_EQ(c.y, 20.25f);
+    EXPECT_EQ(c.number, 3);
+    c = parse_command("box -1 -1\n");
+    EXPECT_TRUE(c.has_number && c.has_second);
+    EXPECT_EQ(c.number, -1);
+    EXPECT_EQ(c.second, -1);
+    c = parse_command("box 5\n");
+    EXPECT_TRUE(c.has_number);
+    EXPECT_FALSE(c.has_second);
+    EXPECT_EQ(parse_command("load_spots\n").number, 0);
+}
+
+TEST(ParseSave, TiffOnlyForLongerNamesEndingInTif)
+{
+    for (const char* tiff : {"s.tif", "S.TIFF", "atif", "x.Tiff"}) EXPECT_TRUE(wants_tiff(tiff)) << tiff;
+    for (const char* jpeg : {"tif", "s.jpg", "s", "s.tif.jpg", "stdout"}) EXPECT_FALSE(wants_tiff(jpeg)) << jpeg;
+}
+
+TEST(ParseEcho, NonPrintableBytesInOctal)
+{
+    EXPECT_EQ(printable_text("a\x01" "b\xff\n\t%s"), "a\\001b\\377\n\t%s");
+}
+
+}  // namespace

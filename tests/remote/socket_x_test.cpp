@@ -1,0 +1,267 @@
+// The command socket end to end: the real viewer under X, driven by python3
+// clients over loopback, its effects seen in its windows and files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/ui/viewer_window.h"
+
+namespace {
+using namespace xviewer;
+
+// Fixtures and outputs of one test run, in a directory of its own.
+struct socket_run {
+    std::string dir;
+    viewer v;
+    int port = -1;
+};
+
+std::string script(const char* name) { return std::string(QELM_SOURCE_DIR) + "/tests/" + name; }
+
+// Starts the viewer on a.img with a socket on a free port (-debug for the command trace).
+testing::AssertionResult start_socket_viewer(socket_run& r, std::vector<std::string> extra = {})
+{
+    r.dir = qelm_run::run_stem("socket");
+    mkdir(r.dir.c_str(), 0755);
+    std::string make = "/usr/bin/python3 " + shell_word(script("fixtures/socket_fixtures.py")) + " " + shell_word(r.dir);
+    if (std::system(make.c_str()) != 0) return testing::AssertionFailure() << "fixtures not made";
+    std::vector<std::string> args = {"-socket", "0", "-debug"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(r.dir + "/a.img");
+    testing::AssertionResult started = start_viewer(r.v, args, "^Qelm - .*/a\\.img$");
+    if (!started) return started;
+    if (!wait_for_err(r.v.run, "qelm: listening on socket port ", 1, start_seconds))
+        return testing::AssertionFailure() << "no listening message:\n" << r.v.run.err();
+    std::string err = r.v.run.err();
+    r.port = std::atoi(err.c_str() + err.find("listening on socket port ") + 25);
+    if (r.port <= 0) return testing::AssertionFailure() << "no port in:\n" << err;
+    return testing::AssertionSuccess();
+}
+
+// Sends commands as one client and waits until the viewer has run them all.
+void send(const socket_run& r, const std::string& commands)
+{
+    std::string path = qelm_run::run_stem("commands");
+    {
+        std::ofstream(path, std::ios::binary) << commands;
+    }
+    std::string run = "timeout 300 /usr/bin/python3 " + shell_word(script("remote/socket_client.py")) + " " +
+                      std::to_string(r.port) + " <" + shell_word(path);
+    EXPECT_EQ(std::system(run.c_str()), 0) << commands;
+    std::remove(path.c_str());
+}
+
+std::string file_head(const std::string& path, size_t n)
+{
+    std::string bytes = qelm_run::read_all(path);
+    return bytes.substr(0, n);
+}
+
+// A saved picture as 8-bit RGB read back by PIL (an independent reader).
+capture read_picture(const std::string& path)
+{
+    std::string ppm = qelm_run::run_stem("picture") + ".ppm";
+    std::string command = "/usr/bin/python3 -c " +
+                          shell_word("import sys; from PIL import Image; Image.open(sys.argv[1]).convert('RGB')"
+                                     ".save(sys.argv[2], 'PPM')") +
+                          " " + shell_word(path) + " " + shell_word(ppm);
+    std::system(command.c_str());
+    capture c = parse_ppm(qelm_run::read_all(ppm));
+    std::remove(ppm.c_str());
+    return c;
+}
+
+bool exits_cleanly(socket_run& r)
+{
+    send(r, "exit\n");
+    return r.v.run.exit_status(start_seconds) == 0;
+}
+
+TEST(XSocket, LoadRetitlesAndSavesWhatIsShown)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r));
+    send(r, "load_image " + r.dir + "/b.img\n");
+    ASSERT_FALSE(find_window("^Qelm - .*/b\\.img$").empty()) << r.v.run.err();
+    capture shown;
+    // b.img ramps down the rows: high values show dark, so the top is brighter than the bottom.
+    ASSERT_TRUE(wait_for_picture(
+        r.v, [](const capture& c) { return c.gray(c.width / 2, c.height / 4) > c.gray(c.width / 2, 3 * c.height / 4) + 60; },
+        shown));
+    std::string tif = r.dir + "/s.tif", jpg = r.dir + "/s.jpg", plain = r.dir + "/s";
+    send(r, "save_image " + tif + "\nsave_image " + jpg + "\nsave_image " + plain + "\n");
+    EXPECT_EQ(file_head(tif, 4), std::string("II*\0", 4));
+    EXPECT_EQ(file_head(jpg, 3), "\xff\xd8\xff");
+    EXPECT_EQ(file_head(plain, 3), "\xff\xd8\xff");  // no suffix gives JPEG
+    capture saved = read_picture(tif);
+    ASSERT_FALSE(saved.empty());
+    // The saved picture is the window's picture area, pixel for pixel, at some offset.
+    ASSERT_LE(saved.width, shown.width);
+    ASSERT_LE(saved.height, shown.height);
+    auto differences = [&](int ox, int oy) {
+        int diff = 0;
+        for (int y = 0; y < saved.height; y += 5)
+            for (int x = 0; x < saved.width; x += 5)
+                for (int k = 0; k < 3; k++) diff += saved.at(x, y)[k] != shown.at(x + ox, y + oy)[k];
+        return diff;
+    };
+    bool found = false;
+    for (int oy = 0; oy <= shown.height - saved.height && !found; oy++)
+        for (int ox = 0; ox <= shown.width - saved.width && !found; ox++) found = differences(ox, oy) == 0;
+    EXPECT_TRUE(found) << "the saved TIFF is no part of the window; window " << save_png(shown, "socket_shown");
+    capture saved_jpeg = read_picture(jpg);
+    EXPECT_EQ(saved_jpeg.width, saved.width);
+    EXPECT_EQ(saved_jpeg.height, saved.height);
+
+    // Existing names, symbolic links included (dangling or not), are never replaced.
+    std::string target = r.dir + "/target.txt", link = r.dir + "/link.tif", dangling = r.dir + "/gone.jpg";
+    { std::ofstream(target) << "keep"; }
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(symlink((r.dir + "/nowhere").c_str(), dangling.c_str()), 0);
+    send(r, "save_image " + tif + "\nsave_image " + link + "\nsave_image " + dangling + "\n");
+    EXPECT_TRUE(wait_for_err(r.v.run, "file already exists.", 3, 30)) << r.v.run.err();
+    EXPECT_EQ(qelm_run::read_all(target), "keep");
+    struct stat st;
+    EXPECT_NE(stat((r.dir + "/nowhere").c_str(), &st), 0);
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+TEST(XSocket, SpotPackDrawsRedCirclesOfTheTypeRadius)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r));
+    send(r,
+         "define_type 256 t red t 10\nload_spots -5\nnan 5 3\n"
+         "define_type 3 t red t 10\nbox 0 0\nload_spots 2\n30 20 3\n60 50 3\nend_of_pack\n");
+    std::string err = r.v.run.err();
+    EXPECT_NE(err.find("error: maximum of 256 spot types.\nInput: define_type 256"), std::string::npos) << err;
+    EXPECT_NE(err.find("error: load_spots takes 0 to 1000000 spots.\nInput: load_spots -5"), std::string::npos);
+    EXPECT_NE(err.find("error: a spot needs a position"), std::string::npos);
+    EXPECT_NE(err.find("Read 2 spots.\n"), std::string::npos);
+    std::string tif = r.dir + "/spots.tif";
+    send(r, "save_image " + tif + "\n");
+    capture saved = read_picture(tif);
+    ASSERT_FALSE(saved.empty()) << r.v.run.err();
+    // The display scale: the 96-pixel-wide frame fills the saved width.
+    double scale = saved.width / 96.0;
+    auto red = [&](double x, double y) {
+        int ix = int(x), iy = int(y);
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++) {
+                if (!saved.inside(ix + dx, iy + dy)) continue;
+                const unsigned char* p = saved.at(ix + dx, iy + dy);
+                if (p[0] > 200 && p[1] < 60 && p[2] < 60) return true;
+            }
+        return false;
+    };
+    for (double cx : {30.0, 60.0}) {
+        double cy = cx == 30.0 ? 20.0 : 50.0;
+        double sx = (cx + 0.5) * scale, sy = (cy + 0.5) * scale, radius = 10 * scale;
+        int on = 0, inside = 0;
+        for (int k = 0; k < 36; k++) {
+            double a = k * 3.14159265 / 18;
+            on += red(sx + radius * std::cos(a), sy + radius * std::sin(a));
+            inside += red(sx + 0.5 * radius * std::cos(a), sy + 0.5 * radius * std::sin(a));
+        }
+        EXPECT_GE(on, 30) << "circle about " << cx << "," << cy;
+        EXPECT_EQ(inside, 0) << "no box and no fill inside the circle";
+    }
+    // A negative box size draws 28 x 28 boxes round the same spots.
+    std::string boxed = r.dir + "/boxed.tif";
+    send(r, "box -1 -1\nend_of_pack\nsave_image " + boxed + "\n");
+    saved = read_picture(boxed);
+    ASSERT_FALSE(saved.empty());
+    double sx = 30.5 * scale, sy = 20.5 * scale, half = 14 * scale;
+    int edge = 0;
+    for (int k = -5; k <= 5; k++) edge += red(sx + half, sy + k * scale) + red(sx + k * scale, sy - half);
+    EXPECT_GE(edge, 20);
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+// Window commands: the Load window shows and goes, inversion and the colour
+// scheme change the picture, the rings come and go.
+TEST(XSocket, CommandsShowInTheWindows)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r));
+    capture plain;
+    // a.img ramps along the rows: high values show dark, so the left is brighter than the right.
+    ASSERT_TRUE(wait_for_picture(
+        r.v, [](const capture& c) { return c.gray(40, c.height / 2) > c.gray(c.width - 40, c.height / 2) + 60; }, plain));
+    send(r, "raise_window Load\n");
+    EXPECT_FALSE(command_output("timeout 30 xdotool search --sync --onlyvisible --name '^Qelm Load$' | head -1").empty());
+    send(r, "lower_window load\n");
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; i++, usleep(100000))
+        gone = command_output("xdotool search --onlyvisible --name '^Qelm Load$' | head -1").empty();
+    EXPECT_TRUE(gone);
+
+    send(r, "colors Invert\n");
+    capture inverted;
+    EXPECT_TRUE(wait_for_picture(
+        r.v, [](const capture& c) { return c.gray(40, c.height / 2) + 60 < c.gray(c.width - 40, c.height / 2); }, inverted));
+    send(r, "colors invert\ncolors Heat\n");
+    capture heat;
+    // Heat: the bright end is no longer gray.
+    EXPECT_TRUE(wait_for_picture(
+        r.v,
+        [](const capture& c) {
+            const unsigned char* p = c.at(c.width / 2, c.height / 2);
+            return p[0] > p[2] + 60;
+        },
+        heat));
+    send(r, "colors purple\nraise_window mag\n");
+    EXPECT_TRUE(wait_for_err(r.v.run, "error unknown value: purple\nUsage: colors Gray|Rainbow|Heat|Invert\n", 1, 30));
+    EXPECT_TRUE(wait_for_err(r.v.run, "Unknown argument: mag\n", 1, 30));
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+// The stress script, then a load that still retitles and a clean exit.
+TEST(XSocket, StressLeavesTheViewerServing)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r));
+    std::string run = "timeout 900 /usr/bin/python3 " + shell_word(script("remote/socket_stress.py")) + " " +
+                      std::to_string(r.port) + " " + std::to_string(r.v.run.pid) + " " + shell_word(r.v.run.err_path) +
+                      " " + r.v.window;
+    EXPECT_EQ(std::system(run.c_str()), 0);
+    send(r, "load_image " + r.dir + "/b.img\n");
+    EXPECT_FALSE(find_window("^Qelm - .*/b\\.img$").empty());
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+// Loopback by default; every interface, with the warning, only when asked.
+TEST(XSocket, ListensOnLoopbackUnlessTold)
+{
+    auto listening = [](int port, const char* address_hex) {
+        char wanted[32];
+        std::snprintf(wanted, sizeof wanted, "%s:%04X", address_hex, port);
+        std::string table = qelm_run::read_all("/proc/net/tcp");
+        size_t at = table.find(std::string(wanted) + " 00000000:0000 0A");
+        return at != std::string::npos;
+    };
+    socket_run loop;
+    ASSERT_TRUE(start_socket_viewer(loop));
+    EXPECT_TRUE(listening(loop.port, "0100007F"));
+    EXPECT_EQ(loop.v.run.err().find("accepts commands from other machines"), std::string::npos);
+    EXPECT_TRUE(exits_cleanly(loop));
+
+    socket_run all;
+    ASSERT_TRUE(start_socket_viewer(all, {"-socket_address", "0.0.0.0"}));
+    EXPECT_TRUE(listening(all.port, "00000000"));
+    EXPECT_NE(all.v.run.err().find("qelm: WARNING: socket port " + std::to_string(all.port) +
+                                   " accepts commands from other machines (0.0.0.0)"),
+              std::string::npos);
+    send(all, "stride 3\n");
+    EXPECT_TRUE(wait_for_err(all.v.run, "qelm: display client connected from 127.0.0.1", 1, 30));
+    EXPECT_TRUE(exits_cleanly(all));
+}
+
+}  // namespace
