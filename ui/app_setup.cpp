@@ -26,6 +26,7 @@
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"
+#include "ui/image/area_handlers.h"
 #include "ui/image/commands.h"
 #include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
@@ -35,6 +36,7 @@
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
+#include "ui/views/line_handlers.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
 
@@ -157,6 +159,21 @@ void install_handlers()
         {&image_drawingArea, LeaveWindowMask, i_leave_win_func},
         {&image_drawingArea, KeyPressMask, i_keypress_win_func},
         {&magnify_drawingArea, KeyPressMask, i_keypress_win_func},
+        {&line_drawingArea, ButtonPressMask, l_buttonpress_win_func},
+        {&line_drawingArea, ButtonReleaseMask, l_buttonrelease_win_func},
+        {&line_drawingArea, Button1MotionMask, l_button1_motion_func},
+        {&line_drawingArea, Button2MotionMask, l_button2_motion_func},
+        {&line_drawingArea, Button3MotionMask, l_button3_motion_func},
+        {&line_drawingArea, PointerMotionMask, l_motion_win_func},
+        {&line_drawingArea, KeyPressMask, l_keypress_win_func},
+        {&lineWindow, StructureNotifyMask, lineWindow_resizeCallback},
+        {&color_drawingArea, ButtonPressMask, c_buttonpress_win_func},
+        {&color_drawingArea, ButtonReleaseMask, c_buttonrelease_win_func},
+        {&color_drawingArea, Button1MotionMask, c_button1_motion_func},
+        {&color_drawingArea, Button2MotionMask, c_button2_motion_func},
+        {&color_drawingArea, Button3MotionMask, c_button3_motion_func},
+        {&settingWindow, LeaveWindowMask, s_leave_win_func},
+        {&propertyWindow, LeaveWindowMask, p_leave_win_func},
     };
     for (const handler_row& r : rows)
         if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);

@@ -22,11 +22,8 @@
 #include "ui/support/busy_x.h"
 #include "ui/support/empty_dialog.h"
 #include "ui/views/gl_view.h"
-#include "ui/views/histogram_plot.h"
-#include "ui/views/line_window.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
-#include "ui/views/statistics_window.h"
 #include "ui/views/xstate.h"
 
 Widget create_settings_window(Widget p) { return settingWindow = make_empty_dialog(p, "settingWindow", "Settings"); }
@@ -34,18 +31,13 @@ Widget create_properties_window(Widget p)
 {
     return propertyWindow = make_empty_dialog(p, "propertyWindow", "Properties");
 }
-Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_save_window(Widget p) { return saveWindow = make_empty_dialog(p, "saveWindow", "Save"); }
 Widget create_info_window(Widget p) { return infoWindow = make_empty_dialog(p, "infoWindow", "Image Header"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
-Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialog(p, "statWindow", "Statistics"); }
 
 // The Info window shows the header text when it is built; until then it is
 // shown empty.
 void show_image_header(Widget, XtPointer, XtPointer) { show_window(infoWindow); }
-
-// The Line window's plot comes with the views.
-void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
 
 // The 3-D view: only the GLX check is made now; the view's context comes
 // with the Magnify window.
@@ -60,3 +52,9 @@ void init_display_socket(int port, Widget)
 {
     std::fprintf(stderr, "qelm: the socket server (port %d) is not part of this build\n", port);
 }
+
+// The Properties window's fields come with that window; until then there is
+// nothing typed to apply.
+void ovf_activateCb(Widget, XtPointer, XtPointer) {}
+void unf_activateCb(Widget, XtPointer, XtPointer) {}
+void lw_activateCb(Widget, XtPointer, XtPointer) {}
