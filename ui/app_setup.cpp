@@ -120,6 +120,8 @@ void measure_windows()
     widget_size(imageWindow, &image_window_width, &image_window_height);
     image_win = XtWindow(image_drawingArea);
     realize_window(lineWindow);
+    // Like the Magnify board, the Line board is managed only when first shown.
+    if (lineWindow && !XtIsRealized(lineWindow)) XtRealizeWidget(lineWindow);
     widget_size(lineWindow, &line_win_width, &line_win_height);
     line_font = fonts[8];
     if (!line_font)

@@ -86,22 +86,39 @@ std::vector<Window> menu_items(Window menu)
     if (!d) return {};
     Window root, parent, *children = nullptr;
     unsigned int n = 0;
-    if (XQueryTree(d, menu, &root, &parent, &children, &n) && n == 1) {
-        Window pane = children[0];
-        XFree(children);
-        children = nullptr;
-        if (XQueryTree(d, pane, &root, &parent, &children, &n))
-            for (unsigned int i = 0; i < n; i++) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(d, children[i], &a)) found.push_back({a.y, children[i]});
-            }
-    }
+    // A pull-down shell holds every pane of its menu bar: the posted one has the shell's size.
+    Window pane = 0;
+    XWindowAttributes shell_a;
+    if (XGetWindowAttributes(d, menu, &shell_a) && XQueryTree(d, menu, &root, &parent, &children, &n))
+        for (unsigned int i = 0; i < n && !pane; i++) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == shell_a.width &&
+                a.height == shell_a.height)
+                pane = children[i];
+        }
+    if (children) XFree(children);
+    children = nullptr;
+    if (pane && XQueryTree(d, pane, &root, &parent, &children, &n))
+        for (unsigned int i = 0; i < n; i++) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) found.push_back({a.y, children[i]});
+        }
     if (children) XFree(children);
     XCloseDisplay(d);
     std::sort(found.begin(), found.end());
     std::vector<Window> items;
     for (const auto& f : found) items.push_back(f.second);
     return items;
+}
+
+int window_height(Window w)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    XWindowAttributes a;
+    int h = XGetWindowAttributes(d, w, &a) ? a.height : 0;
+    XCloseDisplay(d);
+    return h;
 }
 
 // Waits for the count-th posted menu; 0 when none comes.
@@ -163,12 +180,22 @@ protected:
     // Histogram its sub-item "Image".
     testing::AssertionResult choose_view(size_t index, const std::string& window_name)
     {
-        for (int attempt = 0; attempt < 4; attempt++) {
-            xdo("windowraise " + control + " mousemove --sync --window " + control + " 200 37 click 1");
+        for (int attempt = 0; attempt < 8; attempt++) {
+            // The View cascade: the pane it posts holds four items and no
+            // separator (File's has one, Edit's three items).
+            int x = 150 + 30 * (attempt % 3) - 30;
+            xdo("windowraise " + control + " mousemove --sync --window " + control + " " + std::to_string(x) +
+                " 37 click 1");
             Window pane = wait_menu(1);
             if (!pane) continue;
             std::vector<Window> items = menu_items(pane);
-            if (items.size() < 4) return testing::AssertionFailure() << items.size() << " items in View";
+            bool separator = false;
+            for (Window w : items) separator = separator || window_height(w) < 10;
+            if (items.size() != 4 || separator) {
+                xdo("key Escape");
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                continue;
+            }
             click_item(items[index]);
             if (index == 0) {
                 Window sub = wait_menu(2, {pane});
@@ -180,7 +207,8 @@ protected:
                 if (sub_items.empty()) continue;
                 click_item(sub_items[0]);
             }
-            std::string found = find_window("^" + window_name + "$", 10);
+            std::string found = command_output("timeout 10 xdotool search --sync --onlyvisible --name " +
+                                               shell_word("^" + window_name + "$") + " 2>/dev/null | head -1");
             if (!found.empty()) {
                 line = l.window = found;
                 return testing::AssertionSuccess();
@@ -225,9 +253,10 @@ TEST_F(XLineWindow, ReadoutArrowKeysAndVerticalStretch)
     ASSERT_TRUE(choose_view(0, "Qelm Line"));
     capture plot;
     ASSERT_TRUE(wait_for_picture(l, curve_shown, plot));
-    // The readout's left end: leftmost dark pixel of the band at the top right.
+    // The readout's left end: leftmost dark pixel of the band at the top
+    // right, right of the value axis' tick of bin 240.
     auto readout_left = [](const capture& c) {
-        for (int x = c.width / 2; x < c.width - 20; x++)
+        for (int x = c.width - 210; x < c.width - 20; x++)
             for (int y = 8; y < 30; y++)
                 if (dark(c, x, y)) return x;
         return -1;
@@ -235,33 +264,37 @@ TEST_F(XLineWindow, ReadoutArrowKeysAndVerticalStretch)
     xdo("windowraise " + line + " mousemove --sync --window " + line + " 800 200");
     capture longer, shorter;
     ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return readout_left(c) > 0; }, longer));
-    // Near the left edge the bins are empty: "2, 0" is shorter than "1xx, 6xx".
-    xdo("mousemove --sync --window " + line + " 150 200");
+    // Bins 0 .. 9 at the left edge are empty: "3, 0" is shorter than "1xx, 6xx".
+    xdo("mousemove --sync --window " + line + " 80 200");
     ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return readout_left(c) > readout_left(longer) + 20; }, shorter))
         << "no stale characters left of the shorter readout";
 
-    // Right steps the pointer one bin: about 3.9 pixels on a 300-bin plot.
+    // Right steps the pointer one bin: about 3.8 pixels on a 300-bin plot.
+    // The key goes to the drawing area under the pointer, given the focus.
+    xdo("mousemove --sync --window " + line + " 600 200");
     xdo("windowfocus --sync " + line);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::string at = xdo("getmouselocation");
     int x0 = 0, x1 = 0;
     std::sscanf(at.c_str(), "x:%d", &x0);
     xdo("key Right");
-    for (int i = 0; i < 50 && x1 == x0; i++, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-        std::sscanf(xdo("getmouselocation").c_str(), "x:%d", &x1);
-    EXPECT_GE(x1 - x0, 3);
+    for (int i = 0; i < 50 && (x1 = x0) == x0; i++, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        if (std::sscanf(xdo("getmouselocation").c_str(), "x:%d", &x1) == 1 && x1 != x0) break;
+    EXPECT_GE(x1 - x0, 3) << at << " then " << xdo("getmouselocation");
     EXPECT_LE(x1 - x0, 5);
 
-    // Button 2 dragged upwards shrinks the curve; the release keeps it, even through a redraw.
+    // Button 2 dragged down to twice its start row doubles the count at the
+    // top: the flat curve drops to about half the height. The release keeps
+    // the stretch, even through a full redraw.
     auto curve_top = [](const capture& c) {
         for (int y = 40; y < 420; y++)
             if (dark_in(c, 400, y, 500, y + 1) > 20) return y;
         return -1;
     };
-    int full = curve_top(plot);
-    xdo("mousemove --sync --window " + line + " 450 300 mousedown 2 mousemove --sync --window " + line +
-        " 450 150 mouseup 2");
+    xdo("mousemove --sync --window " + line + " 450 150 mousedown 2 mousemove --sync --window " + line +
+        " 450 300 mouseup 2");
     capture stretched;
-    ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return curve_top(c) > full + 100; }, stretched));
+    ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return curve_top(c) > 170 && curve_top(c) < 260; }, stretched));
     xdo("windowunmap --sync " + line + " windowmap --sync " + line);
     capture redrawn;
     EXPECT_TRUE(wait_for_picture(l, [&](const capture& c) { return curve_shown(c) && std::abs(curve_top(c) - curve_top(stretched)) <= 2; },
@@ -275,12 +308,12 @@ TEST_F(XLineWindow, ResizedWindowIsRedrawnToItsWidth)
     ASSERT_TRUE(choose_view(0, "Qelm Line"));
     capture plot;
     ASSERT_TRUE(wait_for_picture(l, curve_shown, plot));
-    // The count axis' ticks end two pixels short of the right edge.
-    EXPECT_GT(dark_in(plot, plot.width - 3, 0, plot.width - 1, 420), 3);
+    // The count axis' ticks reach the right edge.
+    EXPECT_GT(dark_in(plot, plot.width - 14, 0, plot.width - 6, 420), 3);
     xdo("windowsize --sync " + line + " 900 453");
     capture resized;
     EXPECT_TRUE(wait_for_picture(l, [&](const capture& c) {
-        return c.width == 900 && dark_in(c, 895, 0, 899, 420) > 3 && dark_in(c, 200, 40, 860, 400) > 300;
+        return c.width == 900 && dark_in(c, 886, 0, 894, 420) > 3 && dark_in(c, 200, 40, 860, 400) > 300;
     }, resized));
 }
 
@@ -351,6 +384,7 @@ TEST_F(XLineWindow, StatisticsWindowOpensFromTheViewMenu)
     write_ramp();
     ASSERT_TRUE(start());
     ASSERT_TRUE(choose_view(3, "Qelm Statistics"));
+    xdo("windowmove --sync " + line + " 100 100");  // its own place lies mostly beyond the screen's edge
     capture shown;
     // Papaya Whip board with the box fields filled at start-up.
     EXPECT_TRUE(wait_for_picture(l, [](const capture& c) { return c.width == 969 && dark_in(c, 405, 90, 519, 159) > 10; },

@@ -66,8 +66,6 @@ TEST_F(XStatisticsWindow, TwentyOneChildrenInOrderWithTheirGeometry)
     XtVaGetValues(sh, XmNtitle, &title, nullptr);
     EXPECT_STREQ(title, "Qelm Statistics");
     geometry b = geometry_of(board);
-    EXPECT_EQ(b.x, -630);  // 3 * ((1920 - 2550) / 3)
-    EXPECT_EQ(b.y, 1416);
     EXPECT_EQ(b.w, 969);
     EXPECT_EQ(b.h, 858);
 
@@ -129,6 +127,28 @@ TEST_F(XStatisticsWindow, TwentyOneChildrenInOrderWithTheirGeometry)
     }
 }
 
+// Where the shown window's shell lies on the root for a 1920-pixel screen.
+TEST_F(XStatisticsWindow, DefaultPlaces)
+{
+    const struct {
+        Widget (*build)(Widget);
+        int x, y;
+    } cases[] = {{create_statistics_window, -630, 1416}, {create_line_window, (1920 - 1227) / 3 * 3, 2019}};
+    for (const auto& c : cases) {
+        board = c.build(shell);
+        XtManageChild(board);
+        Widget top = XtParent(board);
+        ASSERT_TRUE(pump([&] { return XtWindow(top) && viewable(XtWindow(top)); }));
+        Window child;
+        int x = -1, y = -1;
+        XTranslateCoordinates(d, XtWindow(top), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+        EXPECT_EQ(x, c.x) << XtName(board);
+        EXPECT_EQ(y, c.y) << XtName(board);
+        XtDestroyWidget(top);
+        board = nullptr;
+    }
+}
+
 TEST_F(XStatisticsWindow, CloseAndReopenKeepTheText)
 {
     board = create_statistics_window(shell);
@@ -154,8 +174,6 @@ TEST_F(XStatisticsWindow, LineWindowTreeAndPlace)
     EXPECT_FALSE(XtIsManaged(board));
     EXPECT_STREQ(XtName(XtParent(board)), "qelmLine");
     geometry b = geometry_of(board);
-    EXPECT_EQ(b.x, (1920 - 1227) / 3 * 3);
-    EXPECT_EQ(b.y, 2019);
     EXPECT_EQ(b.w, 1203);
     EXPECT_EQ(b.h, 453);
     ASSERT_NE(line_drawingArea, nullptr);
