@@ -142,21 +142,17 @@ void erase_cursor(const hist_frame& f)
 void picks_and_markers(const hist_frame& f, int min_x, int max_x)
 {
     hist_plot_record& s = hist_plot_state;
-    int floor_x = s.margin + 1;
-    if (min_x >= 0) {
+    // A pick erases the limit's old marker and sets the limit from its x (at the plot's left edge at least).
+    auto pick = [&](int x, int marker_x, int* limit) {
+        if (x < 0) return;
         XSetForeground(f.d, f.gc, white_pixel);
-        XDrawLine(f.d, f.win, f.gc, s.min_marker_x, 0, s.min_marker_x, f.h0 - 2);
+        XDrawLine(f.d, f.win, f.gc, marker_x, 0, marker_x, f.h0 - 2);
         XSetForeground(f.d, f.gc, black_pixel);
-        contrast_min = hist_pick_value(min_x < floor_x ? floor_x : min_x, s.margin, f.xscale, s.low, hist_factor,
-                                       hist_offset);
-    }
-    if (max_x >= 0) {
-        XSetForeground(f.d, f.gc, white_pixel);
-        XDrawLine(f.d, f.win, f.gc, s.max_marker_x, 0, s.max_marker_x, f.h0 - 2);
-        XSetForeground(f.d, f.gc, black_pixel);
-        contrast_max = hist_pick_value(max_x < floor_x ? floor_x : max_x, s.margin, f.xscale, s.low, hist_factor,
-                                       hist_offset);
-    }
+        *limit = hist_pick_value(x < s.margin + 1 ? s.margin + 1 : x, s.margin, f.xscale, s.low, hist_factor,
+                                 hist_offset);
+    };
+    pick(min_x, s.min_marker_x, &contrast_min);
+    pick(max_x, s.max_marker_x, &contrast_max);
     s.min_marker_x = hist_marker_x(contrast_min, s.margin, f.xscale, s.low, hist_factor, hist_offset);
     s.max_marker_x = hist_marker_x(contrast_max, s.margin, f.xscale, s.low, hist_factor, hist_offset);
     for (auto dash : marker_dashes(f.h0))
