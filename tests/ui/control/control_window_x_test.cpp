@@ -335,8 +335,8 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
         bool right;
         const char* window;
     } items[] = {
-        {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Save"},       {view_x, 0, true, "Line"},
-        {view_x, 1, false, "Image Header"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Statistics"},
+        {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Save"},       {view_x, 0, true, "Qelm Line"},
+        {view_x, 1, false, "Image Header"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Qelm Statistics"},
         {edit_x, 0, false, "Settings"},     {edit_x, 1, false, "Properties"}, {edit_x, 2, false, "Qelm Background"},
     };
     for (const auto& item : items) {
