@@ -216,3 +216,9 @@ void sort_int(void* base, int32_t count, size_t size, compare_fn compare)
         return quick_sort_int(base, count, size, compare);
     counting_sort(values, count, min, max);
 }
+
+int qsort_double_desc(const void* a, const void* b)
+{
+    double x = *static_cast<const double*>(a), y = *static_cast<const double*>(b);
+    return x < y ? 1 : x > y ? -1 : 0;
+}

@@ -21,3 +21,6 @@ void quick_sort_int(void* base, size_t count, size_t size, compare_fn compare);
 // the process when their range is at most 65535 and small against the count
 // (range <= 20.7 * count - 2482): the peak search's 49 x 49 background boxes.
 void sort_int(void* base, int32_t count, size_t size, compare_fn compare);
+
+// qsort comparator over doubles, largest first: 1 when *a < *b, -1 when *a > *b.
+int qsort_double_desc(const void* a, const void* b);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/settings.h"
+#include "core/spline.h"
 
 namespace {
 
@@ -147,30 +148,20 @@ int channel_right_shift(uint32_t mask)
     return width >= 16 ? 0 : 16 - width;
 }
 
-// A parabola through three knots in the spline form s(u) = y[i] + t (b[i] + t c[i]),
-// t = u - x[i], on the interval i holding u; single precision throughout.
+// A colour curve through three knots: the spline of three knots is the
+// parabola through them; single precision throughout.
 struct three_knots {
-    float x[3], y[3], b[3], c;
+    float x[3], y[3], b[3], c[3], d[3];
 };
 
 three_knots make_piece(float x0, float x1, float x2, float y0, float y1, float y2)
 {
-    three_knots p{{x0, x1, x2}, {y0, y1, y2}, {}, 0.0f};
-    float f01 = (y1 - y0) / (x1 - x0);
-    float f12 = (y2 - y1) / (x2 - x1);
-    p.c = (f12 - f01) / (x2 - x0);
-    p.b[0] = f01 - p.c * (x1 - x0);
-    p.b[1] = f01 + p.c * (x1 - x0);
-    p.b[2] = f12 + p.c * (x2 - x1);
+    three_knots p{{x0, x1, x2}, {y0, y1, y2}, {}, {}, {}};
+    make_spline(3, p.x, p.y, p.b, p.c, p.d);
     return p;
 }
 
-float eval_piece(const three_knots& p, float u)
-{
-    int i = u < p.x[1] ? 0 : u < p.x[2] ? 1 : 2;
-    float t = u - p.x[i];
-    return p.y[i] + t * (p.b[i] + t * p.c);
-}
+float eval_piece(const three_knots& p, float u) { return float(eval_spline(3, p.x, p.y, p.b, p.c, p.d, u)); }
 
 float rainbow_fraction(int index) { return table_fraction(index, ncolors); }
 

@@ -27,6 +27,7 @@
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"
+#include "ui/image/area_handlers.h"
 #include "ui/image/commands.h"
 #include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
@@ -39,6 +40,7 @@
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
+#include "ui/views/line_handlers.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
 
@@ -122,6 +124,8 @@ void measure_windows()
     widget_size(imageWindow, &image_window_width, &image_window_height);
     image_win = XtWindow(image_drawingArea);
     realize_window(lineWindow);
+    // Like the Magnify board, the Line board is managed only when first shown.
+    if (lineWindow && !XtIsRealized(lineWindow)) XtRealizeWidget(lineWindow);
     widget_size(lineWindow, &line_win_width, &line_win_height);
     line_font = fonts[8];
     if (!line_font)
@@ -162,6 +166,19 @@ void install_handlers()
         {&propertyWindow, LeaveWindowMask, p_leave_win_func},
         {&image_drawingArea, KeyPressMask, i_keypress_win_func},
         {&magnify_drawingArea, KeyPressMask, i_keypress_win_func},
+        {&line_drawingArea, ButtonPressMask, l_buttonpress_win_func},
+        {&line_drawingArea, ButtonReleaseMask, l_buttonrelease_win_func},
+        {&line_drawingArea, Button1MotionMask, l_button1_motion_func},
+        {&line_drawingArea, Button2MotionMask, l_button2_motion_func},
+        {&line_drawingArea, Button3MotionMask, l_button3_motion_func},
+        {&line_drawingArea, PointerMotionMask, l_motion_win_func},
+        {&line_drawingArea, KeyPressMask, l_keypress_win_func},
+        {&lineWindow, StructureNotifyMask, lineWindow_resizeCallback},
+        {&color_drawingArea, ButtonPressMask, c_buttonpress_win_func},
+        {&color_drawingArea, ButtonReleaseMask, c_buttonrelease_win_func},
+        {&color_drawingArea, Button1MotionMask, c_button1_motion_func},
+        {&color_drawingArea, Button2MotionMask, c_button2_motion_func},
+        {&color_drawingArea, Button3MotionMask, c_button3_motion_func},
         {&settingWindow, LeaveWindowMask, s_leave_win_func},
     };
     for (const handler_row& r : rows)

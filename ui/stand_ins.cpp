@@ -19,20 +19,12 @@
 #include "ui/support/busy_x.h"
 #include "ui/support/empty_dialog.h"
 #include "ui/views/gl_view.h"
-#include "ui/views/histogram_plot.h"
-#include "ui/views/line_window.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
-#include "ui/views/statistics_window.h"
 #include "ui/views/xstate.h"
 
-Widget create_line_window(Widget p) { return lineWindow = make_empty_dialog(p, "lineWindow", "Line"); }
 Widget create_predictions_window(Widget p) { return predWindow = make_empty_dialog(p, "predWindow", "Predictions"); }
-Widget create_statistics_window(Widget p) { return statWindow = make_empty_dialog(p, "statWindow", "Statistics"); }
 
-
-// The Line window's plot comes with the views.
-void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
 
 // The 3-D view: only the GLX check is made now; the view's context comes
 // with the Magnify window.

@@ -2,6 +2,7 @@
 // character metrics (the beam centre and the coordinate conventions are
 // settings, core/settings.h). Written only by the image window.
 #pragma once
+#include "display/state.h"  // max_colors
 
 extern double ring_point_x;  // the point clicked in ring mode 2, image pixels
 extern double ring_point_y;  // the point clicked in ring mode 2, image pixels
@@ -21,6 +22,10 @@ extern int rb_line_x0;            // line tool start (the press), image-window p
 extern int rb_line_y0;
 extern int rb_line_x1;            // line tool end (the pointer)
 extern int rb_line_y1;
+extern int colorbar_press_y;      // where Button 2 or a wheel step went down on the colour bar, pixels
+extern int last_beam_x;           // beam centre at the previous Settings leave, image pixels; -9999 = none
+extern int last_beam_y;
+extern double stretch_work[max_colors];  // colour-bar stretch being dragged: ramp position per colour index
 
 // Character metrics of the ring-label font, measured on first use.
 struct ring_label_metrics {

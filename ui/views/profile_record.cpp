@@ -10,4 +10,4 @@ int profile_interp = 0;
 float* profile_values = nullptr;
 float* profile_q = nullptr;
 int profile_capacity = 0;
-float profile_q_ticks[6] = {0, 0, 0, 0, 0, 0};
+float profile_q_ticks[6] = {};

@@ -29,6 +29,13 @@ int line_win_width = 0;
 int line_win_height = 0;
 int plot_readout_on = 0;
 int plot_drag_y0 = -9999;
+int plot_drag_y = 0;
+int plot_x0 = 0;
+double plot_xscale = 1.0;
+int plot_cursor_bin = 0;
+int plot_cursor_set = 0;
+int plot_redraw_from = 0;
+int plot_redraw_to = 0;
 
 Widget magnifyWindow = nullptr;
 

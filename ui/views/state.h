@@ -34,6 +34,13 @@ extern int line_win_width;          // Line drawing area width, pixels
 extern int line_win_height;         // Line drawing area height, pixels
 extern int plot_readout_on;         // 1 while the Line window shows the pointer readout
 extern int plot_drag_y0;            // start row of a drag in the Line window; -9999 = none
+extern int plot_drag_y;             // current row of that drag, Line-window pixels
+extern int plot_x0;                 // left margin of the last histogram plot, Line-window pixels
+extern double plot_xscale;          // Line-window pixels per bin of the last histogram plot
+extern int plot_cursor_bin;         // histogram cursor, bins from the plot's first bin
+extern int plot_cursor_set;         // 1 once the histogram cursor has been placed
+extern int plot_redraw_from;        // first bin offset of a partial redraw; 0 with plot_redraw_to = whole plot
+extern int plot_redraw_to;          // last bin offset of a partial redraw (keyboard cursor moves)
 
 extern Widget magnifyWindow;      // top widget of the Magnify window; null = not built (never shown)
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/run_qelm.h"
+#include "tests/ui/posted_menus.h"
 #include "tests/ui/viewer_window.h"
 
 namespace {
@@ -334,8 +335,8 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
         bool right;
         const char* window;
     } items[] = {
-        {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Qelm Save"},  {view_x, 0, true, "Line"},
-        {view_x, 1, false, "Qelm Info"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Statistics"},
+        {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Qelm Save"},  {view_x, 0, true, "Qelm Line"},
+        {view_x, 1, false, "Qelm Info"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Qelm Statistics"},
         {edit_x, 0, false, "Qelm Settings"},     {edit_x, 1, false, "Qelm Properties"}, {edit_x, 2, false, "Qelm Background"},
     };
     for (const auto& item : items) {
@@ -473,55 +474,6 @@ TEST_F(XControl, DisplayScaleSelector)
     ASSERT_TRUE(start(empty, {"-no_default_win_pos"}, control));
     for (const auto& t : toggles) click(control, t.x, scale_y);
     EXPECT_EQ(empty.run.exit_status(0.3), -1000) << empty.run.err();
-}
-
-// The viewer's posted popup menus: viewable override-redirect windows of the
-// root, larger than a menu shell is before its first posting.
-std::vector<Window> posted_menus()
-{
-    std::vector<Window> menus;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return menus;
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n; i++) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
-                a.width > 20 && a.height > 20)
-                menus.push_back(children[i]);
-        }
-        if (children) XFree(children);
-    }
-    XCloseDisplay(d);
-    return menus;
-}
-
-// The item windows of a posted menu, top to bottom: the menu shell holds one
-// row column, whose children are the items.
-std::vector<Window> menu_items(Window menu)
-{
-    std::vector<std::pair<int, Window>> found;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return {};
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(d, menu, &root, &parent, &children, &n) && n == 1) {
-        Window pane = children[0];
-        XFree(children);
-        children = nullptr;
-        if (XQueryTree(d, pane, &root, &parent, &children, &n))
-            for (unsigned int i = 0; i < n; i++) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(d, children[i], &a)) found.push_back({a.y, children[i]});
-            }
-    }
-    if (children) XFree(children);
-    XCloseDisplay(d);
-    std::sort(found.begin(), found.end());
-    std::vector<Window> items;
-    for (const auto& f : found) items.push_back(f.second);
-    return items;
 }
 
 bool menu_posted_within(double seconds)

@@ -175,7 +175,7 @@ TEST_P(XCommands, LineToolDrawsDashedAndTheNextPressTakesItAway)
     move_to(100, 100);
     xdotool("mousedown 1 mousemove_relative --sync 4 0 mouseup 1");
     handled(1);
-    EXPECT_FALSE(window_visible_now("Line"));
+    EXPECT_FALSE(window_visible_now("Qelm Line"));
     move_to(100, 100);
     xdotool("mousedown 1");
     move_to(140, 130);
@@ -195,7 +195,7 @@ TEST_P(XCommands, LineToolDrawsDashedAndTheNextPressTakesItAway)
     EXPECT_GT(white, 100);
     if (HasFailure()) ADD_FAILURE() << "drawn: " << save_png(drawn, test_file_name() + "_drawn");
     xdotool("mouseup 1");
-    EXPECT_TRUE(window_visible("Line", start_seconds));
+    EXPECT_TRUE(window_visible("Qelm Line", start_seconds));
     move_to(220, 220);
     xdotool("click 1");
     pointer_away();

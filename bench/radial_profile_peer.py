@@ -1,0 +1,46 @@
+#!/usr/bin/python3
+"""Peer of bench_radial_profile: numpy.bincount's radial mean of the same
+frame and scipy's map_coordinates (order 1) on the points qelm's linear
+sampler reads at oversampling 1, timed, and their agreement with qelm's
+averages. Usage: radial_profile_peer.py DIR (written by bench_radial_profile)."""
+import math
+import sys
+import time
+
+import numpy as np
+from scipy import ndimage
+
+d = sys.argv[1]
+side, rmax, cx, cy = 4096, 2000, 2048.3, 2047.6
+frame = np.fromfile(d + "/frame.i32", dtype=np.int32).reshape(side, side)
+
+t0 = time.perf_counter()
+yy, xx = np.indices(frame.shape)
+bins = np.rint(np.hypot(xx - cx, yy - cy)).astype(np.int64).ravel()
+means = np.bincount(bins, weights=frame.ravel()) / np.bincount(bins)
+t_bin = time.perf_counter() - t0
+print("numpy bincount radial mean: %.3f s" % t_bin)
+
+pts_x, pts_y, starts = [], [], []
+for r in range(rmax + 1):
+    n = int(2 * math.pi * r + 1)
+    a = np.arange(n) * 2 * math.pi / n
+    starts.append(sum(len(p) for p in pts_x))
+    pts_x.append((cx + r * np.cos(a)).astype(np.float32).astype(np.float64))
+    pts_y.append((cy - r * np.sin(a)).astype(np.float32).astype(np.float64))
+px, py = np.concatenate(pts_x), np.concatenate(pts_y)
+t0 = time.perf_counter()
+vals = ndimage.map_coordinates(frame.astype(np.float64), [py, px], order=1, mode="constant", cval=0.0)
+t_map = time.perf_counter() - t0
+ring = np.add.reduceat(vals, starts) / np.array([len(p) for p in pts_x])
+print("scipy map_coordinates order 1 on %d points: %.3f s" % (len(px), t_map))
+
+r = np.arange(5, rmax + 1)
+for name in ("nearest", "linear", "spline"):
+    for s in (1, 4):
+        q = np.fromfile("%s/radial_%s_%d.f32" % (d, name, s), dtype=np.float32)[::s][: rmax + 1]
+        rel = np.abs(q[r] - means[r]) / means[r]
+        line = "qelm %-7s oversampling %d vs bincount (r >= 5): max rel %.2e" % (name, s, rel.max())
+        if name == "linear" and s == 1:
+            line += "; vs map_coordinates: max rel %.2e" % (np.abs(q - ring) / ring).max()
+        print(line)

@@ -1,0 +1,100 @@
+#include "ui/views/plot_axes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "display/state.h"
+#include "display/xstate.h"
+#include "ui/views/plot_rules.h"
+#include "ui/views/xstate.h"
+
+namespace {
+int text_width(XFontStruct* font, const std::string& text) { return XTextWidth(font, text.c_str(), int(text.size())); }
+
+void draw_text(Window w, GC gc, int x, int y, const std::string& text)
+{
+    XDrawString(display, w, gc, x, y, text.c_str(), int(text.size()));
+}
+
+// Labels centred at their x with the baseline at y and ticks from the top edge.
+void draw_bottom_labels(Window w, GC gc, XFontStruct* font, const std::vector<axis_label>& labels, int y)
+{
+    for (const axis_label& l : labels) {
+        draw_text(w, gc, l.at - text_width(font, l.text) / 2, y, l.text);
+        XDrawLine(display, w, gc, l.at, 1, l.at, font->ascent + 1);
+    }
+}
+}  // namespace
+
+int draw_plot_yaxis(Window window, GC gc, XFontStruct* font, int width, int height, int, double vmin, double vmax)
+{
+    if (!display || !window || !gc || !font) return 0;
+    int a = font->ascent, base = height - a - 3;
+    std::string last;
+    std::vector<axis_label> labels = plot_yaxis_labels(vmin, vmax, base, &last);
+    XSetFont(display, gc, font->fid);
+    for (const axis_label& l : labels) {
+        int y = base - l.at;
+        XDrawLine(display, window, gc, width - 2, y, width - a - 2, y);
+        draw_text(window, gc, 1, y + a / 2, l.text);
+    }
+    return text_width(font, last);
+}
+
+void draw_hist_xaxis(Window window, GC gc, XFontStruct* font, int width, int height, int margin, int lo, int hi)
+{
+    if (!display || !window || !gc || !font) return;
+    XSetFont(display, gc, font->fid);
+    draw_bottom_labels(window, gc, font, hist_xaxis_labels(width, margin, lo, hi, hist_factor, hist_offset),
+                       height - 2);
+}
+
+void draw_profile_xaxis(Window, GC, XFontStruct* font, int width, int height, int margin, double span)
+{
+    if (!display || !line_win || !line_gc || !font) return;
+    XSetFont(display, line_gc, font->fid);
+    draw_bottom_labels(line_win, line_gc, font, profile_xaxis_labels(width, margin, float(span)), height - 6);
+}
+
+void draw_q_axis(Window, GC, XFontStruct* font, int width, int height, int margin, float, float q1, float q2,
+                 float q3, float q4, float q5)
+{
+    if (!display || !line_win || !line_gc || !font || !line_font) return;
+    const float q[5] = {q1, q2, q3, q4, q5};
+    std::vector<axis_label> labels;
+    for (int k = 1; k <= 5; k++) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", double(q[k - 1]));
+        labels.push_back({q[k - 1], margin + 1 + int(std::nearbyint(k * (width - margin - 3) / 5.0)), text});
+    }
+    XSetFont(display, line_gc, font->fid);
+    for (const axis_label& l : labels) {
+        draw_text(line_win, line_gc, l.at - text_width(font, l.text) / 2, height - 6, l.text);
+        XDrawLine(display, line_win, line_gc, l.at, 1, l.at, line_font->ascent + 1);
+    }
+}
+
+void draw_plot_point(Window window, GC gc, int x, int y)
+{
+    XPoint p[5] = {{short(x), short(y)}, {short(x), short(y + 1)}, {short(x), short(y - 1)}, {short(x + 1), short(y)},
+                   {short(x - 1), short(y)}};
+    XDrawPoints(display, window, gc, p, 5, CoordModeOrigin);
+}
+
+void draw_plot_axes(Window window, GC gc, XFontStruct* font, int width, int height, int low, int high,
+                    int log_scale)
+{
+    if (!display || !window || !gc || !font) return;
+    int h = height - 3, a = font->ascent;
+    std::vector<axis_label> labels = colour_bar_labels(low, high, h, log_scale);
+    if (labels.empty()) return;
+    XSetFont(display, gc, font->fid);
+    XSetForeground(display, gc, green_pixel);
+    for (const axis_label& l : labels) {
+        int x = int(((width - 1) - text_width(font, l.text)) * 0.5 + 0.5);
+        draw_text(window, gc, x, h - l.at + a / 2, l.text);
+    }
+}
