@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/scan_coords.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/display.h"
@@ -11,10 +10,7 @@
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/control/state.h"
-#include "ui/image/beam_center.h"
 #include "ui/image/state.h"
-#include "ui/settings/state.h"
-#include "ui/support/text_fields.h"
 
 namespace {
 uint16_t channel(const double* ramp, int n, double w) { return uint16_t(std::nearbyint(interpolate_ramp(ramp, n, w))); }
@@ -37,9 +33,6 @@ void begin_stretch(int y)
     colorbar_press_y = y;
     for (int i = 0; i < ncolors && i < max_colors; i++) stretch_work[i] = colorstretch[i];
 }
-
-// A typed field, or the value kept while the field does not exist yet.
-double field_double(Widget field, double kept) { return field ? get_text_double(field) : kept; }
 }  // namespace
 
 void stretch_colour_bar(int y)
