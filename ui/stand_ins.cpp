@@ -3,8 +3,6 @@
 // empty dialog of the window's name, so that start-up builds every window in
 // its order and every call that shows, hides or recolours a window finds its
 // top widget.
-#include <GL/glx.h>
-
 #include <cstdio>
 
 #include "core/settings.h"
@@ -21,7 +19,6 @@
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/empty_dialog.h"
-#include "ui/views/gl_view.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/line_window.h"
 #include "ui/views/magnify_window.h"
@@ -46,14 +43,6 @@ void show_image_header(Widget, XtPointer, XtPointer) { show_window(infoWindow); 
 
 // The Line window's plot comes with the views.
 void draw_histogram(Display*, Window, GC, XFontStruct*, int32_t*, int, int, int, int) {}
-
-// The 3-D view: only the GLX check is made now; the view's context comes
-// with the Magnify window.
-void init_gl()
-{
-    int error_base = 0, event_base = 0;
-    if (use_gl && !glXQueryExtension(display, &error_base, &event_base)) use_gl = 0;
-}
 
 // The socket server comes with its own work; asking for it says so.
 void init_display_socket(int port, Widget)

@@ -22,6 +22,16 @@ extern int rb_line_y0;
 extern int rb_line_x1;            // line tool end (the pointer)
 extern int rb_line_y1;
 
+// Pointer commands of the Magnify area.
+extern int magnify_button_down;   // 1 from a press in the Magnify area (outside the 3-D view) until its release
+extern int mag_line_x0;           // Magnify line tool start (the press), Magnify-window pixels
+extern int mag_line_y0;
+extern int mag_line_x1;           // Magnify line tool end (the pointer)
+extern int mag_line_y1;
+extern int mag_pan_x;             // Button 2 anchor in the Magnify area, Magnify-window pixels
+extern int mag_pan_y;
+extern int mag_zoom_y;            // y of the previous Button 3 step in the 3-D view
+
 // Character metrics of the ring-label font, measured on first use.
 struct ring_label_metrics {
     int measured;  // 1 once measured
