@@ -317,11 +317,7 @@ void m_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     }
 }
 
-namespace {
-
-// The picture buffer for w x h: grown only past the area it was sized for.
-// 1, or -1 with the old buffer kept (first time: "Not enough memory" and no buffer).
-int grow_picture_buffer(int w, int h)
+int grow_mag_buffer(int w, int h)
 {
     const size_t area = size_t(w) * size_t(h);
     if (!mag_buffer.empty() && area <= mag_buffer_area) return 1;
@@ -333,6 +329,8 @@ int grow_picture_buffer(int w, int h)
     else print_message("qelm: magnify: not enough memory...");
     return -1;
 }
+
+namespace {
 
 // A new background pixmap (and tile) of the drawing area's size.
 void remake_pixmap()
@@ -362,7 +360,7 @@ void magnifyWindow_resizeCallback(Widget w, XtPointer, XEvent*, Boolean*)
     if (width == 0 || height == 0) return;
     const int old_w = mag_width, old_h = mag_height;
     // The buffer first: a failure leaves the old buffer, pixmap and size in force.
-    if (grow_picture_buffer(width, height) < 0) {
+    if (grow_mag_buffer(width, height) < 0) {
         mag_width = old_w, mag_height = old_h;
         return;
     }

@@ -16,6 +16,11 @@ void m_motion_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on
 void m_enter_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 void m_leave_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 
+// Makes mag_buffer hold a w x h picture, grown only past the area it was
+// sized for. 1, or -1 with the old buffer and area kept (none yet: "Not enough
+// memory" on stderr; else the message area).
+int grow_mag_buffer(int w, int h);
+
 // StructureNotify of magnifyWindow: takes its size, remakes the pixmap, grows
 // the picture buffer (a failure keeps the old buffer and size) and redraws.
 void magnifyWindow_resizeCallback(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
