@@ -302,7 +302,7 @@ void m_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     magnify_button_down = 0;
     switch (b.button) {
     case 1:
-        if (in_values() || (b.state & ShiftMask) || ring_mode == 2) break;
+        if (in_values() || (b.state & ShiftMask)) break;
         if (circle_mode()) release_circle();
         else if (rb_mode == 4) release_line();
         else std::fprintf(stderr, "Bad rb_mode: %d\n", rb_mode);
