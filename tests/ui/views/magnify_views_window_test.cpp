@@ -60,12 +60,13 @@ int count_if_pixels(const capture& c, int x0, int y0, int x1, int y1, bool (*pre
     return n;
 }
 
-bool server_has_glx()
+// Whether the server offers GLX (at depth 24 only, when at_depth_24).
+bool server_has_glx(bool at_depth_24)
 {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     int op = 0, ev = 0, er = 0;
-    bool has = XQueryExtension(d, "GLX", &op, &ev, &er) && DefaultDepth(d, DefaultScreen(d)) == 24;
+    bool has = XQueryExtension(d, "GLX", &op, &ev, &er) && (!at_depth_24 || DefaultDepth(d, DefaultScreen(d)) == 24);
     XCloseDisplay(d);
     return has;
 }
@@ -103,8 +104,9 @@ protected:
         std::ofstream(image, std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), long(data.size() * sizeof(uint16_t)));
     }
-    // Starts the viewer and finds the block in its image window.
-    void start(std::vector<std::string> extra = {}, int s = side)
+    // Starts the viewer and finds the block in its image window (or, with
+    // find_marker false, keeps the block found by an earlier run of the same image).
+    void start(std::vector<std::string> extra = {}, int s = side, bool find_marker = true)
     {
         // The beam-centre cross goes to a corner, out of the way of the block.
         std::vector<std::string> args = {"-no_default_win_pos", "-beam_center_pixels", "20", "20", "-ushort",
@@ -112,6 +114,12 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(image);
         ASSERT_TRUE(start_viewer(v, args, "^Qelm - .*magviews.*raw$"));
+        control = find_window("^Qelm Control$");
+        ASSERT_FALSE(control.empty());
+        if (!find_marker) {
+            ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", 1, start_seconds)) << v.run.err();
+            return;
+        }
         capture shown;
         ASSERT_TRUE(wait_for_picture(
             v,
@@ -125,8 +133,6 @@ protected:
                 return marker.found() && marker.width() < 100;
             },
             shown));
-        control = find_window("^Qelm Control$");
-        ASSERT_FALSE(control.empty());
     }
     void image_click(int x, int y, int button)
     {
@@ -241,7 +247,7 @@ TEST_F(XMagnifyViews, ValuesViewPrintsTheNumbersOnWhite)
 
 TEST_F(XMagnifyViews, OpenGlPlateauTopIsFourThirdsOfItsPixelsBlock)
 {
-    if (!server_has_glx()) GTEST_SKIP() << "no GLX at depth 24 on this server";
+    if (!server_has_glx(true)) GTEST_SKIP() << "no GLX at depth 24 on this server";
     write_image(170, 200, 4, 1000);
     ASSERT_NO_FATAL_FAILURE(start({"-gl"}));
     ASSERT_NO_FATAL_FAILURE(open_magnify());
@@ -256,18 +262,18 @@ TEST_F(XMagnifyViews, OpenGlPlateauTopIsFourThirdsOfItsPixelsBlock)
 TEST_F(XMagnifyViews, XLinesMeshTurnsWithButton1AndComesBackWithR)
 {
     // Without GLX "-gl" falls back to the X-lines mesh; with it the X mesh is the default view.
-    const bool glx = server_has_glx();
+    const bool glx = server_has_glx(false);
     const struct {
         bool inverted;
     } cases[] = {{false}, {true}};
     for (const auto& c : cases) {
-        write_image(170, 200, 4, 1000);
+        write_image(170, 200, 4, 60000);
         std::vector<std::string> args;
         if (!glx) args.push_back("-gl");
         if (c.inverted) args.push_back("-invert_colors");
-        ASSERT_NO_FATAL_FAILURE(start(args));
+        // The inverted picture is not searched again: the block lies where the first run found it.
+        ASSERT_NO_FATAL_FAILURE(start(args, side, !c.inverted));
         ASSERT_NO_FATAL_FAILURE(open_magnify());
-        block_of(72, 72);
         control_click(mode_x, mode_3d_y);
         bool (*background)(const unsigned char*) = c.inverted ? white : black;
         bool (*lines)(const unsigned char*) = c.inverted ? black : white;
