@@ -218,6 +218,12 @@ int getvisual_gl(Display* d)
 int choose_visual(Display* d)
 {
     int chosen;
+    int error_base = 0, event_base = 0;
+    if (use_gl && !glXQueryExtension(d, &error_base, &event_base)) {
+        // Without GLX the 3-D view is drawn with X lines on the ordinary visual.
+        std::fprintf(stderr, "GLX Extension not supported.\n");
+        use_gl = 0;
+    }
     if (use_gl) {
         chosen = getvisual_gl(d);
     } else {

@@ -17,7 +17,8 @@ int select_visual(Display* display);
 // select_visual. Ends the process with status 1 when GLX offers no visual.
 int getvisual_gl(Display* display);
 
-// Start-up's visual step: getvisual_gl or select_visual (retried once with
+// Start-up's visual step: getvisual_gl (when the server has GLX; else use_gl is
+// cleared and the 3-D view uses X lines) or select_visual (retried once with
 // PseudoColor when nothing was asked for), then readonly_colormap, the TrueColor
 // colour count (64 becomes 1024) and bytes_per_pixel. 0 when a visual was chosen;
 // -1 after "No Visual." (the caller ends the process with status -1).

@@ -32,6 +32,7 @@
 #include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/settings_leave.h"
+#include "ui/image/magnify_commands.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
 #include "ui/properties/properties.h"
@@ -41,6 +42,7 @@
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/line_handlers.h"
+#include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
 
@@ -180,6 +182,16 @@ void install_handlers()
         {&color_drawingArea, Button2MotionMask, c_button2_motion_func},
         {&color_drawingArea, Button3MotionMask, c_button3_motion_func},
         {&settingWindow, LeaveWindowMask, s_leave_win_func},
+        {&magnify_drawingArea, ExposureMask, m_expose_func},
+        {&magnify_drawingArea, ButtonPressMask, m_buttonpress_win_func},
+        {&magnify_drawingArea, ButtonReleaseMask, m_buttonrelease_win_func},
+        {&magnify_drawingArea, Button1MotionMask, m_button1_motion_func},
+        {&magnify_drawingArea, Button2MotionMask, m_button2_motion_func},
+        {&magnify_drawingArea, Button3MotionMask, m_button3_motion_func},
+        {&magnify_drawingArea, PointerMotionMask, m_motion_win_func},
+        {&magnify_drawingArea, EnterWindowMask, m_enter_win_func},
+        {&magnify_drawingArea, LeaveWindowMask, m_leave_win_func},
+        {&magnifyWindow, StructureNotifyMask, magnifyWindow_resizeCallback},
     };
     for (const handler_row& r : rows)
         if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);
@@ -226,6 +238,7 @@ void set_up_magnify_buffer()
     }
     try {
         mag_buffer.assign(size_t(mag_width) * size_t(mag_height) * size_t(bytes_per_pixel), 0);
+        mag_buffer_area = size_t(mag_width) * size_t(mag_height);
     } catch (const std::bad_alloc&) {
         // The Magnify window cannot draw without it, and later steps set up what it draws with.
         std::fprintf(stderr, "qelm: magnify: Not enough memory...\n");
@@ -253,12 +266,12 @@ void set_up_fonts()
     if (magnify_gc) XSetFont(display, magnify_gc, magnify_font->fid);
     mag_value_font = font_or_report(10, "*courier-bold-r-*-20-*");
     if (!mag_value_font) mag_value_font = magnify_font;
-    image_font = image_font_name[0] ? load_font(display, image_font_name) : fonts[5];
+    image_font = image_font_name[0] ? load_option_font(image_font_name) : fonts[5];
     if (!image_font) {
         std::fprintf(stderr, "Can not open font: \"%s\".\n", image_font_name);
         image_font = magnify_font;
     }
-    ring_font = ring_font_name[0] ? load_font(display, ring_font_name) : nullptr;
+    ring_font = ring_font_name[0] ? load_option_font(ring_font_name) : nullptr;
     const char* bold140 = "-*-lucidatypewriter-bold-r-*-*-*-140-75-75-*-*-iso8859-1";
     mag_font_medium100 = font_or_report(7, "-*-lucidatypewriter-medium-r-*-*-*-100-75-75-*-*-iso8859-1");
     mag_font_medium80 = font_or_report(6, "-*-lucidatypewriter-medium-r-*-*-*-80-75-75-*-*-iso8859-1");

@@ -114,24 +114,6 @@ void press_button1(const XButtonEvent& b, int px, int py)
     start_rubber_band(b.x, b.y);
 }
 
-// The beam centre moves to the clicked pixel; the Settings fields follow in their unit.
-void set_beam_center(int px, int py)
-{
-    beam_x_px = px;
-    beam_y_px = py;
-    if (beam_in_pixels == 1) {
-        double u = 0, v = 0;
-        pixel_to_scan_px(px, py, &u, &v);
-        set_text_int(beam_x_textField, rounded(u));
-        set_text_int(beam_y_textField, rounded(v));
-    } else {
-        pixel_to_scan_mm(px, py, &beam_x_mm, &beam_y_mm);
-        set_text_float2(beam_x_textField, beam_x_mm);
-        set_text_float2(beam_y_textField, beam_y_mm);
-    }
-    redisplay_main_image();
-}
-
 void press_button3(const XButtonEvent& b, int px, int py)
 {
     press_tail(b);
@@ -169,13 +151,6 @@ void follow_with_magnify_box(int x, int y)
     add_mag_timeout();
     draw_magnify(x, y, 0, 0, 0);
     if (plot_source == 1) plot_magnify_histogram();
-}
-
-// The readout's resolution: 0 at the beam centre or without a usable geometry.
-double readout_resolution(int px, int py)
-{
-    if ((px == beam_x_px && py == beam_y_px) || !(distance > 0) || !(pixelsize > 0)) return 0.0;
-    return resolution_at(px - beam_x_px, py - beam_y_px);
 }
 
 void print_centre(int sx, int sy, int radius)
@@ -505,4 +480,27 @@ void i_keypress_win_func(Widget w, XtPointer, XEvent* event, Boolean*)
     }
     default: break;
     }
+}
+
+void set_beam_center(double px, double py)
+{
+    beam_x_px = px;
+    beam_y_px = py;
+    if (beam_in_pixels == 1) {
+        double u = 0, v = 0;
+        pixel_to_scan_px(px, py, &u, &v);
+        set_text_int(beam_x_textField, rounded(u));
+        set_text_int(beam_y_textField, rounded(v));
+    } else {
+        pixel_to_scan_mm(px, py, &beam_x_mm, &beam_y_mm);
+        set_text_float2(beam_x_textField, beam_x_mm);
+        set_text_float2(beam_y_textField, beam_y_mm);
+    }
+    redisplay_main_image();
+}
+
+double readout_resolution(int px, int py)
+{
+    if ((px == beam_x_px && py == beam_y_px) || !(distance > 0) || !(pixelsize > 0)) return 0.0;
+    return resolution_at(px - beam_x_px, py - beam_y_px);
 }

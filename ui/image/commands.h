@@ -21,3 +21,8 @@ void i_motion_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on
 void i_leave_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 // Keys of the image and Magnify areas.
 void i_keypress_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
+
+// The beam centre moves to image pixel (px, py); the Settings fields follow in their unit.
+void set_beam_center(double px, double py);
+// The readout's resolution at pixel (px, py): 0 at the beam centre or without a usable geometry.
+double readout_resolution(int px, int py);

@@ -23,9 +23,17 @@ extern int rb_line_y0;
 extern int rb_line_x1;            // line tool end (the pointer)
 extern int rb_line_y1;
 extern int colorbar_press_y;      // where Button 2 or a wheel step went down on the colour bar, pixels
-extern int last_beam_x;           // beam centre at the previous Settings leave, image pixels; -9999 = none
-extern int last_beam_y;
 extern double stretch_work[max_colors];  // colour-bar stretch being dragged: ramp position per colour index
+
+// Pointer commands of the Magnify area.
+extern int magnify_button_down;   // 1 from a press in the Magnify area (outside the 3-D view) until its release
+extern int mag_line_x0;           // Magnify line tool start (the press), Magnify-window pixels
+extern int mag_line_y0;
+extern int mag_line_x1;           // Magnify line tool end (the pointer)
+extern int mag_line_y1;
+extern int mag_pan_x;             // Button 2 anchor in the Magnify area, Magnify-window pixels
+extern int mag_pan_y;
+extern int mag_zoom_y;            // y of the previous Button 3 step in the 3-D view
 
 // Character metrics of the ring-label font, measured on first use.
 struct ring_label_metrics {

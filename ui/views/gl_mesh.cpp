@@ -81,6 +81,10 @@ void emit_row_strip(const mesh_job& j, int r)
     const double ya = j.f.y(r), yb = j.f.y(r + 1);
     e.begin(e.ctx, mesh_quad_strip_prim);
     const double z0 = j.z(j.at(0, r));
+    // The strip's opening edge takes the first top's colour and normal, so that
+    // every vertex of the strip carries the same attributes (no face reads them).
+    e.color(e.ctx, j.at(0, r));
+    e.normal(e.ctx, 0, 0, 1);
     e.vertex(e.ctx, j.f.x(0), ya, z0), e.vertex(e.ctx, j.f.x(0), yb, z0);
     for (int c = 0; c < j.nx; c++) {
         const size_t i = j.at(c, r);

@@ -61,3 +61,15 @@ void mag_zoom_member(int nx, int ny, uint8_t* buffer, int W, int H, int m, int r
     if (region_pixels<T>(nx, ny, rnx, rny) < 0) return;
     mag_zoom_cells(reinterpret_cast<const T*>(cdata), rnx, rny, reinterpret_cast<T*>(buffer), W, H, m);
 }
+
+// The region's display pixels for the 3-D view's colours; colour indices go
+// back into the host's byte order (GL reads them as numbers).
+template <class T>
+void mag_zoom_gl_member(int index_mode)
+{
+    if (region_pixels<T>(main_image.total_pixels_x, main_image.total_pixels_y, mag_nx, mag_ny) < 0) return;
+    if (sizeof(T) == 1 || !index_mode || !swap_pixel_bytes) return;
+    const size_t bytes = (size_t)mag_nx * mag_ny * sizeof(T);
+    if (sizeof(T) == 2) swap_bytes_16(cdata, bytes);
+    else swap_bytes_32(cdata, bytes);
+}

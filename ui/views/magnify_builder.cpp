@@ -35,5 +35,6 @@ Widget create_magnify_window(Widget parent)
     put_colour(a, XmNbackground, "White");
     put(a, XmNx, 0), put(a, XmNy, 0), put(a, XmNwidth, 972), put(a, XmNheight, 960);
     magnify_drawingArea = make_widget(XmCreateDrawingArea, magnifyWindow, "magnify_drawingArea", a, true);
+    XtAddCallback(magnify_drawingArea, XmNexposeCallback, magnify_dA_exposeCallback, nullptr);
     return magnifyWindow;
 }

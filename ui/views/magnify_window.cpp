@@ -17,6 +17,7 @@
 #include "ui/image/beam_center.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"
+#include "ui/views/gl_view.h"
 #include "ui/views/mag_pixels_impl.h"
 #include "ui/views/magnify_geom.h"
 #include "ui/views/magnify_state.h"
@@ -246,13 +247,27 @@ void draw_mesh_lines(mesh_point* lines)
     XClearWindow(display, magnify_win);
 }
 
-void draw_mesh()
+// The X-lines mesh of the region in idata; mesh_lines must hold it already.
+static void draw_x_mesh()
 {
-    if ((size_t)mag_nx * mag_ny < 1 || !idata || !magnify_drawable) return;
     if (project_mesh(idata, mag_nx, mag_ny, mag_width, mag_height) < 0) return;
     if (mesh_lines_size < (size_t)mag_nx * mag_ny) return;
     order_mesh_points(mag_nx, mag_ny, mesh_lines);
     draw_mesh_lines(mesh_lines);
+}
+
+void draw_mesh()
+{
+    if (mag_nx < 1 || mag_ny < 1 || !idata || idata_size < (size_t)mag_nx * mag_ny || !magnify_drawable) return;
+    if (use_gl) draw_gl_view(idata, mag_nx, mag_ny, mag_width, mag_height, 0);
+    else draw_x_mesh();
+}
+
+// The picture buffer when it holds the whole W x H window, else none.
+static uint8_t* picture_buffer(int W, int H)
+{
+    const size_t need = (size_t)(W > 0 ? W : 0) * (size_t)(H > 0 ? H : 0) * (size_t)bytes_per_pixel;
+    return need > 0 && mag_buffer.size() >= need ? mag_buffer.data() : nullptr;
 }
 
 void draw_magnify(int x, int y, int dx, int dy, int label_now)
@@ -282,7 +297,7 @@ void draw_magnify(int x, int y, int dx, int dy, int label_now)
         copy_mag_region(W, H, m, p.fx, p.fy);
     } else if (magnify_mode & 1) {
         if (debug) std::printf("Calling magnify_pixels\n");
-        magnify_pixels(nx, ny, mag_buffer.empty() ? nullptr : mag_buffer.data(), W, H, m, p.fx, p.fy);
+        magnify_pixels(nx, ny, picture_buffer(W, H), W, H, m, p.fx, p.fy);
     } else {
         if (magnify_font) XSetFont(display, magnify_gc, magnify_font->fid);
         XSetForeground(display, magnify_gc, black_pixel);
@@ -291,13 +306,11 @@ void draw_magnify(int x, int y, int dx, int dy, int label_now)
     if (statistics_window_shown()) update_statistics(main_image.Idata, mag_pixel_x, mag_pixel_y, 0);
     set_box_size();
     box_overlay(p.x, p.y, 1);
-    if (magnify_mode & 1) display_mag(mag_buffer.empty() ? nullptr : mag_buffer.data(), W, H, label_now);
+    if (magnify_mode & 1) display_mag(picture_buffer(W, H), W, H, label_now);
     if (magnify_mode == 4) {
-        // The OpenGL view comes later; the X mesh draws the 3-D view meanwhile.
-        if (idata && project_mesh(idata, mag_nx, mag_ny, W, H) > 0 && grow_mesh_lines((size_t)mag_nx * mag_ny) > 0) {
-            order_mesh_points(mag_nx, mag_ny, mesh_lines);
-            draw_mesh_lines(mesh_lines);
-        }
+        if (!idata || idata_size < (size_t)mag_nx * mag_ny) return;
+        if (use_gl) draw_gl_view(idata, mag_nx, mag_ny, W, H, p.rebuild);
+        else if (grow_mesh_lines((size_t)mag_nx * mag_ny) > 0) draw_x_mesh();
         return;
     }
     draw_beam_center(0);

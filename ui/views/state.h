@@ -19,8 +19,8 @@ extern Widget magnify_drawingArea;  // drawing area of the Magnify window; null 
 extern Widget line_drawingArea;     // drawing area of the Line window; null until built
 extern int mag_width;               // Magnify drawing area width, pixels
 extern int mag_height;              // Magnify drawing area height, pixels
-extern int mag_region_w;            // image pixels across the Magnify window (odd)
-extern int mag_region_h;            // image pixels down the Magnify window (odd)
+extern int mag_region_w;            // magnify box width, image-window pixels (start-up: the region's columns)
+extern int mag_region_h;            // magnify box height, image-window pixels (start-up: the region's rows)
 extern int mag_xc;                  // image column of the magnified region's centre pixel
 extern int mag_yc;                  // image row of the magnified region's centre pixel
 extern int mag_cell_chars;          // Values view: characters per value cell

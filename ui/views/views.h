@@ -31,6 +31,9 @@ int line_window_shown();
 // Redraws the Magnify window; (-1000, -1000) keeps the current region.
 void draw_magnify(int x, int y, int a, int b, int c);
 
+// Redraws the 3-D view of the current region after a turn, pan or zoom.
+void draw_mesh();
+
 // Raises the Line window and draws current_histogram over bin_count bins with
 // the window's display, drawable, GC and font (draw_histogram with -1, -1, -1000).
 void draw_line_histogram(int bin_count);

@@ -1,5 +1,8 @@
 #include "ui/views/xstate.h"
 
+#include <new>
+#include <stdexcept>
+
 Widget statWindow = nullptr;
 Window line_win = 0;
 Pixmap magnify_pixmap = 0;
@@ -10,3 +13,24 @@ XFontStruct* line_font = nullptr;
 XFontStruct* mag_value_font = nullptr;
 XFontStruct* mag_font_medium100 = nullptr;
 XFontStruct* mag_font_medium80 = nullptr;
+
+static bool resize_with_vector(std::vector<uint8_t>& buffer, size_t bytes)
+{
+    try {
+        buffer.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+bool (*resize_mag_buffer)(std::vector<uint8_t>&, size_t) = resize_with_vector;
+size_t mag_buffer_area = 0;
+GLXContext gl_context = nullptr;
+int gl_last_width = 0;
+int gl_last_height = 0;
+int gl_mesh_x0 = 0;
+int gl_mesh_y0 = 0;
+int gl_mesh_nx = 0;
+int gl_mesh_ny = 0;

@@ -320,10 +320,10 @@ TEST_P(XCommands, TypedPositionAndKeys)
     xdotool("type --delay 20 5000,5000");
     xdotool("key Return");
     handled(1);
-    EXPECT_FALSE(window_visible_now("Magnify"));
+    EXPECT_FALSE(window_visible_now("Qelm Magnify"));
     xdotool("type --delay 20 100,200");
     xdotool("key Return");
-    EXPECT_TRUE(window_visible("Magnify", start_seconds));
+    EXPECT_TRUE(window_visible("Qelm Magnify", start_seconds));
     // The line tool is the start-up tool: Right moves the pointer one pixel.
     move_to(100, 100);
     std::string before = xdotool("getmouselocation");
