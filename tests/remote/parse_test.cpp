@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,29 @@
 
 namespace {
 
+// What a case prints as: its command text with the line end shown.
+void print_text(const char* text, std::ostream* os)
+{
+    for (const char* c = text; *c; c++) *os << (*c == '\n' ? "\\n" : *c == '\r' ? "\\r" : *c == '\t' ? "\\t" : std::string(1, *c));
+}
+
+// Case names from the command text (letters, digits and underscores only), so
+// the listed tests read as what they parse.
+template <class T>
+std::string text_name(const testing::TestParamInfo<T>& info)
+{
+    std::string name = "c" + std::to_string(info.index) + "_";
+    for (const char* c = info.param.text; *c && name.size() < 40; c++)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 struct word_case {
     const char* text;
     socket_command command;
     const char* argument;
 };
+void PrintTo(const word_case& c, std::ostream* os) { print_text(c.text, os); }
 
 class ParseWords : public testing::TestWithParam<word_case> {};
 
@@ -40,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     word_case{"exit", socket_command::exit, ""},
                     word_case{"load_imagex a\n", socket_command::bad_input, "a"},
                     word_case{"1 2\n", socket_command::bad_input, "2"},
-                    word_case{"10.5 20.25 3\n", socket_command::spot, "20.25 3"}));
+                    word_case{"10.5 20.25 3\n", socket_command::spot, "20.25 3"}),
+    text_name<word_case>);
 
 TEST(ParseLength, ThousandTwentyThreeCharactersRun)
 {
@@ -55,6 +75,7 @@ struct keyword_case {
     const char* text;
     int choice;
 };
+void PrintTo(const keyword_case& c, std::ostream* os) { print_text(c.text, os); }
 
 class ParseKeywords : public testing::TestWithParam<keyword_case> {};
 
@@ -74,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseKeywords,
                                          keyword_case{"lower_window LOAD\n", window_load},
                                          keyword_case{"raise_window Line\n", window_line},
                                          keyword_case{"raise_window Controls\n", window_control},
-                                         keyword_case{"raise_window image\n", window_image}));
+                                         keyword_case{"raise_window image\n", window_image}),
+    text_name<keyword_case>);
 
 // What the Load window's commands settle on; numbers out of int range count as none.
 struct number_case {
@@ -150,6 +172,7 @@ struct spot_case {
     bool refused;
     const char* refusal_start;  // "" when taken
 };
+void PrintTo(const spot_case& c, std::ostream* os) { print_text(c.text, os); }
 
 class ParseSpots : public testing::TestWithParam<spot_case> {};
 
@@ -184,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     spot_case{"1 inf 3\n", socket_command::spot, true, "error: a spot"},
                     spot_case{"1 2 256\n", socket_command::spot, true, "error: a spot"},
                     spot_case{"1 2 -1\n", socket_command::spot, true, "error: a spot"},
-                    spot_case{"1 2 99999999999\n", socket_command::bad_input, false, ""}));
+                    spot_case{"1 2 99999999999\n", socket_command::bad_input, false, ""}),
+    text_name<spot_case>);
 
 TEST(ParseSpotValues, FieldsOfTakenLines)
 {
