@@ -30,6 +30,8 @@ protected:
         if (IsSkipped()) return;
         label_pixmap_mode = 0;
         screen_width = 1920;
+        // Earlier in-process tests may leave their placement options behind.
+        no_default_win_pos = win_pos_delta_x = win_pos_delta_y = 0;
     }
     void TearDown() override
     {
