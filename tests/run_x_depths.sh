@@ -4,8 +4,12 @@
 # each large enough to show the whole 1800-pixel image window. The three
 # passes run side by side (the tests mostly wait on their viewers, and every
 # test names its files after its own process), each pass's output printed whole
-# when it ends.
+# when it ends. Each suite runs in a process of its own, as under CTest: a suite
+# that builds windows in the test process holds that connection's colour cells
+# and toolkit state until its process ends, which must not starve the viewers
+# of later suites on a PseudoColor server.
 # Usage: run_x_depths.sh path/to/qelm_tests [extra gtest arguments]
+#   (with extra arguments, one process per depth runs what they select)
 set -uo pipefail
 tests=$1; shift
 status=0
@@ -31,11 +35,21 @@ start_server() {
   return 1
 }
 
+# Runs the X tests on the current DISPLAY, one process per suite.
+run_pass() {
+  if [ $# -gt 0 ]; then "$tests" --gtest_filter='X*' "$@"; return; fi
+  local suite fail=0
+  for suite in $("$tests" --gtest_list_tests --gtest_filter='X*' | grep -v -e '^ ' -e '^Running'); do
+    "$tests" --gtest_filter="$suite*" || fail=1
+  done
+  return $fail
+}
+
 declare -A pass_pid
 for depth in 8 16 24; do
   if ! start_server "$depth"; then echo "no Xvfb of depth $depth could be started"; status=1; continue; fi
   echo "=== depth $depth on $server_display" >"$logs/$depth"
-  DISPLAY="$server_display" "$tests" --gtest_filter='X*' "$@" >>"$logs/$depth" 2>&1 &
+  DISPLAY="$server_display" run_pass "$@" >>"$logs/$depth" 2>&1 &
   pass_pid[$depth]=$!
 done
 for depth in 8 16 24; do

@@ -102,14 +102,16 @@ TEST(XSocket, LoadRetitlesAndSavesWhatIsShown)
     EXPECT_EQ(file_head(plain, 3), "\xff\xd8\xff");  // no suffix gives JPEG
     capture saved = read_picture(tif);
     ASSERT_FALSE(saved.empty());
-    // The saved picture is the window's picture area, pixel for pixel, at some offset.
+    // The saved picture is the window's picture area, pixel for pixel, at some
+    // offset; on a 16-bit server the file and the window capture widen the 5-
+    // and 6-bit channels each their own way, so a channel may differ by a few.
     ASSERT_LE(saved.width, shown.width);
     ASSERT_LE(saved.height, shown.height);
     auto differences = [&](int ox, int oy) {
         int diff = 0;
         for (int y = 0; y < saved.height; y += 5)
             for (int x = 0; x < saved.width; x += 5)
-                for (int k = 0; k < 3; k++) diff += saved.at(x, y)[k] != shown.at(x + ox, y + oy)[k];
+                for (int k = 0; k < 3; k++) diff += std::abs(saved.at(x, y)[k] - shown.at(x + ox, y + oy)[k]) > 8;
         return diff;
     };
     bool found = false;
