@@ -185,8 +185,8 @@ Widget create_form(Widget shell)
     control_args a;
     begin_args(a, shell);
     int x = 0, y = 0;
-    background_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
-    put_dialog_top(a, 3 * x, 3 * y, 3 * 416, 3 * 527);
+    default_dialog_place(2100, 1020, 3 * 416, 3 * 527, &x, &y);
+    put_dialog_top(a, x, y, 3 * 416, 3 * 527);
     apply_label_pixmaps(a.args, a.n);
     return XmCreateForm(shell, const_cast<char*>("backgroundWindow"), a.args, Cardinal(a.n));
 }
@@ -248,12 +248,6 @@ void set_section(Widget board, Widget label, bool on)
 }
 
 }  // namespace
-
-void background_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y)
-{
-    *x = (screen_width + delta_x - 2100) / 3;
-    *y = (delta_y + 1020) / 3;
-}
 
 Widget create_background_window(Widget parent)
 {

@@ -7,8 +7,6 @@
 // Builds the Background window under parent, keeps its top widget in backgroundWindow and returns it.
 Widget create_background_window(Widget parent);
 
-// The window's position in nominal units (a third of pixels), each quotient truncated toward zero.
-void background_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y);
 
 void showbg_armCb(Widget w, XtPointer client, XtPointer call);
 void subtract_armCb(Widget w, XtPointer client, XtPointer call);

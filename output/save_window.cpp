@@ -158,12 +158,7 @@ Widget create_form(Widget shell)
     put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_GROW);
     put(a, XmNnoResize, False);
-    if (!no_default_win_pos) {
-        int x = 0, y = 0;
-        save_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
-        put(a, XmNx, x);
-        put(a, XmNy, y);
-    }
+    put_default_place(a, 2418, 1080, 1107, 1050);
     put(a, XmNwidth, 1107);
     put(a, XmNheight, 1050);
     apply_label_pixmaps(a.args, a.n);
@@ -208,12 +203,6 @@ void set_format_sensitivity(bool binary)
 }
 
 }  // namespace
-
-void save_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y)
-{
-    *x = 3 * ((screen_width + delta_x - 2418) / 3);
-    *y = 3 * ((delta_y + 1080) / 3);
-}
 
 Widget create_save_window(Widget parent)
 {

@@ -6,8 +6,6 @@
 // Builds the Save window under parent, keeps its top widget in saveWindow and returns it.
 Widget create_save_window(Widget parent);
 
-// The Form's place on a screen screen_width pixels wide, before the "-win_pos_delta" shifts are known.
-void save_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y);
 
 // Close hides the window.
 void save_close_activateCb(Widget, XtPointer, XtPointer);

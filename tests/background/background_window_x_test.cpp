@@ -140,7 +140,7 @@ TEST_F(XBackground, PlacedAndSized)
     XCloseDisplay(d);
     EXPECT_EQ(last_number(info, "Width: "), 1248);
     EXPECT_EQ(last_number(info, "Height: "), 1581);
-    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), 1020);
+    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), kept_top(1020, 1581));
     EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((screen - 2100) / 3));
 }
 

@@ -173,19 +173,4 @@ TEST(SaveRules, PathsJoinDirectoryAndFileWithOneSlash)
     }
 }
 
-TEST(SaveRules, WindowPlacementRoundsTowardZeroInStepsOf3)
-{
-    struct place_case {
-        int screen, dx, dy, x, y;
-    } cases[] = {
-        {2400, 0, 0, -18, 1080}, {3840, 5, 0, 1425, 1080}, {2418, 0, -1100, 0, -18}, {1920, 0, 7, -498, 1086},
-    };
-    for (const place_case& c : cases) {
-        int x = 0, y = 0;
-        save_window_position(c.screen, c.dx, c.dy, &x, &y);
-        EXPECT_EQ(x, c.x) << c.screen;
-        EXPECT_EQ(y, c.y) << c.dy;
-    }
-}
-
 }  // namespace

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -244,6 +245,25 @@ inline void send_close(const std::string& window)
 }
 
 // A viewer started on the test's server with its image window found.
+// The default screen's size in pixels ({0, 0} without a display).
+struct screen_size {
+    int width = 0, height = 0;
+};
+inline screen_size default_screen_size()
+{
+    screen_size s;
+    if (Display* d = XOpenDisplay(nullptr)) {
+        s.width = DisplayWidth(d, DefaultScreen(d));
+        s.height = DisplayHeight(d, DefaultScreen(d));
+        XCloseDisplay(d);
+    }
+    return s;
+}
+
+// A dialog's default top edge: the specified y, moved up just far enough that
+// a window of that height stays on the screen (never above 3).
+inline int kept_top(int y, int height) { return std::max(3, std::min(y, default_screen_size().height - height)); }
+
 struct viewer {
     background_run run;
     std::string window;  // the image window's id, "" until found

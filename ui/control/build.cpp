@@ -4,7 +4,9 @@
 #include <Xm/Xm.h>
 
 #include "core/settings.h"
+#include "display/state.h"
 #include "display/xstate.h"
+#include "ui/control/rules.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/resources.h"
 
@@ -82,6 +84,21 @@ void put_dialog_top(control_args& a, int x, int y, int width, int height)
     }
     put(a, XmNwidth, width);
     put(a, XmNheight, height);
+}
+
+void default_dialog_place(int a, int b, int width, int height, int* x, int* y)
+{
+    dialog_position(screen_width, win_pos_delta_x, win_pos_delta_y, a, b, x, y);
+    keep_on_screen(screen_width, screen_height, width, height, x, y);
+}
+
+void put_default_place(control_args& args, int a, int b, int width, int height)
+{
+    if (no_default_win_pos) return;
+    int x = 0, y = 0;
+    default_dialog_place(a, b, width, height, &x, &y);
+    put(args, XmNx, x);
+    put(args, XmNy, y);
 }
 
 void put_caption(control_args& a, const char* text)

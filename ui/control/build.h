@@ -42,6 +42,12 @@ Widget create_dialog_shell(Widget parent, const char* name, const char* title, i
 // pixels unless "-no_default_win_pos", width x height pixels.
 void put_dialog_top(control_args& a, int x, int y, int width, int height);
 
+// The default place of a width x height dialog from its constants a and b
+// (see dialog_position), kept on the screen.
+void default_dialog_place(int a, int b, int width, int height, int* x, int* y);
+// That place as the widget's x and y, unless "-no_default_win_pos".
+void put_default_place(control_args& args, int a, int b, int width, int height);
+
 // Common resources by kind of widget.
 void put_caption(control_args& a, const char* text);
 void put_toggle_look(control_args& a);

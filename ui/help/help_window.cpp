@@ -50,10 +50,7 @@ Widget create_board(Widget shell)
     put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_GROW);
     put(a, XmNdialogStyle, XmDIALOG_MODELESS);
-    if (!no_default_win_pos) {
-        put(a, XmNx, 3 * ((screen_width + win_pos_delta_x - 1917) / 3));
-        put(a, XmNy, 3 * ((win_pos_delta_y + 867) / 3));
-    }
+    put_default_place(a, 1917, 867, 1542, 1404);
     put(a, XmNwidth, 1542), put(a, XmNheight, 1404);
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNmarginHeight, 12);

@@ -35,9 +35,6 @@ namespace {
 
 using args = control_args;
 
-// A dialog position: a multiple of 3, the division truncating toward zero.
-int dialog_position(int value) { return value / 3 * 3; }
-
 Pixmap make_picture(Widget parent, load_picture which)
 {
     Boolean ok = False;
@@ -195,10 +192,7 @@ Widget create_form(Widget shell)
     put(a, XmNautoUnmanage, False);
     put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_GROW);
-    if (!no_default_win_pos) {
-        put(a, XmNx, dialog_position(screen_width + win_pos_delta_x - 2478));
-        put(a, XmNy, dialog_position(win_pos_delta_y + 960));
-    }
+    put_default_place(a, 2478, 960, 1416, 1221);
     put(a, XmNwidth, 1416);
     put(a, XmNheight, 1221);
     return make_widget(XmCreateForm, shell, "fc_dialog", a, false);

@@ -202,8 +202,3 @@ void choose_slab_combine(long u, const property_calls& c)
     if (slab_sum != before) c.reload();
 }
 
-void properties_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y)
-{
-    *x = (screen_width + delta_x - 2160) / 3;
-    *y = (delta_y + 900) / 3;
-}

@@ -59,6 +59,3 @@ void choose_sampling(long u, const property_calls& c);
 void choose_rings(long u, const property_calls& c);
 void choose_slab_combine(long u, const property_calls& c);
 
-// The window's place in nominal units (a third of pixels) on a screen
-// screen_width pixels wide, moved by the two deltas (pixels).
-void properties_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y);

@@ -3,7 +3,6 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
-int dialog_position(int value) { return value / 3 * 3; }
 
 void set_resources(Widget w, std::initializer_list<std::pair<const char*, XtArgVal>> values)
 {

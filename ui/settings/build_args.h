@@ -5,8 +5,6 @@
 
 #include "ui/control/build.h"
 
-// A dialog position: a multiple of 3, the division truncating toward zero.
-int dialog_position(int value);
 // Sets the values on w through a list that opens with the visual arguments.
 void set_resources(Widget w, std::initializer_list<std::pair<const char*, XtArgVal>> values);
 // A 165 x 102 "Close" button at x, y that takes no keyboard focus; keep_size

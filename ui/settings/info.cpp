@@ -41,18 +41,12 @@ XmFontList list_fonts = nullptr;      // "MY_FONT" and "MY_BOLD_FONT"; made at t
 
 Widget create_form(Widget parent)
 {
+    Widget shell = create_dialog_shell(parent, "qelmInfo", "Qelm Info", 0, 0, 1101, 966);
     args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Info"));
-    put(a, XmNwidth, 1101), put(a, XmNheight, 966);
-    Widget shell = XtCreatePopupShell("qelmInfo", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
     begin_args(a, shell);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
-    if (!no_default_win_pos) {
-        put(a, XmNx, dialog_position(screen_width + win_pos_delta_x - 3720));
-        put(a, XmNy, dialog_position(win_pos_delta_y + 597));
-    }
+    put_default_place(a, 3720, 597, 1101, 966);
     put(a, XmNdefaultPosition, False);
     put(a, XmNwidth, 1101), put(a, XmNheight, 966);
     return make_widget(XmCreateForm, shell, "infoWindow", a, false);

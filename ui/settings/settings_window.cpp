@@ -176,10 +176,7 @@ Widget create_board(Widget parent)
     put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_GROW);
     put(a, XmNnoResize, False);
-    if (!no_default_win_pos) {
-        put(a, XmNx, dialog_position(screen_width + win_pos_delta_x - 2220));
-        put(a, XmNy, dialog_position(win_pos_delta_y + 780));
-    }
+    put_default_place(a, 2220, 780, 1083, 1266);
     put(a, XmNwidth, 1083);
     put(a, XmNheight, 1266);
     return make_widget(XmCreateBulletinBoard, shell, "settingWindow", a, false);

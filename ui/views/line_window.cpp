@@ -25,21 +25,15 @@
 Widget create_line_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
+    Widget shell = create_dialog_shell(parent, "qelmLine", "Qelm Line", 24, 96, 1203, 453);
     control_args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Line"));
-    put(a, XmNx, 24), put(a, XmNy, 96), put(a, XmNwidth, 1203), put(a, XmNheight, 453);
-    Widget shell = XtCreatePopupShell("qelmLine", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
     begin_args(a, shell);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNforeground, "Black");
     put(a, XmNmarginWidth, 0), put(a, XmNmarginHeight, 0);
     put(a, XmNautoUnmanage, False), put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_ANY);
-    if (!no_default_win_pos) {
-        put(a, XmNx, (screen_width + win_pos_delta_x - 1227) / 3 * 3);
-        put(a, XmNy, (win_pos_delta_y + 2019) / 3 * 3);
-    }
+    put_default_place(a, 1227, 2019, 1203, 453);
     put(a, XmNwidth, 1203), put(a, XmNheight, 453);
     lineWindow = make_widget(XmCreateBulletinBoard, shell, "lineWindow", a, false);
     begin_args(a, lineWindow);

@@ -15,20 +15,14 @@
 Widget create_magnify_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
+    Widget shell = create_dialog_shell(parent, "qelmMagnify", "Qelm Magnify", 24, 96, 960, 960);
     control_args a;
-    begin_args(a, parent);
-    put(a, XmNtitle, reinterpret_cast<XtArgVal>("Qelm Magnify"));
-    put(a, XmNx, 24), put(a, XmNy, 96), put(a, XmNwidth, 960), put(a, XmNheight, 960);
-    Widget shell = XtCreatePopupShell("qelmMagnify", xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
     begin_args(a, shell);
     put_colour(a, XmNforeground, "Black");
     put(a, XmNmarginWidth, 0), put(a, XmNmarginHeight, 0);
     put(a, XmNautoUnmanage, False), put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_ANY);
-    if (!no_default_win_pos) {
-        put(a, XmNx, (screen_width + win_pos_delta_x - 3768) / 3 * 3);
-        put(a, XmNy, (win_pos_delta_y + 96) / 3 * 3);
-    }
+    put_default_place(a, 3768, 96, 960, 960);
     put(a, XmNwidth, 960), put(a, XmNheight, 960);
     magnifyWindow = make_widget(XmCreateBulletinBoard, shell, "magnifyWindow", a, false);
     begin_args(a, magnifyWindow);

@@ -115,10 +115,7 @@ Widget create_statistics_window(Widget parent)
     put_colour(a, XmNforeground, "Black");
     put(a, XmNautoUnmanage, False), put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_GROW), put(a, XmNnoResize, False);
-    if (!no_default_win_pos) {
-        put(a, XmNx, 3 * ((screen_width + win_pos_delta_x - 2550) / 3));
-        put(a, XmNy, 3 * ((1416 + win_pos_delta_y) / 3));
-    }
+    put_default_place(a, 2550, 1416, 969, 858);
     put(a, XmNwidth, 969), put(a, XmNheight, 858);
     statWindow = make_widget(XmCreateBulletinBoard, shell, "statWindow", a, false);
     for (const stat_widget& s : stat_widgets) {

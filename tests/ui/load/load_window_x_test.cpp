@@ -164,11 +164,12 @@ TEST_F(XLoadWindow, OpensOnTheCurrentDirectoryAtItsPlaceInBothLabelModes)
         open(args);
         // The shell maps at its own resource position first, then moves to the Form's.
         window_box b = box_of(load);
-        for (auto end = clock_type::now() + std::chrono::seconds(30); (b.x != 81 || b.y != 960) && clock_type::now() < end;
+        const int top = kept_top(960, 1221);
+        for (auto end = clock_type::now() + std::chrono::seconds(30); (b.x != 81 || b.y != top) && clock_type::now() < end;
              b = box_of(load))
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(b.x, 81);
-        EXPECT_EQ(b.y, 960);
+        EXPECT_EQ(b.y, top);
         EXPECT_EQ(b.width, 1416);
         EXPECT_EQ(b.height, 1221);
         capture c;

@@ -191,7 +191,7 @@ TEST_F(XProperties, PlacedSizedAndMovedByTheDelta)
         EXPECT_EQ(last_number(info, "Width: "), 1128);
         EXPECT_EQ(last_number(info, "Height: "), 1662);
         EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((width + delta - 2160) / 3)) << delta;
-        EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), 900);
+        EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), kept_top(900, 1662));
     }
 }
 

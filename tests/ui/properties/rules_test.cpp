@@ -373,17 +373,4 @@ TEST_F(PropertyRules, SlabCombineReloadsOnlyOnAChange)
     }
 }
 
-TEST_F(PropertyRules, WindowPosition)
-{
-    const struct {
-        int screen, dx, dy, x, y;
-    } cases[] = {{3840, 0, 0, 560, 300}, {3840, 30, 0, 570, 300}, {3841, 0, 2, 560, 300}, {2400, 0, -900, 80, 0}};
-    for (const auto& c : cases) {
-        int x = -1, y = -1;
-        properties_window_position(c.screen, c.dx, c.dy, &x, &y);
-        EXPECT_EQ(x, c.x) << c.screen << " " << c.dx;
-        EXPECT_EQ(y, c.y) << c.dy;
-    }
-}
-
 }  // namespace

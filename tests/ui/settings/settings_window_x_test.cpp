@@ -211,7 +211,7 @@ TEST_F(XSettings, WindowsTakeTheirPlaceAndSizeAndShowTheStartValues)
     EXPECT_EQ(s.width, 1083);
     EXPECT_EQ(s.height, 1266);
     EXPECT_EQ(s.x, (screen_width() - 2220) / 3 * 3);
-    EXPECT_EQ(s.y, 780);
+    EXPECT_EQ(s.y, kept_top(780, 1266));
     // The header's distance and wavelength with six digits, the angle of the command line.
     const struct {
         spot field;

@@ -29,7 +29,9 @@ protected:
         toolkit_session::SetUp();
         if (IsSkipped()) return;
         label_pixmap_mode = 0;
+        saved_height = screen_height;
         screen_width = 1920;
+        screen_height = 1080;
         // Earlier in-process tests may leave their placement options behind.
         no_default_win_pos = win_pos_delta_x = win_pos_delta_y = 0;
     }
@@ -40,8 +42,10 @@ protected:
         for (Widget* w : {&cmass_box_x, &cmass_box_y, &cmass_x_pixels, &cmass_y_pixels, &cmass_x_mm, &cmass_y_mm,
                           &stat_avg, &stat_sdev, &stat_min, &stat_max})
             *w = nullptr;
+        screen_height = saved_height;
         toolkit_session::TearDown();
     }
+    int saved_height = 0;
 };
 
 struct geometry {
@@ -129,13 +133,15 @@ TEST_F(XStatisticsWindow, TwentyOneChildrenInOrderWithTheirGeometry)
     }
 }
 
-// Where the shown window's shell lies on the root for a 1920-pixel screen.
+// Where the shown window's shell lies on the root for a 1920 x 1080 screen:
+// the specified places (-630, 1416) and (693, 2019) would put the Statistics
+// window out of sight and the Line window below the screen, so both move on.
 TEST_F(XStatisticsWindow, DefaultPlaces)
 {
     const struct {
         Widget (*build)(Widget);
         int x, y;
-    } cases[] = {{create_statistics_window, -630, 1416}, {create_line_window, (1920 - 1227) / 3 * 3, 2019}};
+    } cases[] = {{create_statistics_window, 3, 1080 - 858}, {create_line_window, (1920 - 1227) / 3 * 3, 1080 - 453}};
     for (const auto& c : cases) {
         board = c.build(shell);
         XtManageChild(board);
