@@ -103,15 +103,18 @@ protected:
         quiet("rm -rf " + shell_word(dir));
     }
 
-    // Starts the viewer with the Predictions window shown at the right edge
-    // of the 2400-pixel screen, and waits for the picture and the window.
+    // Starts the viewer with the Predictions window shown at the top left of
+    // the 2000-pixel high screen, and waits for the picture and the window.
+    // The image window, placed above the screen's top by the same delta, is
+    // moved down onto it.
     void start()
     {
         const std::vector<std::string> args = {
-            "-ps", "-win_pos_delta_x", "1389", "-win_pos_delta_y", "-795", "-ushort", "-nx", std::to_string(side),
+            "-ps", "-win_pos_delta_x", "0", "-win_pos_delta_y", "-792", "-ushort", "-nx", std::to_string(side),
             "-ny", std::to_string(side), "-distance", "100", "-pixelsize", "0.1", "-wavelength", "1",
             "-beam_center_pixels", std::to_string(beam), std::to_string(beam), dir + "/grid.raw"};
         ASSERT_TRUE(start_viewer(v, args, "^Qelm - .*grid.raw$", "-C " + shell_word(dir)));
+        quiet("xdotool windowmove --sync " + v.window + " 576 100");
         capture shown;
         ASSERT_TRUE(wait_for_picture(v, [&](const capture& c) { return cross_centre(c, cx, cy); }, shown));
         window = find_window("^Qelm Predictions$");
@@ -146,7 +149,7 @@ protected:
     }
     void key_in_image(const std::string& key)
     {
-        quiet("xdotool windowraise " + v.window + " mousemove --sync --window " + v.window + " 20 900 key " + key);
+        quiet("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 20 900 sleep 0.2 key " + key);
     }
     // Waits until the peak file holds n spots.
     std::vector<spot> wait_for_lines(size_t n)
@@ -230,6 +233,9 @@ TEST_F(XPredictionsViewer, UpThenFindPeaksThenAddAndRemove)
 TEST_F(XPredictionsViewer, PKeyFlipsShowPredictions)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    const std::string info = command_output("xwininfo -id " + window);
+    EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((2400 - 2358) / 3));
+    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), 3 * ((795 - 792) / 3));
     EXPECT_FALSE(toggle_shown_on());
     click_widget(max_spots_up());
     find_peaks(1);
