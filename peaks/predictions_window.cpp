@@ -175,20 +175,6 @@ void put_frame_look(control_args& a, bool border)
     put(a, XmNresizePolicy, XmRESIZE_GROW);
 }
 
-void put_field_look(control_args& a)
-{
-    put_colour(a, XmNbackground, "White");
-    put_colour(a, XmNforeground, "Black");
-    put_colour(a, XmNtopShadowColor, "Gray65");
-    put_colour(a, XmNbottomShadowColor, "Black");
-    put(a, XmNshadowThickness, 3);
-    put(a, XmNhighlightThickness, 0);
-    put(a, XmNmarginHeight, 12);
-    put(a, XmNmarginWidth, 6);
-    put_font(a, 2);
-    put(a, XmNvalue, reinterpret_cast<XtArgVal>(""));
-}
-
 void put_box_look(control_args& a, bool picking)
 {
     put(a, XmNisHomogeneous, False);
@@ -277,7 +263,8 @@ creator put_look(control_args& a, const pred_widget& s)
         return XmCreateArrowButton;
     case kind::number_field:
     case kind::position_field:
-        put_field_look(a);
+        put_text_field_look(a);
+        put(a, XmNvalue, reinterpret_cast<XtArgVal>(""));
         return XmCreateTextField;
     case kind::check:
         put_check_look(a);

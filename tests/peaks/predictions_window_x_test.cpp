@@ -14,13 +14,17 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/image.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
+#include "peak_support.h"
 #include "peaks/predictions_window.h"
 #include "peaks/spot_actions.h"
 #include "peaks/state.h"
@@ -36,10 +40,7 @@ protected:
     {
         toolkit_session::SetUp();
         if (IsSkipped()) return;
-        label_pixmap_mode = 0;
-        screen_width = 1920;
-        // Earlier in-process tests may leave their placement options behind.
-        no_default_win_pos = win_pos_delta_x = win_pos_delta_y = 0;
+        plain_dialog_options();
         dps_nspots = 300;
         dps_isigma = 5.0;
         dps_minspacing = 6;
@@ -80,16 +81,7 @@ protected:
     }
 };
 
-struct geometry {
-    Position x = 0, y = 0;
-    Dimension w = 0, h = 0;
-};
-geometry geometry_of(Widget w)
-{
-    geometry g;
-    XtVaGetValues(w, XmNx, &g.x, XmNy, &g.y, XmNwidth, &g.w, XmNheight, &g.h, nullptr);
-    return g;
-}
+using xtest::geometry_of;
 
 std::string label_of(Widget w)
 {
@@ -130,7 +122,7 @@ TEST_F(XPredictionsWindow, FortySixWidgetsWithTheirPlacesTextsAndStates)
     XtVaGetValues(sh, XmNtitle, &title, nullptr);
     EXPECT_STREQ(title, "Qelm Predictions");
     EXPECT_FALSE(XtIsManaged(board));
-    geometry b = geometry_of(board);
+    xtest::widget_geometry b = geometry_of(board);
     EXPECT_EQ(b.w, 969);
     EXPECT_EQ(b.h, 2028);
 
@@ -215,7 +207,7 @@ TEST_F(XPredictionsWindow, FortySixWidgetsWithTheirPlacesTextsAndStates)
                            : r.kind == radio  ? xmRowColumnWidgetClass
                                               : xmPushButtonWidgetClass;
         EXPECT_EQ(XtClass(w), want) << r.name;
-        geometry g = geometry_of(w);
+        xtest::widget_geometry g = geometry_of(w);
         if (r.x != N) {
             EXPECT_EQ(g.x, r.x) << r.name;
         }
@@ -263,15 +255,11 @@ TEST_F(XPredictionsWindow, DefaultPlace)
         win_pos_delta_x = c.dx;
         win_pos_delta_y = c.dy;
         build();
-        XtManageChild(board);
-        Widget top = XtParent(board);
-        ASSERT_TRUE(pump([&] { return XtWindow(top) && viewable(XtWindow(top)); }));
-        Window child;
         int x = -1, y = -1;
-        XTranslateCoordinates(d, XtWindow(top), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+        ASSERT_TRUE(shown_place(board, x, y));
         EXPECT_EQ(x, c.x) << c.screen << " " << c.dx;
         EXPECT_EQ(y, c.y) << c.dy;
-        XtDestroyWidget(top);
+        XtDestroyWidget(XtParent(board));
         board = nullptr;
     }
 }
@@ -410,6 +398,47 @@ TEST_F(XPredictionsWindow, SwitchesFeedTheSearch)
     EXPECT_EQ(window_search_switches.ignore_ice_rings, 1);
     XmToggleButtonSetState(avoidzeropixeltoggleButton, False, True);
     EXPECT_EQ(window_search_switches.avoid_zero_pixels, 0);
+}
+
+// Find Peaks waits for an image, then takes the fields as they stand, a
+// spacing beyond the int range held at its end, and loads what it wrote.
+TEST_F(XPredictionsWindow, FindPeaksTakesTheFields)
+{
+    build();
+    peak_test::scratch_dir dir;
+    peak_test::search_settings({1, 1, 0});
+    peak_test::image picture(40, 40, 100);
+    picture.spot(20.2, 19.7, 5000, 1.0);
+    ASSERT_EQ(alloc_idata(int64_t(picture.v.size())), 1);
+    std::memcpy(main_image.Idata, picture.v.data(), picture.v.size() * sizeof(int32_t));
+    nx = ny = 40;
+    set_text_string(textField_dps_nspots, "0");
+    set_text_string(textField_dps_isigma, "2");
+    set_text_string(textField_dps_minspacing, "1e30");
+
+    image_loaded = 0;
+    press("pushButton34", XmNactivateCallback);
+    EXPECT_TRUE(peak_test::read_text("peaks.file").empty()) << "no search before an image is shown";
+    EXPECT_EQ(dps_minspacing, 6);
+
+    image_loaded = 1;
+    testing::internal::CaptureStderr();
+    press("pushButton34", XmNactivateCallback);
+    const std::string said = testing::internal::GetCapturedStderr();
+    image_loaded = 0;
+    nx = ny = 0;
+    EXPECT_EQ(dps_nspots, 0);
+    EXPECT_DOUBLE_EQ(dps_isigma, 2.0);
+    EXPECT_EQ(dps_minspacing, INT_MAX);
+    std::vector<peak_test::row_column> lines = peak_test::dps_lines(peak_test::read_text("peaks.file"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].column, 20.2, 0.2);
+    EXPECT_NEAR(lines[0].row, 19.7, 0.2);
+    EXPECT_NE(said.find("1 spots.\n1 Peaks\n"), std::string::npos) << said;
+    EXPECT_EQ(pred_list.count, 1);
+    EXPECT_EQ(preds_shown, 1);
+    EXPECT_EQ(preds_loaded, 1);
+    EXPECT_TRUE(XmToggleButtonGetState(showPredtoggleButton));
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ void put_dialog_top(control_args& a, int x, int y, int width, int height);
 // Common resources by kind of widget.
 void put_caption(control_args& a, const char* text);
 void put_toggle_look(control_args& a);
+// A dialog's text field: black on white in the medium font, sunken by 3 pixels.
+void put_text_field_look(control_args& a);
 void put_menu_item_look(control_args& a);
 
 // The userData of a widget.
