@@ -1,5 +1,4 @@
-// Placeholders until the overlay drawing and the Predictions window arrive:
-// only socket spot lists are drawn, and there is no toggle to set.
+// Placeholders until the overlay drawing arrives: only socket spot lists are drawn.
 #include <X11/Xlib.h>
 
 #include "display/state.h"
@@ -19,4 +18,3 @@ void draw_predictions(int index)
     draw_predictions_image(index);
     if (pred_type == 6 && image_in_pixmap && display && image_win) XClearWindow(display, image_win);
 }
-void set_show_predictions_toggle() {}

@@ -1,6 +1,28 @@
-// The Predictions window's builder.
+// The Predictions window: its builder, its callbacks and the Find Peaks run.
 #pragma once
 #include <X11/Intrinsic.h>
 
 // Builds the Predictions window under parent, keeps its top widget in predWindow and returns it.
 Widget create_predictions_window(Widget parent);
+
+// The window's place on a screen screen pixels wide, moved by the
+// "-win_pos_delta_x" and "-win_pos_delta_y" values, pixels.
+void predictions_window_position(int screen, int delta_x, int delta_y, int* x, int* y);
+
+// Find Peaks: searches the displayed image with the three fields' settings
+// and the three switches, then loads the peak file it wrote as the
+// prediction list and says "%d Peaks". Does nothing before an image is shown.
+void run_peak_search();
+
+// Callbacks. Arrows and toggles tell which button pressed them by their userData.
+void predictions_close_activateCb(Widget w, XtPointer client, XtPointer call);
+void findpeaks_activateCb(Widget w, XtPointer client, XtPointer call);
+void nspots_arrow_activateCb(Widget w, XtPointer client, XtPointer call);
+void isigma_arrow_activateCb(Widget w, XtPointer client, XtPointer call);
+void minspacing_arrow_activateCb(Widget w, XtPointer client, XtPointer call);
+void spotaction_armCb(Widget w, XtPointer client, XtPointer call);
+void hklunits_armCb(Widget w, XtPointer client, XtPointer call);
+// The fields' activate callbacks: typing takes effect at the next press.
+void hkl_activateCb(Widget w, XtPointer client, XtPointer call);
+void hkl_x_activateCb(Widget w, XtPointer client, XtPointer call);
+void hkl_y_activateCb(Widget w, XtPointer client, XtPointer call);

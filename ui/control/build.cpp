@@ -108,6 +108,19 @@ void put_caption(control_args& a, const char* text)
     put_label(a, text);
 }
 
+void put_text_field_look(control_args& a)
+{
+    put_colour(a, XmNbackground, "White");
+    put_colour(a, XmNforeground, "Black");
+    put_colour(a, XmNtopShadowColor, "Gray65");
+    put_colour(a, XmNbottomShadowColor, "Black");
+    put(a, XmNshadowThickness, 3);
+    put(a, XmNhighlightThickness, 0);
+    put(a, XmNmarginHeight, 12);
+    put(a, XmNmarginWidth, 6);
+    put_font(a, 2);
+}
+
 void put_toggle_look(control_args& a)
 {
     put_colour(a, XmNbackground, "Papaya Whip");

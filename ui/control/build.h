@@ -51,6 +51,8 @@ void put_default_place(control_args& args, int a, int b, int width, int height);
 // Common resources by kind of widget.
 void put_caption(control_args& a, const char* text);
 void put_toggle_look(control_args& a);
+// A dialog's text field: black on white in the medium font, sunken by 3 pixels.
+void put_text_field_look(control_args& a);
 void put_menu_item_look(control_args& a);
 
 // The userData of a widget.

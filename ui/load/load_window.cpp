@@ -56,19 +56,6 @@ void make_pictures(Widget parent)
     previous_file_pixmap = make_picture(parent, load_picture::previous_file);
 }
 
-void put_text_field_look(args& a)
-{
-    put_colour(a, XmNbackground, "White");
-    put_colour(a, XmNforeground, "Black");
-    put_colour(a, XmNtopShadowColor, "Gray65");
-    put_colour(a, XmNbottomShadowColor, "Black");
-    put(a, XmNshadowThickness, 3);
-    put(a, XmNhighlightThickness, 0);
-    put(a, XmNmarginHeight, 12);
-    put(a, XmNmarginWidth, 6);
-    put_font(a, 2);
-}
-
 void put_label_look(args& a, const char* text, bool dimmed)
 {
     put(a, XmNalignment, XmALIGNMENT_BEGINNING);

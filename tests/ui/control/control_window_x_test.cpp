@@ -336,7 +336,7 @@ TEST_F(XControl, EveryMenuItemShowsItsWindowOnce)
         const char* window;
     } items[] = {
         {file_x, 0, false, "Qelm Load"},         {file_x, 1, false, "Qelm Save"},  {view_x, 0, true, "Qelm Line"},
-        {view_x, 1, false, "Qelm Info"}, {view_x, 2, false, "Predictions"}, {view_x, 3, false, "Qelm Statistics"},
+        {view_x, 1, false, "Qelm Info"}, {view_x, 2, false, "Qelm Predictions"}, {view_x, 3, false, "Qelm Statistics"},
         {edit_x, 0, false, "Qelm Settings"},     {edit_x, 1, false, "Qelm Properties"}, {edit_x, 2, false, "Qelm Background"},
     };
     for (const auto& item : items) {

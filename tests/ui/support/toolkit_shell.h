@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "display/xstate.h"
 #include "ui/support/converters.h"
 
@@ -69,7 +70,40 @@ protected:
         app_shell = nullptr;
         session::TearDown();
     }
+
+    // Text labels and the built-in places of dialogs on a 1920-pixel screen;
+    // earlier in-process tests may leave other placement options behind.
+    static void plain_dialog_options()
+    {
+        label_pixmap_mode = 0;
+        screen_width = 1920;
+        no_default_win_pos = win_pos_delta_x = win_pos_delta_y = 0;
+    }
+
+    // Manages a dialog's top widget and, once its shell is viewable, gives
+    // where the shell lies on the root; false when it never shows.
+    bool shown_place(Widget top, int& x, int& y)
+    {
+        XtManageChild(top);
+        Widget shell_widget = XtParent(top);
+        if (!pump([&] { return XtWindow(shell_widget) && viewable(XtWindow(shell_widget)); })) return false;
+        Window child;
+        XTranslateCoordinates(d, XtWindow(shell_widget), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+        return true;
+    }
 };
+
+// A widget's place and size in its parent.
+struct widget_geometry {
+    Position x = 0, y = 0;
+    Dimension w = 0, h = 0;
+};
+inline widget_geometry geometry_of(Widget w)
+{
+    widget_geometry g;
+    XtVaGetValues(w, XmNx, &g.x, XmNy, &g.y, XmNwidth, &g.w, XmNheight, &g.h, nullptr);
+    return g;
+}
 
 // The components of a compound string: "<L" / "<R" for directions, "|" for
 // separators, "\t" for tabs, texts as they are (prefixed "tag:" when their
