@@ -136,7 +136,7 @@ TEST(SpotFiles, AFileThatCannotBeReadChangesNothing)
     };
     for (const refused& c : {refused{0, "error: can not open missing.qel\nmissing.qel: No such file or directory\n"},
                              refused{1, "error: can not open missing.qel\nmissing.qel: No such file or directory\n"},
-                             refused{spot_kind_genfile, "genfiles are not supported yet: missing.qel\n"}}) {
+                             refused{spot_kind_genfile, "error: can not open missing.qel\nmissing.qel: No such file or directory\n"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(load_spot_file("missing.qel", pred_list, c.kind), -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
