@@ -1,0 +1,144 @@
+// Predictions drawn over the real viewer's picture: a ".qel" list named on
+// the command line shows blue boxes at the window positions the display scale
+// gives each spot, and a genfile's four classes show in their four colours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/run_qelm.h"
+#include "tests/ui/viewer_window.h"
+
+namespace {
+using namespace xviewer;
+
+const std::string sample = std::string(QELM_SOURCE_DIR) + "/samples/sample.img";
+constexpr double fit_scale = 1800.0 / 512;  // the sample's 512 pixels fill the 1800-pixel window
+
+struct rgb {
+    int r, g, b;
+};
+
+// A spot's box as the image window draws it: corner W / 2 (integer) before
+// the spot, at the display scale, W = 7.
+struct window_box {
+    int x, y, side;
+};
+window_box box_of(double x, double y)
+{
+    return {int(std::nearbyint((x - 3) * fit_scale)), int(std::nearbyint((y - 3) * fit_scale)),
+            int(std::nearbyint(7 * fit_scale))};
+}
+
+// All four edges of the box (an X rectangle outline: side + 1 pixels a side) in the colour.
+bool box_shown(const capture& c, const window_box& b, rgb colour)
+{
+    auto is = [&](int x, int y) {
+        if (!c.inside(x, y)) return false;
+        const unsigned char* p = c.at(x, y);
+        return p[0] == colour.r && p[1] == colour.g && p[2] == colour.b;
+    };
+    for (int i = 0; i <= b.side; i++)
+        if (!is(b.x + i, b.y) || !is(b.x + i, b.y + b.side) || !is(b.x, b.y + i) || !is(b.x + b.side, b.y + i))
+            return false;
+    return true;
+}
+
+class XPredictions : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* d = std::getenv("DISPLAY");
+        if (!d || !*d) GTEST_SKIP() << "no X display";
+    }
+};
+
+TEST_F(XPredictions, QelSpotsShowBlueBoxesWhereTheScalePutsThem)
+{
+    const std::string spots = qelm_run::run_stem("spots") + ".qel";
+    std::FILE* f = std::fopen(spots.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("100 100\n400 120 7.5\n150 400 1 2 3\n", f);
+    std::fclose(f);
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", sample, spots}, "^Qelm - .*sample.img$"));
+    const std::vector<window_box> boxes = {box_of(100, 100), box_of(400, 120), box_of(150, 400)};
+    capture shown;
+    EXPECT_TRUE(wait_for_picture(
+        v,
+        [&](const capture& c) {
+            for (const window_box& b : boxes)
+                if (!box_shown(c, b, {0, 0, 255})) return false;
+            return true;
+        },
+        shown));
+    // Inside a box the picture shows through: outlines only.
+    const unsigned char* inside = shown.at(boxes[0].x + boxes[0].side / 2, boxes[0].y + 3);
+    EXPECT_FALSE(inside[0] == 0 && inside[1] == 0 && inside[2] == 255);
+    EXPECT_NE(v.run.err().find("Read 3 spots.\n"), std::string::npos) << v.run.err();
+    std::remove(spots.c_str());
+}
+
+TEST_F(XPredictions, GenfileClassesInTheirFourColours)
+{
+    // The image's name gives the frame: 0007, the pack's id.
+    const std::string stem = qelm_run::run_stem("gen");
+    const std::string image = stem + "_0007.img", gen = stem + ".gen", json = stem + ".json";
+    ASSERT_EQ(std::system(("cp " + qelm_run::shell_word(sample) + " " + qelm_run::shell_word(image)).c_str()), 0);
+    // Pixel size 1 and the beam at (200, 300): a record (X, Y) lands at
+    // x = Y + 200, y = X + 300 with every orientation default.
+    struct target {
+        double x, y;
+        int spot_class, partial;
+        rgb colour;
+    };
+    const target targets[] = {
+        {100, 100, 0, 0, {0, 0, 255}},   // full: blue
+        {400, 100, 0, 1, {255, 204, 0}}, // partial: yellow
+        {100, 450, 2, 0, {255, 0, 0}},   // overlap: red
+        {400, 450, 3, 0, {0, 255, 0}},   // too wide: green
+    };
+    std::string records;
+    for (const target& t : targets)
+        records += std::string(records.empty() ? "" : ", ") + "[1, 2, 3, " + std::to_string(t.spot_class) + ", " +
+                   std::to_string(t.partial) + ", " + std::to_string(int(t.y) - 300) + ", " +
+                   std::to_string(int(t.x) - 200) + "]";
+    std::FILE* f = std::fopen(json.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "{\"pixel_size\": 1.0, \"packs\": [{\"id\": 6, \"records\": [[9, 9, 9, 0, 0, 0, 0]]},"
+                    "{\"id\": 7, \"records\": [%s]}]}", records.c_str());
+    std::fclose(f);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(QELM_SOURCE_DIR) + "/tests/fixtures/make_genfile.py " +
+                           qelm_run::shell_word(json) + " " + qelm_run::shell_word(gen))
+                              .c_str()),
+              0);
+    viewer v;
+    const std::string base = image.substr(image.rfind('/') + 1);
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "-newgen", "-beam_center_pixels", "200", "300", image, gen},
+                             "^Qelm - .*" + base + "$"));
+    // The beam centre reaches the positions through the millimetre
+    // conversion: a box may sit one window pixel off its exact place.
+    auto near_box = [](const capture& c, window_box b, rgb colour) {
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++)
+                if (box_shown(c, {b.x + dx, b.y + dy, b.side}, colour)) return true;
+        return false;
+    };
+    capture shown;
+    EXPECT_TRUE(wait_for_picture(
+        v,
+        [&](const capture& c) {
+            for (const target& t : targets)
+                if (!near_box(c, box_of(t.x, t.y), t.colour)) return false;
+            return true;
+        },
+        shown));
+    EXPECT_NE(v.run.err().find("4 spots. (1 full, 1 partial, 1 overlap, 1 too wide)\n"), std::string::npos)
+        << v.run.err();
+    for (const std::string& p : {image, gen, json}) std::remove(p.c_str());
+}
+
+}  // namespace
