@@ -22,16 +22,12 @@ using peak_test::write_text;
 
 void quiet_state()
 {
-    image_loaded = 0;
-    movie_forward = movie_reverse = 0;
-    loading_next_pred = 0;
-    preds_shown = preds_loaded = 0;
+    peak_test::quiet_loader_state();
     file_type = format_smv;
     fuji = is_mar345 = 0;
     nx = ny = 1000;
     rotate = flip_flags = 0;
     scan_mm_given = 0;
-    scan_origin_px = fast_scan_px = 1;
     scan_origin_mm = 3;
     fast_scan_mm = 1;
     pixelsize = 0.1;

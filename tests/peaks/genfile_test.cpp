@@ -23,11 +23,7 @@ using peak_test::write_text;
 
 void quiet_state()
 {
-    image_loaded = 0;
-    movie_forward = movie_reverse = 0;
-    loading_next_pred = 0;
-    preds_shown = preds_loaded = 0;
-    scan_origin_px = fast_scan_px = 1;
+    peak_test::quiet_loader_state();
     spindle_orient_h = spindle_rot_clock = 1;
     genfile_layout = 0;
     file_type = format_smv;
