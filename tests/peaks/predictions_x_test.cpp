@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,46 @@ TEST_F(XPredictions, GenfileClassesInTheirFourColours)
     EXPECT_NE(v.run.err().find("4 spots. (1 full, 1 partial, 1 overlap, 1 too wide)\n"), std::string::npos)
         << v.run.err();
     for (const std::string& p : {image, gen, json}) std::remove(p.c_str());
+}
+
+// A series: the next image loaded (here through the socket) brings its own
+// prediction file, named after it, and its spots replace the first image's.
+TEST_F(XPredictions, TheNextImagesPredictionFileFollowsIt)
+{
+    const std::string dir = qelm_run::run_stem("series");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    for (const char* n : {"001", "002"})
+        ASSERT_EQ(std::system(("cp " + qelm_run::shell_word(sample) + " " + qelm_run::shell_word(dir + "/lyso_1_" + n + ".img"))
+                                  .c_str()),
+                  0);
+    std::ofstream(dir + "/lyso_1_001.qel") << "100 100\n";
+    std::ofstream(dir + "/lyso_1_002.qel") << "400 400\n";
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "-socket", "0", dir + "/lyso_1_001.img", dir + "/lyso_1_001.qel"},
+                             "^Qelm - .*lyso_1_001.img$"));
+    capture shown;
+    ASSERT_TRUE(wait_for_picture(v, [](const capture& c) { return box_shown(c, box_of(100, 100), {0, 0, 255}); }, shown));
+    ASSERT_TRUE(wait_for_err(v.run, "qelm: listening on socket port ", 1, start_seconds)) << v.run.err();
+    const std::string err = v.run.err();
+    const int port = std::atoi(err.c_str() + err.find("listening on socket port ") + 25);
+    ASSERT_GT(port, 0) << err;
+    const std::string commands = dir + "/commands";
+    std::ofstream(commands) << "load_image " << dir << "/lyso_1_002.img\n";
+    ASSERT_EQ(std::system(("timeout 300 /usr/bin/python3 " + std::string(QELM_SOURCE_DIR) + "/tests/remote/socket_client.py " +
+                           std::to_string(port) + " <" + qelm_run::shell_word(commands))
+                              .c_str()),
+              0);
+    v.window = find_window("^Qelm - .*lyso_1_002.img$");
+    ASSERT_FALSE(v.window.empty()) << v.run.err();
+    EXPECT_TRUE(wait_for_picture(
+        v,
+        [](const capture& c) {
+            return box_shown(c, box_of(400, 400), {0, 0, 255}) && !box_shown(c, box_of(100, 100), {0, 0, 255});
+        },
+        shown));
+    EXPECT_NE(v.run.err().find("Loading predictions from: " + dir + "/lyso_1_002.qel\n"), std::string::npos)
+        << v.run.err();
+    std::system(("rm -rf " + qelm_run::shell_word(dir)).c_str());
 }
 
 }  // namespace
