@@ -3,6 +3,7 @@
 // gives each spot, and a genfile's four classes show in their four colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
@@ -142,6 +143,58 @@ TEST_F(XPredictions, GenfileClassesInTheirFourColours)
     EXPECT_NE(v.run.err().find("4 spots. (1 full, 1 partial, 1 overlap, 1 too wide)\n"), std::string::npos)
         << v.run.err();
     for (const std::string& p : {image, gen, json}) std::remove(p.c_str());
+}
+
+// Button 3 on a spot shows it in the Magnify window (magnification 8): a
+// blue box of 7 x 7 magnified pixels centred on the spot's cell, with the
+// red cross on the spot.
+TEST_F(XPredictions, MagnifyShowsTheBoxAndCrossAroundTheSpot)
+{
+    const std::string spots = qelm_run::run_stem("mag_spots") + ".qel";
+    std::ofstream(spots) << "100 100\n";
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", sample, spots}, "^Qelm - .*sample.img$"));
+    capture shown;
+    ASSERT_TRUE(wait_for_picture(v, [](const capture& c) { return box_shown(c, box_of(100, 100), {0, 0, 255}); }, shown));
+    const int at = int((100 + 0.5) * fit_scale);
+    command_output("xdotool mousemove --sync --window " + v.window + " " + std::to_string(at) + " " +
+                   std::to_string(at) + " click 3");
+    viewer m;
+    m.window = find_window("^Qelm Magnify$");
+    ASSERT_FALSE(m.window.empty()) << v.run.err();
+    m.run.err_path = v.run.err_path;
+    // The bounds of a colour's pixels in the capture.
+    struct bounds {
+        int left, top, right, bottom;
+    };
+    auto of_colour = [](const capture& c, rgb colour) {
+        bounds b{1 << 30, 1 << 30, -1, -1};
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++) {
+                const unsigned char* p = c.at(x, y);
+                if (p[0] != colour.r || p[1] != colour.g || p[2] != colour.b) continue;
+                b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+            }
+        return b;
+    };
+    bounds box{}, cross{};
+    capture mag;
+    EXPECT_TRUE(wait_for_picture(
+        m,
+        [&](const capture& c) {
+            box = of_colour(c, {0, 0, 255});
+            cross = of_colour(c, {255, 0, 0});
+            return box.right >= 0 && cross.right >= 0 && box.right - box.left >= 56;
+        },
+        mag));
+    // 2-pixel lines with projecting caps: the outline spans 56 pixels plus its width.
+    EXPECT_NEAR(box.right - box.left, 57, 1.5);
+    EXPECT_NEAR(box.bottom - box.top, 57, 1.5);
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    EXPECT_NEAR((cross.left + cross.right) / 2.0, cx, 1.5);
+    EXPECT_NEAR((cross.top + cross.bottom) / 2.0, cy, 1.5);
+    EXPECT_NEAR(cross.right - cross.left, 16, 1.5) << "arms of one magnified pixel each way";
+    std::remove(spots.c_str());
 }
 
 // A series: the next image loaded (here through the socket) brings its own
