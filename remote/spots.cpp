@@ -24,8 +24,15 @@ void say_refusal(const parsed_command& c) { report_warning("%s", c.refusal.c_str
 
 void set_spot_box(const parsed_command& c)
 {
+    const int width = pred_list.box_width, height = pred_list.box_height;
     if (c.has_number) pred_list.box_width = c.number;
     if (c.has_second) pred_list.box_height = c.second;
+    // A spot-shape mask is as large as the box it came with: once the box
+    // changes it would be traced past its end.
+    if (pred_list.box_width != width || pred_list.box_height != height) {
+        std::free(pred_list.spot_shape);
+        pred_list.spot_shape = nullptr;
+    }
 }
 
 unsigned long spot_colour_pixel(const char* word)
