@@ -33,7 +33,7 @@ constexpr float removed_spot = -9999.0f;  // x and y of a spot removed by hand
 // Kinds of load_spot_file.
 constexpr int spot_kind_qel = 0;      // ".qel" list: x y [value] or x y h k l, user pixels
 constexpr int spot_kind_dps = 1;      // DPS peak list ("peaks.file"): header line, then row column [h k l]
-constexpr int spot_kind_genfile = 2;  // genfile, read by the prediction file dispatch
+constexpr int spot_kind_genfile = 2;  // genfile: binary packs, the shown frame's predictions
 
 // Loads a prediction file of any kind into pred_list, chosen by its name
 // (".qel", ".gen") or first word ("DPS-PF", else DENZO), and remembers path
@@ -74,7 +74,7 @@ int get_frame_number(const char* name);
 // Reads the spot file path into list (every caller passes pred_list) inside
 // the load frame: the number of spots read, -1 when the file cannot be opened
 // (nothing changes), 0 when no item array could be allocated. Kind 0 and any
-// unknown kind read a ".qel" list, 1 a DPS peak list. A ".qel" list is in the
+// unknown kind read a ".qel" list, 1 a DPS peak list, 2 a genfile. A ".qel" list is in the
 // user's pixel convention unless image_pixels says it holds image pixels
 // already, as the peak search's "peaks.qel" does.
 int load_spot_file(const char* path, prediction_list& list, int kind, bool image_pixels = false);
