@@ -37,13 +37,15 @@ window_box box_of(double x, double y)
             int(std::nearbyint(7 * fit_scale))};
 }
 
-// All four edges of the box (an X rectangle outline: side + 1 pixels a side) in the colour.
+// All four edges of the box (an X rectangle outline: side + 1 pixels a side)
+// in the colour; a 16-bit visual widens 5 or 6 bits a channel, so 0xcccc
+// reads back as 206 there, not 204.
 bool box_shown(const capture& c, const window_box& b, rgb colour)
 {
     auto is = [&](int x, int y) {
         if (!c.inside(x, y)) return false;
         const unsigned char* p = c.at(x, y);
-        return p[0] == colour.r && p[1] == colour.g && p[2] == colour.b;
+        return std::abs(p[0] - colour.r) <= 3 && std::abs(p[1] - colour.g) <= 3 && std::abs(p[2] - colour.b) <= 3;
     };
     for (int i = 0; i <= b.side; i++)
         if (!is(b.x + i, b.y) || !is(b.x + i, b.y + b.side) || !is(b.x, b.y + i) || !is(b.x + b.side, b.y + i))
