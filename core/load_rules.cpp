@@ -55,7 +55,7 @@ bool next_prediction_name(const char* previous_image, const char* prediction, co
     const std::string extension = transformed(previous_image, file_extension);
     if (extension == "x" || extension == "qel") return false;
     const std::string previous_base = base_without_extension(previous_image);
-    if (previous_base != base_without_extension(prediction)) return false;
+    if (previous_base.empty() || previous_base != base_without_extension(prediction)) return false;
     char replaced[name_buffer_bytes];
     const std::string new_base = base_without_extension(new_image);
     if (!substitute_string(prediction, previous_base.c_str(), new_base.c_str(), replaced, sizeof replaced))

@@ -23,8 +23,8 @@ bool follow_save_name(const std::string& name, const char* previous_image, const
 // previous_image (the two share their base): prediction with the previous
 // image's base replaced by the new one's. false when there is none: no
 // previous image, a previous "image" that was itself a prediction file
-// (extension "x" or "qel" after any compression suffix), other bases, or a
-// name that would not fit a file-name buffer.
+// (extension "x" or "qel" after any compression suffix), other or empty
+// bases, or a name that would not fit a file-name buffer.
 bool next_prediction_name(const char* previous_image, const char* prediction, const char* new_image,
                           std::string& out);
 

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int item_step = 1024;  // items allocated at the start of a load and added at each growth
 
-bool movie_playing() { return movie_forward || movie_reverse; }
-
 // Frees the items and spot shape of list and gives it 1024 empty items and a
 // 7 x 7 box; false when the items cannot be allocated (the list is empty).
 bool reset_list(prediction_list& list)
@@ -35,7 +33,10 @@ bool reset_list(prediction_list& list)
     return true;
 }
 
-// Draws a loaded list over the shown image and refreshes what lies on it.
+}  // namespace
+
+bool movie_playing() { return movie_forward || movie_reverse; }
+
 void draw_loaded_list()
 {
     draw_predictions(-1);
@@ -43,8 +44,6 @@ void draw_loaded_list()
     draw_pixel_readout(0, 0, 0, 0.0, -1.0);
     draw_magnify(-1000, -1000, 0, 0, 1);
 }
-
-}  // namespace
 
 void erase_predictions()
 {

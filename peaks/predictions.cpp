@@ -1,15 +1,76 @@
-#include "peaks/predictions.h"
-
+// The prediction file dispatch: one entry for every kind of prediction file,
+// and the prediction file that follows the images of a series.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-#include "core/messages.h"
+#include "core/load_rules.h"
+#include "core/settings.h"
+#include "peaks/predictions.h"
+#include "peaks/state.h"
 
-// The prediction readers arrive with the predictions issue; until then a
-// prediction file cannot be loaded.
+namespace {
+
+bool ends_with(const char* name, const char* suffix)
+{
+    const size_t n = std::strlen(name), k = std::strlen(suffix);
+    return n > k && std::strcmp(name + n - k, suffix) == 0;
+}
+
+// The reader chosen by the file's first word: DPS peak lists begin "DPS-PF",
+// anything else (an empty file too) is taken as DENZO predictions. opened
+// false when the file cannot be opened (-1).
+int load_by_first_word(const char* path, bool& opened)
+{
+    FILE* file = std::fopen(path, "r");
+    opened = file != nullptr;
+    if (!file) {
+        std::fprintf(stderr, "error: can not open: %s\n", path);
+        return -1;
+    }
+    char word[7] = "";
+    const bool has_word = std::fscanf(file, "%6s", word) == 1;
+    std::fclose(file);
+    if (has_word && std::strcmp(word, "DPS-PF") == 0) return load_dps_peaks(path);
+    return load_denzo_x(path, pred_list);
+}
+
+}  // namespace
+
 int load_pred_file(const char* path)
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "prediction files are not supported yet: %s",
-                  path);
-    print_message(message_buffer);
-    return -1;
+    if (path != pred_filename) std::snprintf(pred_filename, sizeof pred_filename, "%s", path);
+    std::fprintf(stderr, "Loading predictions from: %s\n", path);
+    int result;
+    if (ends_with(path, ".qel")) {
+        result = load_spot_file(path, pred_list, spot_kind_qel);
+    } else if (ends_with(path, ".gen")) {
+        result = load_spot_file(path, pred_list, spot_kind_genfile);
+    } else {
+        bool opened = false;
+        result = load_by_first_word(path, opened);
+        if (!opened) return -1;
+    }
+    if (result == -1) {
+        std::fprintf(stderr, "bad prediction file: %s\n", path);
+    } else if (pred_list.count > 0) {
+        std::fprintf(stderr, "Read %d spots.\n", pred_list.count);
+        if (!loading_next_pred) {
+            set_show_predictions_toggle();
+            preds_shown = 1;
+        }
+    }
+    return result;
+}
+
+void next_pred_file(const char* previous)
+{
+    if (verbose)
+        std::fprintf(stderr, "In next_pred_file. filename: %s pred_filename: %s\n", previous, pred_filename);
+    std::string next;
+    if (!next_prediction_name(previous, pred_filename, image_filename, next)) return;
+    std::snprintf(pred_filename, sizeof pred_filename, "%s", next.c_str());
+    loading_next_pred = 1;
+    load_pred_file(pred_filename);
+    loading_next_pred = 0;
 }

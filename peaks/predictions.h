@@ -33,16 +33,48 @@ constexpr float removed_spot = -9999.0f;  // x and y of a spot removed by hand
 // Kinds of load_spot_file.
 constexpr int spot_kind_qel = 0;      // ".qel" list: x y [value] or x y h k l, user pixels
 constexpr int spot_kind_dps = 1;      // DPS peak list ("peaks.file"): header line, then row column [h k l]
-constexpr int spot_kind_genfile = 2;  // genfile, read by the prediction file dispatch
+constexpr int spot_kind_genfile = 2;  // genfile: binary packs, the shown frame's predictions
 
-// Loads a prediction file of any supported kind into the prediction list,
-// shows it and remembers path as pred_filename. 1 on success, -1 after a message.
+// Loads a prediction file of any kind into pred_list, chosen by its name
+// (".qel", ".gen") or first word ("DPS-PF", else DENZO), and remembers path
+// as pred_filename: the number of spots read, or -1 when the file cannot be
+// opened or its reader fails ("bad prediction file: %s").
 int load_pred_file(const char* path);
+
+// After a new image is loaded: when the prediction file was named after the
+// previous image (previous, the name the image had before), loads the new
+// image's prediction file, keeping the shown state.
+void next_pred_file(const char* previous);
+
+// Reads a DENZO ".x" prediction file into list: the number of predictions,
+// or -1 when the file cannot be opened, is not a prediction file, ends
+// before its spot-shape record or its mask is too large.
+int load_denzo_x(const char* path, prediction_list& list);
+
+// Writes a spot-shape mask to the standard output, a row of "%d" cells a line
+// and an empty line after the last row.
+void print_spot_mask(const int32_t* cells, int width, int height);
+
+// Appends the predictions of the current image's frame from the genfile open
+// on stream (at its first byte) to list, converted to image pixels.
+void load_genfile(const char* path, FILE* stream, prediction_list& list);
+
+// The reading of load_genfile, as the genfile kind of load_spot_file runs it
+// in the load frame: false when the item array could not grow.
+bool read_genfile(FILE* stream, prediction_list& list);
+
+// The record layout of the pack whose records start at the stream's position
+// (left there): 1 old, 2 new.
+int check_gen_layout(FILE* stream, int nspot, int nfull);
+
+// The frame number of an image file name: up to four digits before its last
+// ".", the last digit that precedes it ending them; -1 when there is none.
+int get_frame_number(const char* name);
 
 // Reads the spot file path into list (every caller passes pred_list) inside
 // the load frame: the number of spots read, -1 when the file cannot be opened
 // (nothing changes), 0 when no item array could be allocated. Kind 0 and any
-// unknown kind read a ".qel" list, 1 a DPS peak list. A ".qel" list is in the
+// unknown kind read a ".qel" list, 1 a DPS peak list, 2 a genfile. A ".qel" list is in the
 // user's pixel convention unless image_pixels says it holds image pixels
 // already, as the peak search's "peaks.qel" does.
 int load_spot_file(const char* path, prediction_list& list, int kind, bool image_pixels = false);
@@ -65,6 +97,13 @@ using spot_reader = bool (*)(FILE* file, prediction_list& list);
 // with kind_code, shows and draws it. Returns the count.
 int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_reader read, bool say_count);
 
+// 1 while the Load window plays a movie: the loaders then leave the busy indicator alone.
+bool movie_playing();
+
+// Draws a freshly loaded list over the shown image and refreshes what lies
+// on it: beam-centre cross, pointer readout, Magnify window.
+void draw_loaded_list();
+
 // Appends item and grows the array by 1024 as soon as count reaches capacity;
 // false, after a message, when growing fails (the spots so far stay).
 bool append_prediction(prediction_list& list, const prediction_item& item);
@@ -75,6 +114,14 @@ void draw_predictions(int index);
 
 // Draws prediction item index of pred_list into image_drawable; -1 draws all.
 void draw_predictions_image(int index);
+
+// Draws prediction item index (-1: all) into the Magnify window's picture
+// when it is shown.
+void draw_predictions_magnify(int index);
+
+// A socket spot list (pred_type 6) in the image window and the Magnify window.
+void draw_spot_list_image();
+void draw_spot_list_magnify();
 
 // Sets the Predictions window's Show Predictions toggle on without notification.
 void set_show_predictions_toggle();

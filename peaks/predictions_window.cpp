@@ -321,7 +321,7 @@ Widget make_board(Widget shell)
     control_args a;
     begin_args(a, shell);
     int x = 0, y = 0;
-    predictions_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
+    default_dialog_place(2358, 795, 969, 2028, &x, &y);
     put_dialog_top(a, x, y, 969, 2028);
     return make_widget(XmCreateBulletinBoard, shell, "predWindow", a, false);
 }
@@ -342,12 +342,6 @@ void field_to_pixels_or_mm(bool to_pixels)
 }
 
 }  // namespace
-
-void predictions_window_position(int screen, int delta_x, int delta_y, int* x, int* y)
-{
-    *x = 3 * ((screen + delta_x - 2358) / 3);
-    *y = 3 * ((delta_y + 795) / 3);
-}
 
 Widget create_predictions_window(Widget parent)
 {

@@ -5,10 +5,6 @@
 // Builds the Predictions window under parent, keeps its top widget in predWindow and returns it.
 Widget create_predictions_window(Widget parent);
 
-// The window's place on a screen screen pixels wide, moved by the
-// "-win_pos_delta_x" and "-win_pos_delta_y" values, pixels.
-void predictions_window_position(int screen, int delta_x, int delta_y, int* x, int* y);
-
 // Find Peaks: searches the displayed image with the three fields' settings
 // and the three switches, then loads the peak file it wrote as the
 // prediction list and says "%d Peaks". Does nothing before an image is shown.

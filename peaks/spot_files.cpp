@@ -68,11 +68,7 @@ bool read_dps(FILE* file, prediction_list& list)
 
 int load_spot_file(const char* path, prediction_list& list, int kind, bool image_pixels)
 {
-    if (kind == spot_kind_genfile) {
-        // Genfiles are binary; their reader comes with the prediction file dispatch.
-        std::fprintf(stderr, "genfiles are not supported yet: %s\n", path);
-        return -1;
-    }
+    if (kind == spot_kind_genfile) return run_spot_load(path, list, 5, read_genfile, false);
     if (kind == spot_kind_dps) return run_spot_load(path, list, 2, read_dps, true);
     return run_spot_load(path, list, 1, image_pixels ? read_qel_image_pixels : read_qel_user_pixels, true);
 }

@@ -1,10 +1,7 @@
 #include "remote/spots.h"
 
-#include <X11/Xlib.h>
 #include <strings.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "core/messages.h"
@@ -21,51 +18,21 @@
 
 namespace {
 
-constexpr int default_box = 28;  // box side drawn when the list's box size is negative
-constexpr double x_coordinate_limit = 32767;  // X draws 16-bit coordinates and sizes
-
 void say_refusal(const parsed_command& c) { report_warning("%s", c.refusal.c_str()); }
-
-// A window coordinate in X's range, or false when the value lies beyond it.
-bool window_coordinate(double v, int* out)
-{
-    if (!(std::fabs(v) <= x_coordinate_limit)) return false;
-    *out = int(std::lround(v));
-    return true;
-}
-
-// A half side or radius about window coordinate c, cut so that the shape's
-// corners stay within X's coordinate range.
-int window_extent(double v, int c)
-{
-    double room = x_coordinate_limit - std::abs(c);
-    return int(std::min(std::max(v, 0.0), room));
-}
-
-void draw_spot(GC gc, const prediction_item& spot, int box_w, int box_h)
-{
-    const spot_type& type = spot_types[spot.spot_class];
-    int sx = 0, sy = 0;
-    if (!window_coordinate(image_xoff + (spot.x + 0.5) * scale_factor, &sx) ||
-        !window_coordinate(image_yoff + (spot.y + 0.5) * scale_factor, &sy))
-        return;
-    XSetForeground(display, gc, type.pixel);
-    if (box_w != 0 && box_h != 0) {
-        int half_w = window_extent(box_w * scale_factor / 2, sx), half_h = window_extent(box_h * scale_factor / 2, sy);
-        XDrawRectangle(display, image_drawable, gc, sx - half_w, sy - half_h, unsigned(2 * half_w),
-                       unsigned(2 * half_h));
-    }
-    int r = std::min(window_extent(std::round(type.size) * scale_factor, sx),
-                     window_extent(std::round(type.size) * scale_factor, sy));
-    if (r > 0) XDrawArc(display, image_drawable, gc, sx - r, sy - r, unsigned(2 * r), unsigned(2 * r), 0, 360 * 64);
-}
 
 }  // namespace
 
 void set_spot_box(const parsed_command& c)
 {
+    const int width = pred_list.box_width, height = pred_list.box_height;
     if (c.has_number) pred_list.box_width = c.number;
     if (c.has_second) pred_list.box_height = c.second;
+    // A spot-shape mask is as large as the box it came with: once the box
+    // changes it would be traced past its end.
+    if (pred_list.box_width != width || pred_list.box_height != height) {
+        std::free(pred_list.spot_shape);
+        pred_list.spot_shape = nullptr;
+    }
 }
 
 unsigned long spot_colour_pixel(const char* word)
@@ -128,18 +95,4 @@ void end_spot_pack()
     preds_shown = preds_loaded = 1;
     set_toggle_quiet(showPredtoggleButton, 1);
     if (image_loaded) draw_predictions(-1);
-}
-
-void draw_socket_spots()
-{
-    if (pred_type != 6 || !display || !image_drawable || !pred_list.items) return;
-    int box_w = pred_list.box_width, box_h = pred_list.box_height;
-    if (box_w < 0 || box_h < 0) box_w = box_h = default_box;
-    GC gc = XCreateGC(display, image_drawable, 0, nullptr);
-    for (int i = 0; i < pred_list.count; i++) {
-        const prediction_item& spot = pred_list.items[i];
-        if (spot.spot_class < 0 || spot.spot_class >= spot_type_count || spot.x == removed_spot) continue;
-        draw_spot(gc, spot, box_w, box_h);
-    }
-    XFreeGC(display, gc);
 }

@@ -1,5 +1,5 @@
-// Client spot lists: the spot types, the pack commands that fill the
-// prediction list as a socket list, and the drawing of such a list.
+// Client spot lists: the spot types and the pack commands that fill the
+// prediction list as a socket list (drawn by the prediction overlay).
 #pragma once
 #include "remote/parse.h"
 
@@ -12,8 +12,3 @@ void end_spot_pack();
 
 // The pixel of a spot type's colour word: red, green, blue, else the overlay orange.
 unsigned long spot_colour_pixel(const char* word);
-
-// Draws every spot of a socket list (pred_type 6) into the image drawable:
-// a box of the list's size (28 x 28 when a side is negative, none when one is
-// 0) and a circle of the type's radius, both scaled, in the type's colour.
-void draw_socket_spots();

@@ -182,19 +182,6 @@ void image_shown(image_record& record)
     show_slab_widgets(total_slabs > 1);
 }
 
-// The prediction file that followed the previous image follows it to this one.
-void load_next_prediction(const char* previous, const char* path)
-{
-    if (verbose)
-        std::fprintf(stderr, "In next_pred_file. filename: %s pred_filename: %s\n", previous, pred_filename);
-    std::string next;
-    if (!next_prediction_name(previous, pred_filename, path, next)) return;
-    loading_next_pred = 1;
-    load_pred_file(next.c_str());
-    loading_next_pred = 0;
-}
-
-
 }  // namespace
 
 void install_window_hooks()
@@ -219,7 +206,7 @@ void install_window_hooks()
     hooks.show_image = show_image;
     hooks.refresh_after_header = refresh_after_header;
     hooks.image_shown = image_shown;
-    hooks.follow_prediction = load_next_prediction;
+    hooks.follow_prediction = [](const char* previous, const char*) { next_pred_file(previous); };
     hooks.show_image_header = show_info_window;
 
     display_hooks.draw_rings = draw_rings;

@@ -51,6 +51,7 @@ TEST(LoadRules, NextPredictionFile)
         {"image_001.qel", "image_001.x", "image_002.img", nullptr},
         {"image_001.img", "other_001.x", "image_002.img", nullptr},      // another series' predictions
         {"image_001.img", "", "image_002.img", nullptr},
+        {"d/.img", "p/.x", "d/b.img", nullptr},                          // no base to follow
     };
     for (const Case& c : cases) {
         std::string out = "untouched";

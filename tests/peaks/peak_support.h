@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "peaks/state.h"
+#include "ui/load/state.h"
 
 namespace peak_test {
 
@@ -88,6 +89,17 @@ inline void search_settings(peak_search_switches switches)
     peaks_qel = 0;
     debug = 0;
     beam_x_px = beam_y_px = 0;
+    scan_origin_px = fast_scan_px = 1;
+}
+
+// What a prediction loader meets in a quiet test: no image shown, no movie,
+// nothing loaded or shown, the default pixel convention.
+inline void quiet_loader_state()
+{
+    image_loaded = 0;
+    movie_forward = movie_reverse = 0;
+    loading_next_pred = 0;
+    preds_shown = preds_loaded = 0;
     scan_origin_px = fast_scan_px = 1;
 }
 

@@ -20,11 +20,7 @@ using peak_test::write_text;
 // No image shown, no movie, the default pixel convention.
 void quiet_state()
 {
-    image_loaded = 0;
-    movie_forward = movie_reverse = 0;
-    loading_next_pred = 0;
-    preds_shown = preds_loaded = 0;
-    scan_origin_px = fast_scan_px = 1;
+    peak_test::quiet_loader_state();
     nx = 100;
     ny = 80;
 }
@@ -136,7 +132,7 @@ TEST(SpotFiles, AFileThatCannotBeReadChangesNothing)
     };
     for (const refused& c : {refused{0, "error: can not open missing.qel\nmissing.qel: No such file or directory\n"},
                              refused{1, "error: can not open missing.qel\nmissing.qel: No such file or directory\n"},
-                             refused{spot_kind_genfile, "genfiles are not supported yet: missing.qel\n"}}) {
+                             refused{spot_kind_genfile, "error: can not open missing.qel\nmissing.qel: No such file or directory\n"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(load_spot_file("missing.qel", pred_list, c.kind), -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);

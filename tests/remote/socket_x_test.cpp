@@ -165,7 +165,8 @@ TEST(XSocket, SpotPackDrawsRedCirclesOfTheTypeRadius)
     };
     for (double cx : {30.0, 60.0}) {
         double cy = cx == 30.0 ? 20.0 : 50.0;
-        double sx = (cx + 0.5) * scale, sy = (cy + 0.5) * scale, radius = 10 * scale;
+        // The circle's square runs from (x - r) to (x + r) display-scaled.
+        double sx = cx * scale, sy = cy * scale, radius = 10 * scale;
         int on = 0, inside = 0;
         for (int k = 0; k < 36; k++) {
             double a = k * 3.14159265 / 18;
@@ -180,7 +181,7 @@ TEST(XSocket, SpotPackDrawsRedCirclesOfTheTypeRadius)
     send(r, "box -1 -1\nend_of_pack\nsave_image " + boxed + "\n");
     saved = read_picture(boxed);
     ASSERT_FALSE(saved.empty());
-    double sx = 30.5 * scale, sy = 20.5 * scale, half = 14 * scale;
+    double sx = 30 * scale, sy = 20 * scale, half = 14 * scale;
     int edge = 0;
     for (int k = -5; k <= 5; k++) edge += red(sx + half, sy + k * scale) + red(sx + k * scale, sy - half);
     EXPECT_GE(edge, 20);

@@ -14,6 +14,7 @@
 #include "display/glyphs.h"
 #include "display/state.h"
 #include "display/xstate.h"
+#include "peaks/predictions.h"
 #include "ui/image/beam_center.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"
@@ -177,6 +178,7 @@ void display_mag(uint8_t* buffer, int W, int H, int label_now)
     XPutImage(display, magnify_drawable, magnify_gc, mag_ximage, 0, 0, 0, 0, (unsigned)W, (unsigned)H);
     if (magnification > 31 && label_now == 1 && magnify_mode == 3) label_mag_pixels();
     XClearWindow(display, magnify_win);
+    if (preds_shown && preds_loaded) draw_predictions_magnify(-1);
 }
 
 static void mag_timeout_func(XtPointer, XtIntervalId*)

@@ -1,0 +1,270 @@
+// DENZO ".x" prediction files: the reflections predicted on one image, then
+// the spot-shape mask and a trailer with the geometry used.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/byte_order.h"
+#include "core/checked_size.h"
+#include "core/detect.h"
+#include "core/scan_coords.h"
+#include "core/settings.h"
+#include "peaks/predictions.h"
+#include "peaks/state.h"
+#include "ui/image/beam_center.h"
+#include "ui/settings/state.h"
+#include "ui/support/busy.h"
+#include "ui/support/text_fields.h"
+
+namespace {
+
+constexpr int line_bytes = 4096;         // longer lines are read as several
+constexpr int item_step = 1024;          // items of a fresh array
+constexpr int position_column = 49;      // a record's position starts at this character
+constexpr int spot_shape_code = 999;     // first integer of the spot-shape record
+constexpr int max_mask_side = 1024;      // a larger mask is not DENZO's: the read fails
+constexpr float no_beam = -10000.0f;     // trailer beam coordinate not given
+
+struct denzo_file {
+    FILE* file;
+    char line[line_bytes];
+    bool busy;  // the busy indicator is shown
+};
+
+bool next_line(denzo_file& d) { return std::fgets(d.line, sizeof d.line, d.file) != nullptr; }
+
+int close_with(denzo_file& d, int result)
+{
+    std::fclose(d.file);
+    if (d.busy) clear_busy();
+    return result;
+}
+
+// A line that begins with exactly six numbers.
+bool six_numbers(const char* line)
+{
+    float v[7];
+    return std::sscanf(line, "%f%f%f%f%f%f%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 6;
+}
+
+// The leading line (two with "HEADER"), the three six-number lines and the
+// separator (two after "HEADER"); false at the end of the file or on a bad line.
+bool read_preamble(denzo_file& d)
+{
+    if (!next_line(d)) return false;
+    const bool header = std::strncmp(d.line, "HEADER", 6) == 0;
+    if (header && !next_line(d)) return false;
+    for (int i = 0; i < 3; i++)
+        if (!next_line(d) || !six_numbers(d.line)) return false;
+    for (int i = 0; i < (header ? 2 : 1); i++)
+        if (!next_line(d)) return false;
+    return true;
+}
+
+// DENZO's (X, Y) as image pixels of the displayed image: detector axes,
+// the rotation and flips applied when it was read, pixel centres at integers.
+void denzo_to_pixel(float X, float Y, float& out_x, float& out_y)
+{
+    const float w = float(nx), h = float(ny);
+    float x = X, y = h - 1 - Y + 1;
+    if (fuji || is_mar345 || file_type == format_marccd || file_type == format_smv || file_type == format_cbf ||
+        file_type == format_minicbf || file_type == format_edf || file_type == format_bruker ||
+        file_type == format_tiff) {
+        x = Y, y = X;
+    } else if (file_type == format_raxis2 || file_type == format_raxis4) {
+        x = Y, y = h - 1 - X + 1;
+    }
+    const float ox = x, oy = y;
+    if (rotate == -90) {
+        x = oy, y = float(double(ny - 1) - ox) + 1;
+    } else if (rotate == 90) {
+        x = w - 1 - oy + 1, y = ox;
+    } else if (rotate == 180 || rotate == -180) {
+        x = w - 1 - ox + 1, y = h - 1 - oy + 1;
+    }
+    if (flip_flags & 1) y = h - 1 - y + 1;
+    if (flip_flags & 2) x = w - 1 - x + 1;
+    out_x = x - 0.5f;
+    out_y = y - 0.5f;
+}
+
+// One reflection record: false when it holds no position.
+bool read_reflection(const char* line, prediction_item& p)
+{
+    p = prediction_item{};
+    std::sscanf(line, "%d%d%d", &p.h, &p.k, &p.l);
+    float X = 0, Y = 0;
+    if (std::strlen(line) <= size_t(position_column) || std::sscanf(line + position_column, "%f%f", &X, &Y) != 2)
+        return false;
+    denzo_to_pixel(X, Y, p.x, p.y);
+    return true;
+}
+
+// Cell m of a mask row: one digit from character m + 1 on; 0 past the line's end.
+int32_t mask_cell(const char* row, int m)
+{
+    int v = 0;
+    if (std::strlen(row) > size_t(m) + 1 && std::sscanf(row + m + 1, "%1d", &v) == 1) return v;
+    return 0;
+}
+
+// The spot-shape mask after a record w x h: read, mirrored left to right and
+// turned as the image was. false (after a message) when it cannot be had.
+bool read_mask(denzo_file& d, prediction_list& list, int w, int h)
+{
+    std::free(list.spot_shape);
+    list.spot_shape = nullptr;
+    int64_t cells = 0;
+    if (!checked_pixels(w, h, cells) || w > max_mask_side || h > max_mask_side) {
+        std::fprintf(stderr, "bad spot shape size: %d x %d\n", w, h);
+        return false;
+    }
+    list.box_width = w;
+    list.box_height = h;
+    list.spot_shape = static_cast<int32_t*>(std::calloc(size_t(cells), sizeof(int32_t)));
+    if (!list.spot_shape) {
+        std::fputs("spot memory allocation error.\n", stderr);
+        return false;
+    }
+    for (int j = 0; j < h; j++) {
+        if (!next_line(d)) break;  // rows missing at the end stay 0
+        for (int m = 0; m < w; m++) list.spot_shape[size_t(j) * w + m] = mask_cell(d.line, m);
+    }
+    for (int j = 0; j < h; j++) {
+        int32_t* row = list.spot_shape + size_t(j) * w;
+        for (int i = 0; i < w / 2; i++) std::swap(row[i], row[w - 1 - i]);
+    }
+    if (rotate == -90 || rotate == 90) {
+        rotate_image_i32(list.spot_shape, w, h, rotate);
+        std::swap(list.box_width, list.box_height);
+    }
+    print_spot_mask(list.spot_shape, list.box_width, list.box_height);
+    return true;
+}
+
+// The geometry a trailer gives: collected over its lines, applied at its end.
+struct denzo_trailer {
+    float wavelength = 0;
+    float distance = 0;
+    float beam_x = no_beam;
+    float beam_y = no_beam;
+};
+
+void read_trailer_line(const char* line, denzo_trailer& t, prediction_list& list)
+{
+    char word[line_bytes] = "";
+    std::sscanf(line, "%s", word);
+    if (std::strcmp(word, "wavelength") == 0) std::sscanf(line, "%*s%f", &t.wavelength);
+    if (std::strcmp(word, "distance") == 0) std::sscanf(line, "%*s%f", &t.distance);
+    if (std::strncmp(line, "x beam", 6) == 0) std::sscanf(line, "%*s%*s%f%*s%*s%f", &t.beam_x, &t.beam_y);
+    if (std::strncmp(line, "spot elliptical", 15) == 0)
+        std::sscanf(line, "%*s%*s%f%f%f", &list.spot_ellipse[0], &list.spot_ellipse[1], &list.spot_ellipse[2]);
+    if (std::strncmp(line, "background elliptical", 21) == 0)
+        std::sscanf(line, "%*s%*s%f%f%f", &list.background_ellipse[0], &list.background_ellipse[1],
+                    &list.background_ellipse[2]);
+}
+
+void show_beam_coordinate(Widget field, double px, double mm)
+{
+    if (beam_in_pixels) set_text_int(field, int(std::lround(px)));
+    else set_text_float2(field, mm);
+}
+
+void apply_trailer(const denzo_trailer& t)
+{
+    if (t.wavelength > 0 && t.wavelength < 1000) {
+        wavelength = t.wavelength;
+        set_text_fixed(wavelength_textField, wavelength, 6);
+    }
+    if (t.distance > 0 && t.distance < 10000) {
+        distance = t.distance;
+        set_text_number(distance_textField, distance);
+    }
+    if (!scan_mm_given) {
+        scan_origin_mm = 1;
+        fast_scan_mm = 0;
+    }
+    if (t.beam_x != no_beam) {
+        beam_x_mm = t.beam_x;
+        scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
+        show_beam_coordinate(beam_x_textField, beam_x_px, beam_x_mm);
+    }
+    if (t.beam_y != no_beam) {
+        beam_y_mm = t.beam_y;
+        scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
+        show_beam_coordinate(beam_y_textField, beam_y_px, beam_y_mm);
+    }
+}
+
+// The reflection records up to the spot-shape record or a record without a
+// position: 1 on to the trailer, -1 at the end of the file or when the mask
+// cannot be had, 0 when the array could not grow.
+int read_reflections(denzo_file& d, prediction_list& list)
+{
+    while (next_line(d)) {
+        int first = 0, w = 0, h = 0;
+        if (std::sscanf(d.line, "%d%d%d", &first, &w, &h) >= 1 && first == spot_shape_code)
+            return read_mask(d, list, w, h) ? 1 : -1;
+        prediction_item p;
+        if (!read_reflection(d.line, p)) {
+            std::fputs("error reading .x file\n", stderr);
+            return 1;
+        }
+        if (!append_prediction(list, p)) return 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void print_spot_mask(const int32_t* cells, int width, int height)
+{
+    for (int j = 0; j < height; j++) {
+        for (int i = 0; i < width; i++) std::printf("%d", cells[size_t(j) * width + i]);
+        std::printf("\n");
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+int load_denzo_x(const char* path, prediction_list& list)
+{
+    // The array keeps its own capacity until it is replaced: a socket list's
+    // may be smaller than a loader's.
+    list.count = 0;
+    denzo_file d{std::fopen(path, "r"), {}, false};
+    if (!d.file) return -1;
+    if (image_loaded && preds_shown && preds_loaded) erase_predictions();
+    preds_loaded = 0;
+    std::free(list.items);
+    list.capacity = 0;
+    list.items = static_cast<prediction_item*>(std::calloc(item_step, sizeof(prediction_item)));
+    if (!list.items) {
+        std::fputs("not enought memory\n", stderr);
+        return close_with(d, -1);
+    }
+    list.capacity = item_step;
+    if (!read_preamble(d)) return close_with(d, -1);
+    std::memset(list.spot_ellipse, 0, sizeof list.spot_ellipse);
+    std::memset(list.background_ellipse, 0, sizeof list.background_ellipse);
+    list.box_width = list.box_height = 0;
+    d.busy = !movie_playing();
+    if (d.busy) show_busy();
+    const int read = read_reflections(d, list);
+    if (read <= 0) return close_with(d, read < 0 ? -1 : list.count);
+    std::fprintf(stderr, "Read %d reflections\n", list.count);
+    denzo_trailer t;
+    while (next_line(d)) read_trailer_line(d.line, t, list);
+    apply_trailer(t);
+    if (list.count > 0) {
+        if (!loading_next_pred) {
+            set_show_predictions_toggle();
+            preds_shown = 1;
+        }
+        preds_loaded = 1;
+        pred_type = 3;
+    }
+    if (image_loaded && preds_shown && list.count > 0) draw_loaded_list();
+    return close_with(d, list.count);
+}

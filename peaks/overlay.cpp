@@ -1,0 +1,303 @@
+#include "peaks/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/settings.h"
+#include "display/state.h"
+#include "remote/state.h"
+#include "ui/image/coords.h"
+#include "ui/views/state.h"
+
+namespace {
+
+constexpr int default_image_box = 28;    // image-window box side when the list has none
+constexpr int default_magnify_box = 7;   // Magnify box side, image pixels, when the list has none
+constexpr int genfile_kind = 5;
+constexpr int genfile_classes = 4;       // full, partial, overlap, too wide
+constexpr double x_low = -32768, x_high = 32767;  // X coordinates are 16-bit
+constexpr double x_size_high = 65535;              // and sizes unsigned 16-bit
+
+// Far-off spots would wrap into view: coordinates are held to X's range.
+int window_coordinate(double v) { return int(std::clamp(v, x_low, x_high)); }
+int window_size(double v) { return int(std::clamp(v, 0.0, x_size_high)); }
+double nearest(double v) { return std::nearbyint(v); }
+int truncated_half_up(double v) { return window_coordinate(std::trunc(v + 0.5)); }
+
+// Removed spots (-9999) and positions that are not numbers are not drawn.
+bool drawable_spot(const prediction_item& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && p.x != removed_spot && p.y != removed_spot;
+}
+
+bool has_spot_type(const prediction_item& p) { return p.spot_class >= 0 && p.spot_class < spot_type_count; }
+
+void add(overlay_ops& ops, overlay_op_kind kind, int x = 0, int y = 0, int w = 0, int h = 0)
+{
+    ops.push_back(overlay_op{kind, x, y, w, h, 0, {}});
+}
+void set_style(overlay_ops& ops, int width, bool solid) { add(ops, overlay_op_kind::line_style, 0, 0, width, solid); }
+void set_colour(overlay_ops& ops, unsigned long pixel)
+{
+    add(ops, overlay_op_kind::foreground);
+    ops.back().pixel = pixel;
+}
+
+unsigned long class_colour(int spot_class)
+{
+    const unsigned long colours[genfile_classes] = {pred_color_full, pred_color_partial, pred_color_overlap,
+                                                    pred_color_too_wide};
+    return colours[spot_class];
+}
+
+// --- image window ---
+
+// Box and circle placement in the image window: a box of W x H image pixels
+// has its corner W / 2 (integer) left of the spot, at scale_factor.
+struct image_frame {
+    double s;
+    int w, h;  // box size, image pixels
+};
+
+void image_box(overlay_ops& ops, const image_frame& f, const prediction_item& p, double bw, double bh)
+{
+    add(ops, overlay_op_kind::rectangle, window_coordinate(nearest((p.x - f.w / 2) * f.s) + image_xoff),
+        window_coordinate(nearest((p.y - f.h / 2) * f.s) + image_yoff), window_size(bw), window_size(bh));
+}
+
+void image_circle(overlay_ops& ops, double s, const prediction_item& p, double r)
+{
+    add(ops, overlay_op_kind::arc, window_coordinate(nearest((p.x - r) * s) + image_xoff),
+        window_coordinate(nearest((p.y - r) * s) + image_yoff), window_size(nearest(2 * r * s)),
+        window_size(nearest(2 * r * s)));
+}
+
+// The spot radius of a DENZO list in image pixels, rounded; 0 without one.
+double image_spot_radius(const prediction_list& list)
+{
+    const double r = nearest((double(list.spot_ellipse[0]) + list.spot_ellipse[1]) / (2 * pixelsize) - 1);
+    return std::isfinite(r) && r > 0 ? r : 0;
+}
+
+void finish_image(overlay_ops& ops)
+{
+    if (image_in_pixmap) add(ops, overlay_op_kind::clear_window);
+    set_style(ops, 1, false);
+}
+
+// --- Magnify window ---
+
+// Placement in the Magnify window: boxes of a x b window pixels whose corner
+// lies half the box size (real) before the spot, visible while within one
+// box size of the window.
+struct magnify_frame {
+    int m;
+    double w, h;  // box size used for placement, image pixels
+    int a, b;     // box size, window pixels
+};
+
+magnify_frame magnify_box(const prediction_list& list, int below)
+{
+    magnify_frame f{magnification, double(list.box_width), double(list.box_height), 0, 0};
+    if (list.box_width < below || list.box_height < below) f.w = f.h = default_magnify_box;
+    f.a = window_size(f.w * f.m);
+    f.b = window_size(f.h * f.m);
+    return f;
+}
+
+bool visible(const magnify_frame& f, double x, double y)
+{
+    return -f.a < x && x < mag_width + f.a && -f.b < y && y < mag_height + f.b;
+}
+
+struct magnify_spot {
+    double cx, cy;  // box corner
+    double mx, my;  // centre
+};
+
+magnify_spot place(const magnify_frame& f, const prediction_item& p)
+{
+    magnify_spot s{};
+    pixel_to_magnify(std::trunc(p.x - f.w / 2 + 1), std::trunc(p.y - f.h / 2 + 1), &s.cx, &s.cy);
+    pixel_to_magnify(p.x + 0.5, p.y + 0.5, &s.mx, &s.my);
+    return s;
+}
+
+void magnify_rectangle(overlay_ops& ops, const magnify_frame& f, const magnify_spot& s)
+{
+    add(ops, overlay_op_kind::rectangle, truncated_half_up(s.cx), truncated_half_up(s.cy), f.a, f.b);
+}
+
+void magnify_circle(overlay_ops& ops, const magnify_frame& f, const magnify_spot& s, double r)
+{
+    const int side = window_size(std::trunc(2 * r * f.m + 0.5));
+    add(ops, overlay_op_kind::arc, truncated_half_up(s.mx - f.m * r), truncated_half_up(s.my - f.m * r), side, side);
+}
+
+void magnify_cross(overlay_ops& ops, const magnify_frame& f, const magnify_spot& s)
+{
+    add(ops, overlay_op_kind::cross, truncated_half_up(s.mx), truncated_half_up(s.my), 2 * f.m, 1);
+}
+
+// The mask outline moved onto every item with a visible box corner: one
+// mask cell covers one magnified pixel.
+void magnify_outlines(overlay_ops& ops, const prediction_list& list, const magnify_frame& f,
+                      const outline_segment* outline, int n)
+{
+    for (int i = 0; i < list.count; i++) {
+        if (!drawable_spot(list.items[i])) continue;
+        const magnify_spot s = place(f, list.items[i]);
+        if (!visible(f, s.cx, s.cy)) continue;
+        add(ops, overlay_op_kind::segments);
+        std::vector<outline_segment>& moved = ops.back().segments;
+        auto at = [&](int u, double c) { return int16_t(truncated_half_up(double(f.m) * u + c)); };
+        for (int k = 0; k < n; k++)
+            moved.push_back({at(outline[k].x1, s.cx), at(outline[k].y1, s.cy), at(outline[k].x2, s.cx),
+                             at(outline[k].y2, s.cy)});
+    }
+}
+
+// Runs draw on every drawable item with its Magnify placement.
+template <typename Draw>
+void for_each_placed(const prediction_list& list, const magnify_frame& f, Draw draw)
+{
+    for (int i = 0; i < list.count; i++)
+        if (drawable_spot(list.items[i])) draw(list.items[i], place(f, list.items[i]));
+}
+
+void magnify_boxes(overlay_ops& ops, const prediction_list& list, int kind, const magnify_frame& f)
+{
+    const int passes = kind == genfile_kind ? genfile_classes : 1;
+    for (int c = 0; c < passes; c++) {
+        set_colour(ops, kind == genfile_kind ? class_colour(c) : pred_color_full);
+        for_each_placed(list, f, [&](const prediction_item& p, const magnify_spot& s) {
+            if ((kind != genfile_kind || p.spot_class == c) && visible(f, s.cx, s.cy)) magnify_rectangle(ops, f, s);
+        });
+    }
+}
+
+void finish_magnify(overlay_ops& ops)
+{
+    add(ops, overlay_op_kind::clear_window);
+    set_style(ops, 1, false);
+}
+
+}  // namespace
+
+int magnify_line_width(int m) { return std::clamp(m / 4, 2, 3); }
+
+overlay_ops image_prediction_ops(const prediction_list& list, int kind, int index)
+{
+    overlay_ops ops;
+    const int w = list.box_width < 1 || list.box_height < 1 ? default_image_box : list.box_width;
+    const int h = list.box_width < 1 || list.box_height < 1 ? default_image_box : list.box_height;
+    const image_frame f{scale_factor, w, h};
+    const double r = image_spot_radius(list);
+    set_style(ops, 1, true);
+    set_colour(ops, pred_color_full);
+    if (index < 0) {
+        if (kind == genfile_kind) {
+            for (int c = 0; c < genfile_classes; c++) {
+                set_colour(ops, class_colour(c));
+                for (int i = 0; i < list.count; i++)
+                    if (list.items[i].spot_class == c && drawable_spot(list.items[i]))
+                        image_box(ops, f, list.items[i], nearest(w * f.s), nearest(h * f.s));
+            }
+        } else {
+            for (int i = 0; i < list.count; i++)
+                if (drawable_spot(list.items[i]))
+                    image_box(ops, f, list.items[i], std::max(2.0, nearest(w * f.s)), std::max(2.0, nearest(h * f.s)));
+        }
+        if (r > 0) {
+            set_colour(ops, spot_outline_color2);
+            for (int i = 0; i < list.count; i++)
+                if (drawable_spot(list.items[i])) image_circle(ops, f.s, list.items[i], r);
+        }
+    } else if (index < list.count && drawable_spot(list.items[index])) {
+        image_box(ops, f, list.items[index], nearest(w * f.s), nearest(h * f.s));
+        if (r > 0) {
+            set_colour(ops, spot_outline_color2);
+            image_circle(ops, f.s, list.items[index], r);
+        }
+    }
+    finish_image(ops);
+    return ops;
+}
+
+overlay_ops image_spot_list_ops(const prediction_list& list)
+{
+    overlay_ops ops;
+    int w = list.box_width, h = list.box_height;
+    if (w < 0 || h < 0) w = h = default_image_box;
+    const image_frame f{scale_factor, w, h};
+    set_style(ops, 1, true);
+    for (int i = 0; i < list.count && w != 0 && h != 0; i++) {
+        const prediction_item& p = list.items[i];
+        if (!drawable_spot(p) || !has_spot_type(p)) continue;
+        set_colour(ops, spot_types[p.spot_class].pixel);
+        image_box(ops, f, p, nearest(w * f.s), nearest(h * f.s));
+    }
+    for (int i = 0; i < list.count; i++) {
+        const prediction_item& p = list.items[i];
+        if (!drawable_spot(p) || !has_spot_type(p)) continue;
+        const double r = nearest(spot_types[p.spot_class].size);
+        if (!(r > 0)) continue;
+        set_colour(ops, spot_types[p.spot_class].pixel);
+        image_circle(ops, f.s, p, r);
+    }
+    finish_image(ops);
+    return ops;
+}
+
+overlay_ops magnify_prediction_ops(const prediction_list& list, int kind, int index)
+{
+    overlay_ops ops;
+    const magnify_frame f = magnify_box(list, 1);
+    set_style(ops, magnify_line_width(f.m), true);
+    set_colour(ops, pred_color_full);
+    if (index < 0) {
+        magnify_boxes(ops, list, kind, f);
+        outline_segment outline[outline_segment_room];
+        int n = trace_spot_outline(list.spot_shape, list.box_width, list.box_height, outline, 0);
+        set_colour(ops, spot_outline_color);
+        if (n > 0) magnify_outlines(ops, list, f, outline, n);
+        n = trace_spot_outline(list.spot_shape, list.box_width, list.box_height, outline, 2);
+        set_colour(ops, spot_outline_color2);
+        const float r = (list.spot_ellipse[0] + list.spot_ellipse[1]) / float(2 * pixelsize);
+        if (n > 0) {
+            magnify_outlines(ops, list, f, outline, n);
+        } else if (std::isfinite(r) && r > 2.0f) {
+            for_each_placed(list, f, [&](const prediction_item&, const magnify_spot& s) {
+                if (visible(f, s.mx, s.my)) magnify_circle(ops, f, s, r);
+            });
+        }
+        set_style(ops, 1, true);
+        for_each_placed(list, f, [&](const prediction_item&, const magnify_spot& s) {
+            if (visible(f, s.mx, s.my)) magnify_cross(ops, f, s);
+        });
+    } else if (index < list.count && drawable_spot(list.items[index])) {
+        const magnify_spot s = place(f, list.items[index]);
+        if (visible(f, s.cx, s.cy)) magnify_rectangle(ops, f, s);
+        set_style(ops, 1, true);
+        set_colour(ops, spot_outline_color2);
+        if (visible(f, s.mx, s.my)) magnify_cross(ops, f, s);
+    }
+    finish_magnify(ops);
+    return ops;
+}
+
+overlay_ops magnify_spot_list_ops(const prediction_list& list)
+{
+    overlay_ops ops;
+    const magnify_frame f = magnify_box(list, 0);
+    set_style(ops, magnify_line_width(f.m), true);
+    for_each_placed(list, f, [&](const prediction_item& p, const magnify_spot& s) {
+        if (!has_spot_type(p)) return;
+        set_colour(ops, spot_types[p.spot_class].pixel);
+        const double r = nearest(spot_types[p.spot_class].size);
+        if (r > 0 && visible(f, s.mx, s.my)) magnify_circle(ops, f, s, r);
+        if (f.a > 0 && f.b > 0 && visible(f, s.cx, s.cy)) magnify_rectangle(ops, f, s);
+    });
+    finish_magnify(ops);
+    return ops;
+}

@@ -1,0 +1,98 @@
+// The prediction overlay on screen: the drawing requests of peaks/overlay.h
+// replayed with Xlib into the image window and the Magnify window.
+#include <X11/Intrinsic.h>
+#include <X11/Xlib.h>
+
+#include "display/state.h"
+#include "display/xstate.h"
+#include "peaks/overlay.h"
+#include "peaks/predictions.h"
+#include "peaks/state.h"
+#include "ui/image/overlays.h"
+#include "ui/views/state.h"
+#include "ui/views/xstate.h"
+
+namespace {
+
+constexpr int socket_kind = 6;
+constexpr int magnify_pixels_mode = 3;
+
+bool managed(Widget w) { return w && XtIsManaged(w); }
+
+void replay(Drawable drawable, GC gc, Window window, const overlay_ops& ops)
+{
+    for (const overlay_op& op : ops) {
+        switch (op.kind) {
+        case overlay_op_kind::line_style:
+            XSetLineAttributes(display, gc, unsigned(op.w), op.h ? LineSolid : LineDoubleDash, CapProjecting,
+                               JoinMiter);
+            break;
+        case overlay_op_kind::foreground: XSetForeground(display, gc, op.pixel); break;
+        case overlay_op_kind::rectangle: XDrawRectangle(display, drawable, gc, op.x, op.y, unsigned(op.w), unsigned(op.h)); break;
+        case overlay_op_kind::arc:
+            XDrawArc(display, drawable, gc, op.x, op.y, unsigned(op.w), unsigned(op.h), 0, 360 * 64);
+            break;
+        case overlay_op_kind::segments: {
+            static_assert(sizeof(outline_segment) == sizeof(XSegment), "outline segments are drawn as X segments");
+            auto* s = reinterpret_cast<XSegment*>(const_cast<outline_segment*>(op.segments.data()));
+            XDrawSegments(display, drawable, gc, s, int(op.segments.size()));
+            break;
+        }
+        case overlay_op_kind::cross: draw_cross(display, drawable, gc, op.x, op.y, op.w, op.h); break;
+        case overlay_op_kind::clear_window:
+            if (window) XClearWindow(display, window);
+            break;
+        }
+    }
+}
+
+void draw_image_ops(const overlay_ops& ops)
+{
+    if (!display || !image_drawable || !image_gc) return;
+    replay(image_drawable, image_gc, image_win, ops);
+}
+
+void draw_magnify_ops(const overlay_ops& ops)
+{
+    // The Magnify picture and its overlays go into its background pixmap.
+    if (!display || !magnify_drawable || !magnify_gc) return;
+    replay(magnify_drawable, magnify_gc, magnify_win, ops);
+}
+
+}  // namespace
+
+void draw_predictions(int index)
+{
+    if (pred_list.count < 1) return;
+    if (managed(imageWindow)) {
+        if (pred_type == socket_kind) draw_spot_list_image();
+        else draw_predictions_image(index);
+    }
+    if (managed(magnifyWindow) && magnify_mode == magnify_pixels_mode) {
+        if (pred_type == socket_kind) draw_spot_list_magnify();
+        else draw_predictions_magnify(index);
+    }
+}
+
+void draw_predictions_image(int index)
+{
+    if (pred_type == socket_kind) return draw_spot_list_image();
+    if (pred_list.items) draw_image_ops(image_prediction_ops(pred_list, pred_type, index));
+}
+
+void draw_predictions_magnify(int index)
+{
+    if (pred_list.count < 1 || !managed(magnifyWindow) || !pred_list.items) return;
+    if (pred_type == socket_kind) return draw_spot_list_magnify();
+    draw_magnify_ops(magnify_prediction_ops(pred_list, pred_type, index));
+}
+
+void draw_spot_list_image()
+{
+    if (pred_list.items) draw_image_ops(image_spot_list_ops(pred_list));
+}
+
+void draw_spot_list_magnify()
+{
+    if (pred_list.items) draw_magnify_ops(magnify_spot_list_ops(pred_list));
+}
