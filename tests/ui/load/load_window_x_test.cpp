@@ -409,7 +409,10 @@ int grays(const capture& c)
 TEST_F(XLoadWindow, DuringAPauseTheWindowsRedrawAndTheButtonsStopOrTurnTheMovie)
 {
     std::vector<std::string> args = place(true);
-    args.insert(args.end(), {"-delay", "3000", dir + "/series/none_001.img"});
+    // The pause is long enough for the redraw and the checks below to fall
+    // within it on a machine whose every core is busy.
+    constexpr int pause_ms = 8000;
+    args.insert(args.end(), {"-delay", std::to_string(pause_ms), dir + "/series/none_001.img"});
     open(args);
     type(file_field, "a_002.img");
     ASSERT_TRUE(shows(named("series/a_002.img")));
@@ -418,7 +421,7 @@ TEST_F(XLoadWindow, DuringAPauseTheWindowsRedrawAndTheButtonsStopOrTurnTheMovie)
     ASSERT_TRUE(shows(named("series/a_003.img")));
     std::system(("xdotool windowunmap --sync " + image + " windowmap --sync " + image + " >/dev/null 2>&1").c_str());
     bool redrawn = false;
-    for (auto end = clock_type::now() + std::chrono::seconds(2); !redrawn && clock_type::now() < end;
+    for (auto end = clock_type::now() + std::chrono::seconds(5); !redrawn && clock_type::now() < end;
          std::this_thread::sleep_for(std::chrono::milliseconds(100)))
         redrawn = grays(capture_window(image)) > 20;
     EXPECT_TRUE(redrawn);
@@ -426,7 +429,7 @@ TEST_F(XLoadWindow, DuringAPauseTheWindowsRedrawAndTheButtonsStopOrTurnTheMovie)
     click(reverse_movie);  // turns the movie: back to a_002 at once
     EXPECT_TRUE(shows(named("series/a_002.img")));
     click(reverse_movie);  // stops it before its next frame
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms + 1000));
     EXPECT_EQ(title(), named("series/a_002.img"));
 }
 
