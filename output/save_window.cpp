@@ -152,15 +152,9 @@ Widget create_form(Widget shell)
 {
     control_args a;
     begin_args(a, shell);
-    put_colour(a, XmNbackground, "Papaya Whip");
-    put_colour(a, XmNforeground, "Black");
-    put(a, XmNautoUnmanage, False);
-    put(a, XmNdefaultPosition, False);
-    put(a, XmNresizePolicy, XmRESIZE_GROW);
-    put(a, XmNnoResize, False);
-    put_default_place(a, 2418, 1080, 1107, 1050);
-    put(a, XmNwidth, 1107);
-    put(a, XmNheight, 1050);
+    int x = 0, y = 0;
+    default_dialog_place(2418, 1080, 1107, 1050, &x, &y);
+    put_dialog_top(a, x, y, 1107, 1050);
     apply_label_pixmaps(a.args, a.n);
     return XmCreateForm(shell, const_cast<char*>("saveWindow"), a.args, Cardinal(a.n));
 }

@@ -101,6 +101,15 @@ void put_default_place(control_args& args, int a, int b, int width, int height)
     put(args, XmNy, y);
 }
 
+void put_view_board(control_args& args, int a, int b, int width, int height)
+{
+    put(args, XmNmarginWidth, 0), put(args, XmNmarginHeight, 0);
+    put(args, XmNautoUnmanage, False), put(args, XmNdefaultPosition, False);
+    put(args, XmNresizePolicy, XmRESIZE_ANY);
+    put_default_place(args, a, b, width, height);
+    put(args, XmNwidth, width), put(args, XmNheight, height);
+}
+
 void put_caption(control_args& a, const char* text)
 {
     put_colour(a, XmNbackground, "Papaya Whip");

@@ -42,6 +42,11 @@ Widget create_dialog_shell(Widget parent, const char* name, const char* title, i
 // pixels unless "-no_default_win_pos", width x height pixels.
 void put_dialog_top(control_args& a, int x, int y, int width, int height);
 
+// The resources of a view window's board (Magnify, Line): no margins, kept
+// managed by the program, placed by the default rule with a and b, resized
+// freely from width x height pixels.
+void put_view_board(control_args& args, int a, int b, int width, int height);
+
 // The default place of a width x height dialog from its constants a and b
 // (see dialog_position), kept on the screen.
 void default_dialog_place(int a, int b, int width, int height, int* x, int* y);

@@ -30,11 +30,7 @@ Widget create_line_window(Widget parent)
     begin_args(a, shell);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNforeground, "Black");
-    put(a, XmNmarginWidth, 0), put(a, XmNmarginHeight, 0);
-    put(a, XmNautoUnmanage, False), put(a, XmNdefaultPosition, False);
-    put(a, XmNresizePolicy, XmRESIZE_ANY);
-    put_default_place(a, 1227, 2019, 1203, 453);
-    put(a, XmNwidth, 1203), put(a, XmNheight, 453);
+    put_view_board(a, 1227, 2019, 1203, 453);
     lineWindow = make_widget(XmCreateBulletinBoard, shell, "lineWindow", a, false);
     begin_args(a, lineWindow);
     put_colour(a, XmNbackground, "White");

@@ -19,11 +19,7 @@ Widget create_magnify_window(Widget parent)
     control_args a;
     begin_args(a, shell);
     put_colour(a, XmNforeground, "Black");
-    put(a, XmNmarginWidth, 0), put(a, XmNmarginHeight, 0);
-    put(a, XmNautoUnmanage, False), put(a, XmNdefaultPosition, False);
-    put(a, XmNresizePolicy, XmRESIZE_ANY);
-    put_default_place(a, 3768, 96, 960, 960);
-    put(a, XmNwidth, 960), put(a, XmNheight, 960);
+    put_view_board(a, 3768, 96, 960, 960);
     magnifyWindow = make_widget(XmCreateBulletinBoard, shell, "magnifyWindow", a, false);
     begin_args(a, magnifyWindow);
     put_colour(a, XmNbackground, "White");
