@@ -184,9 +184,7 @@ Widget create_form(Widget shell)
 {
     control_args a;
     begin_args(a, shell);
-    int x = 0, y = 0;
-    default_dialog_place(2100, 1020, 3 * 416, 3 * 527, &x, &y);
-    put_dialog_top(a, x, y, 3 * 416, 3 * 527);
+    put_dialog_top(a, 2100, 1020, 3 * 416, 3 * 527);
     apply_label_pixmaps(a.args, a.n);
     return XmCreateForm(shell, const_cast<char*>("backgroundWindow"), a.args, Cardinal(a.n));
 }

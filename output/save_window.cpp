@@ -152,9 +152,7 @@ Widget create_form(Widget shell)
 {
     control_args a;
     begin_args(a, shell);
-    int x = 0, y = 0;
-    default_dialog_place(2418, 1080, 1107, 1050, &x, &y);
-    put_dialog_top(a, x, y, 1107, 1050);
+    put_dialog_top(a, 2418, 1080, 1107, 1050);
     apply_label_pixmaps(a.args, a.n);
     return XmCreateForm(shell, const_cast<char*>("saveWindow"), a.args, Cardinal(a.n));
 }

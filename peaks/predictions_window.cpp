@@ -320,9 +320,7 @@ Widget make_board(Widget shell)
 {
     control_args a;
     begin_args(a, shell);
-    int x = 0, y = 0;
-    default_dialog_place(2358, 795, 969, 2028, &x, &y);
-    put_dialog_top(a, x, y, 969, 2028);
+    put_dialog_top(a, 2358, 795, 969, 2028);
     return make_widget(XmCreateBulletinBoard, shell, "predWindow", a, false);
 }
 

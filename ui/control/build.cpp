@@ -70,33 +70,25 @@ Widget make_widget(creator create, Widget parent, const char* name, control_args
 
 void set_values(Widget w, control_args& a) { XtSetValues(w, a.args, Cardinal(a.n)); }
 
-void put_dialog_top(control_args& a, int x, int y, int width, int height)
+void put_dialog_top(control_args& args, int a, int b, int width, int height)
 {
-    put_colour(a, XmNbackground, "Papaya Whip");
-    put_colour(a, XmNforeground, "Black");
-    put(a, XmNautoUnmanage, False);
-    put(a, XmNdefaultPosition, False);
-    put(a, XmNresizePolicy, XmRESIZE_GROW);
-    put(a, XmNnoResize, False);
-    if (!no_default_win_pos) {
-        put(a, XmNx, x);
-        put(a, XmNy, y);
-    }
-    put(a, XmNwidth, width);
-    put(a, XmNheight, height);
-}
-
-void default_dialog_place(int a, int b, int width, int height, int* x, int* y)
-{
-    dialog_position(screen_width, win_pos_delta_x, win_pos_delta_y, a, b, x, y);
-    keep_on_screen(screen_width, screen_height, width, height, x, y);
+    put_colour(args, XmNbackground, "Papaya Whip");
+    put_colour(args, XmNforeground, "Black");
+    put(args, XmNautoUnmanage, False);
+    put(args, XmNdefaultPosition, False);
+    put(args, XmNresizePolicy, XmRESIZE_GROW);
+    put(args, XmNnoResize, False);
+    put_default_place(args, a, b, width, height);
+    put(args, XmNwidth, width);
+    put(args, XmNheight, height);
 }
 
 void put_default_place(control_args& args, int a, int b, int width, int height)
 {
     if (no_default_win_pos) return;
     int x = 0, y = 0;
-    default_dialog_place(a, b, width, height, &x, &y);
+    dialog_position(screen_width, win_pos_delta_x, win_pos_delta_y, a, b, &x, &y);
+    keep_on_screen(screen_width, screen_height, width, height, &x, &y);
     put(args, XmNx, x);
     put(args, XmNy, y);
 }

@@ -38,9 +38,10 @@ void put_geometry(control_args& a, int x, int y, int width = 0, int height = 0);
 Widget create_dialog_shell(Widget parent, const char* name, const char* title, int x, int y, int width, int height);
 
 // The resources of a dialog's top widget: Papaya Whip, kept managed by its
-// buttons, placed by the program, growing with its children; at x, y
-// pixels unless "-no_default_win_pos", width x height pixels.
-void put_dialog_top(control_args& a, int x, int y, int width, int height);
+// buttons, placed by the program at its default place from the constants
+// a and b (put_default_place), growing with its children from width x
+// height pixels.
+void put_dialog_top(control_args& args, int a, int b, int width, int height);
 
 // The resources of a view window's board (Magnify, Line): no margins, kept
 // managed by the program, placed by the default rule with a and b, resized
@@ -48,9 +49,8 @@ void put_dialog_top(control_args& a, int x, int y, int width, int height);
 void put_view_board(control_args& args, int a, int b, int width, int height);
 
 // The default place of a width x height dialog from its constants a and b
-// (see dialog_position), kept on the screen.
-void default_dialog_place(int a, int b, int width, int height, int* x, int* y);
-// That place as the widget's x and y, unless "-no_default_win_pos".
+// (see dialog_position), kept on the screen, as the widget's x and y,
+// unless "-no_default_win_pos".
 void put_default_place(control_args& args, int a, int b, int width, int height);
 
 // Common resources by kind of widget.

@@ -229,9 +229,7 @@ Widget make_top_board(Widget shell)
 {
     control_args a;
     begin_args(a, shell);
-    int x = 0, y = 0;
-    default_dialog_place(2160, 900, 3 * 376, 3 * 554, &x, &y);
-    put_dialog_top(a, x, y, 3 * 376, 3 * 554);
+    put_dialog_top(a, 2160, 900, 3 * 376, 3 * 554);
     return XmCreateBulletinBoard(shell, const_cast<char*>("propertyWindow"), a.args, Cardinal(a.n));
 }
 
