@@ -22,6 +22,7 @@ void no_names(const char*, const char*) {}
 void no_image(image_record&, int) {}
 int no_buffers(int, int) { return 1; }
 void no_record(image_record&) {}
+void no_trailer_field(trailer_field) {}
 
 core_hooks do_nothing_hooks()
 {
@@ -49,6 +50,10 @@ core_hooks do_nothing_hooks()
     h.image_shown = no_record;
     h.follow_prediction = no_names;
     h.show_image_header = nothing;
+    h.redisplay_picture = nothing;
+    h.draw_loaded_predictions = nothing;
+    h.set_show_predictions_toggle = nothing;
+    h.show_trailer_field = no_trailer_field;
     return h;
 }
 

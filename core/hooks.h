@@ -12,6 +12,9 @@ struct image_record;
 // A setting whose window field a load reads or writes.
 enum class setting_field { pixel_size, wavelength, distance, twotheta, overload };
 
+// A setting a DENZO prediction file's trailer gives.
+enum class trailer_field { wavelength, distance, beam_x, beam_y };
+
 struct core_hooks {
     // --- messages ---
     void (*append_message)(const char* text);  // a message line for the message area
@@ -41,6 +44,12 @@ struct core_hooks {
     void (*image_shown)(image_record& record);  // Statistics window, border, icon
     void (*follow_prediction)(const char* previous, const char* path);  // next prediction file
     void (*show_image_header)();            // the Info window with the current header (HDF5 choice)
+
+    // --- a prediction or spot file loaded in window mode ---
+    void (*redisplay_picture)();            // the picture again, without the overlay drawn over it
+    void (*draw_loaded_predictions)();      // the new list over the picture, the cross, readout and Magnify view
+    void (*set_show_predictions_toggle)();  // the Show Predictions toggle on, without its callback
+    void (*show_trailer_field)(trailer_field field);  // the setting the trailer changed into its field
 };
 
 // The installed hooks (do-nothing defaults until the windows install theirs).

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/views/state.h"
-#include "ui/views/views.h"
 
 namespace {
 
@@ -40,12 +38,6 @@ int nearest(double v) { return int(std::rint(std::clamp(v, -2147483648.0, 214748
 void box_centroid(const int32_t* data, int width, int height, int x, int y, double* cx, double* cy, int box_w,
                   int box_h)
 {
-    if (box_w <= 0) box_w = statistics_box_field(cmass_box_x);
-    if (box_h <= 0) box_h = statistics_box_field(cmass_box_y);
-    if (box_w <= 0 || box_h <= 0) {
-        box_w = mag_region_w;
-        box_h = mag_region_h;
-    }
     const int hw = box_w / 2, hh = box_h / 2;
     double mx = x, my = y;
     if (mass_centre(data, width, height, x, y, hw, hh, mx, my) && (nearest(mx) != x || nearest(my) != y)) {

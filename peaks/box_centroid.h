@@ -6,8 +6,7 @@
 // 2 * (box_w / 2) + 1 columns and 2 * (box_h / 2) + 1 rows centred on (x, y),
 // pixels outside the image left out; a zero sum gives the box's centre. When
 // that result, rounded (halves to even), is another pixel, the centre of mass
-// of the same-sized box about the rounded result is returned instead. Box
-// sizes of 0 or less come from the Statistics window's box fields (11 while
-// the window does not exist), and when those give none from the magnified region.
+// of the same-sized box about the rounded result is returned instead. box_w
+// and box_h are at least 1; callers with a window's sizes choose them first.
 void box_centroid(const int32_t* data, int width, int height, int x, int y, double* cx, double* cy, int box_w,
                   int box_h);

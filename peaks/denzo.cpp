@@ -8,14 +8,11 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/hooks.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
-#include "ui/image/beam_center.h"
-#include "ui/settings/state.h"
-#include "ui/support/busy.h"
-#include "ui/support/text_fields.h"
 
 namespace {
 
@@ -37,7 +34,7 @@ bool next_line(denzo_file& d) { return std::fgets(d.line, sizeof d.line, d.file)
 int close_with(denzo_file& d, int result)
 {
     std::fclose(d.file);
-    if (d.busy) clear_busy();
+    if (d.busy) hooks.clear_busy();
     return result;
 }
 
@@ -165,21 +162,15 @@ void read_trailer_line(const char* line, denzo_trailer& t, prediction_list& list
                     &list.background_ellipse[2]);
 }
 
-void show_beam_coordinate(Widget field, double px, double mm)
-{
-    if (beam_in_pixels) set_text_int(field, int(std::lround(px)));
-    else set_text_float2(field, mm);
-}
-
 void apply_trailer(const denzo_trailer& t)
 {
     if (t.wavelength > 0 && t.wavelength < 1000) {
         wavelength = t.wavelength;
-        set_text_fixed(wavelength_textField, wavelength, 6);
+        hooks.show_trailer_field(trailer_field::wavelength);
     }
     if (t.distance > 0 && t.distance < 10000) {
         distance = t.distance;
-        set_text_number(distance_textField, distance);
+        hooks.show_trailer_field(trailer_field::distance);
     }
     if (!scan_mm_given) {
         scan_origin_mm = 1;
@@ -188,12 +179,12 @@ void apply_trailer(const denzo_trailer& t)
     if (t.beam_x != no_beam) {
         beam_x_mm = t.beam_x;
         scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
-        show_beam_coordinate(beam_x_textField, beam_x_px, beam_x_mm);
+        hooks.show_trailer_field(trailer_field::beam_x);
     }
     if (t.beam_y != no_beam) {
         beam_y_mm = t.beam_y;
         scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
-        show_beam_coordinate(beam_y_textField, beam_y_px, beam_y_mm);
+        hooks.show_trailer_field(trailer_field::beam_y);
     }
 }
 
@@ -250,7 +241,7 @@ int load_denzo_x(const char* path, prediction_list& list)
     std::memset(list.background_ellipse, 0, sizeof list.background_ellipse);
     list.box_width = list.box_height = 0;
     d.busy = !movie_playing();
-    if (d.busy) show_busy();
+    if (d.busy) hooks.show_busy();
     const int read = read_reflections(d, list);
     if (read <= 0) return close_with(d, read < 0 ? -1 : list.count);
     std::fprintf(stderr, "Read %d reflections\n", list.count);
@@ -259,12 +250,12 @@ int load_denzo_x(const char* path, prediction_list& list)
     apply_trailer(t);
     if (list.count > 0) {
         if (!loading_next_pred) {
-            set_show_predictions_toggle();
+            hooks.set_show_predictions_toggle();
             preds_shown = 1;
         }
         preds_loaded = 1;
         pred_type = 3;
     }
-    if (image_loaded && preds_shown && list.count > 0) draw_loaded_list();
+    if (image_loaded && preds_shown && list.count > 0) hooks.draw_loaded_predictions();
     return close_with(d, list.count);
 }

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "core/settings.h"
+#include "display/magnify_view.h"
 #include "display/state.h"
 #include "remote/state.h"
-#include "ui/image/coords.h"
-#include "ui/views/state.h"
 
 namespace {
 
@@ -87,18 +86,19 @@ void finish_image(overlay_ops& ops)
 
 // --- Magnify window ---
 
-// Placement in the Magnify window: boxes of a x b window pixels whose corner
-// lies half the box size (real) before the spot, visible while within one
-// box size of the window.
+// Placement in the Magnify window of view: boxes of a x b window pixels
+// whose corner lies half the box size (real) before the spot, visible while
+// within one box size of the window.
 struct magnify_frame {
+    const magnify_view& view;
     int m;
     double w, h;  // box size used for placement, image pixels
     int a, b;     // box size, window pixels
 };
 
-magnify_frame magnify_box(const prediction_list& list, int below)
+magnify_frame magnify_box(const prediction_list& list, int below, const magnify_view& view)
 {
-    magnify_frame f{magnification, double(list.box_width), double(list.box_height), 0, 0};
+    magnify_frame f{view, view.magnification, double(list.box_width), double(list.box_height), 0, 0};
     if (list.box_width < below || list.box_height < below) f.w = f.h = default_magnify_box;
     f.a = window_size(f.w * f.m);
     f.b = window_size(f.h * f.m);
@@ -107,7 +107,7 @@ magnify_frame magnify_box(const prediction_list& list, int below)
 
 bool visible(const magnify_frame& f, double x, double y)
 {
-    return -f.a < x && x < mag_width + f.a && -f.b < y && y < mag_height + f.b;
+    return -f.a < x && x < f.view.width + f.a && -f.b < y && y < f.view.height + f.b;
 }
 
 struct magnify_spot {
@@ -118,8 +118,8 @@ struct magnify_spot {
 magnify_spot place(const magnify_frame& f, const prediction_item& p)
 {
     magnify_spot s{};
-    pixel_to_magnify(std::trunc(p.x - f.w / 2 + 1), std::trunc(p.y - f.h / 2 + 1), &s.cx, &s.cy);
-    pixel_to_magnify(p.x + 0.5, p.y + 0.5, &s.mx, &s.my);
+    view_pixel_to_magnify(f.view, std::trunc(p.x - f.w / 2 + 1), std::trunc(p.y - f.h / 2 + 1), &s.cx, &s.cy);
+    view_pixel_to_magnify(f.view, p.x + 0.5, p.y + 0.5, &s.mx, &s.my);
     return s;
 }
 
@@ -249,10 +249,10 @@ overlay_ops image_spot_list_ops(const prediction_list& list)
     return ops;
 }
 
-overlay_ops magnify_prediction_ops(const prediction_list& list, int kind, int index)
+overlay_ops magnify_prediction_ops(const prediction_list& list, int kind, int index, const magnify_view& view)
 {
     overlay_ops ops;
-    const magnify_frame f = magnify_box(list, 1);
+    const magnify_frame f = magnify_box(list, 1, view);
     set_style(ops, magnify_line_width(f.m), true);
     set_colour(ops, pred_color_full);
     if (index < 0) {
@@ -286,10 +286,10 @@ overlay_ops magnify_prediction_ops(const prediction_list& list, int kind, int in
     return ops;
 }
 
-overlay_ops magnify_spot_list_ops(const prediction_list& list)
+overlay_ops magnify_spot_list_ops(const prediction_list& list, const magnify_view& view)
 {
     overlay_ops ops;
-    const magnify_frame f = magnify_box(list, 0);
+    const magnify_frame f = magnify_box(list, 0, view);
     set_style(ops, magnify_line_width(f.m), true);
     for_each_placed(list, f, [&](const prediction_item& p, const magnify_spot& s) {
         if (!has_spot_type(p)) return;

@@ -1,10 +1,11 @@
 // The prediction overlay as drawing requests: boxes, circles, outline
 // segments and crosses in window coordinates, computed from the prediction
-// list, the display scale and the Magnify geometry without touching X. The X
-// side (draw_predictions and its window routines) replays them; tests read them.
+// list, the display scale and the Magnify geometry without touching X. The
+// windows (draw_predictions and its routines) replay them; tests read them.
 #pragma once
 #include <vector>
 
+#include "display/magnify_view.h"
 #include "peaks/predictions.h"
 #include "peaks/spot_outline.h"
 
@@ -40,9 +41,8 @@ overlay_ops image_prediction_ops(const prediction_list& list, int kind, int inde
 // and circles of each spot type's radius, in the spot type's colour.
 overlay_ops image_spot_list_ops(const prediction_list& list);
 
-// The Magnify window's drawing of list (other than a socket list) from
-// magnification, mag_width, mag_height and the magnified region's centre.
-overlay_ops magnify_prediction_ops(const prediction_list& list, int kind, int index);
+// The Magnify window's drawing of list (other than a socket list) in view.
+overlay_ops magnify_prediction_ops(const prediction_list& list, int kind, int index, const magnify_view& view);
 
-// The Magnify window's drawing of a socket spot list.
-overlay_ops magnify_spot_list_ops(const prediction_list& list);
+// The Magnify window's drawing of a socket spot list in view.
+overlay_ops magnify_spot_list_ops(const prediction_list& list, const magnify_view& view);

@@ -1,19 +1,15 @@
-// The load frame that every spot-file loader runs round its own reading.
+// The load frame that every spot-file loader runs round its own reading, and
+// the list's growth and nearest-spot search.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/settings.h"  // image_loaded
-#include "core/settings.h"  // preds_shown, preds_loaded
-#include "display/display.h"
-#include "display/readout.h"
+#include "core/hooks.h"
+#include "core/settings.h"  // image_loaded, preds_shown, preds_loaded, movie_forward, movie_reverse
 #include "peaks/predictions.h"
 #include "peaks/state.h"
-#include "ui/image/beam_center.h"
-#include "ui/load/state.h"  // movie_forward, movie_reverse
-#include "ui/support/busy.h"
-#include "ui/views/views.h"
 
 namespace {
 
@@ -37,18 +33,10 @@ bool reset_list(prediction_list& list)
 
 bool movie_playing() { return movie_forward || movie_reverse; }
 
-void draw_loaded_list()
-{
-    draw_predictions(-1);
-    draw_beam_center(1);
-    draw_pixel_readout(0, 0, 0, 0.0, -1.0);
-    draw_magnify(-1000, -1000, 0, 0, 1);
-}
-
 void erase_predictions()
 {
     preds_shown = 0;
-    redisplay_main_image();
+    hooks.redisplay_picture();
     if (loading_next_pred == 1) preds_shown = 1;
 }
 
@@ -78,31 +66,55 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
         return -1;
     }
     const bool busy = !movie_playing();
-    if (busy) show_busy();
+    if (busy) hooks.show_busy();
     if (image_loaded && preds_shown && preds_loaded) erase_predictions();
     preds_loaded = 0;
     if (!reset_list(list)) {
         std::fputs("not enough memory for reflections.\n", stderr);
         std::fclose(file);
-        if (busy) clear_busy();
+        if (busy) hooks.clear_busy();
         return 0;
     }
     if (!read(file, list)) {
         std::fclose(file);
-        if (busy) clear_busy();
+        if (busy) hooks.clear_busy();
         return list.count;
     }
     if (say_count) std::fprintf(stderr, "%d spots.\n", list.count);
     std::fclose(file);
     if (list.count > 0) {
         if (!loading_next_pred) {
-            set_show_predictions_toggle();
+            hooks.set_show_predictions_toggle();
             preds_shown = 1;
         }
         preds_loaded = 1;
         pred_type = kind_code;
     }
-    if (image_loaded && preds_shown && preds_loaded) draw_loaded_list();
-    if (busy) clear_busy();
+    if (image_loaded && preds_shown && preds_loaded) hooks.draw_loaded_predictions();
+    if (busy) hooks.clear_busy();
     return list.count;
+}
+
+int nearest_spot(const prediction_list& list, double x, double y, double* distance)
+{
+    int best = -1;
+    double best_distance = 1000000.0;
+    for (int i = 0; i < list.count; i++) {
+        const double dx = double(list.items[i].x) - x, dy = double(list.items[i].y) - y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d < best_distance) best = i, best_distance = d;
+    }
+    *distance = best_distance;
+    return best;
+}
+
+bool make_room_for_one(prediction_list& list)
+{
+    if (list.items && list.count < list.capacity) return true;
+    const size_t grown = size_t(list.count) + item_step;
+    void* more = std::realloc(list.items, grown * sizeof(prediction_item));
+    if (!more) return false;
+    list.items = static_cast<prediction_item*>(more);
+    list.capacity = int32_t(grown);
+    return true;
 }

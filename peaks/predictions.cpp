@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/hooks.h"
 #include "core/load_rules.h"
 #include "core/settings.h"
 #include "peaks/predictions.h"
@@ -56,7 +57,7 @@ int load_pred_file(const char* path)
     } else if (pred_list.count > 0) {
         std::fprintf(stderr, "Read %d spots.\n", pred_list.count);
         if (!loading_next_pred) {
-            set_show_predictions_toggle();
+            hooks.set_show_predictions_toggle();
             preds_shown = 1;
         }
     }

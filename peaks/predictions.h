@@ -100,28 +100,14 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
 // 1 while the Load window plays a movie: the loaders then leave the busy indicator alone.
 bool movie_playing();
 
-// Draws a freshly loaded list over the shown image and refreshes what lies
-// on it: beam-centre cross, pointer readout, Magnify window.
-void draw_loaded_list();
-
 // Appends item and grows the array by 1024 as soon as count reaches capacity;
 // false, after a message, when growing fails (the spots so far stay).
 bool append_prediction(prediction_list& list, const prediction_item& item);
 
-// Draws all predictions (-1) or item index of pred_list into the image window
-// and the Magnify window.
-void draw_predictions(int index);
+// The item of list nearest (x, y) (the earliest among equally near ones) and
+// its distance in pixels; -1 when the list is empty.
+int nearest_spot(const prediction_list& list, double x, double y, double* distance);
 
-// Draws prediction item index of pred_list into image_drawable; -1 draws all.
-void draw_predictions_image(int index);
-
-// Draws prediction item index (-1: all) into the Magnify window's picture
-// when it is shown.
-void draw_predictions_magnify(int index);
-
-// A socket spot list (pred_type 6) in the image window and the Magnify window.
-void draw_spot_list_image();
-void draw_spot_list_magnify();
-
-// Sets the Predictions window's Show Predictions toggle on without notification.
-void set_show_predictions_toggle();
+// Grows a full list's item array by 1024 items; capacity changes only with
+// the array. False when the array cannot grow (the list is unchanged).
+bool make_room_for_one(prediction_list& list);

@@ -8,7 +8,6 @@
 #include "peaks/circle_tables.h"
 #include "peaks/peak_records.h"
 #include "peaks/predictions.h"
-#include "ui/support/text_fields.h"  // Widget
 
 // The three switches of a peak search.
 struct peak_search_switches {
@@ -33,23 +32,3 @@ extern int qelm_ncircle[circle_table_radii];            // point count of qelm_c
 // The Predictions window's Fast Peak Search, Avoid Zero Pixels and Ignore Ice
 // Rings toggles, kept here by that window (on, on, off until it exists).
 extern peak_search_switches window_search_switches;
-
-extern Widget textField_dps_isigma;        // peak search: minimum I/sigma field; null until built
-extern Widget textField_dps_nspots;        // peak search: number of spots field; null until built
-extern Widget textField_dps_minspacing;    // peak search: minimum spot spacing field; null until built
-
-extern int dps_nspots;        // Max. # of Spots of the last search or arrow press; <= 0 asks for every spot
-extern double dps_isigma;     // Min. I/Sigma of the last search or arrow press
-extern int dps_minspacing;    // Min. Spot Spacing of the last search or arrow press, pixels
-
-extern Widget showPredtoggleButton;  // the "Show Predictions" toggle; null until built
-extern Widget predWindow;         // top widget of the Predictions window
-extern Widget ignoreIcetoggleButton;       // "Ignore Ice Rings:" toggle; null until built
-extern Widget fastpeaksearchtoggleButton;  // "Fast Peak Search:" toggle; null until built
-extern Widget avoidzeropixeltoggleButton;  // "Avoid Zero Pixels:" toggle; null until built
-extern Widget spotInfo_bulletinBoard;      // frame of the Spot Info fields; null until built
-extern Widget h_textField;                 // Spot Info: Miller index h; null until built
-extern Widget k_textField;                 // Spot Info: Miller index k; null until built
-extern Widget l_textField;                 // Spot Info: Miller index l; null until built
-extern Widget hkl_x_textField;             // Spot Info: X in mm or pixels (spot_xy_pixels); null until built
-extern Widget hkl_y_textField;             // Spot Info: Y in mm or pixels (spot_xy_pixels); null until built

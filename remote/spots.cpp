@@ -12,6 +12,8 @@
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "remote/state.h"
+#include "ui/predictions/overlay_x.h"
+#include "ui/predictions/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/views.h"

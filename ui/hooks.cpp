@@ -34,6 +34,8 @@
 #include "ui/load/file_list.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
+#include "ui/predictions/hooks.h"
+#include "ui/predictions/overlay_x.h"
 #include "ui/properties/properties.h"
 #include "ui/properties/state.h"
 #include "ui/settings/geometry.h"
@@ -208,6 +210,7 @@ void install_window_hooks()
     hooks.image_shown = image_shown;
     hooks.follow_prediction = [](const char* previous, const char*) { next_pred_file(previous); };
     hooks.show_image_header = show_info_window;
+    install_prediction_hooks();
 
     display_hooks.draw_rings = draw_rings;
     display_hooks.draw_beam_center = draw_beam_center;

@@ -29,6 +29,7 @@
 #include "peaks/state.h"
 #include "ui/control/state.h"
 #include "ui/load/state.h"
+#include "ui/predictions/state.h"
 #include "ui/properties/state.h"
 #include "ui/settings/state.h"
 #include "ui/views/state.h"

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "display/magnify_view.h"
 #include "display/state.h"
 #include "peaks/overlay.h"
 #include "peaks/spot_outline.h"
 #include "remote/state.h"
-#include "ui/image/coords.h"
-#include "ui/views/state.h"
 
 namespace {
 
@@ -105,6 +104,7 @@ struct overlay_fixture : testing::Test {
     std::vector<prediction_item> items;
     std::vector<int32_t> mask;
     prediction_list list{};
+    magnify_view view{8, 400, 400, 50, 50};  // magnification, window size, centre pixel
 
     void SetUp() override
     {
@@ -117,9 +117,6 @@ struct overlay_fixture : testing::Test {
         image_yoff = 7;
         image_in_pixmap = 0;
         pixelsize = 0.1;
-        magnification = 8;
-        mag_width = mag_height = 400;
-        mag_xc = mag_yc = 50;
         for (spot_type& t : spot_types) t = {};
     }
     void TearDown() override
@@ -284,11 +281,11 @@ TEST_F(ImageOverlay, SocketListsInTheirSpotTypes)
 
 using MagnifyOverlay = overlay_fixture;
 
-// Where pixel_to_magnify puts the centre of the cell of image pixel (x, y).
-void cell_centre(double x, double y, int* cx, int* cy)
+// Where view puts the centre of the cell of image pixel (x, y).
+void cell_centre(const magnify_view& view, double x, double y, int* cx, int* cy)
 {
     double mx, my;
-    pixel_to_magnify(x + 0.5, y + 0.5, &mx, &my);
+    view_pixel_to_magnify(view, x + 0.5, y + 0.5, &mx, &my);
     *cx = int(std::trunc(mx + 0.5));
     *cy = int(std::trunc(my + 0.5));
 }
@@ -298,8 +295,8 @@ TEST_F(MagnifyOverlay, LineWidthsByMagnification)
     struct Case { int m, width; };
     const Case cases[] = {{1, 2}, {4, 2}, {8, 2}, {12, 3}, {16, 3}, {128, 3}};
     for (const Case& c : cases) {
-        magnification = c.m;
-        const overlay_ops ops = magnify_prediction_ops(with({spot(50, 50)}), 1, -1);
+        view.magnification = c.m;
+        const overlay_ops ops = magnify_prediction_ops(with({spot(50, 50)}), 1, -1, view);
         ASSERT_FALSE(ops.empty());
         EXPECT_EQ(ops.front().w, c.width) << "magnification " << c.m;
         const std::vector<overlay_op> crosses = of_kind(ops, overlay_op_kind::cross);
@@ -324,14 +321,14 @@ TEST_F(MagnifyOverlay, BoxesCentredOnTheSpotWithRealHalves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const overlay_ops ops = magnify_prediction_ops(with({spot(c.x, c.y)}, c.box, c.box), 3, -1);
+        const overlay_ops ops = magnify_prediction_ops(with({spot(c.x, c.y)}, c.box, c.box), 3, -1, view);
         const std::vector<overlay_op> boxes = of_kind(ops, overlay_op_kind::rectangle);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].w, c.side * magnification);
+        EXPECT_EQ(boxes[0].w, c.side * view.magnification);
         int cx, cy;
-        cell_centre(c.x, c.y, &cx, &cy);
+        cell_centre(view, c.x, c.y, &cx, &cy);
         // An even box is centred on the corner after the spot's pixel.
-        const double shift = c.side % 2 ? 0 : magnification / 2.0;
+        const double shift = c.side % 2 ? 0 : view.magnification / 2.0;
         EXPECT_EQ(boxes[0].x + boxes[0].w / 2.0, cx + shift);
         EXPECT_EQ(boxes[0].y + boxes[0].h / 2.0, cy + shift);
         const std::vector<overlay_op> crosses = of_kind(ops, overlay_op_kind::cross);
@@ -347,7 +344,7 @@ TEST_F(MagnifyOverlay, OutlinesOrTheSpotCircle)
     mask = {0, 1, 0, 1, 2, 1, 0, 1, 0};
     with({spot(50, 50), spot(52, 50)}, 3, 3);
     list.spot_ellipse[0] = list.spot_ellipse[1] = 0.5f;  // r = 5 pixels
-    overlay_ops ops = magnify_prediction_ops(list, 3, -1);
+    overlay_ops ops = magnify_prediction_ops(list, 3, -1, view);
     std::vector<overlay_op> outlines = of_kind(ops, overlay_op_kind::segments);
     ASSERT_EQ(outlines.size(), 4u) << "the 0 outline and the 2 outline for each spot";
     EXPECT_EQ(colours_of(ops, overlay_op_kind::segments), (std::vector<unsigned long>{green, green, red, red}));
@@ -356,21 +353,21 @@ TEST_F(MagnifyOverlay, OutlinesOrTheSpotCircle)
     const std::vector<outline_segment>& centre = outlines[2].segments;
     ASSERT_EQ(centre.size(), 4u);
     int cx, cy;
-    cell_centre(50, 50, &cx, &cy);
-    EXPECT_EQ(centre[0].x1, cx - magnification / 2);
-    EXPECT_EQ(centre[0].y1, cy - magnification / 2);
-    EXPECT_EQ(centre[0].x2, cx + magnification / 2);
+    cell_centre(view, 50, 50, &cx, &cy);
+    EXPECT_EQ(centre[0].x1, cx - view.magnification / 2);
+    EXPECT_EQ(centre[0].y1, cy - view.magnification / 2);
+    EXPECT_EQ(centre[0].x2, cx + view.magnification / 2);
 
     mask = {0, 1, 0, 1, 1, 1, 0, 1, 0};  // no cell equal to 2
     with({spot(50, 50)}, 3, 3);
     list.spot_ellipse[0] = list.spot_ellipse[1] = 0.5f;
-    ops = magnify_prediction_ops(list, 3, -1);
+    ops = magnify_prediction_ops(list, 3, -1, view);
     const std::vector<overlay_op> arcs = of_kind(ops, overlay_op_kind::arc);
     ASSERT_EQ(arcs.size(), 1u) << "the red spot circle instead";
-    EXPECT_EQ(arcs[0].w, 2 * 5 * magnification);
+    EXPECT_EQ(arcs[0].w, 2 * 5 * view.magnification);
     EXPECT_EQ(colours_of(ops, overlay_op_kind::arc), std::vector<unsigned long>{red});
     list.spot_ellipse[0] = list.spot_ellipse[1] = 0.2f;  // r = 2: no circle
-    EXPECT_TRUE(of_kind(magnify_prediction_ops(list, 3, -1), overlay_op_kind::arc).empty());
+    EXPECT_TRUE(of_kind(magnify_prediction_ops(list, 3, -1, view), overlay_op_kind::arc).empty());
 }
 
 TEST_F(MagnifyOverlay, VisibilityAndOneItem)
@@ -378,11 +375,11 @@ TEST_F(MagnifyOverlay, VisibilityAndOneItem)
     // The window shows 400 / 8 = 50 cells round pixel 50: boxes within one
     // box size of the edge are kept, farther ones and removed spots skipped.
     const overlay_ops ops = magnify_prediction_ops(
-        with({spot(50, 50), spot(22, 50), spot(10, 50), spot(removed_spot, removed_spot), spot(50, 79)}), 1, -1);
+        with({spot(50, 50), spot(22, 50), spot(10, 50), spot(removed_spot, removed_spot), spot(50, 79)}), 1, -1, view);
     EXPECT_EQ(of_kind(ops, overlay_op_kind::rectangle).size(), 3u);
     EXPECT_EQ(ops.back().kind, overlay_op_kind::line_style);
     EXPECT_EQ(ops[ops.size() - 2].kind, overlay_op_kind::clear_window);
-    const overlay_ops one = magnify_prediction_ops(list, 5, 0);
+    const overlay_ops one = magnify_prediction_ops(list, 5, 0, view);
     EXPECT_EQ(colours_of(one, overlay_op_kind::rectangle), std::vector<unsigned long>{blue});
     EXPECT_EQ(colours_of(one, overlay_op_kind::cross), std::vector<unsigned long>{red});
     EXPECT_TRUE(of_kind(one, overlay_op_kind::segments).empty());
@@ -404,8 +401,8 @@ TEST_F(MagnifyOverlay, SocketLists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        magnification = 16;
-        const overlay_ops ops = magnify_spot_list_ops(with({spot(50, 50, 4), spot(50, 50, -1)}, c.box, c.box));
+        view.magnification = 16;
+        const overlay_ops ops = magnify_spot_list_ops(with({spot(50, 50, 4), spot(50, 50, -1)}, c.box, c.box), view);
         EXPECT_EQ(ops.front().w, 3);
         const std::vector<overlay_op> boxes = of_kind(ops, overlay_op_kind::rectangle);
         ASSERT_EQ(boxes.size(), c.boxes);
@@ -416,7 +413,7 @@ TEST_F(MagnifyOverlay, SocketLists)
         ASSERT_EQ(arcs.size(), 1u);
         EXPECT_EQ(arcs[0].w, 3 * 2 * 16);
         int cx, cy;
-        cell_centre(50, 50, &cx, &cy);
+        cell_centre(view, 50, 50, &cx, &cy);
         EXPECT_EQ(arcs[0].x, cx - 3 * 16);
         EXPECT_EQ(colours_of(ops, overlay_op_kind::arc), std::vector<unsigned long>{yellow});
     }

@@ -31,29 +31,16 @@ void pixel_to_screen(int x, int y, int* out_sx, int* out_sy)
     *out_sy = int(std::nearbyint(float(y) * s)) + image_yoff;
 }
 
-int magnify_region_cells(int window_side, int c) { return ((window_side + c - 1) / c) | 1; }
-
-namespace {
-
-// How far the region's left (top) edge lies outside the Magnify window, pixels.
-int magnify_overhang(int window_side, int cells, int c) { return (c * cells) / 2 - window_side / 2; }
-
-}  // namespace
+magnify_view current_magnify_view() { return {magnification, mag_width, mag_height, mag_xc, mag_yc}; }
 
 void magnify_to_pixel(double mx, double my, double* out_x, double* out_y)
 {
-    int c = magnification;
-    int rw = magnify_region_cells(mag_width, c), rh = magnify_region_cells(mag_height, c);
-    *out_x = (mx + magnify_overhang(mag_width, rw, c)) / c + (mag_xc - rw / 2) - 0.5;
-    *out_y = (my + magnify_overhang(mag_height, rh, c)) / c + (mag_yc - rh / 2) - 0.5;
+    view_magnify_to_pixel(current_magnify_view(), mx, my, out_x, out_y);
 }
 
 void pixel_to_magnify(double x, double y, double* out_mx, double* out_my)
 {
-    int c = magnification;
-    int rw = magnify_region_cells(mag_width, c), rh = magnify_region_cells(mag_height, c);
-    *out_mx = (x - (mag_xc - rw / 2)) * c - magnify_overhang(mag_width, rw, c);
-    *out_my = (y - (mag_yc - rh / 2)) * c - magnify_overhang(mag_height, rh, c);
+    view_pixel_to_magnify(current_magnify_view(), x, y, out_mx, out_my);
 }
 
 void pixel_to_value_cell(double x, double y, double* out_mx, double* out_my)

@@ -5,6 +5,7 @@
 // user's pixel and millimetre readouts are in core/scan_coords.h.
 // Arguments come first, outputs last.
 #pragma once
+#include "display/magnify_view.h"  // magnify_region_cells
 
 // The image pixel nearest to image-window point (sx, sy), halves to even.
 void screen_to_pixel(int sx, int sy, int* out_x, int* out_y);
@@ -14,6 +15,9 @@ void screen_to_pixel_exact(int sx, int sy, double* out_x, double* out_y);
 
 // The image-window position of the top-left corner of pixel (x, y).
 void pixel_to_screen(int x, int y, int* out_sx, int* out_sy);
+
+// The Magnify window's geometry as it stands.
+magnify_view current_magnify_view();
 
 // The fractional image position of Magnify-window point (mx, my).
 void magnify_to_pixel(double mx, double my, double* out_x, double* out_y);
@@ -27,7 +31,3 @@ void pixel_to_magnify(double x, double y, double* out_mx, double* out_my);
 // Magnify-window pixels (cells are mag_cell_chars characters wide and as tall
 // as they are wide).
 void pixel_to_value_cell(double x, double y, double* out_mx, double* out_my);
-
-// Cells of the magnified region along a Magnify side of window_side pixels
-// at magnification c: enough to cover it, made odd so one pixel is central.
-int magnify_region_cells(int window_side, int c);

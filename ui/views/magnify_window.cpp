@@ -18,6 +18,7 @@
 #include "ui/image/beam_center.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"
+#include "ui/predictions/overlay_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/mag_pixels_impl.h"
 #include "ui/views/magnify_geom.h"

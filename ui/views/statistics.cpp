@@ -39,6 +39,16 @@ void show_stat(Widget field, double value, double big, bool whole)
 
 int statistics_box_field(Widget field) { return field ? get_text_int(field) : start_box; }
 
+void statistics_centre_of_mass(const int32_t* data, int x, int y, double* cx, double* cy)
+{
+    int w = statistics_box_field(cmass_box_x), h = statistics_box_field(cmass_box_y);
+    if (w <= 0 || h <= 0) {
+        w = mag_region_w;
+        h = mag_region_h;
+    }
+    box_centroid(data, nx, ny, x, y, cx, cy, w, h);
+}
+
 int magnified_region(int* x0, int* y0, int* w, int* h)
 {
     if (!magnify_window_shown() || mag_nx <= 0 || mag_ny <= 0) return 0;
@@ -60,7 +70,7 @@ void update_statistics(const int32_t* data, int x, int y, int print)
     last_y = y;
     if (!data || nx <= 0 || ny <= 0) return;
     double cx = x, cy = y;
-    box_centroid(data, nx, ny, x, y, &cx, &cy, 0, 0);
+    statistics_centre_of_mass(data, x, y, &cx, &cy);
     double mm_x = 0, mm_y = 0, px_x = 0, px_y = 0;
     pixel_to_scan_mm(cx, cy, &mm_x, &mm_y);
     pixel_to_scan_px(cx, cy, &px_x, &px_y);

@@ -21,6 +21,11 @@ void update_statistics(const int32_t* data, int x, int y, int print);
 // or the start-up 11 while the window (and so the field) does not exist.
 int statistics_box_field(Widget field);
 
+// The centre of mass (cx, cy) of data (nx x ny) about image pixel (x, y), in
+// the box of the Statistics box fields, or the magnified region's size when
+// those give none.
+void statistics_centre_of_mass(const int32_t* data, int x, int y, double* cx, double* cy);
+
 // The magnified region in image pixels: top-left (x0, y0), w x h; 0 while the
 // Magnify window shows none.
 int magnified_region(int* x0, int* y0, int* w, int* h);

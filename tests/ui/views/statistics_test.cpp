@@ -9,7 +9,6 @@
 
 #include "core/scan_coords.h"
 #include "core/settings.h"
-#include "peaks/box_centroid.h"
 #include "ui/views/state.h"
 #include "ui/views/views.h"
 
@@ -18,6 +17,7 @@ namespace {
 TEST(StatisticsBox, FieldsThatDoNotExistReadAsElevenByEleven)
 {
     ASSERT_EQ(cmass_box_x, nullptr);
+    nx = ny = 40;
     EXPECT_EQ(statistics_box_field(cmass_box_x), 11);
     const struct {
         int bright_dx;
@@ -27,10 +27,11 @@ TEST(StatisticsBox, FieldsThatDoNotExistReadAsElevenByEleven)
         std::vector<int32_t> image(40 * 40, 0);
         image[20 * 40 + 20 + c.bright_dx] = 100;
         double cx = -1, cy = -1;
-        box_centroid(image.data(), 40, 40, 20, 20, &cx, &cy, 0, 0);
+        statistics_centre_of_mass(image.data(), 20, 20, &cx, &cy);
         EXPECT_EQ(cx, c.cx) << c.bright_dx;
         EXPECT_EQ(cy, 20) << c.bright_dx;
     }
+    nx = ny = 0;
 }
 
 TEST(UpdateStatistics, PrintsTheStepBetweenCentresOfMass)

@@ -1,5 +1,7 @@
 // The prediction overlay on screen: the drawing requests of peaks/overlay.h
 // replayed with Xlib into the image window and the Magnify window.
+#include "ui/predictions/overlay_x.h"
+
 #include <X11/Intrinsic.h>
 #include <X11/Xlib.h>
 
@@ -8,6 +10,7 @@
 #include "peaks/overlay.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
+#include "ui/image/coords.h"
 #include "ui/image/overlays.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
@@ -84,7 +87,7 @@ void draw_predictions_magnify(int index)
 {
     if (pred_list.count < 1 || !managed(magnifyWindow) || !pred_list.items) return;
     if (pred_type == socket_kind) return draw_spot_list_magnify();
-    draw_magnify_ops(magnify_prediction_ops(pred_list, pred_type, index));
+    draw_magnify_ops(magnify_prediction_ops(pred_list, pred_type, index, current_magnify_view()));
 }
 
 void draw_spot_list_image()
@@ -94,5 +97,5 @@ void draw_spot_list_image()
 
 void draw_spot_list_magnify()
 {
-    if (pred_list.items) draw_magnify_ops(magnify_spot_list_ops(pred_list));
+    if (pred_list.items) draw_magnify_ops(magnify_spot_list_ops(pred_list, current_magnify_view()));
 }

@@ -10,6 +10,13 @@ Widget create_predictions_window(Widget parent);
 // prediction list and says "%d Peaks". Does nothing before an image is shown.
 void run_peak_search();
 
+// Sets the Show Predictions toggle on without notification.
+void set_show_predictions_toggle();
+
+// Arm callback of the "Show Predictions" toggle: hides the predictions when
+// it is on, shows them when it is off, and redraws.
+void showpred_armCb(Widget w, XtPointer client, XtPointer call);
+
 // Callbacks. Arrows and toggles tell which button pressed them by their userData.
 void predictions_close_activateCb(Widget w, XtPointer client, XtPointer call);
 void findpeaks_activateCb(Widget w, XtPointer client, XtPointer call);

@@ -1,11 +1,10 @@
 // A click on the image or the Magnify window acting on the prediction list:
 // show the nearest spot, remove it, or add one at the centroid of the bright
 // feature under the pointer. Adding and removing rewrite the peak files.
-#include "peaks/spot_actions.h"
+#include "ui/predictions/spot_actions.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/image.h"
 #include "core/scan_coords.h"
@@ -14,7 +13,10 @@
 #include "display/readout.h"
 #include "peaks/box_centroid.h"
 #include "peaks/peak_files.h"
+#include "peaks/predictions.h"
 #include "peaks/state.h"
+#include "ui/predictions/overlay_x.h"
+#include "ui/predictions/state.h"
 #include "ui/views/lattice.h"  // find_local_max
 #include "ui/views/views.h"    // draw_magnify
 
@@ -22,7 +24,6 @@ namespace {
 
 constexpr double pick_radius = 10.0;     // pixels: a click farther from every spot finds none
 constexpr double add_clearance = 2.0;    // pixels: an added spot at least this far from every other
-constexpr int add_growth = 1024;         // items added to a full list's array
 constexpr int centroid_box = 7;          // pixels a side of the centroid box of an added spot
 
 void clear_spot_info()
@@ -94,30 +95,6 @@ int add_spot(int x, int y)
 }
 
 }  // namespace
-
-int nearest_spot(const prediction_list& list, double x, double y, double* distance)
-{
-    int best = -1;
-    double best_distance = 1000000.0;
-    for (int i = 0; i < list.count; i++) {
-        const double dx = double(list.items[i].x) - x, dy = double(list.items[i].y) - y;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d < best_distance) best = i, best_distance = d;
-    }
-    *distance = best_distance;
-    return best;
-}
-
-bool make_room_for_one(prediction_list& list)
-{
-    if (list.items && list.count < list.capacity) return true;
-    const size_t grown = size_t(list.count) + add_growth;
-    void* more = std::realloc(list.items, grown * sizeof(prediction_item));
-    if (!more) return false;
-    list.items = static_cast<prediction_item*>(more);
-    list.capacity = int32_t(grown);
-    return true;
-}
 
 int find_reflection(int x, int y)
 {

@@ -1,7 +1,7 @@
 // Clicks on the picture acting on the prediction list, without a display:
 // the nearest spot shown or removed, spots added at the centroid of what lies
 // under the pointer, and the peak files rewritten after each change.
-#include "peaks/spot_actions.h"
+#include "ui/predictions/spot_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 
 #include "core/image.h"
 #include "core/settings.h"
-#include "peak_support.h"
+#include "peaks/predictions.h"
 #include "peaks/state.h"
+#include "tests/peaks/peak_support.h"
 
 namespace {
 

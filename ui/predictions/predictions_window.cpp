@@ -1,7 +1,7 @@
 // The Predictions window: the peak search's settings and switches, the
 // picking mode of clicks on the picture, the Spot Info fields and the Show
 // Predictions toggle, on a bulletin board under its own dialog shell.
-#include "peaks/predictions_window.h"
+#include "ui/predictions/predictions_window.h"
 
 #include <Xm/ArrowB.h>
 #include <Xm/BulletinB.h>
@@ -23,11 +23,13 @@
 #include "display/xstate.h"
 #include "peaks/arrow_steps.h"
 #include "peaks/peak_search.h"
-#include "peaks/spot_actions.h"
+#include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "ui/control/build.h"
 #include "ui/image/image_window_x.h"  // numeric_modifyVerifyCb
 #include "ui/load/state.h"
+#include "ui/predictions/overlay_x.h"
+#include "ui/predictions/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/views/views.h"
@@ -357,7 +359,7 @@ void set_show_predictions_toggle()
     if (showPredtoggleButton) XmToggleButtonSetState(showPredtoggleButton, True, False);
 }
 
-void showpred_armCb(Widget, void*, void*)
+void showpred_armCb(Widget, XtPointer, XtPointer)
 {
     const bool on = showPredtoggleButton && XmToggleButtonGetState(showPredtoggleButton);
     if (on) {
