@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "background/state.h"
+#include "ui/background/state.h"
 #include "core/quit.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
@@ -19,7 +19,7 @@
 #include "display/ramps.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "output/state.h"
+#include "ui/save/state.h"
 #include "peaks/circle_tables.h"
 #include "remote/port.h"
 #include "remote/socket_server.h"

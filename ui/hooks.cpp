@@ -24,7 +24,7 @@
 #include "display/visual.h"
 #include "display/zoom_filters.h"
 #include "output/convert_picture.h"
-#include "output/state.h"
+#include "ui/save/state.h"
 #include "peaks/peak_job.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

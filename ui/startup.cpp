@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "background/background_window.h"
+#include "ui/background/background_window.h"
 #include "core/options.h"
 #include "core/quit.h"
 #include "core/settings.h"
@@ -19,7 +19,7 @@
 #include "display/state.h"
 #include "display/visual_x.h"
 #include "display/xstate.h"
-#include "output/save_window.h"
+#include "ui/save/save_window.h"
 #include "ui/app_setup.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"

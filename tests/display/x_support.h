@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/image.h"
-#include "background/state.h"
+#include "ui/background/state.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
@@ -25,7 +25,7 @@
 #include "display/state.h"
 #include "display/visual_x.h"
 #include "display/xstate.h"
-#include "output/state.h"
+#include "ui/save/state.h"
 #include "peaks/state.h"
 #include "ui/control/state.h"
 #include "ui/load/state.h"

@@ -11,7 +11,6 @@
 #include "core/image.h"
 #include "core/region_copy.h"
 #include "output/save_rules.h"
-#include "output/save_window.h"
 #include "output/save_text.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "background/state.h"
+#include "ui/background/state.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "output/state.h"
+#include "ui/save/state.h"
 #include "ui/control/build.h"
 #include "ui/control/control_window.h"
 #include "ui/control/rules.h"

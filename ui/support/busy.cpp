@@ -3,10 +3,10 @@
 
 #include <Xm/TextF.h>
 
-#include "background/state.h"
+#include "ui/background/state.h"
 #include "core/settings.h"
 #include "display/xstate.h"
-#include "output/state.h"
+#include "ui/save/state.h"
 #include "ui/control/state.h"
 #include "ui/load/state.h"
 #include "ui/predictions/state.h"

@@ -1,4 +1,4 @@
-#include "background/background_window.h"
+#include "ui/background/background_window.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/Form.h>
@@ -8,10 +8,10 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include "background/state.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
+#include "ui/background/state.h"
 #include "ui/control/build.h"
 #include "ui/image/image_window_x.h"
 #include "ui/support/converters.h"

@@ -1,4 +1,4 @@
-#include "output/save_apply.h"
+#include "ui/save/save_apply.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +27,7 @@
 #include "output/save_text.h"
 #include "output/state.h"
 #include "output/tiff_write.h"
+#include "ui/save/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/profile_record.h"

@@ -9,9 +9,7 @@
 #include <string>
 
 #include "background/apply.h"
-#include "background/background_window.h"
 #include "background/estimate.h"
-#include "background/state.h"
 #include "core/after_load.h"
 #include "core/image.h"
 #include "core/load.h"
@@ -20,6 +18,8 @@
 #include "display/state.h"
 #include "display/xstate.h"
 #include "display/zoom_filters.h"
+#include "ui/background/background_window.h"
+#include "ui/background/state.h"
 #include "ui/control/build.h"
 #include "ui/control/rules.h"
 #include "ui/properties/state.h"

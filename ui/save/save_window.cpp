@@ -1,4 +1,4 @@
-#include "output/save_window.h"
+#include "ui/save/save_window.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/Form.h>
@@ -12,11 +12,12 @@
 
 #include "core/settings.h"
 #include "display/state.h"
-#include "output/save_apply.h"
 #include "output/save_rules.h"
 #include "output/state.h"
 #include "ui/control/build.h"
 #include "ui/image/image_window_x.h"
+#include "ui/save/save_apply.h"
+#include "ui/save/state.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
 
