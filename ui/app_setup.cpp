@@ -23,7 +23,7 @@
 #include "peaks/circle_tables.h"
 #include "peaks/state.h"
 #include "remote/port.h"
-#include "remote/socket_server.h"
+#include "ui/remote/socket_server.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"
