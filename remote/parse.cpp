@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/checked_size.h"
+#include "core/names.h"  // ends_with_any_case
 #include "core/options.h"  // is_number_list
 
 namespace {
@@ -195,6 +196,11 @@ bool read_wire_int(const char* text, int* value, const char** rest)
     *value = int(v);
     if (rest) *rest = end;
     return true;
+}
+
+bool wants_tiff(const char* path)
+{
+    return std::strlen(path) > 3 && (ends_with_any_case(path, "tif") || ends_with_any_case(path, "tiff"));
 }
 
 std::string printable_text(const char* text)

@@ -1,6 +1,6 @@
 // Reading one socket command without acting on it: the command word matched
 // in its fixed order, its argument, and the values the command takes, checked.
-// parse_input (remote/commands.h) runs what this finds.
+// parse_input (ui/remote/commands.h) runs what this finds.
 #pragma once
 #include <string>
 #include <vector>
@@ -76,6 +76,10 @@ parsed_command parse_command(const char* text);
 int requested_slab(const parsed_command& c, int current);
 int requested_slabs(const parsed_command& c, int current, int total);
 int requested_group(const parsed_command& c, int current);
+
+// "save_image": true when the name asks for TIFF, that is ends in "tif" or
+// "tiff" (without regard to case) and is longer than 3 characters.
+bool wants_tiff(const char* path);
 
 // An integer the way the commands read one: leading white space, a sign,
 // digits; false when there are no digits or the value lies outside int.

@@ -1,10 +1,8 @@
-// State of the socket command interface: the server's descriptors and its
-// input buffer, and the spot types that clients define for their spot lists.
-// The spot types are read by the drawing of socket spot lists.
+// The spot types that socket clients define for their spot lists: written by
+// the socket's spot commands, read by the drawing of socket spot lists.
 #pragma once
 
-constexpr int socket_buffer_size = 10240;  // bytes of received text held before a command must end
-constexpr int spot_type_count = 256;       // spot types a client may define
+constexpr int spot_type_count = 256;  // spot types a client may define
 
 // One spot type: how the spots of that type are drawn.
 struct spot_type {
@@ -12,12 +10,4 @@ struct spot_type {
     float size;           // circle radius, image pixels (rounded when drawn)
 };
 
-extern int listen_fd;                 // listening socket; -1 until created (or when the server stopped)
-extern int client_fd;                 // connected client; -1 when none
-extern unsigned long listen_input_id; // main-loop registration of listen_fd; 0 while unwatched
-extern unsigned long client_input_id; // main-loop registration of client_fd; 0 when none
-extern unsigned long accept_pause_id; // timer that resumes accepting after EMFILE/ENOBUFS; 0 when none
-extern bool listen_remote;            // the server accepts other machines: each client's address is printed
-extern char socket_buffer[socket_buffer_size + 1];  // text not yet cut into commands, zero-terminated
-extern int socket_buffer_len;         // bytes held in socket_buffer, 0..socket_buffer_size
 extern spot_type spot_types[spot_type_count];  // colour and radius per spot type; all 0 until defined

@@ -22,7 +22,7 @@
 #include "ui/save/state.h"
 #include "peaks/circle_tables.h"
 #include "remote/port.h"
-#include "remote/socket_server.h"
+#include "ui/remote/socket_server.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"

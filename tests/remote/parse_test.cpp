@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "remote/save_image.h"
-
 namespace {
 
 // What a case prints as: its command text with the line end shown.

@@ -1,4 +1,4 @@
-#include "remote/spots.h"
+#include "ui/remote/spots.h"
 
 #include <strings.h>
 

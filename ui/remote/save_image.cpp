@@ -1,8 +1,7 @@
-#include "remote/save_image.h"
+#include "ui/remote/save_image.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,18 +61,7 @@ XImage* capture_picture()
     return image;
 }
 
-bool ends_with_ci(const char* text, const char* suffix)
-{
-    size_t n = std::strlen(text), m = std::strlen(suffix);
-    return n >= m && strcasecmp(text + n - m, suffix) == 0;
-}
-
 }  // namespace
-
-bool wants_tiff(const char* path)
-{
-    return std::strlen(path) > 3 && (ends_with_ci(path, "tif") || ends_with_ci(path, "tiff"));
-}
 
 void save_image_command(const char* path)
 {

@@ -5,6 +5,3 @@
 // Saves to path: TIFF when the name ends in "tif" or "tiff" (without regard
 // to case, longer than 3 characters), else JPEG ("stdout" for the standard output).
 void save_image_command(const char* path);
-
-// True when the name asks for TIFF.
-bool wants_tiff(const char* path);

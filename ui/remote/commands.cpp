@@ -1,4 +1,4 @@
-#include "remote/commands.h"
+#include "ui/remote/commands.h"
 
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -23,13 +23,13 @@
 #include "hdf5/reader.h"
 #include "peaks/predictions.h"
 #include "remote/parse.h"
-#include "remote/save_image.h"
-#include "remote/spots.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/image/rings.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/state.h"
+#include "ui/remote/save_image.h"
+#include "ui/remote/spots.h"
 #include "ui/settings/callbacks.h"
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"

@@ -231,7 +231,7 @@ TEST(XSocket, StressLeavesTheViewerServing)
 {
     socket_run r;
     ASSERT_TRUE(start_socket_viewer(r));
-    std::string run = "timeout 900 /usr/bin/python3 " + shell_word(script("remote/socket_stress.py")) + " " +
+    std::string run = "timeout 900 /usr/bin/python3 " + shell_word(script("ui/remote/socket_stress.py")) + " " +
                       std::to_string(r.port) + " " + std::to_string(r.v.run.pid) + " " + shell_word(r.v.run.err_path) +
                       " " + r.v.window;
     EXPECT_EQ(std::system(run.c_str()), 0);

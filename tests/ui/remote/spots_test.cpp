@@ -5,7 +5,7 @@
 
 #include "peaks/state.h"
 #include "remote/parse.h"
-#include "remote/spots.h"
+#include "ui/remote/spots.h"
 
 namespace {
 

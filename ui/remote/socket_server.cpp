@@ -1,4 +1,4 @@
-#include "remote/socket_server.h"
+#include "ui/remote/socket_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,11 +16,11 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "display/xstate.h"
-#include "remote/commands.h"
 #include "remote/framer.h"
 #include "remote/port.h"
 #include "remote/parse.h"
-#include "remote/state.h"
+#include "ui/remote/commands.h"
+#include "ui/remote/state.h"
 
 namespace {
 
