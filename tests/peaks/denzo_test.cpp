@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/detect.h"
+#include "core/hooks.h"
 #include "core/settings.h"
 #include "peak_support.h"
 #include "peaks/predictions.h"
@@ -55,6 +56,21 @@ const std::string mask_3x2 = "999 3 2\n 123\n 456\n";
 struct read_result {
     int n;
     std::string err, out;
+};
+
+// The fields a read asked the windows to show, in order.
+std::vector<trailer_field>& shown_fields()
+{
+    static std::vector<trailer_field> shown;
+    return shown;
+}
+void record_field(trailer_field field) { shown_fields().push_back(field); }
+
+// Records the fields shown for the life of the object, then puts the installed hook back.
+struct recording_trailer_fields {
+    void (*installed)(trailer_field) = hooks.show_trailer_field;
+    recording_trailer_fields() { hooks.show_trailer_field = record_field; }
+    ~recording_trailer_fields() { hooks.show_trailer_field = installed; }
 };
 
 read_result read_x(const std::string& text)
@@ -203,22 +219,27 @@ TEST(Denzo, TrailerGeometry)
         int mm_given;
         double wavelength, distance, beam_x, beam_y;
         int origin, fast;
+        std::vector<trailer_field> shown;  // the fields the windows are asked to show
     };
+    using F = trailer_field;
     const std::vector<Case> cases = {
-        {"both beam coordinates", "x beam 94.5 y beam 95.1\n", 0, 1.5, 100, 94.5, 95.1f, 1, 0},
-        {"only x when the line ends after it", "x beam 94.5\n", 0, 1.5, 100, 94.5, 50, 1, 0},
-        {"out-of-range values change nothing", "wavelength 0\ndistance 12000\n", 0, 1.5, 100, 50, 50, 1, 0},
+        {"both beam coordinates", "x beam 94.5 y beam 95.1\n", 0, 1.5, 100, 94.5, 95.1f, 1, 0, {F::beam_x, F::beam_y}},
+        {"only x when the line ends after it", "x beam 94.5\n", 0, 1.5, 100, 94.5, 50, 1, 0, {F::beam_x}},
+        {"out-of-range values change nothing", "wavelength 0\ndistance 12000\n", 0, 1.5, 100, 50, 50, 1, 0, {}},
         {"the last line of a kind wins", "wavelength 1.0\ndistance 250\nwavelength 0.9\nfilm rotation 3\n", 0,
-         0.9f, 250, 50, 50, 1, 0},
-        {"the user's millimetre convention stays", "distance 80\n", 1, 1.5, 80, 50, 50, 3, 1},
+         0.9f, 250, 50, 50, 1, 0, {F::wavelength, F::distance}},
+        {"the user's millimetre convention stays", "distance 80\n", 1, 1.5, 80, 50, 50, 3, 1, {F::distance}},
     };
+    const recording_trailer_fields recording;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         quiet_state();
         fix_wavelength = 1;  // taken from the file all the same
         scan_mm_given = c.mm_given;
+        shown_fields().clear();
         const read_result r = read_x(preamble + record(1, 1, 1, 10, 10) + mask_3x2 + c.trailer);
         ASSERT_EQ(r.n, 1);
+        EXPECT_EQ(shown_fields(), c.shown);
         EXPECT_DOUBLE_EQ(wavelength, c.wavelength);
         EXPECT_DOUBLE_EQ(distance, c.distance);
         EXPECT_DOUBLE_EQ(beam_x_mm, c.beam_x);

@@ -30,5 +30,9 @@ TEST(WindowHooks, DefaultsDoNothingAndTheWindowsReplaceEveryOne)
     EXPECT_NE(hooks.run_window_mode, defaults.run_window_mode);
     EXPECT_NE(hooks.show_image, defaults.show_image);
     EXPECT_NE(hooks.append_message, defaults.append_message);
+    EXPECT_NE(hooks.redisplay_picture, defaults.redisplay_picture);
+    EXPECT_NE(hooks.draw_loaded_predictions, defaults.draw_loaded_predictions);
+    EXPECT_NE(hooks.set_show_predictions_toggle, defaults.set_show_predictions_toggle);
+    EXPECT_NE(hooks.show_trailer_field, defaults.show_trailer_field);
     EXPECT_NE(display_hooks.draw_rings, nullptr);
 }

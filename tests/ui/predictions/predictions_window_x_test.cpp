@@ -21,14 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
 #include "core/image.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "tests/peaks/peak_support.h"
-#include "ui/predictions/hooks.h"
 #include "ui/predictions/predictions_window.h"
 #include "ui/predictions/spot_actions.h"
 #include "ui/predictions/state.h"
@@ -45,7 +43,6 @@ protected:
         toolkit_session::SetUp();
         if (IsSkipped()) return;
         plain_dialog_options();
-        install_prediction_hooks();  // the loads of Find Peaks reach the window as in the program
         dps_nspots = 300;
         dps_isigma = 5.0;
         dps_minspacing = 6;
@@ -65,7 +62,6 @@ protected:
         preds_shown = preds_loaded = 0;
         spot_action = 3;
         spot_xy_pixels = 0;
-        reset_hooks();
         toolkit_session::TearDown();
     }
     void build() { board = create_predictions_window(shell); }
