@@ -40,7 +40,7 @@ namespace {
 
 void bad_input(const char* text) { report_warning("Bad Input: \"%s\"\n", printable_text(text).c_str()); }
 
-void reload() { load_activateCb(nullptr, nullptr, nullptr); }
+void reload() { load_from_fields(); }
 
 // "load_image": only a regular file that opens goes to the loaders; the
 // path is taken literally.

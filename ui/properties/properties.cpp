@@ -88,7 +88,7 @@ void rings_over_picture()
     if (image_in_pixmap && display && image_win) XClearWindow(display, image_win);
 }
 
-void reload_file() { load_activateCb(nullptr, nullptr, nullptr); }
+void reload_file() { load_from_fields(); }
 
 const property_calls window_calls = {redraw_image,   line_again,       circle_again,      radial_again,
                                      histogram_again, tool_outline,    erase_line_tool,   erase_circle_tool,
