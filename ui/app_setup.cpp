@@ -42,6 +42,7 @@
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/line_handlers.h"
+#include "ui/views/magnify_commands.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
