@@ -357,7 +357,9 @@ void set_show_predictions_toggle()
     if (showPredtoggleButton) XmToggleButtonSetState(showPredtoggleButton, True, False);
 }
 
-void showpred_armCb(Widget, void*, void*)
+void showpred_armCb(Widget, void*, void*) { flip_predictions_display(); }
+
+void flip_predictions_display()
 {
     const bool on = showPredtoggleButton && XmToggleButtonGetState(showPredtoggleButton);
     if (on) {

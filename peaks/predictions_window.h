@@ -10,6 +10,11 @@ Widget create_predictions_window(Widget parent);
 // prediction list and says "%d Peaks". Does nothing before an image is shown.
 void run_peak_search();
 
+// Hides the predictions when the Show Predictions toggle is on, shows them
+// when it is off (as its arm does, before the toggle changes), and redraws;
+// off with an empty list, the Load window is shown to load some.
+void flip_predictions_display();
+
 // Callbacks. Arrows and toggles tell which button pressed them by their userData.
 void predictions_close_activateCb(Widget w, XtPointer client, XtPointer call);
 void findpeaks_activateCb(Widget w, XtPointer client, XtPointer call);

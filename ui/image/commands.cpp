@@ -19,6 +19,7 @@
 #include "display/readout.h"
 #include "display/state.h"
 #include "display/xstate.h"
+#include "peaks/predictions_window.h"
 #include "peaks/spot_actions.h"
 #include "peaks/state.h"
 #include "ui/control/control_window.h"
@@ -384,7 +385,7 @@ void contrast_from_view(bool visible_part, bool sparse_rule)
 
 void toggle_predictions()
 {
-    showpred_armCb(nullptr, nullptr, nullptr);
+    flip_predictions_display();
     if (showPredtoggleButton) set_toggle_quiet(showPredtoggleButton, !XmToggleButtonGetState(showPredtoggleButton));
     clear_readout();
 }
