@@ -31,7 +31,6 @@
 #include "ui/image/coords.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/settings_leave.h"
-#include "ui/image/magnify_commands.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
 #include "ui/predictions/state.h"
@@ -42,6 +41,7 @@
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/line_handlers.h"
+#include "ui/views/magnify_commands.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
@@ -358,7 +358,7 @@ void init_app()
         store_color_table();
     }
     set_contrast_slider(oldcontrast ? 95 : 50);
-    contrast_dragCb(nullptr, nullptr, nullptr);
+    apply_contrast_slider(false);
     line_gc = make_solid_gc(display, image_win);
     if (magnify_win) magnify_gc = make_dashed_gc(display, magnify_win);
     set_up_magnify_buffer();

@@ -145,14 +145,16 @@ void add_initial_load(XtAppContext app)
 Boolean initial_load_workproc(XtPointer)
 {
     XtRemoveWorkProc(load_work_id);
-    initial_load(nullptr, nullptr);
+    initial_load();
     return True;
 }
 
-void initial_load(XtPointer, XtIntervalId*)
+void initial_load_timeout(XtPointer, XtIntervalId*) { initial_load(); }
+
+void initial_load()
 {
     if (!initial_load_called) first_call();
     if (!autoload) return;
     poll_status_file();
-    if (autoload && load_app) XtAppAddTimeOut(load_app, poll_interval_ms, initial_load, nullptr);
+    if (autoload && load_app) XtAppAddTimeOut(load_app, poll_interval_ms, initial_load_timeout, nullptr);
 }

@@ -9,6 +9,7 @@ void add_initial_load(XtAppContext app);
 // The work procedure: removes itself, runs initial_load, returns True.
 Boolean initial_load_workproc(XtPointer client);
 
-// The first load (first call) and every status-file poll; also the poll's
-// timer callback, whose arguments it ignores.
-void initial_load(XtPointer client, XtIntervalId* id);
+// The first load (first call) and every status-file poll.
+void initial_load();
+// The poll's timer callback: runs initial_load.
+void initial_load_timeout(XtPointer client, XtIntervalId* id);

@@ -93,9 +93,10 @@ void apply_scheme_highlight()
     }
 }
 
-void colormap_armCb(Widget w, XtPointer, XtPointer)
+void colormap_armCb(Widget w, XtPointer, XtPointer) { choose_colour_scheme(user_data_of(w)); }
+
+void choose_colour_scheme(long code)
 {
-    long code = user_data_of(w);
     scheme_colours s;
     Window board = image_window_of();
     if (scheme_of(code, &s)) {
@@ -119,7 +120,9 @@ void colormap_armCb(Widget w, XtPointer, XtPointer)
     }
 }
 
-void invert_armCb(Widget, XtPointer, XtPointer)
+void invert_armCb(Widget, XtPointer, XtPointer) { flip_colour_inversion(); }
+
+void flip_colour_inversion()
 {
     // The arm comes before the toggle changes: the new state is the opposite.
     invert_colors = toggle_invert && XmToggleButtonGetState(toggle_invert) ? 0 : 1;

@@ -35,29 +35,6 @@ void trace(const char* tag)
     std::fflush(stderr);
 }
 
-// The slider applied: a new alpha rebuilds the table; from the slider itself
-// on a read-only visual the image is redrawn too.
-void apply_slider(bool from_slider)
-{
-    int value = 0;
-    if (contrast_slider) XmScaleGetValue(contrast_slider, &value);
-    float a = alpha_for_slider(value);
-    alpha = a;
-    if (a == prev_alpha) {
-        if (debug) std::fprintf(stderr, "alpha == prev_alpha, return\n");
-        return;
-    }
-    prev_alpha = a;
-    init_colors(color_table, ncolors, color_pixels, colorflag, a, float(colormap_power));
-    if (!readonly_colormap) {
-        trace("XStoreColors1\n");
-        store_color_table();
-    } else if (from_slider) {
-        trace("RD1 Calling redraw_image\n");
-        redraw_image();
-    }
-}
-
 void read_limits()
 {
     contrast_min = contrast_limit_of(get_text_double(cmin_textField), contrast_min);
@@ -86,9 +63,31 @@ void set_fixed(bool fixed)
 
 }  // namespace
 
-void contrast_dragCb(Widget w, XtPointer, XtPointer) { apply_slider(w != nullptr); }
+// A new alpha rebuilds the table.
+void apply_contrast_slider(bool redraw)
+{
+    int value = 0;
+    if (contrast_slider) XmScaleGetValue(contrast_slider, &value);
+    float a = alpha_for_slider(value);
+    alpha = a;
+    if (a == prev_alpha) {
+        if (debug) std::fprintf(stderr, "alpha == prev_alpha, return\n");
+        return;
+    }
+    prev_alpha = a;
+    init_colors(color_table, ncolors, color_pixels, colorflag, a, float(colormap_power));
+    if (!readonly_colormap) {
+        trace("XStoreColors1\n");
+        store_color_table();
+    } else if (redraw) {
+        trace("RD1 Calling redraw_image\n");
+        redraw_image();
+    }
+}
 
-void contrast_valueChangedCb(Widget w, XtPointer, XtPointer) { apply_slider(w != nullptr); }
+void contrast_dragCb(Widget, XtPointer, XtPointer) { apply_contrast_slider(true); }
+
+void contrast_valueChangedCb(Widget, XtPointer, XtPointer) { apply_contrast_slider(true); }
 
 void set_contrast_slider(int value)
 {
@@ -122,9 +121,14 @@ void fixcontrast_activateCb(Widget w, XtPointer, XtPointer)
         break;
     default:
         // The Settings toggle reports the state it ended in.
-        set_fixed(fixsettingstoggleButton && XmToggleButtonGetState(fixsettingstoggleButton));
+        follow_fix_contrast_toggle();
         break;
     }
+}
+
+void follow_fix_contrast_toggle()
+{
+    set_fixed(fixsettingstoggleButton && XmToggleButtonGetState(fixsettingstoggleButton));
 }
 
 void color_dA_exposeCallback(Widget, XtPointer, XtPointer) { draw_colorscale(); }

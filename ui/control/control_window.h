@@ -8,22 +8,32 @@ Widget create_control_window(Widget parent);
 // File menu's Exit, also the window manager's close of the image window: ends the process with status 1.
 void exit_activateCb(Widget widget, XtPointer client, XtPointer call);
 
-// Colour scheme from the widget's userData (0 Heat, 1 Gray, 2 Rainbow): the
-// highlight and underload colours, the stretch reset and the new table shown.
+// Colour scheme code (0 Heat, 1 Gray, 2 Rainbow): the highlight and underload
+// colours, the stretch reset and the new table shown.
+void choose_colour_scheme(long code);
+// The colour scheme from the toggle's userData.
 void colormap_armCb(Widget widget, XtPointer client, XtPointer call);
-// Inverts the ramp to the opposite of toggle_invert's present state.
+// Inverts the ramp to the opposite of toggle_invert's present state (the arm
+// comes before the toggle changes).
+void flip_colour_inversion();
 void invert_armCb(Widget widget, XtPointer client, XtPointer call);
 void invert_disarmCb(Widget widget, XtPointer client, XtPointer call);
 
-// Applies the contrast slider (0 to 100) to the colour ramp's alpha; callers may pass nulls.
+// Applies the contrast slider (0 to 100) to the colour ramp's alpha. On a
+// read-only visual the picture is redrawn too when redraw is set, as the
+// slider's own moves do; callers that redraw afterwards pass false.
+void apply_contrast_slider(bool redraw);
 void contrast_dragCb(Widget widget, XtPointer client, XtPointer call);
 // A slider change that is not a drag (trough click, keys, end of a drag) applies it too.
 void contrast_valueChangedCb(Widget widget, XtPointer client, XtPointer call);
 // Enter in the contrast fields: both limits from both fields, then redrawn.
 void cmin_activateCb(Widget widget, XtPointer client, XtPointer call);
 void cmax_activateCb(Widget widget, XtPointer client, XtPointer call);
-// Fixed (userData 1) or automatic (2) contrast; otherwise the opposite of
-// the Settings window's Fix Contrast toggle.
+// Fixed or automatic contrast as the Settings window's Fix Contrast toggle
+// shows (automatic while there is no toggle).
+void follow_fix_contrast_toggle();
+// Fixed (userData 1) or automatic (2) contrast; otherwise as the Settings
+// window's Fix Contrast toggle ends up.
 void fixcontrast_activateCb(Widget widget, XtPointer client, XtPointer call);
 void color_dA_exposeCallback(Widget widget, XtPointer client, XtPointer call);
 

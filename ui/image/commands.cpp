@@ -372,7 +372,7 @@ void contrast_from_view(bool visible_part, bool sparse_rule)
     }
     set_busy(qelmworking_text, 1);
     set_contrast_slider(50);
-    contrast_dragCb(nullptr, nullptr, nullptr);
+    apply_contrast_slider(false);
     if (debug) std::fprintf(stderr, "Calling redraw_image\n");
     redraw_image();
     if (plot_source == 0 || plot_source == 1) {
@@ -385,7 +385,7 @@ void contrast_from_view(bool visible_part, bool sparse_rule)
 
 void toggle_predictions()
 {
-    showpred_armCb(nullptr, nullptr, nullptr);
+    flip_predictions_display();
     if (showPredtoggleButton) set_toggle_quiet(showPredtoggleButton, !XmToggleButtonGetState(showPredtoggleButton));
     clear_readout();
 }

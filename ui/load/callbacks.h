@@ -1,10 +1,16 @@
-// The Load window's callbacks, attached by its builder and called by the
-// stepping, the movie and other windows.
+// The Load window's actions, which the stepping, the movie, the socket and
+// other windows call, and the callbacks its builder attaches, which call them.
 #pragma once
 #include <X11/Intrinsic.h>
 
 // The one place the fields become a load: -1 when nothing was loaded.
-int load_activateCb(Widget w, XtPointer client, XtPointer call);
+int load_from_fields();
+// Stepping through files and slabs; -1 when no step was made.
+int step_to_next_image();
+int step_to_previous_image();
+
+// Load, and Return in the Group, Slab, Slabs and File fields.
+void load_activateCb(Widget w, XtPointer client, XtPointer call);
 void load_close_activateCb(Widget w, XtPointer client, XtPointer call);
 void fields_nop_activateCb(Widget w, XtPointer client, XtPointer call);
 
@@ -18,9 +24,9 @@ void fclist_singleSelectionCb(Widget w, XtPointer client, XtPointer call);
 void fclist_extendedSelectionCb(Widget w, XtPointer client, XtPointer call);
 void fclist_multipleSelectionCb(Widget w, XtPointer client, XtPointer call);
 
-// Stepping through files and slabs; -1 when no step was made.
-int load_next_file(Widget w, XtPointer client, XtPointer call);
-int load_previous_file(Widget w, XtPointer client, XtPointer call);
+// The next and previous buttons.
+void next_activateCb(Widget w, XtPointer client, XtPointer call);
+void previous_activateCb(Widget w, XtPointer client, XtPointer call);
 // The text of the entry at 1-based position after making it the only one
 // selected (the caller frees it with XtFree); null beyond the list.
 char* select_file_in_list(Widget list, int position);

@@ -89,7 +89,7 @@ void init_load_window()
     list_files();
 }
 
-int load_activateCb(Widget, XtPointer, XtPointer)
+int load_from_fields()
 {
     const load_numbers n = settle_load_numbers(get_text_int(fcgroup_textField), get_text_int(fcslab_textField),
                                                get_text_int(slabs_textField));
@@ -104,6 +104,8 @@ int load_activateCb(Widget, XtPointer, XtPointer)
         return report_error("Path too long: %.1000s", path.c_str());
     return load_path(path);
 }
+
+void load_activateCb(Widget, XtPointer, XtPointer) { load_from_fields(); }
 
 void fields_nop_activateCb(Widget, XtPointer, XtPointer) {}
 
@@ -147,7 +149,7 @@ void fclist_browseSelectionCb(Widget, XtPointer, XtPointer call)
 
 void fclist_defaultActionCb(Widget, XtPointer, XtPointer)
 {
-    if (!names_directory(directory_prefix() + get_text_string(fcfile_textField))) load_activateCb(nullptr, nullptr, nullptr);
+    if (!names_directory(directory_prefix() + get_text_string(fcfile_textField))) load_from_fields();
 }
 
 void fclist_singleSelectionCb(Widget, XtPointer, XtPointer) {}

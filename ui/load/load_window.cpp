@@ -141,16 +141,11 @@ Widget arrow(Widget parent, const char* name, int x, bool down)
     return w;
 }
 
-// The activate callbacks whose result only their direct callers use.
-void load_cb(Widget w, XtPointer c, XtPointer d) { load_activateCb(w, c, d); }
-void next_cb(Widget w, XtPointer c, XtPointer d) { load_next_file(w, c, d); }
-void previous_cb(Widget w, XtPointer c, XtPointer d) { load_previous_file(w, c, d); }
-
 void add_numeric(Widget field) { XtAddCallback(field, XmNmodifyVerifyCallback, numeric_modifyVerifyCb, nullptr); }
 
 void add_load_and_nop(Widget field)
 {
-    XtAddCallback(field, XmNactivateCallback, load_cb, nullptr);
+    XtAddCallback(field, XmNactivateCallback, load_activateCb, nullptr);
     XtAddCallback(field, XmNactivateCallback, fields_nop_activateCb, nullptr);
 }
 
@@ -223,16 +218,13 @@ middle_widgets build_slab_and_file_rows(Widget form)
     put_geometry(a, 30, 417, 114);
     m.file_label = make_widget(XmCreateLabel, form, "label2", a);
     m.close_button = text_button(form, "pushButton8", "Close", 24, 966, 165, 102, load_close_activateCb);
-    picture_button(m.board, "pushButton81", previous_file_pixmap, 162, 15, 165, 105,
-                   previous_cb);
-    picture_button(m.board, "pushButton82", next_file_pixmap, 369, 15, 165, 105,
-                   next_cb);
+    picture_button(m.board, "pushButton81", previous_file_pixmap, 162, 15, 165, 105, previous_activateCb);
+    picture_button(m.board, "pushButton82", next_file_pixmap, 369, 15, 165, 105, next_activateCb);
     movie_pushButton = picture_button(m.board, "movie_pushButton", movie_forward_pixmap, 576, 30, 90, 90,
                                       movie_activateCb);
     movie_reverse_pushButton = picture_button(m.board, "movie_reverse_pushButton", movie_reverse_pixmap, 21, 30,
                                               90, 90, movie_reverse_activateCb);
-    m.load_button = text_button(form, "pushButton9", "Load", 585, 477, 153, 96,
-                                load_cb);
+    m.load_button = text_button(form, "pushButton9", "Load", 585, 477, 153, 96, load_activateCb);
     return m;
 }
 

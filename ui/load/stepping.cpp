@@ -85,7 +85,7 @@ int reload_at_slab(std::string name)
     set_text_int(fcslab_textField, saturating_add(current_slab, 1));
     if (int p = list_position(name)) show_list_position(fc_list, p);
     select_entry(name);
-    return load_activateCb(nullptr, nullptr, nullptr);
+    return load_from_fields();
 }
 
 // Names the file in the File field, loads it and selects its entry.
@@ -93,7 +93,7 @@ int load_named(std::string name)
 {
     drop_link_mark(name);
     set_text_string(fcfile_textField, name.c_str());
-    const int result = load_activateCb(nullptr, nullptr, nullptr);
+    const int result = load_from_fields();
     select_entry(name);
     return result;
 }
@@ -150,7 +150,7 @@ void show_list_position(Widget list, int position)
         XmListSetBottomPos(list, position);
 }
 
-int load_next_file(Widget, XtPointer, XtPointer)
+int step_to_next_image()
 {
     std::string name = current_name();
     stride = get_text_int(stride_textField);
@@ -180,7 +180,7 @@ int load_next_file(Widget, XtPointer, XtPointer)
     return load_named(name);
 }
 
-int load_previous_file(Widget, XtPointer, XtPointer)
+int step_to_previous_image()
 {
     std::string name = current_name();
     stride = get_text_int(stride_textField);
@@ -224,6 +224,9 @@ int load_previous_file(Widget, XtPointer, XtPointer)
     return name == remembered ? -1 : result;
 }
 
+void next_activateCb(Widget, XtPointer, XtPointer) { step_to_next_image(); }
+void previous_activateCb(Widget, XtPointer, XtPointer) { step_to_previous_image(); }
+
 void slabs_arrow_activateCb(Widget w, XtPointer, XtPointer)
 {
     slab_thickness = get_text_int(slabs_textField);
@@ -245,14 +248,14 @@ void slabs_arrow_activateCb(Widget w, XtPointer, XtPointer)
         slab_thickness = int(fewer);
         set_text_int(slabs_textField, slab_thickness);
     }
-    load_activateCb(nullptr, nullptr, nullptr);
+    load_from_fields();
 }
 
 void slabs_activateCb(Widget, XtPointer, XtPointer)
 {
     const int previous = slab_thickness;
     slab_thickness = get_text_int(slabs_textField);
-    if (slab_thickness != previous) load_activateCb(nullptr, nullptr, nullptr);
+    if (slab_thickness != previous) load_from_fields();
 }
 
 void stride_activateCb(Widget, XtPointer, XtPointer) { stride = get_text_int(stride_textField); }
@@ -271,19 +274,30 @@ struct movie_direction {
     int* playing;
     Widget* button;
     unsigned long* idle_pixmap;
-    int (*step)(Widget, XtPointer, XtPointer);
+    int (*step)();
     XtTimerCallbackProc timeout;
 };
 
-const movie_direction forward_movie{&movie_forward, &movie_pushButton, &movie_forward_pixmap, load_next_file,
+const movie_direction forward_movie{&movie_forward, &movie_pushButton, &movie_forward_pixmap, step_to_next_image,
                                     movie_forward_timeout};
 const movie_direction reverse_movie{&movie_reverse, &movie_reverse_pushButton, &movie_reverse_pixmap,
-                                    load_previous_file, movie_reverse_timeout};
+                                    step_to_previous_image, movie_reverse_timeout};
 
 void stop_movie(const movie_direction& m)
 {
     *m.playing = 0;
     set_label_pixmap(*m.button, *m.idle_pixmap);
+}
+
+// One frame: the step, then the next step's timer, or the end of the movie.
+void movie_frame(const movie_direction& m, XtPointer client)
+{
+    movie_timer = 0;
+    if (!*m.playing) return;
+    if (m.step() == -1)
+        stop_movie(m);
+    else if (*m.playing)
+        arm_movie_timer(m.timeout, client);
 }
 
 // A press of a movie button: stops the other direction and starts this one,
@@ -300,18 +314,7 @@ void press_movie(const movie_direction& m, const movie_direction& other, XtPoint
     }
     *m.playing = 1;
     set_label_pixmap(*m.button, movie_stop_pixmap);
-    m.timeout(client, nullptr);
-}
-
-// One frame: the step, then the next step's timer, or the end of the movie.
-void movie_frame(const movie_direction& m, XtPointer client)
-{
-    movie_timer = 0;
-    if (!*m.playing) return;
-    if (m.step(nullptr, nullptr, nullptr) == -1)
-        stop_movie(m);
-    else if (*m.playing)
-        arm_movie_timer(m.timeout, client);
+    movie_frame(m, client);
 }
 
 }  // namespace

@@ -359,7 +359,9 @@ void set_show_predictions_toggle()
     if (showPredtoggleButton) XmToggleButtonSetState(showPredtoggleButton, True, False);
 }
 
-void showpred_armCb(Widget, XtPointer, XtPointer)
+void showpred_armCb(Widget, XtPointer, XtPointer) { flip_predictions_display(); }
+
+void flip_predictions_display()
 {
     const bool on = showPredtoggleButton && XmToggleButtonGetState(showPredtoggleButton);
     if (on) {

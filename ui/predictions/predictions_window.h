@@ -13,8 +13,12 @@ void run_peak_search();
 // Sets the Show Predictions toggle on without notification.
 void set_show_predictions_toggle();
 
-// Arm callback of the "Show Predictions" toggle: hides the predictions when
-// it is on, shows them when it is off, and redraws.
+// Hides the predictions when the Show Predictions toggle is on, shows them
+// when it is off (as its arm does, before the toggle changes), and redraws;
+// off with an empty list, the Load window is shown to load some.
+void flip_predictions_display();
+
+// Arm callback of the "Show Predictions" toggle: flips the display as above.
 void showpred_armCb(Widget w, XtPointer client, XtPointer call);
 
 // Callbacks. Arrows and toggles tell which button pressed them by their userData.

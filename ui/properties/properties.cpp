@@ -88,7 +88,7 @@ void rings_over_picture()
     if (image_in_pixmap && display && image_win) XClearWindow(display, image_win);
 }
 
-void reload_file() { load_activateCb(nullptr, nullptr, nullptr); }
+void reload_file() { load_from_fields(); }
 
 const property_calls window_calls = {redraw_image,   line_again,       circle_again,      radial_again,
                                      histogram_again, tool_outline,    erase_line_tool,   erase_circle_tool,
@@ -146,9 +146,9 @@ void p_leave_win_func(Widget, XtPointer, XEvent*, Boolean*)
         std::fprintf(stderr, "Called p_leave_win_func.\n");
         std::fflush(stderr);
     }
-    ovf_activateCb(nullptr, nullptr, nullptr);
-    unf_activateCb(nullptr, nullptr, nullptr);
-    lw_activateCb(nullptr, nullptr, nullptr);
+    apply_overload_field();
+    apply_underload_field();
+    apply_thickness_field();
 }
 
 void properties_close_activateCb(Widget, XtPointer, XtPointer) { XtUnmanageChild(propertyWindow); }
@@ -171,17 +171,21 @@ void showunf_armCb(Widget, XtPointer, XtPointer)
     show_underloads(toggle_set(showunftoggleButton), field_number(unf_textField), window_calls);
 }
 
-void ovf_activateCb(Widget, XtPointer, XtPointer)
+void apply_overload_field()
 {
     apply_overload(field_number(ovf_textField), toggle_set(showovftoggleButton), window_calls);
 }
 
-void unf_activateCb(Widget, XtPointer, XtPointer)
+void apply_underload_field()
 {
     apply_underload(field_number(unf_textField), toggle_set(showunftoggleButton), window_calls);
 }
 
-void lw_activateCb(Widget, XtPointer, XtPointer) { apply_thickness(field_number(lw_textField), window_calls); }
+void apply_thickness_field() { apply_thickness(field_number(lw_textField), window_calls); }
+
+void ovf_activateCb(Widget, XtPointer, XtPointer) { apply_overload_field(); }
+void unf_activateCb(Widget, XtPointer, XtPointer) { apply_underload_field(); }
+void lw_activateCb(Widget, XtPointer, XtPointer) { apply_thickness_field(); }
 
 void lw_arrow_activateCb(Widget w, XtPointer, XtPointer)
 {

@@ -11,6 +11,11 @@ void redraw_rubberband();
 void show_overload_field(int value);
 void show_underload_field(int value);
 
+// The overload, underload and line thickness fields applied, as their Return does.
+void apply_overload_field();
+void apply_underload_field();
+void apply_thickness_field();
+
 // LeaveWindow handler of propertyWindow: applies the overload, underload and
 // thickness fields, in that order.
 void p_leave_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);

@@ -40,7 +40,7 @@ namespace {
 
 void bad_input(const char* text) { report_warning("Bad Input: \"%s\"\n", printable_text(text).c_str()); }
 
-void reload() { load_activateCb(nullptr, nullptr, nullptr); }
+void reload() { load_from_fields(); }
 
 // "load_image": only a regular file that opens goes to the loaders; the
 // path is taken literally.
@@ -92,7 +92,7 @@ void colors_command(const parsed_command& c)
     }
     if (c.choice == colour_invert) {
         int was = toggle_invert ? XmToggleButtonGetState(toggle_invert) : 0;
-        invert_armCb(nullptr, nullptr, nullptr);
+        flip_colour_inversion();
         set_toggle_quiet(toggle_invert, !was);
         return;
     }
@@ -100,8 +100,7 @@ void colors_command(const parsed_command& c)
     set_toggle_quiet(toggleButton_Color_Gray, colorflag == colour_gray);
     set_toggle_quiet(toggleButton_Color_Heat, colorflag == colour_heat);
     set_toggle_quiet(toggleButton_Color_Rainbow, colorflag == colour_rainbow);
-    XtVaSetValues(controlWindow, XmNuserData, reinterpret_cast<XtPointer>(long(colorflag)), nullptr);
-    colormap_armCb(controlWindow, nullptr, nullptr);
+    choose_colour_scheme(colorflag);
 }
 
 void window_command(const parsed_command& c, bool raise)

@@ -188,7 +188,7 @@ void apply_weak_data(int on)
 void apply_fix_contrast(int on)
 {
     set_toggle_quiet(fixsettingstoggleButton, on);
-    fixcontrast_activateCb(fixsettingstoggleButton, nullptr, nullptr);
+    follow_fix_contrast_toggle();
 }
 
 void smallspots_armCb(Widget, XtPointer, XtPointer call) { apply_small_spots(final_state(smallspotstoggleButton, call)); }

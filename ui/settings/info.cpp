@@ -261,6 +261,6 @@ void infolist_defaultActionCb(Widget, XtPointer, XtPointer call)
         return;
     }
     info_dataset_chosen = 1;
-    load_activateCb(nullptr, nullptr, nullptr);
+    load_from_fields();
     info_dataset_chosen = 0;
 }

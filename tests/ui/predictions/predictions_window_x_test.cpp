@@ -375,7 +375,7 @@ TEST_F(XPredictionsWindow, ShowPredictionsToggle)
 {
     build();
     // With an empty list the Load window is asked for and the display switched on.
-    showpred_armCb(nullptr, nullptr, nullptr);
+    flip_predictions_display();
     EXPECT_EQ(preds_shown, 1);
     // The loaders' setter turns the toggle on without its callback.
     set_show_predictions_toggle();

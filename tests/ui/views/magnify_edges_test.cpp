@@ -8,8 +8,8 @@
 
 #include "core/settings.h"
 #include "display/state.h"
-#include "ui/image/magnify_commands.h"
 #include "ui/views/gl_mesh.h"
+#include "ui/views/magnify_commands.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/mesh.h"

@@ -1,4 +1,4 @@
-#include "ui/image/magnify_commands.h"
+#include "ui/views/magnify_commands.h"
 
 #include <X11/IntrinsicP.h>
 #include <X11/Xlib.h>

@@ -1,0 +1,111 @@
+// Fixed or automatic contrast on real widgets of the server of $DISPLAY: the
+// Control window's two buttons (userData 1 and 2) set it and the Settings
+// window's Fix Contrast toggle to match, the toggle's own press follows the
+// state it ended in, and the socket's limit commands fix it through the toggle.
+#include "tests/ui/support/toolkit_shell.h"
+
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
+
+#include <cstdint>
+
+#include "display/state.h"
+#include "ui/control/control_window.h"
+#include "ui/control/state.h"
+#include "ui/settings/callbacks.h"
+#include "ui/settings/state.h"
+
+namespace {
+
+class XContrastFixing : public xtest::toolkit_session {
+protected:
+    Widget box = nullptr;
+
+    void SetUp() override
+    {
+        toolkit_session::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        box = XmCreateRowColumn(shell, const_cast<char*>("fixing"), nullptr, 0);
+        fixsettingstoggleButton = XmCreateToggleButton(box, const_cast<char*>("fixsettingstoggleButton"), nullptr, 0);
+        cmin_textField = cmax_textField = nullptr;  // no fields: only the state changes
+        fix_contrast = 0;
+    }
+    void TearDown() override
+    {
+        if (box) XtDestroyWidget(box);
+        fixsettingstoggleButton = nullptr;
+        fix_contrast = 0;
+        toolkit_session::TearDown();
+    }
+    Widget button(long user_data)
+    {
+        Arg a[1];
+        XtSetArg(a[0], XmNuserData, reinterpret_cast<XtPointer>(intptr_t(user_data)));
+        return XmCreatePushButton(box, const_cast<char*>("fixButton"), a, 1);
+    }
+    void set_toggle(bool on) { XmToggleButtonSetState(fixsettingstoggleButton, on ? True : False, False); }
+    bool toggle() { return XmToggleButtonGetState(fixsettingstoggleButton); }
+};
+
+TEST_F(XContrastFixing, ButtonsSetTheStateAndTheToggleWhateverTheyWere)
+{
+    const struct {
+        long user_data;
+        bool toggle_before;
+        int fix_before;
+        int fixed;
+    } cases[] = {
+        {1, false, 0, 1}, {1, true, 0, 1}, {1, false, 1, 1},
+        {2, true, 1, 0},  {2, false, 1, 0}, {2, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        set_toggle(c.toggle_before);
+        fix_contrast = c.fix_before;
+        fixcontrast_activateCb(button(c.user_data), nullptr, nullptr);
+        EXPECT_EQ(fix_contrast, c.fixed) << "userData " << c.user_data << ", toggle " << c.toggle_before;
+        EXPECT_EQ(toggle(), c.fixed == 1) << "userData " << c.user_data << ", toggle " << c.toggle_before;
+    }
+}
+
+// The toggle's own press, and a widget without userData, take the state the
+// toggle shows; the toggle itself is left as it is.
+TEST_F(XContrastFixing, TheTogglesPressFollowsTheStateItEndedIn)
+{
+    for (bool on : {true, false, true}) {
+        for (int before : {0, 1}) {
+            set_toggle(on);
+            fix_contrast = before;
+            fixcontrast_activateCb(fixsettingstoggleButton, nullptr, nullptr);
+            EXPECT_EQ(fix_contrast, on ? 1 : 0) << "toggle " << on << ", before " << before;
+            EXPECT_EQ(toggle(), on);
+            fix_contrast = before;
+            follow_fix_contrast_toggle();
+            EXPECT_EQ(fix_contrast, on ? 1 : 0) << "toggle " << on << ", before " << before;
+        }
+    }
+    // Without the Settings window the contrast is automatic.
+    fixsettingstoggleButton = nullptr;
+    fix_contrast = 1;
+    follow_fix_contrast_toggle();
+    EXPECT_EQ(fix_contrast, 0);
+}
+
+// The socket's limits: the toggle is set first, and the state follows it.
+TEST_F(XContrastFixing, TheSocketsLimitsFixThroughTheToggle)
+{
+    const struct {
+        bool toggle_before;
+        int fix_before;
+        int on;
+    } cases[] = {{false, 0, 1}, {true, 1, 1}, {true, 1, 0}, {false, 1, 0}};
+    for (const auto& c : cases) {
+        set_toggle(c.toggle_before);
+        fix_contrast = c.fix_before;
+        apply_fix_contrast(c.on);
+        EXPECT_EQ(fix_contrast, c.on) << "toggle " << c.toggle_before << ", before " << c.fix_before;
+        EXPECT_EQ(toggle(), c.on == 1);
+    }
+}
+
+}  // namespace
