@@ -8,8 +8,8 @@ enum class parse_outcome {
     done,         // settings and file names taken; go on
     short_usage,  // faulty command line: print the short usage (status 1)
     long_usage,   // faulty value of an option that answers with the long usage (status 1)
-    fatal,        // the message is printed; end the process with status -1
-    failed,       // the message is printed; end the process with status 1
+    fatal,        // the message is printed; the run ends with status -1
+    failed,       // the message is printed; the run ends with status 1
 };
 
 // Gives every setting its start value and copies invocation into progname.

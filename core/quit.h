@@ -1,5 +1,5 @@
 // The ends of a run that the user chooses: Exit (or the window manager's
-// close of the Control window), the image window going away, the socket's
+// close of the image window), the image window going away, the socket's
 // "exit" command, and "-exit" once the first picture is shown. Errors never end
 // the run here: they return their status up to the job, and main returns it.
 #pragma once
