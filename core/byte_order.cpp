@@ -75,20 +75,18 @@ int32_t is_big_endian()
     return first == 0 ? 1 : 0;
 }
 
-void rotate_image_u16(uint16_t* image, int width, int height)
+int rotate_image_u16(uint16_t* image, int width, int height)
 {
-    rotate_detail::quarter_turn(image, width, height, rotate_detail::turn::ccw);
+    return rotate_detail::quarter_turn(image, width, height, rotate_detail::turn::ccw);
 }
 
-void rotate_image_i32(int32_t* image, int width, int height, int32_t angle)
+int rotate_image_i32(int32_t* image, int width, int height, int32_t angle)
 {
     using namespace rotate_detail;
-    if (angle == -90)
-        quarter_turn(image, width, height, turn::ccw);
-    else if (angle == 90)
-        quarter_turn(image, width, height, turn::cw);
-    else
-        half_turn(image, width, height);
+    if (angle == -90) return quarter_turn(image, width, height, turn::ccw);
+    if (angle == 90) return quarter_turn(image, width, height, turn::cw);
+    half_turn(image, width, height);
+    return 1;
 }
 
 void flip_image(int32_t* image, int width, int height, int32_t axis)

@@ -29,16 +29,16 @@ int32_t is_big_endian();
 // Images are width values per row, height rows, pixel (x, y) at y * width + x,
 // row 0 shown at the top. The rotations change only the values: for a quarter
 // turn the caller exchanges the record's width and height afterwards.
-// Square images turn in place; others through a temporary copy, and when that
-// cannot be had the process ends with status -1 after saying so.
+// Square images turn in place; others through a temporary copy. Each returns 1,
+// or -1 after saying so when that copy cannot be had (the image is unchanged).
 
 // Quarter turn counter-clockwise on screen: the result (width height, height
 // width) has at (row r, column c) the source's (row c, column width-1-r).
-void rotate_image_u16(uint16_t* image, int width, int height);
+int rotate_image_u16(uint16_t* image, int width, int height);
 
 // angle -90: as rotate_image_u16; 90: quarter turn clockwise, result (r, c) =
 // source (height-1-c, r); any other angle: half turn.
-void rotate_image_i32(int32_t* image, int width, int height, int32_t angle);
+int rotate_image_i32(int32_t* image, int width, int height, int32_t angle);
 
 // axis 2: mirror left-right (each row reversed); any other axis: mirror
 // top-bottom (row order reversed). The middle row or column of an odd size stays.

@@ -1,19 +1,8 @@
 #include "core/hooks.h"
 
-#include <cstdio>
-
 namespace {
 
 void no_text(const char*) {}
-int no_windows(int, char**) { return 0; }
-int no_peak_job(const char*) { return 1; }
-
-int no_picture_writers(const char*, const char*, bool)
-{
-    std::fprintf(stderr, "qelm: writing TIFF and JPEG files is not supported yet\n");
-    return 1;
-}
-int zero() { return 0; }
 void nothing() {}
 void no_values(const image_record&) {}
 double empty_field(setting_field) { return 0.0; }
@@ -28,13 +17,8 @@ core_hooks do_nothing_hooks()
 {
     core_hooks h;
     h.append_message = no_text;
-    h.run_window_mode = no_windows;
-    h.run_peak_job = no_peak_job;
-    h.convert_picture = no_picture_writers;
-    h.server_is_msb_first = zero;
     h.show_busy = nothing;
     h.clear_busy = nothing;
-    h.movie_playing = zero;
     h.name_first_file = no_text;
     h.new_image_values = no_values;
     h.typed_setting = empty_field;

@@ -1,7 +1,6 @@
-// Where core reaches the layers above it. Loading, messages and the start-up
-// live in core, but a load in window mode also fills window fields, redraws
-// the picture and shows the busy indicator, and start-up hands window mode
-// and the peak job to code above core. Core calls those through this table;
+// Where core reaches the layers above it. Loading and messages live in core,
+// but a load in window mode also fills window fields, redraws the picture and
+// shows the busy indicator. Core calls those through this table;
 // the display and the windows fill it at start-up (install_window_hooks,
 // ui/hooks.h). Every entry starts as a do-nothing default, so display-less
 // code and the unit tests run without the layers above.
@@ -19,16 +18,9 @@ struct core_hooks {
     // --- messages ---
     void (*append_message)(const char* text);  // a message line for the message area
 
-    // --- start-up and jobs (return the process exit status) ---
-    int (*run_window_mode)(int argc, char** argv);  // builds the windows and runs the event loop
-    int (*run_peak_job)(const char* image);         // "-find_peaks" on the last file
-    int (*convert_picture)(const char* input, const char* output, bool jpeg);  // "-sa" to TIFF or JPEG
-    int (*server_is_msb_first)();                   // 1 when the X server's pixels are big-endian
-
     // --- one load in window mode, in the order load_image calls them ---
     void (*show_busy)();                    // busy indicator on (not while a movie plays)
     void (*clear_busy)();                   // busy indicator off
-    int (*movie_playing)();                 // 1 while the Load window steps a movie
     void (*name_first_file)(const char* path);  // the first load names its file in the Load window
     void (*new_image_values)(const image_record& record);  // display tables derived from the values
     double (*typed_setting)(setting_field field);         // the field's value; 0 when empty or none

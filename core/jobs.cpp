@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "core/header_print.h"
-#include "core/hooks.h"
 #include "core/image.h"
 #include "core/load.h"
 #include "core/settings.h"
 #include "formats/smv_write.h"
-int run_conversion_job(const char* input, const char* output, output_kind kind)
+int load_conversion_input(const char* input)
 {
     if (load_image_group(input, main_image) != 1) {
         std::fprintf(stderr, "qelm: error loading %s\n", input);
@@ -19,8 +18,13 @@ int run_conversion_job(const char* input, const char* output, output_kind kind)
     // A file-size limit fails the write (reported, temporary file removed)
     // instead of ending the process with the temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (kind == output_kind::smv) return convert_to_smv(input, output);
-    return hooks.convert_picture(input, output, kind == output_kind::jpeg);
+    return 0;
+}
+
+int run_conversion_job(const char* input, const char* output)
+{
+    if (load_conversion_input(input) != 0) return -1;
+    return convert_to_smv(input, output);
 }
 
 int run_header_job(const char* path)

@@ -78,7 +78,7 @@ int give_up(bool busy)
 {
     if (busy) hooks.clear_busy();
     first_load_done = 1;
-    if (exit_after_display) quit(exit_failed_load);
+    quit_if_exit_after_display(exit_failed_load);
     return -1;
 }
 
@@ -169,15 +169,14 @@ int load_image_group(const char* path, image_record& record)
     const int64_t count = int64_t(record.total_pixels_x) * record.total_pixels_y;
     // Without a buffer for the further frames the first frame is shown alone.
     if (alloc_tmp_idata(count) == 1) sum_further_frames(path, record, count);
-    orient_image(record);
-    return 1;
+    return orient_image(record);
 }
 
 int load_image(const char* path, image_record& record)
 {
     if (!path || !path[0]) {
         first_load_done = 1;
-        if (exit_after_display) quit(0);
+        quit_if_exit_after_display(0);
         return -1;
     }
     beam_center_known = 0;
@@ -227,6 +226,6 @@ int load_image(const char* path, image_record& record)
 
     if (busy) hooks.clear_busy();
     first_load_done = 1;
-    if (exit_after_display) quit(0);
+    quit_if_exit_after_display(0);
     return 1;
 }

@@ -17,17 +17,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
 #include "core/pixel_mask.h"
-#include "core/quit.h"
 #include "core/settings.h"
 #include "core/usage.h"
 #include "core/image.h"
-#include "core/hooks.h"
 #include "hdf5/pixelmap.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
@@ -1026,7 +1025,7 @@ parse_outcome walk_arguments(int argc, char** argv)
     return parse_outcome::done;
 }
 
-void parse_options(int argc, char** argv)
+std::optional<int> parse_options(int argc, char** argv, int display_msb_first)
 {
     set_start_values(argc > 0 ? argv[0] : nullptr);
     apply_environment();
@@ -1034,22 +1033,23 @@ void parse_options(int argc, char** argv)
     // faulty value: a failed run.
     switch (walk_arguments(argc, argv)) {
     case parse_outcome::short_usage:
-        usage(1);
+        return usage(1);
     case parse_outcome::long_usage:
-        usage_long(1);
+        return usage_long(1);
     case parse_outcome::fatal:
-        quit(-1);
+        return -1;
     case parse_outcome::failed:
-        quit(1);
+        return 1;
     case parse_outcome::done:
         break;
     }
     print_version();
     if (verbose) {
         std::fprintf(stderr, host_is_big_endian() ? "Machine is big-endian\n" : "Machine is little-endian\n");
-        if (!standalone_mode)
-            std::fprintf(stderr, hooks.server_is_msb_first() ? "Display is big-endian\n" : "Display is little-endian\n");
+        if (display_msb_first >= 0 && !standalone_mode)
+            std::fprintf(stderr, display_msb_first ? "Display is big-endian\n" : "Display is little-endian\n");
     }
     if (pixel_mask_file[0]) read_pixel_mask();
     if (!image_filename[0]) load_image(nullptr, main_image);
+    return std::nullopt;
 }

@@ -1,14 +1,15 @@
 // The command line and the environment: every setting's start value, the walk
 // over the arguments, and two small tests that other subsystems share.
 #pragma once
+#include <optional>
 
 // What the walk over the arguments asks its caller to do next.
 enum class parse_outcome {
     done,         // settings and file names taken; go on
     short_usage,  // faulty command line: print the short usage (status 1)
     long_usage,   // faulty value of an option that answers with the long usage (status 1)
-    fatal,        // the message is printed; end the process with status -1
-    failed,       // the message is printed; end the process with status 1
+    fatal,        // the message is printed; the run ends with status -1
+    failed,       // the message is printed; the run ends with status 1
 };
 
 // Gives every setting its start value and copies invocation into progname.
@@ -24,9 +25,12 @@ void apply_environment();
 parse_outcome walk_arguments(int argc, char** argv);
 
 // Start values, environment, walk, version line, pixel mask, and the empty
-// first load when no image is named. Ends the process through the usage texts
-// (status 1) or for a fatal command line (status -1).
-void parse_options(int argc, char** argv);
+// first load when no image is named. Returns the status the run ends with when
+// the command line cannot run: 1 after a usage text or a failed option, -1
+// after a fatal one; nothing when the run goes on. display_msb_first is the X
+// server's byte order in window mode (1 big-endian, 0 little-endian), which
+// "-verbose" reports beside the host's; -1 for a job without a display.
+std::optional<int> parse_options(int argc, char** argv, int display_msb_first = -1);
 
 // 1 when text is non-empty, holds a digit and holds only digits, '+', ',', '-',
 // '.', blanks and '"'; else 0.

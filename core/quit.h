@@ -1,7 +1,12 @@
-// The one way a run ends below main: every routine that must stop the
-// program (a fatal error, "-exit" once the image is shown, Exit...) calls
-// quit with the status the process returns.
+// The ends of a run that the user chooses: Exit (or the window manager's
+// close of the image window), the image window going away, the socket's
+// "exit" command, and "-exit" once the first picture is shown. Errors never end
+// the run here: they return their status up to the job, and main returns it.
 #pragma once
 
 // Flushes both output streams and ends the process with status.
 [[noreturn]] void quit(int status);
+
+// With "-exit", ends the run with status once the first load is over (its
+// picture shown, or nothing to show); without it, does nothing.
+void quit_if_exit_after_display(int status);

@@ -102,11 +102,11 @@ void apply_scale_offset(image_record& record)
 
 }  // namespace
 
-void orient_image(image_record& record)
+int orient_image(image_record& record)
 {
     int w = record.total_pixels_x, h = record.total_pixels_y;
     if (rotate != 0) {
-        rotate_image_i32(record.Idata, w, h, rotate);
+        if (rotate_image_i32(record.Idata, w, h, rotate) != 1) return -1;
         if (rotate == 90 || rotate == -90 || rotate == 270 || rotate == -270) {
             std::swap(w, h);
             record.total_pixels_x = w;
@@ -117,6 +117,7 @@ void orient_image(image_record& record)
     }
     if (flip_flags & 1) flip_image(record.Idata, w, h, 1);
     if (flip_flags & 2) flip_image(record.Idata, w, h, 2);
+    return 1;
 }
 
 namespace {
@@ -237,6 +238,5 @@ int read_frame(const char* path, image_record& record)
 int read_image(const char* path, image_record& record)
 {
     if (read_frame(path, record) != 1) return -1;
-    orient_image(record);
-    return 1;
+    return orient_image(record);
 }

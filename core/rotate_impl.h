@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 
-#include "core/quit.h"
 #include "core/settings.h"
 
 namespace rotate_detail {
@@ -46,21 +45,21 @@ void quarter_turn_square(T* image, size_t n, turn t)
     }
 }
 
-[[noreturn]] inline void out_of_memory(size_t bytes)
+inline int out_of_memory(size_t bytes)
 {
     std::fprintf(stderr, "%s: not enough memory (tried to allocate %lld bytes).\n", progname,
                  static_cast<long long>(bytes));
-    quit(-1);
+    return -1;
 }
 
 // Non-square: writes the result into a copy in blocks (so both the reads and the
 // writes stay within a few cache lines per row) and copies it back.
 template <typename T>
-void quarter_turn_copy(T* image, size_t width, size_t height, turn t)
+int quarter_turn_copy(T* image, size_t width, size_t height, turn t)
 {
     const size_t count = width * height;
     std::unique_ptr<T[]> result(new (std::nothrow) T[count]);
-    if (!result) out_of_memory(count * sizeof(T));
+    if (!result) return out_of_memory(count * sizeof(T));
     constexpr size_t block = 64;
     const size_t rows = width, cols = height;  // result size
     for (size_t r0 = 0; r0 < rows; r0 += block) {
@@ -73,16 +72,18 @@ void quarter_turn_copy(T* image, size_t width, size_t height, turn t)
         }
     }
     std::memcpy(image, result.get(), count * sizeof(T));
+    return 1;
 }
 
+// 1 once turned; -1 after saying so when the copy cannot be had (the image is left as it was).
 template <typename T>
-void quarter_turn(T* image, int width, int height, turn t)
+int quarter_turn(T* image, int width, int height, turn t)
 {
-    if (width <= 0 || height <= 0) return;
-    if (width == height)
-        quarter_turn_square(image, static_cast<size_t>(width), t);
-    else
-        quarter_turn_copy(image, static_cast<size_t>(width), static_cast<size_t>(height), t);
+    if (width <= 0 || height <= 0) return 1;
+    if (width != height)
+        return quarter_turn_copy(image, static_cast<size_t>(width), static_cast<size_t>(height), t);
+    quarter_turn_square(image, static_cast<size_t>(width), t);
+    return 1;
 }
 
 // A half turn puts element k at W*H-1-k: the whole array reversed, in place

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/hooks.h"
 #include "core/jobs.h"
 #include "core/names.h"
 #include "core/options.h"
@@ -67,40 +66,26 @@ output_kind output_kind_of(const char* name)
     return output_kind::none;
 }
 
-int run_start(int argc, char** argv)
+std::optional<int> run_prescan(int argc, char** argv)
 {
     constexpr int faulty = 1;  // exit status of a command line that cannot run
     switch (prescan_arguments(argc, argv)) {
-    case prescan_outcome::short_usage:
-        usage();
-    case prescan_outcome::long_usage:
-        usage_long();
-    case prescan_outcome::usage_error:
-        usage(faulty);
-    case prescan_outcome::version:
-        print_version();
-        return 0;
-    case prescan_outcome::go_on:
-        break;
+    case prescan_outcome::short_usage: return usage();
+    case prescan_outcome::long_usage: return usage_long();
+    case prescan_outcome::usage_error: return usage(faulty);
+    case prescan_outcome::version: print_version(); return 0;
+    case prescan_outcome::go_on: break;
     }
-    switch (chosen_job()) {
+    return std::nullopt;
+}
+
+bool job_names_fit(start_job job, int argc, char** argv)
+{
+    switch (job) {
     case start_job::peak_search:
-        parse_options(argc, argv);
-        if (argc < 3) usage(faulty);
-        return hooks.run_peak_job(argv[argc - 1]);
-    case start_job::header:
-        parse_options(argc, argv);
-        if (argc < 3) usage(faulty);
-        return run_header_job(argv[argc - 1]);
-    case start_job::conversion: {
-        parse_options(argc, argv);
-        if (argc < 4) usage(faulty);
-        output_kind kind = output_kind_of(argv[argc - 1]);
-        if (kind == output_kind::none) usage(faulty);
-        return run_conversion_job(argv[argc - 2], argv[argc - 1], kind);
+    case start_job::header: return argc >= 3;
+    case start_job::conversion: return argc >= 4 && output_kind_of(argv[argc - 1]) != output_kind::none;
+    case start_job::windows: break;
     }
-    case start_job::windows:
-        break;
-    }
-    return hooks.run_window_mode(argc, argv);
+    return true;
 }

@@ -1,6 +1,8 @@
 // Process start: the pre-scan of the options that act before anything else,
 // and the choice of what the run does.
 #pragma once
+#include <optional>
+
 #include "core/jobs.h"
 
 // What the pre-scan found that ends the run at once: the usage or version
@@ -14,6 +16,11 @@ enum class prescan_outcome { go_on, short_usage, long_usage, version, usage_erro
 // comparisons after it in the same step are made against that value.
 prescan_outcome prescan_arguments(int argc, char** argv);
 
+// The pre-scan and what it ends the run with: the usage or version asked for
+// (status 0), or the usage after an option without its value (status 1), each
+// printed here; nothing when the run goes on.
+std::optional<int> run_prescan(int argc, char** argv);
+
 // The one path a run takes after the pre-scan.
 enum class start_job { peak_search, header, conversion, windows };
 start_job chosen_job();
@@ -22,8 +29,7 @@ start_job chosen_job();
 // or "tiff", "jpg" or "jpeg", "img"; none for anything else or a name under 4 characters.
 output_kind output_kind_of(const char* name);
 
-// The whole run after main: returns the process exit status (the usage texts
-// end the process themselves: status 0 when asked for, 1 after a faulty
-// command line; too few names for a display-less job or an output suffix it
-// cannot write count as faulty).
-int run_start(int argc, char** argv);
+// Whether the last arguments are the names a display-less job needs: the image
+// (peak search, header), or the input and an output whose suffix names a format
+// the conversion writes. When not, the command line is faulty.
+bool job_names_fit(start_job job, int argc, char** argv);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/messages.h"
-#include "core/quit.h"
 #include "core/settings.h"
 
 namespace {
@@ -288,11 +287,11 @@ std::string usage_body(const usage_row (&options)[N], const usage_row (&formats)
     return out;
 }
 
-[[noreturn]] void print_and_exit(const std::string& text, int exit_status)
+int print_usage(const std::string& text, int exit_status)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    quit(exit_status);
+    return exit_status;
 }
 
 }  // namespace
@@ -304,9 +303,9 @@ std::string long_usage_text()
     return usage_body(long_option_rows, long_format_rows, long_examples) + environment_text;
 }
 
-void usage(int exit_status) { print_and_exit(short_usage_text(), exit_status); }
+int usage(int exit_status) { return print_usage(short_usage_text(), exit_status); }
 
-void usage_long(int exit_status) { print_and_exit(long_usage_text(), exit_status); }
+int usage_long(int exit_status) { return print_usage(long_usage_text(), exit_status); }
 
 void print_version()
 {

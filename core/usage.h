@@ -11,13 +11,13 @@ constexpr int qelm_version_patch = 0;
 std::string short_usage_text();
 std::string long_usage_text();
 
-// Writes the short usage on stdout, flushes it and ends the process with
-// exit_status: 0 when the usage was asked for ("-help"), 1 after a faulty
-// command line, so that a failure never reads as success.
-[[noreturn]] void usage(int exit_status = 0);
+// Writes the short usage on stdout, flushes it and returns exit_status, the
+// status the run ends with: 0 when the usage was asked for ("-help"), 1 after a
+// faulty command line, so that a failure never reads as success.
+[[nodiscard]] int usage(int exit_status = 0);
 
 // The same with the long usage ("-HELP", or a faulty value of some options).
-[[noreturn]] void usage_long(int exit_status = 0);
+[[nodiscard]] int usage_long(int exit_status = 0);
 
 // "Qelm Version 1.0.0", formatted into message_buffer and written on stderr,
 // followed by the build date and time when debug or verbose is set.

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/quit.h"
 #include "core/settings.h"
 #include "display/fonts.h"
 #include "display/hooks.h"
@@ -89,20 +88,21 @@ Colormap new_colormap()
     return XCreateColormap(display, RootWindow(display, screen_number), visual, AllocNone);
 }
 
-[[noreturn]] void no_colors(const char* format, int count)
+int no_colors(const char* format, int count)
 {
     std::fprintf(stderr, format, count);
-    quit(-1);
+    return -1;
 }
 
-// Interface colours in fresh read-write cells of colormap, stored at once.
-void store_ui_colors(const char* trace)
+// Interface colours in fresh read-write cells of colormap, stored at once. 0, or -1 after saying so.
+int store_ui_colors(const char* trace)
 {
     unsigned long cells[5];
-    if (alloc_ui_colors(colormap, cells, ui_colors) < 0) no_colors("Error: can not allocate %d BX colors\n", 5);
+    if (alloc_ui_colors(colormap, cells, ui_colors) < 0) return no_colors("Error: can not allocate %d BX colors\n", 5);
     name_ui_pixels();
     if (debug) std::fprintf(stderr, "%s", trace);
     XStoreColors(display, colormap, as_xcolors(ui_colors), 5);
+    return 0;
 }
 
 // On the default colormap the interface colours share read-only cells with
@@ -198,31 +198,32 @@ int alloc_ui_colors(Colormap cmap, unsigned long* cells, colormap_entry* ui)
 
 int store_color_truecolor(Display*, Colormap, colormap_entry* entry) { return truecolor_pixel(entry); }
 
-void init_fixed_colors()
+int init_fixed_colors()
 {
     if (readonly_colormap) {
         ui_colors_truecolor(ui_colors);
         name_ui_pixels();
         alloc_overlay_colors_truecolor();
-        return;
+        return 0;
     }
     choose_writable_colormap();
     if (visual == default_visual && colormap == default_colormap)
         share_ui_colors();
-    else
-        store_ui_colors("XStoreColors12\n");
+    else if (store_ui_colors("XStoreColors12\n") < 0)
+        return -1;
 
     if (alloc_overlay_colors(colormap) < 0) {
         std::fprintf(stderr, "Can not allocate %d colors - Trying unique colormap.\n", 9);
-        if (colormap != default_colormap) quit(-1);
+        if (colormap != default_colormap) return -1;
         private_colormap = 1;
         colormap = new_colormap();
-        store_ui_colors("XStoreColors13\n");
-        if (alloc_overlay_colors(colormap) < 0) no_colors("Error: Can not allocate %d colors\n", 9);
+        if (store_ui_colors("XStoreColors13\n") < 0) return -1;
+        if (alloc_overlay_colors(colormap) < 0) return no_colors("Error: Can not allocate %d colors\n", 9);
     }
     if (debug) std::fprintf(stderr, "XStoreColors14\n");
     XStoreColors(display, colormap, as_xcolors(overlay_colors), 4);
     XStoreColors(display, colormap, as_xcolors(fixed_colors), 5);
+    return 0;
 }
 
 int init_colormap(Colormap cmap, int n, unsigned long* pixels)
@@ -259,6 +260,7 @@ void draw_colorscale()
 {
     if (debug) std::fprintf(stderr, "In draw_colorscale ncolors=%d\n", ncolors);
     if (!display || !color_window || !image_gc || ncolors < 1) return;
+    // Without a font the bar is drawn without its labels.
     if (!colorscale_font) colorscale_font = load_font(display, "*courier-bold-r-*-24-*");
     int n = ncolors > max_colors ? max_colors : ncolors;
     double h = double(colorscale_height) / n;

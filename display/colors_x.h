@@ -7,9 +7,9 @@
 #include "display/state.h"
 
 // Start-up colour set-up, right after the visual choice: colormap, interface,
-// fixed and overlay colours. Ends the process with status -1 when the colours
-// cannot be had (after saying why).
-void init_fixed_colors();
+// fixed and overlay colours. 0, or -1 after saying why when the colours cannot
+// be had (the run ends with that status).
+int init_fixed_colors();
 
 // The fixed and overlay colours by the visual's kind. 0, or -1 when cells are missing.
 int alloc_fixed_colors(Colormap cmap);

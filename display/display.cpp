@@ -182,7 +182,7 @@ void fill_area(Drawable drawable, GC gc, int area_width, int area_height)
 
 void put_picture(Drawable drawable, GC gc)
 {
-    if (exit_after_display) quit(0);
+    quit_if_exit_after_display(0);
     if (nodisplay || !image_ximage) return;
     XPutImage(display, drawable, gc, image_ximage, 0, 0, image_xoff, image_yoff, unsigned(image_ximage->width),
               unsigned(image_ximage->height));

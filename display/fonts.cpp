@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "core/quit.h"
 #include "display/font_names.h"
 
 const char* const font_choices[interface_font_count][font_candidate_count] = {
@@ -156,17 +155,13 @@ int load_fonts_with(Display* d, font_query query)
     return 0;
 }
 
-void load_fonts(Display* d)
-{
-    if (load_fonts_with(d, query_font) < 0) quit(-1);
-}
+int load_fonts(Display* d) { return load_fonts_with(d, query_font); }
 
 XFontStruct* load_font(Display* d, const char* name)
 {
     if (!name || !name[0]) {
         XFontStruct* font = XLoadQueryFont(d, "*courier-medium-r-*-20-*");
         if (!font) font = XLoadQueryFont(d, "fixed");
-        if (!font) quit(-1);
         return font;
     }
     if (XFontStruct* font = XLoadQueryFont(d, name)) return font;
@@ -183,7 +178,7 @@ XFontStruct* load_font(Display* d, const char* name)
     std::fprintf(stderr, "qelm: Unable to open Font \"%s\", trying \"fixed\"....\n", tried.c_str());
     if (XFontStruct* font = XLoadQueryFont(d, "fixed")) return font;
     std::fprintf(stderr, "qelm: Unable To Open font \"fixed\".\n");
-    quit(-1);
+    return nullptr;
 }
 
 int fontpath_error_handler(Display*, XErrorEvent*)

@@ -20,16 +20,16 @@ using font_query = XFontStruct* (*)(Display*, const char*);
 
 // Loads the twelve interface fonts into fonts, font_lists and qelm_fontName,
 // each from the first of its scaled candidates that loads and makes a font
-// list. Ends the process with status -1 when a font has no loadable candidate.
-void load_fonts(Display* d);
+// list. 0, or -1 (after listing its candidates) when a font has none that loads.
+int load_fonts(Display* d);
 
 // load_fonts through query. 0 when every font loaded; -1 after the listing of
 // the candidates of the first font that has none (nothing is ended here).
 int load_fonts_with(Display* d, font_query query);
 
 // One font by name with fallbacks: the name; with "*courier" replaced by "*" or
-// "-*-lucidatypewriter" by "-*-*"; then "fixed". Never returns null: ends the
-// process with status -1 when not even "fixed" loads.
+// "-*-lucidatypewriter" by "-*-*"; then "fixed". Null when not even "fixed"
+// loads (said, unless no name was given).
 XFontStruct* load_font(Display* d, const char* name);
 
 // Puts the font directory ("-fp", else $DERORIZ; "fonts" appended when

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "display/glyph_shapes.h"
-#include "core/quit.h"
 #include "display/state.h"
 
 namespace {
@@ -160,10 +159,15 @@ void free_glyph_pixmaps(Display* d, glyph_pixmap* table)
     }
 }
 
-void make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_pixmap* table, XFontStruct* font)
+int make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_pixmap* table, XFontStruct* font)
 {
-    if (!d || !chars || !chars[0] || !font) return;
+    if (!d || !chars || !chars[0] || !font) return 0;
     int length = int(std::strlen(chars));
+    for (int n = 0; n < length; n++) {
+        if (static_cast<unsigned char>(chars[n]) < 128) continue;
+        std::fprintf(stderr, "OOPS n_pm=%d ( %c )\n", static_cast<unsigned char>(chars[n]), chars[n]);
+        return -1;  // the table is left as it was
+    }
     XCharStruct first = char_metrics(font, static_cast<unsigned char>(chars[0]));
     int direction, ascent, descent;
     XCharStruct whole;
@@ -179,10 +183,6 @@ void make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_
     GC gc = XCreateGC(d, scratch, 0, nullptr);
     for (int n = 0; n < length; n++) {
         unsigned char c = static_cast<unsigned char>(chars[n]);
-        if (c >= 128) {
-            std::fprintf(stderr, "OOPS n_pm=%d ( %c )\n", c, chars[n]);
-            quit(-1);
-        }
         if (table[c].glyph) continue;
         render_entry(d, drawable, gc, font, chars[n], cell, table[c]);
     }
@@ -190,6 +190,7 @@ void make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_
     XFreeGC(d, gc);
     XFreePixmap(d, scratch);
     if (glyph_metrics.font == font) glyph_metrics.font = nullptr;  // cell size may have changed
+    return 0;
 }
 
 void draw_glyph_text(Display* d, Drawable dr, GC gc, int x, int y, const char* text, int length,

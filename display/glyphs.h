@@ -9,10 +9,10 @@
 
 // (Re)builds table for the characters of chars (codes below 128) from font;
 // drawable fixes the screen of the pixmaps. Pixmaps the table held are freed
-// first. Entry '~' receives the built-in ring drawn over "A". A character
-// code of 128 or above ends the process with status -1.
-void make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_pixmap* table,
-                        XFontStruct* font);
+// first. Entry '~' receives the built-in ring drawn over "A". 0; -1 after
+// saying so, with the table untouched, when chars holds a code of 128 or above.
+int make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_pixmap* table,
+                       XFontStruct* font);
 
 // Frees every pixmap of table and clears its entries.
 void free_glyph_pixmaps(Display* d, glyph_pixmap* table);

@@ -1,4 +1,3 @@
-#include "core/quit.h"
 #include "display/visual_x.h"
 
 #include <GL/glx.h>
@@ -202,7 +201,7 @@ int getvisual_gl(Display* d)
     if (!gl) {
         std::fprintf(stderr, "No suitable GL visual found.\n");
         std::fprintf(stderr, "Try running 'glxinfo' and then 'qelm -visual 0xXX'.\n");
-        quit(1);
+        return no_gl_visual;
     }
     record_visual(*gl);
     XFree(gl);
@@ -226,6 +225,7 @@ int choose_visual(Display* d)
     }
     if (use_gl) {
         chosen = getvisual_gl(d);
+        if (chosen == no_gl_visual) return chosen;  // already said why
     } else {
         chosen = select_visual(d);
         if (chosen < 0 && visual_id == 0 && visual_class == -1) {

@@ -14,14 +14,17 @@
 int select_visual(Display* display);
 
 // The same through GLX for the OpenGL 3-D view; an asked-for id goes to
-// select_visual. Ends the process with status 1 when GLX offers no visual.
+// select_visual. 0 once chosen; -1 when the asked-for id is not there;
+// no_gl_visual after saying so when GLX offers no visual.
+constexpr int no_gl_visual = 1;
 int getvisual_gl(Display* display);
 
 // Start-up's visual step: getvisual_gl (when the server has GLX; else use_gl is
 // cleared and the 3-D view uses X lines) or select_visual (retried once with
 // PseudoColor when nothing was asked for), then readonly_colormap, the TrueColor
 // colour count (64 becomes 1024) and bytes_per_pixel. 0 when a visual was chosen;
-// -1 after "No Visual." (the caller ends the process with status -1).
+// otherwise the status the run ends with: -1 after "No Visual.", no_gl_visual
+// (1) when GLX offers none.
 int choose_visual(Display* display);
 
 // Greatest depth among the default screen's visuals; -1 when it lists none.

@@ -181,7 +181,7 @@ int read_older_mar(const char* path, image_stream& stream, image_record& record,
     }
     if (layout.swapped) swap_u16_values(record.Idata, n);
     if (swap_bytes) swap_u16_values(record.Idata, n);
-    if (layout.rotated) rotate_image_u16(reinterpret_cast<uint16_t*>(record.Idata), w, h);
+    if (layout.rotated && rotate_image_u16(reinterpret_cast<uint16_t*>(record.Idata), w, h) != 1) return -1;
     widen_u16_pixels(record.Idata, n);
 
     overflow_table overflows;

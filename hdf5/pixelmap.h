@@ -7,7 +7,7 @@
 // Reads /x and /y of the named file into pixelmap_x, pixelmap_y, pixelmap_width
 // and pixelmap_height. Returns 1, or -1 after a message when the file or a
 // dataset cannot be read, /y holds fewer values than /x, or a position is not
-// a number (the option parser then ends the process with status -1).
+// a number (the run then ends with status -1, returned by the option parser).
 int read_pixelmap(const char* filename);
 
 // Builds the index from assembled pixel to raw pixel for a pixel size of

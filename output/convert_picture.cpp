@@ -5,6 +5,7 @@
 
 #include "core/crop.h"
 #include "core/image.h"
+#include "core/jobs.h"
 #include "core/output_file.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
@@ -125,4 +126,10 @@ int convert_to_picture(const char* input_path, const char* output_path, bool jpe
                              : write_tiff_8bit(main_image.pixel_image, width, height, output_path,
                                                existing_output::refuse);
     return written == 1 ? 0 : 1;
+}
+
+int run_picture_job(const char* input_path, const char* output_path, bool jpeg)
+{
+    if (load_conversion_input(input_path) != 0) return -1;
+    return convert_to_picture(input_path, output_path, jpeg);
 }

@@ -8,3 +8,7 @@
 // 0 once written; 1 when the output exists, the crop lies outside the image or
 // the writer fails; -1 for an image without pixels or memory that cannot be had.
 int convert_to_picture(const char* input_path, const char* output_path, bool jpeg);
+
+// The "-sa" job to TIFF or JPEG: loads input_path (-1 when it cannot), then
+// convert_to_picture.
+int run_picture_job(const char* input_path, const char* output_path, bool jpeg);

@@ -133,7 +133,11 @@ bool read_mask(denzo_file& d, prediction_list& list, int w, int h)
         for (int i = 0; i < w / 2; i++) std::swap(row[i], row[w - 1 - i]);
     }
     if (rotate == -90 || rotate == 90) {
-        rotate_image_i32(list.spot_shape, w, h, rotate);
+        if (rotate_image_i32(list.spot_shape, w, h, rotate) != 1) {
+            std::free(list.spot_shape);
+            list.spot_shape = nullptr;
+            return false;
+        }
         std::swap(list.box_width, list.box_height);
     }
     print_spot_mask(list.spot_shape, list.box_width, list.box_height);

@@ -104,15 +104,15 @@ void widgets_from_settings()
     set_sensitive(bgfile_label, false);
 }
 
-// Raw data must come with its size.
-void check_raw_size()
+// Raw data must come with its size. 0, or 1 after saying so: a run that
+// cannot show its image has failed.
+int check_raw_size()
 {
     bool raw = force_long || force_int || force_ushort || force_uchar || force_short || force_char || force_uint ||
                force_float || force_double;
-    if (raw && (ny == 0 || nx == 0)) {
-        std::fprintf(stderr, "Raw data needs to specify width (-nx) & height (-ny).\n");
-        quit(1);  // a run that cannot show its image has failed
-    }
+    if (!raw || (ny != 0 && nx != 0)) return 0;
+    std::fprintf(stderr, "Raw data needs to specify width (-nx) & height (-ny).\n");
+    return 1;
 }
 
 // Backing store, window sizes and windows.
@@ -206,23 +206,26 @@ void give_shells_the_colormap()
         if (w && XtParent(w)) XtVaSetValues(XtParent(w), XtNcolormap, colormap, nullptr);
 }
 
-// Colour cells, window backgrounds and the first colour table.
-void set_up_colours()
+// Colour cells, window backgrounds and the first colour table. 0, or -1
+// after saying so when no cell can be had.
+int set_up_colours()
 {
     ncolors = init_colormap(colormap, ncolors, color_pixels);
     if (ncolors == 0) {
         std::fprintf(stderr, "Error: ncolors = %d\n", ncolors);
-        quit(-1);
+        return -1;
     }
     if (debug) std::fprintf(stderr, "Initialized %d entries in colormap.", ncolors);
     for (Window w : {magnify_win, line_win, image_in_pixmap ? Window(0) : image_win, window_of(imageWindow)})
         if (w) XSetWindowBackground(display, w, white_pixel);
     for (int i = 0; i < ncolors; i++) colorstretch[i] = i;
     init_colors(color_table, ncolors, color_pixels, colorflag, float(alpha), float(colormap_power));
+    return 0;
 }
 
-// The Magnify window's pixmap and picture buffer.
-void set_up_magnify_buffer()
+// The Magnify window's pixmap and picture buffer. 0, or -1 after saying so
+// when memory runs out.
+int set_up_magnify_buffer()
 {
     if (magnify_pixmap) XFreePixmap(display, magnify_pixmap);
     magnify_pixmap = 0;
@@ -242,9 +245,10 @@ void set_up_magnify_buffer()
     } catch (const std::bad_alloc&) {
         // The Magnify window cannot draw without it, and later steps set up what it draws with.
         std::fprintf(stderr, "qelm: magnify: Not enough memory...\n");
-        quit(-1);
+        return -1;
     }
     magnify_drawable = magnify_pixmap;
+    return 0;
 }
 
 XFontStruct* font_or_report(int index, const char* name)
@@ -253,13 +257,14 @@ XFontStruct* font_or_report(int index, const char* name)
     return fonts[index];
 }
 
-// The fonts of the image and Magnify windows.
-void set_up_fonts()
+// The fonts of the image and Magnify windows. 0, or -1 after saying so when
+// the Magnify font or a font named on the command line (nor "fixed") loads.
+int set_up_fonts()
 {
     magnify_font = fonts[9];
     if (!magnify_font) {
         std::fprintf(stderr, "Error: Can not open font: \"%s\".\n", "*courier-medium-r-*-20-*");
-        quit(-1);
+        return -1;
     }
     mag_font_ascent = magnify_font->ascent;
     mag_font_width = magnify_font->max_bounds.width;
@@ -267,28 +272,34 @@ void set_up_fonts()
     mag_value_font = font_or_report(10, "*courier-bold-r-*-20-*");
     if (!mag_value_font) mag_value_font = magnify_font;
     image_font = image_font_name[0] ? load_option_font(image_font_name) : fonts[5];
+    if (!image_font && image_font_name[0]) return -1;
     if (!image_font) {
         std::fprintf(stderr, "Can not open font: \"%s\".\n", image_font_name);
         image_font = magnify_font;
     }
     ring_font = ring_font_name[0] ? load_option_font(ring_font_name) : nullptr;
+    if (!ring_font && ring_font_name[0]) return -1;
     const char* bold140 = "-*-lucidatypewriter-bold-r-*-*-*-140-75-75-*-*-iso8859-1";
     mag_font_medium100 = font_or_report(7, "-*-lucidatypewriter-medium-r-*-*-*-100-75-75-*-*-iso8859-1");
     mag_font_medium80 = font_or_report(6, "-*-lucidatypewriter-medium-r-*-*-*-80-75-75-*-*-iso8859-1");
     mag_font_bold120 = font_or_report(3, "-*-lucidatypewriter-bold-r-*-*-*-120-75-75-*-*-iso8859-1");
     mag_font_bold140 = font_or_report(11, bold140);
     font_or_report(4, bold140);
+    return 0;
 }
 
 // The glyph tables of on-image text, made on the Magnify window when
-// it exists (any window of the screen will do).
-void set_up_glyphs()
+// it exists (any window of the screen will do). 0, or -1 when one fails.
+int set_up_glyphs()
 {
     Drawable on = magnify_win ? magnify_win : image_win;
-    make_glyph_pixmaps(display, on, "A0123456789-:MmPixelsI.,[]", image_glyphs, image_font);
-    if (mag_font_bold120) make_glyph_pixmaps(display, on, "A0123456789-.", mag_glyphs_bold120, mag_font_bold120);
-    if (mag_font_bold140) make_glyph_pixmaps(display, on, "0123456789-", mag_glyphs_bold140, mag_font_bold140);
-    if (ring_font) make_glyph_pixmaps(display, image_win, "A0123456789-.", ring_glyphs, ring_font);
+    if (make_glyph_pixmaps(display, on, "A0123456789-:MmPixelsI.,[]", image_glyphs, image_font) < 0) return -1;
+    if (mag_font_bold120 && make_glyph_pixmaps(display, on, "A0123456789-.", mag_glyphs_bold120, mag_font_bold120) < 0)
+        return -1;
+    if (mag_font_bold140 && make_glyph_pixmaps(display, on, "0123456789-", mag_glyphs_bold140, mag_font_bold140) < 0)
+        return -1;
+    if (ring_font && make_glyph_pixmaps(display, image_win, "A0123456789-.", ring_glyphs, ring_font) < 0) return -1;
+    return 0;
 }
 
 // The socket server when asked for.
@@ -335,10 +346,10 @@ void show_fixed_geometry()
 }
 }  // namespace
 
-void init_app()
+int init_app()
 {
     widgets_from_settings();
-    check_raw_size();
+    if (int status = check_raw_size()) return status;
     init_load_window();
     if (debug) std::fprintf(stderr, "X Max Request Size = %d\n", int(XMaxRequestSize(display)));
     measure_windows();
@@ -347,7 +358,7 @@ void init_app()
     image_pixmap = 0;
     install_handlers();
     give_shells_the_colormap();
-    set_up_colours();
+    if (int status = set_up_colours()) return status;
     // The scheme chosen by "-colors" shows its own overload and underload colours from the start.
     apply_scheme_highlight();
     image_gc = make_dashed_gc(display, image_win);
@@ -361,9 +372,9 @@ void init_app()
     apply_contrast_slider(false);
     line_gc = make_solid_gc(display, image_win);
     if (magnify_win) magnify_gc = make_dashed_gc(display, magnify_win);
-    set_up_magnify_buffer();
-    set_up_fonts();
-    set_up_glyphs();
+    if (int status = set_up_magnify_buffer()) return status;
+    if (int status = set_up_fonts()) return status;
+    if (int status = set_up_glyphs()) return status;
     set_text_float4(wavelength_textField, 1.5418);
     set_text_int(theta_textField, 0);
     init_circle_tables();
@@ -376,4 +387,5 @@ void init_app()
     set_toggle_quiet(twotheta_vert_toggleButton, 1);
     twotheta_axis = 1;
     plot_drag_y0 = -9999;
+    return 0;
 }

@@ -4,6 +4,7 @@
 // tables, the socket server and the OpenGL view.
 #pragma once
 
-// May end the process: raw data without a size (status 1), no colour cells
-// or no Magnify font (status -1).
-void init_app();
+// 0 once set up; otherwise the status the run ends with, after saying why:
+// 1 for raw data without a size, -1 when colour cells, memory, a font or a
+// glyph table cannot be had.
+int init_app();

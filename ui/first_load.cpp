@@ -59,7 +59,7 @@ void load_command_line_image()
         image_filename[length] = '\0';  // the message names the file as given
         std::snprintf(message_buffer, sizeof message_buffer, "No such file: %s", image_filename);
         print_message(message_buffer);
-        if (exit_after_display) quit(0);
+        quit_if_exit_after_display(0);
         show_window(fc_dialog);
         return;
     }

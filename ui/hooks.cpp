@@ -21,11 +21,8 @@
 #include "display/picture_buffers.h"
 #include "display/readout.h"
 #include "display/state.h"
-#include "display/visual.h"
 #include "display/zoom_filters.h"
-#include "output/convert_picture.h"
 #include "ui/save/state.h"
-#include "peaks/peak_job.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "ui/image/beam_center.h"
@@ -41,7 +38,6 @@
 #include "ui/settings/geometry.h"
 #include "ui/settings/info.h"
 #include "ui/settings/state.h"
-#include "ui/startup.h"
 #include "ui/support/busy.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/plot_axes.h"
@@ -189,10 +185,6 @@ void image_shown(image_record& record)
 void install_window_hooks()
 {
     hooks.append_message = append_message_text;
-    hooks.run_window_mode = run_window_mode;
-    hooks.run_peak_job = run_peak_job;
-    hooks.convert_picture = convert_to_picture;
-    hooks.server_is_msb_first = server_is_msb_first;
     hooks.show_busy = [] { show_busy(); };
     hooks.clear_busy = [] { clear_busy(); };
     hooks.name_first_file = fill_load_window;

@@ -9,14 +9,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "ui/background/background_window.h"
 #include "core/options.h"
-#include "core/quit.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
 #include "display/state.h"
+#include "display/visual.h"
 #include "display/visual_x.h"
 #include "display/xstate.h"
 #include "ui/save/save_window.h"
@@ -122,17 +123,18 @@ void set_close_protocol(Widget shell)
     XmAddWMProtocolCallback(shell, delete_window, exit_activateCb, nullptr);
 }
 
-// Visual, colour depth and bytes per pixel; the colours and the interface fonts.
-void choose_visual_and_colours()
+// Visual, colour depth and bytes per pixel; the colours and the interface
+// fonts. 0, or the status the run ends with after saying why.
+int choose_visual_and_colours()
 {
-    if (choose_visual(display) < 0) quit(-1);
+    if (int status = choose_visual(display)) return status;
     if (debug) std::fprintf(stderr, "bytes_per_pixel=%d\n", bytes_per_pixel);
-    init_fixed_colors();
-    load_fonts(display);
+    if (init_fixed_colors() < 0 || load_fonts(display) < 0) return -1;
     Screen* screen = DefaultScreenOfDisplay(display);
     screen_width = WidthOfScreen(screen);
     screen_height = HeightOfScreen(screen);
     if (verbose) std::fprintf(stderr, "Screen is %d x %d pixels\n", screen_width, screen_height);
+    return 0;
 }
 }  // namespace
 
@@ -153,15 +155,15 @@ int run_window_mode(int argc, char** argv)
     register_converters(app);
     disable_drag_and_drop(app_shell);
     XSetErrorHandler(ignore_x_error);
-    parse_options(argc, argv);
-    choose_visual_and_colours();
+    if (std::optional<int> end = parse_options(argc, argv, server_is_msb_first())) return *end;
+    if (int status = choose_visual_and_colours()) return status;
     build_dialog_windows(app_shell);
     image_shell = create_image_shell(app_shell);
     XtManageChild(create_image_window(image_shell));
     XtPopup(image_shell, XtGrabNone);
     XtManageChild(controlWindow);
     set_close_protocol(image_shell);
-    init_app();
+    if (int status = init_app()) return status;
     add_initial_load(app);
     XSetErrorHandler(nullptr);
     XtAppMainLoop(app);

@@ -1,7 +1,10 @@
 // Window mode: the X toolkit, the windows, the first load and the main loop.
 #pragma once
 
-// Runs the program with its windows; returns the exit status when it cannot.
+// Runs the program with its windows: the toolkit takes its own options, then
+// the parse reads the rest. Returns the exit status when the run cannot go on
+// (no display, a faulty command line, a failed set-up); otherwise the main
+// loop runs until the user ends the run.
 int run_window_mode(int argc, char** argv);
 
 // Where the image window's shell starts and its size, pixels (x and y are 0

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,6 +134,33 @@ TEST(Rotate, MatchesTheMappingOnAllSizes)
         const std::vector<int32_t> expect = turned(src, w, h, -90);
         EXPECT_EQ(std::vector<int32_t>(u16.begin(), u16.end()), expect) << w << "x" << h;
     }
+}
+
+// A quarter turn of an oblong image needs a copy as large as the image. When
+// that cannot be had the turn fails with a message and leaves the image as it
+// was, so that the load fails instead of the run ending. The size claimed is
+// far beyond any address space: the copy is refused before a pixel is read.
+TEST(Rotate, QuarterTurnWithoutMemoryForTheCopyFails)
+{
+    const int wide = 1 << 30, high = (1 << 30) - 1;
+    const std::vector<int32_t> src = ramp(3, 2);
+    for (int angle : {-90, 90}) {
+        std::vector<int32_t> img = src;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(rotate_image_i32(img.data(), wide, high, angle), -1) << angle;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("not enough memory (tried to allocate "),
+                  std::string::npos);
+        EXPECT_EQ(img, src) << angle;
+    }
+    std::vector<uint16_t> u16(src.begin(), src.end()), u16_src = u16;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rotate_image_u16(u16.data(), high, wide), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(u16, u16_src);
+    // Square images and half turns need no copy.
+    std::vector<int32_t> square = ramp(4, 4);
+    EXPECT_EQ(rotate_image_i32(square.data(), 4, 4, 90), 1);
+    EXPECT_EQ(rotate_image_i32(square.data(), 4, 4, 180), 1);
 }
 
 TEST(Rotate, FourTurnsAndTwoFlipsAreTheIdentity)

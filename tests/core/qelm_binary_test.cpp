@@ -66,4 +66,31 @@ TEST(QelmBinary, ExitStatuses)
     }
 }
 
+// A display-less job that fails returns its status up to main, which ends
+// the run with it: an unreadable input is a failed header printout (1) and a
+// failed load for the conversions and the peak search (-1, seen as 255).
+TEST(QelmBinary, FailedJobsEndWithTheirStatus)
+{
+    const char unreadable[] = "no_such.img: No such file or directory\n";
+    const char not_loaded[] = "qelm: error loading no_such.img\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err_has;
+    } cases[] = {
+        {{"-sa", "-printheader", "no_such.img"}, 1, "End Header for no_such.img\n"},
+        {{"-sa", "no_such.img", "out.img"}, 255, not_loaded},
+        {{"-sa", "no_such.img", "out.tif"}, 255, not_loaded},
+        {{"-sa", "no_such.img", "out.jpg"}, 255, not_loaded},
+        {{"-find_peaks", "no_such.img"}, 255, not_loaded},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_qelm(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(r.out, "") << c.args.back();
+        EXPECT_NE(r.err.find(unreadable), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace

@@ -66,6 +66,32 @@ TEST_F(XStart, OptionErrorsAreFoundOnceTheToolkitTookItsOwn)
     }
 }
 
+// A set-up step that fails below window mode returns its status up to main,
+// before any picture: "-exit" does not turn it into a success. Font names that
+// do not load fall back to "fixed" and the run goes on.
+TEST_F(XStart, SetUpFailuresEndTheRunWithTheirStatus)
+{
+    const std::string no_visual = "No visual with id " + std::to_string(0x7ffffff) + " found.\nNo Visual.\n";
+    const std::string no_font = "qelm: Unable to open font: \"no-such-font\" Trying: \"fixed\"...\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err_has;
+        bool shown;  // the picture was made before the run ended
+    } cases[] = {
+        {{"-visual", "0x7ffffff", sample_path()}, 255, no_visual, false},
+        {{"-exit", "-visual", "0x7ffffff", sample_path()}, 255, no_visual, false},
+        {{"-exit", "-ifont", "no-such-font", "-rfont", "no-such-font", sample_path()}, 0, no_font, true},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_qelm(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(r.out, "") << c.args[1];
+        EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.err.find("Scale factor: ") != std::string::npos, c.shown) << c.args[1] << ": " << r.err;
+    }
+}
+
 TEST_F(XStart, ExitAfterTheFirstPicture)
 {
     run_result shown = run_qelm({"-exit", sample_path()});

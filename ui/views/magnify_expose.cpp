@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/image.h"
-#include "core/quit.h"
 #include "core/settings.h"
 #include "display/xstate.h"
 #include "ui/image/beam_center.h"
@@ -62,5 +61,5 @@ XFontStruct* load_option_font(const char* name)
     if (XFontStruct* font = XLoadQueryFont(display, "fixed")) return font;
     std::fprintf(stderr, "qelm: Cannot to open font \"fixed\".\n");
     std::fflush(stderr);
-    quit(-1);
+    return nullptr;
 }

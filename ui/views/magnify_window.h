@@ -14,8 +14,8 @@ void m_expose_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 void magnify_dA_exposeCallback(Widget w, XtPointer client, XtPointer call);
 
 // A font named by "-ifont" or "-rfont": the name, else its bookman substitute
-// (the five lucidatypewriter names), else "fixed"; ends the run with status -1
-// when not even "fixed" loads.
+// (the five lucidatypewriter names), else "fixed"; null after saying so when
+// not even "fixed" loads.
 XFontStruct* load_option_font(const char* name);
 
 // The substitute tried for a font name that did not load; null when none.
