@@ -20,7 +20,7 @@
 #include "display/state.h"
 #include "display/xstate.h"
 #include "display/zoom_filters.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/control/rules.h"
 #include "ui/properties/state.h"
 #include "ui/support/busy_x.h"

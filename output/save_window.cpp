@@ -15,7 +15,7 @@
 #include "output/save_apply.h"
 #include "output/save_rules.h"
 #include "output/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
@@ -25,7 +25,7 @@ namespace {
 Widget make_label(Widget parent, const char* name, const char* text, int x, int y, int w, int h,
                   unsigned char alignment)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
@@ -40,7 +40,7 @@ Widget make_label(Widget parent, const char* name, const char* text, int x, int 
 
 Widget make_button(Widget parent, const char* name, const char* text, int x, XtCallbackProc activate)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNtraversalOn, False);
     put_colour(a, XmNbackground, "Peach Puff");
@@ -57,7 +57,7 @@ Widget make_button(Widget parent, const char* name, const char* text, int x, XtC
 
 Widget make_frame(Widget parent, const char* name, int x, int w)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNborderWidth, 0);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -73,7 +73,7 @@ Widget make_frame(Widget parent, const char* name, int x, int w)
 
 Widget make_radio_box(Widget parent, const char* name, int w, int h)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNisHomogeneous, False);
     put(a, XmNborderWidth, 0);
@@ -102,7 +102,7 @@ struct toggle_item {
 
 Widget make_toggle(Widget parent, const toggle_item& s, int width, XtCallbackProc arm)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNtraversalOn, False);
     put(a, XmNhighlightThickness, 0);
@@ -130,7 +130,7 @@ Widget make_toggle(Widget parent, const toggle_item& s, int width, XtCallbackPro
 
 Widget make_field(Widget parent, const char* name, int y)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNshadowThickness, 3);
     put(a, XmNvalue, reinterpret_cast<XtArgVal>(""));
@@ -150,7 +150,7 @@ Widget make_field(Widget parent, const char* name, int y)
 
 Widget create_form(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2418, 1080, 1107, 1050);
     apply_label_pixmaps(a.args, a.n);

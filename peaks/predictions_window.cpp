@@ -25,7 +25,7 @@
 #include "peaks/peak_search.h"
 #include "peaks/spot_actions.h"
 #include "peaks/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"  // numeric_modifyVerifyCb
 #include "ui/load/state.h"
 #include "ui/support/busy_x.h"
@@ -140,7 +140,7 @@ const pred_widget pred_widgets[] = {
 
 constexpr int widget_rows = 47;  // rows 1 to 46
 
-void put_place(control_args& a, const pred_widget& s)
+void put_place(widget_args& a, const pred_widget& s)
 {
     if (s.x != not_given) put(a, XmNx, s.x);
     if (s.y != not_given) put(a, XmNy, s.y);
@@ -148,13 +148,13 @@ void put_place(control_args& a, const pred_widget& s)
     if (s.h != not_given) put(a, XmNheight, s.h);
 }
 
-void put_plain_colours(control_args& a)
+void put_plain_colours(widget_args& a)
 {
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
 }
 
-void put_label_look(control_args& a, unsigned char alignment)
+void put_label_look(widget_args& a, unsigned char alignment)
 {
     put_plain_colours(a);
     put(a, XmNalignment, alignment);
@@ -163,7 +163,7 @@ void put_label_look(control_args& a, unsigned char alignment)
     put(a, XmNmarginHeight, 12);
 }
 
-void put_frame_look(control_args& a, bool border)
+void put_frame_look(widget_args& a, bool border)
 {
     if (border) put(a, XmNborderWidth, 0);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -175,7 +175,7 @@ void put_frame_look(control_args& a, bool border)
     put(a, XmNresizePolicy, XmRESIZE_GROW);
 }
 
-void put_box_look(control_args& a, bool picking)
+void put_box_look(widget_args& a, bool picking)
 {
     put(a, XmNisHomogeneous, False);
     put(a, XmNborderWidth, 0);
@@ -190,7 +190,7 @@ void put_box_look(control_args& a, bool picking)
     if (picking) put(a, XmNradioBehavior, True);
 }
 
-void put_toggle_colours(control_args& a)
+void put_toggle_colours(widget_args& a)
 {
     put_plain_colours(a);
     put_colour(a, XmNtopShadowColor, "White");
@@ -199,7 +199,7 @@ void put_toggle_colours(control_args& a)
     put_font(a, 0);
 }
 
-void put_check_look(control_args& a)
+void put_check_look(widget_args& a)
 {
     put(a, XmNhighlightThickness, 0);
     put(a, XmNalignment, XmALIGNMENT_BEGINNING);
@@ -213,7 +213,7 @@ void put_check_look(control_args& a)
     put_toggle_colours(a);
 }
 
-void put_radio_toggle_look(control_args& a, bool picking)
+void put_radio_toggle_look(widget_args& a, bool picking)
 {
     if (picking) put(a, XmNtraversalOn, False);
     put(a, XmNhighlightThickness, 0);
@@ -223,7 +223,7 @@ void put_radio_toggle_look(control_args& a, bool picking)
     put_toggle_colours(a);
 }
 
-void put_button_look(control_args& a)
+void put_button_look(widget_args& a)
 {
     put(a, XmNtraversalOn, False);
     put_colour(a, XmNbackground, "Peach Puff");
@@ -233,7 +233,7 @@ void put_button_look(control_args& a)
     put_font(a, 0);
 }
 
-void put_arrow_look(control_args& a, bool down)
+void put_arrow_look(widget_args& a, bool down)
 {
     put_plain_colours(a);
     put(a, XmNhighlightThickness, 0);
@@ -243,7 +243,7 @@ void put_arrow_look(control_args& a, bool down)
 }
 
 // The resources of the row's kind and the toolkit call that makes it.
-creator put_look(control_args& a, const pred_widget& s)
+creator put_look(widget_args& a, const pred_widget& s)
 {
     switch (s.k) {
     case kind::title:
@@ -303,7 +303,7 @@ void add_callbacks(Widget w, const pred_widget& s)
 
 Widget make_row(Widget parent, const pred_widget& s)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     creator create = put_look(a, s);
     put_place(a, s);
@@ -318,7 +318,7 @@ Widget make_row(Widget parent, const pred_widget& s)
 
 Widget make_board(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2358, 795, 969, 2028);
     return make_widget(XmCreateBulletinBoard, shell, "predWindow", a, false);

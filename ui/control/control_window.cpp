@@ -28,7 +28,7 @@ Widget create_shell(Widget parent)
 // unless "-no_default_win_pos".
 Widget create_form(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
@@ -49,7 +49,7 @@ Widget create_form(Widget shell)
 // The working field: "Working..." while the program is busy, 3 pixels above the bottom.
 void build_working_field(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNshadowThickness, 0);
@@ -77,7 +77,7 @@ void build_working_field(Widget form)
 // The message area follows all four edges of the form.
 void build_message_area(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");

@@ -90,7 +90,7 @@ void histmagnify_activateCb(Widget, XtPointer, XtPointer)
     refresh_magnify_histogram();
 }
 
-void put_cascade_look(control_args& a, const char* label, int x, int y, int w, int h, unsigned char alignment)
+void put_cascade_look(widget_args& a, const char* label, int x, int y, int w, int h, unsigned char alignment)
 {
     put_colour(a, XmNbackground, "Papaya Whip");
     put_label(a, label);
@@ -103,7 +103,7 @@ void put_cascade_look(control_args& a, const char* label, int x, int y, int w, i
 
 Widget make_pane(Widget parent, const char* name, int w, int h)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNx, 0), put(a, XmNy, 0), put(a, XmNwidth, w), put(a, XmNheight, h);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -114,7 +114,7 @@ Widget make_pane(Widget parent, const char* name, int w, int h)
 Widget make_item(Widget pane, const char* name, const char* label, callback cb, long user_data = -1,
                  int margin_height = -1)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, pane);
     if (user_data >= 0) put(a, XmNuserData, user_data);
     put_label(a, label);
@@ -127,7 +127,7 @@ Widget make_item(Widget pane, const char* name, const char* label, callback cb, 
 
 void attach_pane(Widget cascade, Widget pane)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, cascade);
     put(a, XmNsubMenuId, reinterpret_cast<XtArgVal>(pane));
     set_values(cascade, a);
@@ -135,7 +135,7 @@ void attach_pane(Widget cascade, Widget pane)
 
 void make_heading(Widget pane, const char* name, const char* label)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, pane);
     put_colour(a, XmNbackground, "Peach Puff");
     put_colour(a, XmNborderColor, "Black");
@@ -159,7 +159,7 @@ Widget file_separator = nullptr;   // the File menu's separator
 
 void build_help_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "Help", 714, 6, 144, 63, XmALIGNMENT_BEGINNING);
     help_cascade = make_widget(XmCreateCascadeButton, bar, "controlhelpButton", a);
@@ -187,7 +187,7 @@ void build_help_menu(Widget bar)
 
 void build_file_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "File", 6, 6, 123, 63, XmALIGNMENT_END);
     Widget cascade = make_widget(XmCreateCascadeButton, bar, "cascadeButton", a);
@@ -204,7 +204,7 @@ void build_file_menu(Widget bar)
 
 void build_view_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "View", 129, 6, 147, 63, XmALIGNMENT_END);
     Widget cascade = make_widget(XmCreateCascadeButton, bar, "cascadeButton1", a);
@@ -226,7 +226,7 @@ void build_view_menu(Widget bar)
 
 void build_edit_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "Edit", 276, 6, 126, 63, XmALIGNMENT_END);
     Widget cascade = make_widget(XmCreateCascadeButton, bar, "cascadeButton3", a);
@@ -255,7 +255,7 @@ void help_activateCb(Widget w, XtPointer, XtPointer)
 
 Widget build_menus(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNbottomShadowColor, "Gray40");
@@ -276,7 +276,7 @@ Widget build_menus(Widget form)
 
 void finish_menus(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put(a, XmNmenuHelpWidget, reinterpret_cast<XtArgVal>(help_cascade));
     set_values(bar, a);

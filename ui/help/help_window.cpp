@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/help/help_texts.h"
 #include "ui/help/state.h"
 #include "ui/support/converters.h"
@@ -39,7 +39,7 @@ Widget create_shell(Widget parent)
 // its top, on the 3-pixel grid, unless "-no_default_win_pos".
 Widget create_board(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_colour(a, XmNborderColor, "Black");
     put_colour(a, XmNforeground, "Black");
@@ -60,7 +60,7 @@ Widget create_board(Widget shell)
 // A page's scrolled window, left unmanaged: only the chosen page is managed.
 Widget create_page_window(Widget board, int page)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, board);
     put(a, XmNborderWidth, 6);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -81,7 +81,7 @@ Widget create_page_window(Widget board, int page)
 // text and one newline more, inserted once and opened at the first line.
 Widget create_page_text(Widget window, int page)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, window);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNborderColor, "Black");
@@ -104,7 +104,7 @@ Widget create_page_text(Widget window, int page)
 
 void create_close_button(Widget board)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, board);
     put(a, XmNalignment, XmALIGNMENT_CENTER);
     put_label(a, "Close");

@@ -21,7 +21,7 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/popup_menu.h"
 #include "ui/load/callbacks.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-using args = control_args;
+using args = widget_args;
 
 Pixmap make_picture(Widget parent, load_picture which)
 {

@@ -12,7 +12,7 @@
 
 #include "core/settings.h"
 #include "display/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/control/control_window.h"
 #include "ui/image/image_window_x.h"
 #include "ui/settings/build_args.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using args = control_args;
+using args = widget_args;
 
 void put_papaya(args& a)
 {
