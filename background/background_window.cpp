@@ -14,6 +14,7 @@
 #include "display/xstate.h"
 #include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
 
@@ -252,6 +253,7 @@ Widget create_background_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_shell(parent);
     backgroundWindow = create_form(shell);
+    register_busy_dialog(&backgroundWindow);
     build_file_and_method(backgroundWindow);
     build_controls(backgroundWindow);
     return backgroundWindow;

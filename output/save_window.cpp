@@ -17,6 +17,7 @@
 #include "output/state.h"
 #include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
 
@@ -201,6 +202,7 @@ Widget create_save_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmSave", "Qelm Save", 336, 435, 1107, 990);
     saveWindow = create_form(shell);
+    register_busy_dialog(&saveWindow);
     make_button(saveWindow, "pushButton21", "Close", 690, save_close_activateCb);
     make_label(saveWindow, "label27", "Window", 243, 381, 168, 66, XmALIGNMENT_CENTER);
     make_label(saveWindow, "label29", "Format", 702, 381, 147, 66, XmALIGNMENT_CENTER);

@@ -347,6 +347,7 @@ Widget create_predictions_window(Widget parent)
     Widget made[widget_rows] = {};
     made[1] = create_dialog_shell(parent, "qelmPred", "Qelm Predictions", 219, 192, 969, 1938);
     made[2] = predWindow = make_board(made[1]);
+    register_busy_dialog(&predWindow);
     for (const pred_widget& s : pred_widgets) made[s.row] = make_row(made[s.parent], s);
     window_search_switches = {1, 1, 0};
     return predWindow;

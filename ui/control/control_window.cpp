@@ -14,6 +14,7 @@
 #include "ui/control/state.h"
 #include "ui/control/build.h"
 #include "ui/control/rules.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
 
@@ -133,6 +134,7 @@ Widget create_control_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_shell(parent);
     Widget form = controlWindow = create_form(shell);
+    register_busy_window(&controlWindow);
     build_magnification(form, true);
     build_colour_scheme_caption(form);
     build_working_field(form);

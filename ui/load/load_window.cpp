@@ -28,6 +28,7 @@
 #include "ui/load/load_path.h"
 #include "ui/load/pictures.h"
 #include "ui/load/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
 
@@ -380,6 +381,7 @@ Widget create_load_window(Widget parent)
         XtInitializeWidgetClass(c);
     Widget shell = create_shell(parent);
     Widget form = fc_dialog = create_form(shell);
+    register_busy_dialog(&fc_dialog);
     Slab_label = label(form, "Slab_label", "Slab:", 228, 603, 120, 0, true);
     Thick_label = label(form, "Thick_label", "Slabs:", 429, 603, 153, 66, true);
     const middle_widgets m = build_slab_and_file_rows(form);

@@ -17,6 +17,7 @@
 #include "ui/properties/properties.h"
 #include "ui/properties/rules.h"
 #include "ui/properties/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
 #include "ui/views/state.h"
@@ -358,6 +359,7 @@ Widget create_properties_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmProperty", "Qelm Properties", 3 * 798, 3 * 147, 3 * 376, 3 * 554);
     propertyWindow = make_top_board(shell);
+    register_busy_dialog(&propertyWindow);
     make_close_button(propertyWindow);
     make_label(propertyWindow, "label21", "Image", 164, 261, 42, 22, XmALIGNMENT_CENTER);
     make_label(propertyWindow, "label19", "Line", 168, 17, 34, 22, XmALIGNMENT_CENTER);

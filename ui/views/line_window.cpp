@@ -15,6 +15,7 @@
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/widget_args.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/profiles.h"
@@ -32,6 +33,7 @@ Widget create_line_window(Widget parent)
     put_colour(a, XmNforeground, "Black");
     put_view_board(a, 1227, 2019, 1203, 453);
     lineWindow = make_widget(XmCreateBulletinBoard, shell, "lineWindow", a, false);
+    register_busy_dialog(&lineWindow);
     begin_args(a, lineWindow);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNforeground, "Black");
