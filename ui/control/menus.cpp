@@ -169,12 +169,23 @@ void build_help_menu(Widget bar)
         const char* label;
         long page;  // -1 for a heading
     } entries[] = {
-        {"label49", "Qelm", -1},           {"pushButton4", "  Qelm", 0},           {"pushButton2", "  Control", 1},
-        {"pushButton23", "  Magnify", 2},  {"pushButton24", "  Line", 3},          {"label50", "File", -1},
-        {"pushButton25", "  Load", 4},     {"pushButton33", "  Save", 5},          {"label51", "View", -1},
-        {"pushButton26", "  Histogram", 6}, {"pushButton104", "  Image Header", 7}, {"pushButton102", "  Predictions", 8},
-        {"pushButton123", "  Statistics", 9}, {"label52", "Edit", -1},             {"pushButton124", "  Settings", 10},
-        {"pushButton125", "  Properties", 11}, {"pushButton133", "  Background", 12},
+        {"label49", "Qelm", -1},
+        {"pushButton4", "  Qelm", help_manual_page},
+        {"pushButton2", "  Control", help_control_page},
+        {"pushButton23", "  Magnify", help_magnify_page},
+        {"pushButton24", "  Line", help_line_page},
+        {"label50", "File", -1},
+        {"pushButton25", "  Load", help_load_page},
+        {"pushButton33", "  Save", help_save_page},
+        {"label51", "View", -1},
+        {"pushButton26", "  Histogram", help_histogram_page},
+        {"pushButton104", "  Image Header", help_image_header_page},
+        {"pushButton102", "  Predictions", help_predictions_page},
+        {"pushButton123", "  Statistics", help_statistics_page},
+        {"label52", "Edit", -1},
+        {"pushButton124", "  Settings", help_settings_page},
+        {"pushButton125", "  Properties", help_properties_page},
+        {"pushButton133", "  Background", help_background_page},
     };
     for (const auto& e : entries) {
         if (e.page < 0)
@@ -242,10 +253,10 @@ void build_edit_menu(Widget bar)
 void help_activateCb(Widget w, XtPointer, XtPointer)
 {
     unsigned long page = static_cast<unsigned long>(user_data_of(w));
-    for (Widget* p : help_pages)
-        if (*p) XtUnmanageChild(*p);
+    for (Widget p : help_pages)
+        if (p) XtUnmanageChild(p);
     if (page < unsigned(help_page_count)) {
-        if (Widget shown = *help_pages[page]) XtManageChild(shown);
+        if (Widget shown = help_pages[page]) XtManageChild(shown);
     } else {
         std::fprintf(stderr, "Bad user data.\n");
         std::fflush(stderr);

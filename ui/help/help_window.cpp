@@ -91,7 +91,7 @@ Widget create_page_text(Widget window, int page)
     put_colour(a, XmNbottomShadowColor, "Gray40");
     put(a, XmNeditMode, XmMULTI_LINE_EDIT);
     put(a, XmNeditable, False);
-    put_font(a, page == 0 ? manual_font : page_font);
+    put_font(a, page == help_manual_page ? manual_font : page_font);
     put(a, XmNwordWrap, True);
     put(a, XmNscrollHorizontal, False);
     std::string name = std::string(page_names[page]) + "_Text";
@@ -131,8 +131,8 @@ Widget create_help_window(Widget parent)
     Widget board = create_board(create_shell(parent));
     qelm_helpDialog = board;
     for (int page = 0; page < help_page_count; page++) {
-        *help_pages[page] = create_page_window(board, page);
-        *help_page_texts[page] = create_page_text(*help_pages[page], page);
+        help_pages[page] = create_page_window(board, page);
+        help_page_texts[page] = create_page_text(help_pages[page], page);
     }
     create_close_button(board);
     return board;
