@@ -2,7 +2,6 @@
 // a main window whenever it exists, a dialog only while it is open.
 #include <gtest/gtest.h>
 
-#include <X11/Shell.h>
 #include <X11/extensions/Xfixes.h>
 #include <Xm/BulletinB.h>
 
@@ -11,8 +10,9 @@
 #include "display/colors_x.h"
 #include "display/cursors.h"
 #include "display/xstate.h"
-#include "tests/display/x_support.h"
+#include "tests/ui/support/toolkit_shell.h"
 #include "ui/support/busy_x.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 
@@ -20,15 +20,13 @@ Widget registered_top = nullptr;  // the variable a window's builder registers
 
 enum class registration { none, main_window, dialog, dialog_twice, forgotten };
 
-class XBusyRegistration : public xtest::session {
+class XBusyRegistration : public xtest::toolkit_session {
 protected:
-    Widget shell = nullptr;
+    Widget dialog_shell = nullptr;
 
     void SetUp() override
     {
-        session::SetUp();
-        if (IsSkipped()) return;
-        use_toolkit();
+        toolkit_session::SetUp();
         if (IsSkipped()) return;
         int event_base, error_base;
         if (!XFixesQueryExtension(d, &event_base, &error_base)) GTEST_SKIP() << "no XFIXES";
@@ -39,26 +37,22 @@ protected:
     {
         forget_busy_windows();
         registered_top = nullptr;
-        if (shell) XtDestroyWidget(shell);
-        if (d) XSync(d, False);
-        session::TearDown();
+        if (dialog_shell) XtDestroyWidget(dialog_shell);
+        dialog_shell = nullptr;
+        toolkit_session::TearDown();
     }
 
-    // A shell at 600, 600 holding a 300 x 200 board, realized; the board is
+    // A 300 x 200 board in a dialog shell at 600, 600, realized; the board is
     // managed (open) or only realized (closed, but with a window).
     Widget make_board(bool open)
     {
-        Arg args[4];
-        int n = 0;
-        XtSetArg(args[n], XtNvisual, visual); n++;
-        XtSetArg(args[n], XtNdepth, depth); n++;
-        XtSetArg(args[n], XtNcolormap, colormap); n++;
-        XtSetArg(args[n], XtNgeometry, "300x200+600+600"); n++;
-        shell = XtAppCreateShell("qelm_busy", "Qelm", topLevelShellWidgetClass, d, args, Cardinal(n));
-        Widget board = XtVaCreateWidget("board", xmBulletinBoardWidgetClass, shell, XmNwidth, 300, XmNheight, 200,
-                                        nullptr);
-        if (open) XtManageChild(board);
-        XtRealizeWidget(shell);
+        if (dialog_shell) XtDestroyWidget(dialog_shell);
+        dialog_shell = create_dialog_shell(shell, "qelmBusy", "Qelm Busy", 600, 600, 300, 200);
+        widget_args a;
+        begin_args(a, dialog_shell);
+        put_geometry(a, 0, 0, 300, 200);
+        Widget board = make_widget(XmCreateBulletinBoard, dialog_shell, "board", a, open);
+        XtRealizeWidget(dialog_shell);
         XtRealizeWidget(board);
         return board;
     }
@@ -123,12 +117,8 @@ TEST_F(XBusyRegistration, OnlyRegisteredWindowsShowItAndDialogsOnlyWhileOpen)
         EXPECT_EQ(during != after, c.busy);
         // Cleared, the board's cursor is the one an unregistered board has.
         forget_busy_windows();
-        XtDestroyWidget(shell);
-        shell = nullptr;
         registered_top = make_board(true);
         EXPECT_EQ(cursor_over(registered_top), after);
-        XtDestroyWidget(shell);
-        shell = nullptr;
         registered_top = nullptr;
     }
 }
