@@ -12,17 +12,18 @@
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/background/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
 
 namespace {
 
 // Geometry is given in nominal units and stored at three times its size.
-void put_n(control_args& a, const char* name, int nominal) { put(a, name, XtArgVal(3 * nominal)); }
+void put_n(widget_args& a, const char* name, int nominal) { put(a, name, XtArgVal(3 * nominal)); }
 
-void put_box(control_args& a, int x, int y, int w, int h) { put_geometry(a, 3 * x, 3 * y, 3 * w, 3 * h); }
+void put_box(widget_args& a, int x, int y, int w, int h) { put_geometry(a, 3 * x, 3 * y, 3 * w, 3 * h); }
 
 struct label_item {
     const char* name;
@@ -35,7 +36,7 @@ struct label_item {
 
 Widget make_label(Widget parent, const label_item& s)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
@@ -48,7 +49,7 @@ Widget make_label(Widget parent, const label_item& s)
     return make_widget(XmCreateLabel, parent, s.name, a);
 }
 
-void put_frame_look(control_args& a)
+void put_frame_look(widget_args& a)
 {
     put_n(a, XmNborderWidth, 0);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -62,7 +63,7 @@ void put_frame_look(control_args& a)
 Widget make_frame(Widget parent, const char* name, int x, int y, int w, int h, bool traversal, unsigned char resize,
                   bool no_margins)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_frame_look(a);
     put_box(a, x, y, w, h);
@@ -77,7 +78,7 @@ Widget make_frame(Widget parent, const char* name, int x, int y, int w, int h, b
 
 Widget make_text_field(Widget parent, const char* name, int x, int y, int w, int h, bool black_bottom)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNvalue, reinterpret_cast<XtArgVal>(""));
     put_colour(a, XmNbackground, "White");
@@ -97,7 +98,7 @@ Widget make_text_field(Widget parent, const char* name, int x, int y, int w, int
 
 Widget make_radio_box(Widget parent, const char* name, int x, int y, int w, int h, bool resize_width)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_n(a, XmNborderWidth, 0);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -126,7 +127,7 @@ struct toggle_item {
 
 Widget make_toggle(Widget parent, const toggle_item& s, XtCallbackProc arm)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_n(a, XmNhighlightThickness, 0);
     put_n(a, XmNmarginHeight, 4);
@@ -159,7 +160,7 @@ struct button_item {
 
 Widget make_button(Widget parent, const button_item& s, XtCallbackProc activate)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_colour(a, XmNbackground, "Peach Puff");
     put_colour(a, XmNforeground, "Black");
@@ -182,7 +183,7 @@ Widget create_shell(Widget parent)
 
 Widget create_form(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2100, 1020, 3 * 416, 3 * 527);
     apply_label_pixmaps(a.args, a.n);
@@ -252,6 +253,7 @@ Widget create_background_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_shell(parent);
     backgroundWindow = create_form(shell);
+    register_busy_dialog(&backgroundWindow);
     build_file_and_method(backgroundWindow);
     build_controls(backgroundWindow);
     return backgroundWindow;

@@ -20,7 +20,7 @@
 #include "display/zoom_filters.h"
 #include "ui/background/background_window.h"
 #include "ui/background/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/control/rules.h"
 #include "ui/properties/state.h"
 #include "ui/support/busy_x.h"

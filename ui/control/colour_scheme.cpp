@@ -143,7 +143,7 @@ void invert_disarmCb(Widget, XtPointer, XtPointer) {}
 // "Colormap" and the framed Invert toggle.
 void build_colour_scheme_caption(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_caption(a, "Colormap");
     put(a, XmNrecomputeSize, False);
@@ -182,7 +182,7 @@ void build_colour_scheme_caption(Widget form)
 
 void build_colour_scheme_box(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNborderWidth, 3);

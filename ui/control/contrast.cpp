@@ -135,7 +135,7 @@ void color_dA_exposeCallback(Widget, XtPointer, XtPointer) { draw_colorscale(); 
 
 void build_contrast_field(Widget form, bool maximum)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put(a, XmNx, 600), put(a, XmNy, maximum ? 258 : 759), put(a, XmNwidth, 228), put(a, XmNheight, 69);
     put_colour(a, XmNbackground, "White");
@@ -155,7 +155,7 @@ namespace {
 
 void build_popup_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put(a, XmNx, 0), put(a, XmNy, 0), put(a, XmNwidth, 435), put(a, XmNheight, 150);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -186,7 +186,7 @@ void build_popup_menu(Widget bar)
 
 void build_colour_bar_and_slider(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put(a, XmNborderWidth, 3);
     put_colour(a, XmNbackground, "White");

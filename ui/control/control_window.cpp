@@ -14,6 +14,7 @@
 #include "ui/control/state.h"
 #include "ui/control/build.h"
 #include "ui/control/rules.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
 
@@ -28,7 +29,7 @@ Widget create_shell(Widget parent)
 // unless "-no_default_win_pos".
 Widget create_form(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
@@ -49,7 +50,7 @@ Widget create_form(Widget shell)
 // The working field: "Working..." while the program is busy, 3 pixels above the bottom.
 void build_working_field(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNshadowThickness, 0);
@@ -77,7 +78,7 @@ void build_working_field(Widget form)
 // The message area follows all four edges of the form.
 void build_message_area(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
@@ -133,6 +134,7 @@ Widget create_control_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_shell(parent);
     Widget form = controlWindow = create_form(shell);
+    register_busy_window(&controlWindow);
     build_magnification(form, true);
     build_colour_scheme_caption(form);
     build_working_field(form);

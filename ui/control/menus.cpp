@@ -90,7 +90,7 @@ void histmagnify_activateCb(Widget, XtPointer, XtPointer)
     refresh_magnify_histogram();
 }
 
-void put_cascade_look(control_args& a, const char* label, int x, int y, int w, int h, unsigned char alignment)
+void put_cascade_look(widget_args& a, const char* label, int x, int y, int w, int h, unsigned char alignment)
 {
     put_colour(a, XmNbackground, "Papaya Whip");
     put_label(a, label);
@@ -103,7 +103,7 @@ void put_cascade_look(control_args& a, const char* label, int x, int y, int w, i
 
 Widget make_pane(Widget parent, const char* name, int w, int h)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNx, 0), put(a, XmNy, 0), put(a, XmNwidth, w), put(a, XmNheight, h);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -114,7 +114,7 @@ Widget make_pane(Widget parent, const char* name, int w, int h)
 Widget make_item(Widget pane, const char* name, const char* label, callback cb, long user_data = -1,
                  int margin_height = -1)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, pane);
     if (user_data >= 0) put(a, XmNuserData, user_data);
     put_label(a, label);
@@ -127,7 +127,7 @@ Widget make_item(Widget pane, const char* name, const char* label, callback cb, 
 
 void attach_pane(Widget cascade, Widget pane)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, cascade);
     put(a, XmNsubMenuId, reinterpret_cast<XtArgVal>(pane));
     set_values(cascade, a);
@@ -135,7 +135,7 @@ void attach_pane(Widget cascade, Widget pane)
 
 void make_heading(Widget pane, const char* name, const char* label)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, pane);
     put_colour(a, XmNbackground, "Peach Puff");
     put_colour(a, XmNborderColor, "Black");
@@ -159,7 +159,7 @@ Widget file_separator = nullptr;   // the File menu's separator
 
 void build_help_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "Help", 714, 6, 144, 63, XmALIGNMENT_BEGINNING);
     help_cascade = make_widget(XmCreateCascadeButton, bar, "controlhelpButton", a);
@@ -169,12 +169,23 @@ void build_help_menu(Widget bar)
         const char* label;
         long page;  // -1 for a heading
     } entries[] = {
-        {"label49", "Qelm", -1},           {"pushButton4", "  Qelm", 0},           {"pushButton2", "  Control", 1},
-        {"pushButton23", "  Magnify", 2},  {"pushButton24", "  Line", 3},          {"label50", "File", -1},
-        {"pushButton25", "  Load", 4},     {"pushButton33", "  Save", 5},          {"label51", "View", -1},
-        {"pushButton26", "  Histogram", 6}, {"pushButton104", "  Image Header", 7}, {"pushButton102", "  Predictions", 8},
-        {"pushButton123", "  Statistics", 9}, {"label52", "Edit", -1},             {"pushButton124", "  Settings", 10},
-        {"pushButton125", "  Properties", 11}, {"pushButton133", "  Background", 12},
+        {"label49", "Qelm", -1},
+        {"pushButton4", "  Qelm", help_manual_page},
+        {"pushButton2", "  Control", help_control_page},
+        {"pushButton23", "  Magnify", help_magnify_page},
+        {"pushButton24", "  Line", help_line_page},
+        {"label50", "File", -1},
+        {"pushButton25", "  Load", help_load_page},
+        {"pushButton33", "  Save", help_save_page},
+        {"label51", "View", -1},
+        {"pushButton26", "  Histogram", help_histogram_page},
+        {"pushButton104", "  Image Header", help_image_header_page},
+        {"pushButton102", "  Predictions", help_predictions_page},
+        {"pushButton123", "  Statistics", help_statistics_page},
+        {"label52", "Edit", -1},
+        {"pushButton124", "  Settings", help_settings_page},
+        {"pushButton125", "  Properties", help_properties_page},
+        {"pushButton133", "  Background", help_background_page},
     };
     for (const auto& e : entries) {
         if (e.page < 0)
@@ -187,7 +198,7 @@ void build_help_menu(Widget bar)
 
 void build_file_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "File", 6, 6, 123, 63, XmALIGNMENT_END);
     Widget cascade = make_widget(XmCreateCascadeButton, bar, "cascadeButton", a);
@@ -204,7 +215,7 @@ void build_file_menu(Widget bar)
 
 void build_view_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "View", 129, 6, 147, 63, XmALIGNMENT_END);
     Widget cascade = make_widget(XmCreateCascadeButton, bar, "cascadeButton1", a);
@@ -226,7 +237,7 @@ void build_view_menu(Widget bar)
 
 void build_edit_menu(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put_cascade_look(a, "Edit", 276, 6, 126, 63, XmALIGNMENT_END);
     Widget cascade = make_widget(XmCreateCascadeButton, bar, "cascadeButton3", a);
@@ -242,10 +253,10 @@ void build_edit_menu(Widget bar)
 void help_activateCb(Widget w, XtPointer, XtPointer)
 {
     unsigned long page = static_cast<unsigned long>(user_data_of(w));
-    for (Widget* p : help_pages)
-        if (*p) XtUnmanageChild(*p);
+    for (Widget p : help_pages)
+        if (p) XtUnmanageChild(p);
     if (page < unsigned(help_page_count)) {
-        if (Widget shown = *help_pages[page]) XtManageChild(shown);
+        if (Widget shown = help_pages[page]) XtManageChild(shown);
     } else {
         std::fprintf(stderr, "Bad user data.\n");
         std::fflush(stderr);
@@ -255,7 +266,7 @@ void help_activateCb(Widget w, XtPointer, XtPointer)
 
 Widget build_menus(Widget form)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNbottomShadowColor, "Gray40");
@@ -276,7 +287,7 @@ Widget build_menus(Widget form)
 
 void finish_menus(Widget bar)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, bar);
     put(a, XmNmenuHelpWidget, reinterpret_cast<XtArgVal>(help_cascade));
     set_values(bar, a);

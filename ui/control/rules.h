@@ -1,7 +1,7 @@
 // The Control window's arithmetic, without the toolkit: the window's place on
-// the screen, the ramp shape of the contrast slider, contrast limits typed as
-// numbers, the factors behind the selectors' codes and the bins of a
-// histogram plot.
+// the screen (the dialogs' places are ui/support/placement.h), the ramp
+// shape of the contrast slider, contrast limits typed as numbers, the factors
+// behind the selectors' codes and the bins of a histogram plot.
 #pragma once
 
 // The Control window's screen position for a screen screen_width pixels wide
@@ -9,18 +9,6 @@
 // arithmetic, truncating); a position below 0, which would be out of sight,
 // becomes 3. 0 means "keep the shell's own 1131, 177".
 void control_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y);
-
-// A dialog's default place from its two constants a and b: x = 3 x ((screen
-// width + delta_x - a) / 3), y = 3 x ((delta_y + b) / 3), truncating toward 0.
-void dialog_position(int screen_width, int delta_x, int delta_y, int a, int b, int* x, int* y);
-
-// Moves a width x height window at *x, *y just far enough to lie on the
-// screen: the default places were laid out for a 3840-pixel-wide screen and
-// put some dialogs wholly out of sight on smaller ones. A moved edge stops at
-// 3, not 0 (0 keeps the shell's own place); a window larger than the screen
-// keeps its top-left corner on it; a screen size of 0 or less (not known)
-// moves nothing.
-void keep_on_screen(int screen_width, int screen_height, int width, int height, int* x, int* y);
 
 // alpha of the colour ramp for a slider value 0..100 (single precision):
 // 7.0 at the bottom, 1.3 in the middle, 0.5 at the top.

@@ -38,7 +38,7 @@ void set_magnify_lines(int style)
     if (display && magnify_gc) XSetLineAttributes(display, magnify_gc, 1, style, CapProjecting, JoinMiter);
 }
 
-void put_radio_frame(control_args& a)
+void put_radio_frame(widget_args& a)
 {
     put(a, XmNborderWidth, 3);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -49,7 +49,7 @@ void put_radio_frame(control_args& a)
 
 Widget make_caption(Widget form, const char* name, const char* text, int x, int y, int w, int h, bool fixed_size)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_caption(a, text);
     if (fixed_size) put(a, XmNrecomputeSize, False);
@@ -113,7 +113,7 @@ void build_magnification(Widget form, bool caption)
         make_caption(form, "magnification_label", "Magnification", 306, 852, 285, 60, false);
         return;
     }
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put_radio_frame(a);
     put(a, XmNmarginWidth, 6), put(a, XmNmarginHeight, 0);
@@ -165,7 +165,7 @@ void build_magnification(Widget form, bool caption)
 void build_magnify_mode(Widget form)
 {
     make_caption(form, "label", "Magnify", 63, 597, 171, 60, false);
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put(a, XmNisHomogeneous, False);
     put_radio_frame(a);
@@ -197,7 +197,7 @@ void build_magnify_mode(Widget form)
 void build_scale(Widget form)
 {
     make_caption(form, "scale_label", "Scale", 384, 84, 117, 60, true);
-    control_args a;
+    widget_args a;
     begin_args(a, form);
     put(a, XmNisHomogeneous, True);
     put_radio_frame(a);

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/help/help_texts.h"
 #include "ui/help/state.h"
 #include "ui/support/converters.h"
@@ -39,7 +39,7 @@ Widget create_shell(Widget parent)
 // its top, on the 3-pixel grid, unless "-no_default_win_pos".
 Widget create_board(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_colour(a, XmNborderColor, "Black");
     put_colour(a, XmNforeground, "Black");
@@ -60,7 +60,7 @@ Widget create_board(Widget shell)
 // A page's scrolled window, left unmanaged: only the chosen page is managed.
 Widget create_page_window(Widget board, int page)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, board);
     put(a, XmNborderWidth, 6);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -81,7 +81,7 @@ Widget create_page_window(Widget board, int page)
 // text and one newline more, inserted once and opened at the first line.
 Widget create_page_text(Widget window, int page)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, window);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNborderColor, "Black");
@@ -91,7 +91,7 @@ Widget create_page_text(Widget window, int page)
     put_colour(a, XmNbottomShadowColor, "Gray40");
     put(a, XmNeditMode, XmMULTI_LINE_EDIT);
     put(a, XmNeditable, False);
-    put_font(a, page == 0 ? manual_font : page_font);
+    put_font(a, page == help_manual_page ? manual_font : page_font);
     put(a, XmNwordWrap, True);
     put(a, XmNscrollHorizontal, False);
     std::string name = std::string(page_names[page]) + "_Text";
@@ -104,7 +104,7 @@ Widget create_page_text(Widget window, int page)
 
 void create_close_button(Widget board)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, board);
     put(a, XmNalignment, XmALIGNMENT_CENTER);
     put_label(a, "Close");
@@ -131,8 +131,8 @@ Widget create_help_window(Widget parent)
     Widget board = create_board(create_shell(parent));
     qelm_helpDialog = board;
     for (int page = 0; page < help_page_count; page++) {
-        *help_pages[page] = create_page_window(board, page);
-        *help_page_texts[page] = create_page_text(*help_pages[page], page);
+        help_pages[page] = create_page_window(board, page);
+        help_page_texts[page] = create_page_text(help_pages[page], page);
     }
     create_close_button(board);
     return board;

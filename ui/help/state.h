@@ -5,37 +5,25 @@
 
 extern Widget qelm_helpDialog;  // top widget of the Help window
 
-constexpr int help_page_count = 13;
-// The help pages in page order (manual, Control, Magnify, Line, Load, Save,
-// Histogram, Image Header, Predictions, Statistics, Settings, Properties,
-// Background): scrolled windows in qelm_helpDialog; null until built.
-extern Widget* const help_pages[help_page_count];
-extern Widget qelm_Help_Window;
-extern Widget control_Help_Window;
-extern Widget magnify_Help_Window;
-extern Widget line_Help_Window;
-extern Widget load_Help_Window;
-extern Widget save_Help_Window;
-extern Widget histogram_Help_Window;
-extern Widget image_header_Help_Window;
-extern Widget predictions_Help_Window;
-extern Widget statistics_Help_Window;
-extern Widget settings_Help_Window;
-extern Widget properties_Help_Window;
-extern Widget background_Help_Window;
+// The help pages in page order, as the Help menu's entries give them.
+enum help_page : int {
+    help_manual_page,
+    help_control_page,
+    help_magnify_page,
+    help_line_page,
+    help_load_page,
+    help_save_page,
+    help_histogram_page,
+    help_image_header_page,
+    help_predictions_page,
+    help_statistics_page,
+    help_settings_page,
+    help_properties_page,
+    help_background_page,
+    help_page_count
+};
 
-// The read-only text of each page, the work area of its scrolled window, in page order.
-extern Widget* const help_page_texts[help_page_count];
-extern Widget qelm_Help_Window_Text;
-extern Widget control_Help_Window_Text;
-extern Widget magnify_Help_Window_Text;
-extern Widget line_Help_Window_Text;
-extern Widget load_Help_Window_Text;
-extern Widget save_Help_Window_Text;
-extern Widget histogram_Help_Window_Text;
-extern Widget image_header_Help_Window_Text;
-extern Widget predictions_Help_Window_Text;
-extern Widget statistics_Help_Window_Text;
-extern Widget settings_Help_Window_Text;
-extern Widget properties_Help_Window_Text;
-extern Widget background_Help_Window_Text;
+// Each page's scrolled window in qelm_helpDialog, by page; null until built.
+extern Widget help_pages[help_page_count];
+// Each page's read-only text, the work area of its scrolled window, by page.
+extern Widget help_page_texts[help_page_count];

@@ -14,7 +14,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/listing.h"
 #include "ui/load/load_path.h"

@@ -21,19 +21,20 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/popup_menu.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/load_path.h"
 #include "ui/load/pictures.h"
 #include "ui/load/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
 
 namespace {
 
-using args = control_args;
+using args = widget_args;
 
 Pixmap make_picture(Widget parent, load_picture which)
 {
@@ -372,6 +373,7 @@ Widget create_load_window(Widget parent)
         XtInitializeWidgetClass(c);
     Widget shell = create_shell(parent);
     Widget form = fc_dialog = create_form(shell);
+    register_busy_dialog(&fc_dialog);
     Slab_label = label(form, "Slab_label", "Slab:", 228, 603, 120, 0, true);
     Thick_label = label(form, "Thick_label", "Slabs:", 429, 603, 153, 66, true);
     const middle_widgets m = build_slab_and_file_rows(form);

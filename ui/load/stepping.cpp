@@ -11,7 +11,7 @@
 #include "core/names.h"
 #include "core/settings.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/load_path.h"
 #include "ui/load/state.h"

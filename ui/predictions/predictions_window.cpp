@@ -25,7 +25,7 @@
 #include "peaks/peak_search.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"  // numeric_modifyVerifyCb
 #include "ui/load/state.h"
 #include "ui/predictions/overlay_x.h"
@@ -142,7 +142,7 @@ const pred_widget pred_widgets[] = {
 
 constexpr int widget_rows = 47;  // rows 1 to 46
 
-void put_place(control_args& a, const pred_widget& s)
+void put_place(widget_args& a, const pred_widget& s)
 {
     if (s.x != not_given) put(a, XmNx, s.x);
     if (s.y != not_given) put(a, XmNy, s.y);
@@ -150,13 +150,13 @@ void put_place(control_args& a, const pred_widget& s)
     if (s.h != not_given) put(a, XmNheight, s.h);
 }
 
-void put_plain_colours(control_args& a)
+void put_plain_colours(widget_args& a)
 {
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
 }
 
-void put_label_look(control_args& a, unsigned char alignment)
+void put_label_look(widget_args& a, unsigned char alignment)
 {
     put_plain_colours(a);
     put(a, XmNalignment, alignment);
@@ -165,7 +165,7 @@ void put_label_look(control_args& a, unsigned char alignment)
     put(a, XmNmarginHeight, 12);
 }
 
-void put_frame_look(control_args& a, bool border)
+void put_frame_look(widget_args& a, bool border)
 {
     if (border) put(a, XmNborderWidth, 0);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -177,7 +177,7 @@ void put_frame_look(control_args& a, bool border)
     put(a, XmNresizePolicy, XmRESIZE_GROW);
 }
 
-void put_box_look(control_args& a, bool picking)
+void put_box_look(widget_args& a, bool picking)
 {
     put(a, XmNisHomogeneous, False);
     put(a, XmNborderWidth, 0);
@@ -192,7 +192,7 @@ void put_box_look(control_args& a, bool picking)
     if (picking) put(a, XmNradioBehavior, True);
 }
 
-void put_toggle_colours(control_args& a)
+void put_toggle_colours(widget_args& a)
 {
     put_plain_colours(a);
     put_colour(a, XmNtopShadowColor, "White");
@@ -201,7 +201,7 @@ void put_toggle_colours(control_args& a)
     put_font(a, 0);
 }
 
-void put_check_look(control_args& a)
+void put_check_look(widget_args& a)
 {
     put(a, XmNhighlightThickness, 0);
     put(a, XmNalignment, XmALIGNMENT_BEGINNING);
@@ -215,7 +215,7 @@ void put_check_look(control_args& a)
     put_toggle_colours(a);
 }
 
-void put_radio_toggle_look(control_args& a, bool picking)
+void put_radio_toggle_look(widget_args& a, bool picking)
 {
     if (picking) put(a, XmNtraversalOn, False);
     put(a, XmNhighlightThickness, 0);
@@ -225,7 +225,7 @@ void put_radio_toggle_look(control_args& a, bool picking)
     put_toggle_colours(a);
 }
 
-void put_button_look(control_args& a)
+void put_button_look(widget_args& a)
 {
     put(a, XmNtraversalOn, False);
     put_colour(a, XmNbackground, "Peach Puff");
@@ -235,7 +235,7 @@ void put_button_look(control_args& a)
     put_font(a, 0);
 }
 
-void put_arrow_look(control_args& a, bool down)
+void put_arrow_look(widget_args& a, bool down)
 {
     put_plain_colours(a);
     put(a, XmNhighlightThickness, 0);
@@ -245,7 +245,7 @@ void put_arrow_look(control_args& a, bool down)
 }
 
 // The resources of the row's kind and the toolkit call that makes it.
-creator put_look(control_args& a, const pred_widget& s)
+creator put_look(widget_args& a, const pred_widget& s)
 {
     switch (s.k) {
     case kind::title:
@@ -305,7 +305,7 @@ void add_callbacks(Widget w, const pred_widget& s)
 
 Widget make_row(Widget parent, const pred_widget& s)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     creator create = put_look(a, s);
     put_place(a, s);
@@ -320,7 +320,7 @@ Widget make_row(Widget parent, const pred_widget& s)
 
 Widget make_board(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2358, 795, 969, 2028);
     return make_widget(XmCreateBulletinBoard, shell, "predWindow", a, false);
@@ -349,6 +349,7 @@ Widget create_predictions_window(Widget parent)
     Widget made[widget_rows] = {};
     made[1] = create_dialog_shell(parent, "qelmPred", "Qelm Predictions", 219, 192, 969, 1938);
     made[2] = predWindow = make_board(made[1]);
+    register_busy_dialog(&predWindow);
     for (const pred_widget& s : pred_widgets) made[s.row] = make_row(made[s.parent], s);
     window_search_switches = {1, 1, 0};
     return predWindow;

@@ -16,7 +16,7 @@
 #include "display/ramps.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/overlays.h"
 #include "ui/image/rings.h"
 #include "ui/load/callbacks.h"

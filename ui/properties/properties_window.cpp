@@ -11,12 +11,13 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/properties/plot_type_pictures.h"
 #include "ui/properties/properties.h"
 #include "ui/properties/rules.h"
 #include "ui/properties/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
 #include "ui/views/state.h"
@@ -24,10 +25,10 @@
 namespace {
 
 // Geometry is given in nominal units and stored at three times its size.
-void put_n(control_args& a, const char* name, int nominal) { put(a, name, XtArgVal(3 * nominal)); }
-void put_box(control_args& a, int x, int y, int w, int h) { put_geometry(a, 3 * x, 3 * y, 3 * w, 3 * h); }
+void put_n(widget_args& a, const char* name, int nominal) { put(a, name, XtArgVal(3 * nominal)); }
+void put_box(widget_args& a, int x, int y, int w, int h) { put_geometry(a, 3 * x, 3 * y, 3 * w, 3 * h); }
 
-void put_plain_look(control_args& a)
+void put_plain_look(widget_args& a)
 {
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
@@ -36,7 +37,7 @@ void put_plain_look(control_args& a)
 Widget make_label(Widget parent, const char* name, const char* text, int x, int y, int w, int h,
                   unsigned char alignment)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_plain_look(a);
     put(a, XmNalignment, alignment);
@@ -50,7 +51,7 @@ Widget make_label(Widget parent, const char* name, const char* text, int x, int 
 
 Widget make_board(Widget parent, const char* name, int x, int y, int w, int h)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_n(a, XmNborderWidth, 0);
     put_colour(a, XmNborderColor, "Black");
@@ -67,7 +68,7 @@ Widget make_board(Widget parent, const char* name, int x, int y, int w, int h)
 
 Widget make_field(Widget parent, const char* name, const char* value, int x, int y, int w, XtCallbackProc apply)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNvalue, reinterpret_cast<XtArgVal>(value));
     put_box(a, x, y, w, 23);
@@ -94,14 +95,14 @@ struct box_spec {
     int tight, homogeneous, aligned, adjust_margin, adjust_last, resize_width, resize_height;
 };
 
-void put_flag(control_args& a, const char* name, int v)
+void put_flag(widget_args& a, const char* name, int v)
 {
     if (v >= 0) put(a, name, v ? True : False);
 }
 
 Widget make_box(Widget parent, const box_spec& s)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_n(a, XmNborderWidth, s.border);
     put_colour(a, XmNborderColor, "Black");
@@ -134,7 +135,7 @@ struct toggle_spec {
 
 Widget make_toggle(Widget parent, const toggle_spec& s, XtCallbackProc chosen)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_n(a, XmNhighlightThickness, 0);
     put(a, XmNuserData, s.user_data);
@@ -190,7 +191,7 @@ Pixmap plot_type_pixmap(Widget converter, int picture)
 void make_picture_toggle(Widget box, const char* name, int picture, long user_data, bool set)
 {
     const Pixmap pixmap = plot_type_pixmap(box, picture);
-    control_args a;
+    widget_args a;
     begin_args(a, box);
     put(a, XmNlabelType, XmPIXMAP);
     put(a, XmNselectPixmap, XtArgVal(pixmap));
@@ -211,7 +212,7 @@ void make_picture_toggle(Widget box, const char* name, int picture, long user_da
 
 Widget make_arrow(Widget parent, const char* name, int x, bool down)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_plain_look(a);
     put_n(a, XmNhighlightThickness, 0);
@@ -227,7 +228,7 @@ Widget make_arrow(Widget parent, const char* name, int x, bool down)
 
 Widget make_top_board(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2160, 900, 3 * 376, 3 * 554);
     return XmCreateBulletinBoard(shell, const_cast<char*>("propertyWindow"), a.args, Cardinal(a.n));
@@ -235,7 +236,7 @@ Widget make_top_board(Widget shell)
 
 void make_close_button(Widget board)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, board);
     put_label(a, "Close");
     put(a, XmNtraversalOn, False);
@@ -291,7 +292,7 @@ void build_line_section(Widget top)
 
 Widget make_show_toggle(Widget parent, const char* name, const char* text, int y, XtCallbackProc chosen)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_n(a, XmNhighlightThickness, 0);
     put(a, XmNalignment, XmALIGNMENT_END);
@@ -358,6 +359,7 @@ Widget create_properties_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmProperty", "Qelm Properties", 3 * 798, 3 * 147, 3 * 376, 3 * 554);
     propertyWindow = make_top_board(shell);
+    register_busy_dialog(&propertyWindow);
     make_close_button(propertyWindow);
     make_label(propertyWindow, "label21", "Image", 164, 261, 42, 22, XmALIGNMENT_CENTER);
     make_label(propertyWindow, "label19", "Line", 168, 17, 34, 22, XmALIGNMENT_CENTER);

@@ -14,10 +14,11 @@
 #include "display/state.h"
 #include "output/save_rules.h"
 #include "output/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/save/save_apply.h"
 #include "ui/save/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
 
@@ -26,7 +27,7 @@ namespace {
 Widget make_label(Widget parent, const char* name, const char* text, int x, int y, int w, int h,
                   unsigned char alignment)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");
@@ -41,7 +42,7 @@ Widget make_label(Widget parent, const char* name, const char* text, int x, int 
 
 Widget make_button(Widget parent, const char* name, const char* text, int x, XtCallbackProc activate)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNtraversalOn, False);
     put_colour(a, XmNbackground, "Peach Puff");
@@ -58,7 +59,7 @@ Widget make_button(Widget parent, const char* name, const char* text, int x, XtC
 
 Widget make_frame(Widget parent, const char* name, int x, int w)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNborderWidth, 0);
     put_colour(a, XmNbackground, "Papaya Whip");
@@ -74,7 +75,7 @@ Widget make_frame(Widget parent, const char* name, int x, int w)
 
 Widget make_radio_box(Widget parent, const char* name, int w, int h)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNisHomogeneous, False);
     put(a, XmNborderWidth, 0);
@@ -103,7 +104,7 @@ struct toggle_item {
 
 Widget make_toggle(Widget parent, const toggle_item& s, int width, XtCallbackProc arm)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNtraversalOn, False);
     put(a, XmNhighlightThickness, 0);
@@ -131,7 +132,7 @@ Widget make_toggle(Widget parent, const toggle_item& s, int width, XtCallbackPro
 
 Widget make_field(Widget parent, const char* name, int y)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNshadowThickness, 3);
     put(a, XmNvalue, reinterpret_cast<XtArgVal>(""));
@@ -151,7 +152,7 @@ Widget make_field(Widget parent, const char* name, int y)
 
 Widget create_form(Widget shell)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2418, 1080, 1107, 1050);
     apply_label_pixmaps(a.args, a.n);
@@ -202,6 +203,7 @@ Widget create_save_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmSave", "Qelm Save", 336, 435, 1107, 990);
     saveWindow = create_form(shell);
+    register_busy_dialog(&saveWindow);
     make_button(saveWindow, "pushButton21", "Close", 690, save_close_activateCb);
     make_label(saveWindow, "label27", "Window", 243, 381, 168, 66, XmALIGNMENT_CENTER);
     make_label(saveWindow, "label29", "Format", 702, 381, 147, 66, XmALIGNMENT_CENTER);

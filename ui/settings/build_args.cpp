@@ -6,7 +6,7 @@
 
 void set_resources(Widget w, std::initializer_list<std::pair<const char*, XtArgVal>> values)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, w);
     for (const auto& v : values) put(a, v.first, v.second);
     set_values(w, a);
@@ -14,7 +14,7 @@ void set_resources(Widget w, std::initializer_list<std::pair<const char*, XtArgV
 
 Widget make_close_button(Widget parent, const char* name, int x, int y, bool keep_size, XtCallbackProc activate)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put_label(a, "Close");
     put(a, XmNtraversalOn, False);

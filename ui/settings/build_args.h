@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 
 // Sets the values on w through a list that opens with the visual arguments.
 void set_resources(Widget w, std::initializer_list<std::pair<const char*, XtArgVal>> values);

@@ -10,7 +10,7 @@
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "display/display.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/control/control_window.h"
 #include "ui/image/beam_center.h"
 #include "ui/settings/geometry.h"

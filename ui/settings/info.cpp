@@ -22,7 +22,7 @@
 #include "display/xstate.h"
 #include "hdf5/header_lines.h"
 #include "hdf5/reader.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"
 #include "ui/settings/build_args.h"
 #include "ui/settings/info_window.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-using args = control_args;
+using args = widget_args;
 
 constexpr int hdf5_type = 20;         // file_type of HDF5 images
 constexpr size_t display_line = 1023; // characters of a list line shown

@@ -12,17 +12,18 @@
 
 #include "core/settings.h"
 #include "display/state.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/control/control_window.h"
 #include "ui/image/image_window_x.h"
 #include "ui/settings/build_args.h"
 #include "ui/settings/callbacks.h"
 #include "ui/settings/state.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 
 namespace {
 
-using args = control_args;
+using args = widget_args;
 
 void put_papaya(args& a)
 {
@@ -247,6 +248,7 @@ Widget create_settings_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     settingWindow = create_board(parent);
+    register_busy_dialog(&settingWindow);
     build_twotheta_group(settingWindow);
     build_fix_column_and_switches(settingWindow);
     build_geometry_rows(settingWindow);

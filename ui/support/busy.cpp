@@ -3,22 +3,22 @@
 
 #include <Xm/TextF.h>
 
-#include "ui/background/state.h"
+#include <algorithm>
+#include <vector>
+
 #include "core/settings.h"
 #include "display/xstate.h"
-#include "ui/save/state.h"
-#include "ui/control/state.h"
-#include "ui/load/state.h"
-#include "ui/predictions/state.h"
-#include "ui/properties/state.h"
-#include "ui/settings/state.h"
-#include "ui/views/state.h"
 
 namespace {
 
-// The dialogs that show the busy cursor while they are open.
-Widget* const busy_dialogs[] = {&lineWindow, &predWindow, &fc_dialog, &propertyWindow,
-                                &settingWindow, &saveWindow, &backgroundWindow};
+// The registered windows' top-widget variables: the main windows show the
+// busy cursor whenever realized, the dialogs only while open.
+std::vector<Widget*> busy_windows, busy_dialogs;
+
+void add_once(std::vector<Widget*>& list, Widget* top)
+{
+    if (top && std::find(list.begin(), list.end(), top) == list.end()) list.push_back(top);
+}
 
 Window window_of(Widget w) { return w && XtIsRealized(w) ? XtWindow(w) : 0; }
 
@@ -39,6 +39,15 @@ void undefine_on(Window w)
 
 }  // namespace
 
+void register_busy_window(Widget* top) { add_once(busy_windows, top); }
+void register_busy_dialog(Widget* top) { add_once(busy_dialogs, top); }
+
+void forget_busy_windows()
+{
+    busy_windows.clear();
+    busy_dialogs.clear();
+}
+
 void set_busy(Widget field, int on)
 {
     if (movie_forward || movie_reverse) return;
@@ -54,7 +63,7 @@ void show_busy(Widget field)
     if (!display) return;
     define_on(image_win, busy_cursor);
     define_on(magnify_win, busy_cursor);
-    define_on(window_of(controlWindow), busy_cursor);
+    for (Widget* w : busy_windows) define_on(window_of(*w), busy_cursor);
     for (Widget* w : busy_dialogs)
         if (*w && XtIsManaged(*w)) define_on(window_of(*w), busy_cursor);
     XFlush(display);
@@ -66,7 +75,7 @@ void clear_busy(Widget field)
     if (!display) return;
     define_on(image_win, crosshair_cursor);
     define_on(magnify_win, crosshair_cursor);
-    undefine_on(window_of(controlWindow));
+    for (Widget* w : busy_windows) undefine_on(window_of(*w));
     for (Widget* w : busy_dialogs)
         if (*w && XtIsManaged(*w)) undefine_on(window_of(*w));
     XFlush(display);

@@ -14,7 +14,8 @@
 #include "display/contrast.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/profiles.h"
@@ -26,12 +27,13 @@ Widget create_line_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmLine", "Qelm Line", 24, 96, 1203, 453);
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNforeground, "Black");
     put_view_board(a, 1227, 2019, 1203, 453);
     lineWindow = make_widget(XmCreateBulletinBoard, shell, "lineWindow", a, false);
+    register_busy_dialog(&lineWindow);
     begin_args(a, lineWindow);
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNforeground, "Black");

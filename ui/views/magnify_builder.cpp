@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/support/converters.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
@@ -16,7 +16,7 @@ Widget create_magnify_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmMagnify", "Qelm Magnify", 24, 96, 960, 960);
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_colour(a, XmNforeground, "Black");
     put_view_board(a, 3768, 96, 960, 960);

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/support/converters.h"
 #include "ui/views/state.h"
@@ -54,7 +54,7 @@ const stat_widget stat_widgets[] = {
 
 void make_field(const stat_widget& s)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, statWindow);
     put(a, XmNvalue, reinterpret_cast<XtArgVal>(""));
     if (s.k == kind::field) put(a, XmNeditable, False);
@@ -72,7 +72,7 @@ void make_field(const stat_widget& s)
 
 void make_label(const stat_widget& s)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, statWindow);
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNalignment, s.k == kind::label_begin ? XmALIGNMENT_BEGINNING : XmALIGNMENT_END);
@@ -87,7 +87,7 @@ void make_label(const stat_widget& s)
 
 void make_close_button(const stat_widget& s)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, statWindow);
     put(a, XmNtraversalOn, False);
     put_label(a, s.text);
@@ -109,7 +109,7 @@ Widget create_statistics_window(Widget parent)
                           xmLabelWidgetClass, xmPushButtonWidgetClass})
         XtInitializeWidgetClass(c);
     Widget shell = create_dialog_shell(parent, "qelmStat", "Qelm Statistics", 2343, 1017, 969, 858);
-    control_args a;
+    widget_args a;
     begin_args(a, shell);
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNforeground, "Black");

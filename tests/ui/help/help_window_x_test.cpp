@@ -35,8 +35,8 @@ protected:
     {
         if (board) XtDestroyWidget(XtParent(board));
         qelm_helpDialog = nullptr;
-        for (Widget* page : help_pages) *page = nullptr;
-        for (Widget* text : help_page_texts) *text = nullptr;
+        for (Widget& page : help_pages) page = nullptr;
+        for (Widget& text : help_page_texts) text = nullptr;
         toolkit_session::TearDown();
     }
     void build() { board = create_help_window(shell); }
@@ -44,7 +44,7 @@ protected:
     int managed_pages() const
     {
         int n = 0;
-        for (Widget* page : help_pages) n += XtIsManaged(*page) ? 1 : 0;
+        for (Widget page : help_pages) n += XtIsManaged(page) ? 1 : 0;
         return n;
     }
     // Runs the Help menu's callback for an entry whose userData is data; its standard error.
@@ -82,7 +82,7 @@ TEST_F(XHelpWindow, TreeOfThirteenPagesEachWithItsTextFromTheTop)
                                           "image_header", "predictions", "statistics", "settings", "properties",
                                           "background"};
     for (int page = 0; page < help_page_count; page++) {
-        Widget window = *help_pages[page], text = *help_page_texts[page];
+        Widget window = help_pages[page], text = help_page_texts[page];
         std::string name = std::string(names[page]) + "_Help_Window";
         ASSERT_NE(window, nullptr) << page;
         EXPECT_EQ(XtName(window), name);
@@ -155,14 +155,14 @@ TEST_F(XHelpWindow, ChoosingShowsOnePageAndABadNumberNone)
         EXPECT_TRUE(XtIsManaged(board)) << c.data;
         EXPECT_EQ(managed_pages(), c.page < 0 ? 0 : 1) << c.data;
         if (c.page >= 0) {
-            EXPECT_TRUE(XtIsManaged(*help_pages[c.page])) << c.data;
+            EXPECT_TRUE(XtIsManaged(help_pages[c.page])) << c.data;
         }
     }
     // Close hides the board and leaves the last page managed; again it changes nothing.
     for (int twice = 0; twice < 2; twice++) {
         help_close_activateCb(nullptr, nullptr, nullptr);
         EXPECT_FALSE(XtIsManaged(board));
-        EXPECT_TRUE(XtIsManaged(control_Help_Window));
+        EXPECT_TRUE(XtIsManaged(help_pages[help_control_page]));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/control/build.h"
+#include "ui/support/widget_args.h"
 
 #include <Xm/DialogS.h>
 #include <Xm/Xm.h>
@@ -6,34 +6,34 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/rules.h"
 #include "ui/support/label_pixmaps.h"
+#include "ui/support/placement.h"
 #include "ui/support/resources.h"
 
-void begin_args(control_args& a, Widget converter)
+void begin_args(widget_args& a, Widget converter)
 {
     a.converter = converter;
     a.n = 0;
     add_visual_args(&a.n, a.args);
 }
 
-void put(control_args& a, const char* name, XtArgVal value) { add_arg(a.args, &a.n, name, value); }
+void put(widget_args& a, const char* name, XtArgVal value) { add_arg(a.args, &a.n, name, value); }
 
-void put_colour(control_args& a, const char* name, const char* colour)
+void put_colour(widget_args& a, const char* name, const char* colour)
 {
     add_colour_arg(a.converter, a.args, &a.n, name, colour);
 }
 
-void put_label(control_args& a, const char* text)
+void put_label(widget_args& a, const char* text)
 {
     Boolean ok = False;
     long value = convert_resource(a.converter, text, XmRXmString, 0, &ok);
     add_converted_arg(a.args, &a.n, XmNlabelString, value, ok);
 }
 
-void put_font(control_args& a, int entry) { put(a, XmNfontList, reinterpret_cast<XtArgVal>(font_lists[entry])); }
+void put_font(widget_args& a, int entry) { put(a, XmNfontList, reinterpret_cast<XtArgVal>(font_lists[entry])); }
 
-void put_label_resource(control_args& a, bool dimmed)
+void put_label_resource(widget_args& a, bool dimmed)
 {
     if (label_pixmap_mode != 1) {
         put_font(a, 0);
@@ -43,7 +43,7 @@ void put_label_resource(control_args& a, bool dimmed)
     if (dimmed) put(a, "QELM_SPACE", 0);
 }
 
-void put_geometry(control_args& a, int x, int y, int width, int height)
+void put_geometry(widget_args& a, int x, int y, int width, int height)
 {
     put(a, XmNx, x);
     put(a, XmNy, y);
@@ -53,14 +53,14 @@ void put_geometry(control_args& a, int x, int y, int width, int height)
 
 Widget create_dialog_shell(Widget parent, const char* name, const char* title, int x, int y, int width, int height)
 {
-    control_args a;
+    widget_args a;
     begin_args(a, parent);
     put(a, XmNtitle, reinterpret_cast<XtArgVal>(title));
     put_geometry(a, x, y, width, height);
     return XtCreatePopupShell(name, xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
 }
 
-Widget make_widget(creator create, Widget parent, const char* name, control_args& a, bool manage)
+Widget make_widget(creator create, Widget parent, const char* name, widget_args& a, bool manage)
 {
     apply_label_pixmaps(a.args, a.n);
     Widget w = create(parent, const_cast<char*>(name), a.args, Cardinal(a.n));
@@ -68,9 +68,9 @@ Widget make_widget(creator create, Widget parent, const char* name, control_args
     return w;
 }
 
-void set_values(Widget w, control_args& a) { XtSetValues(w, a.args, Cardinal(a.n)); }
+void set_values(Widget w, widget_args& a) { XtSetValues(w, a.args, Cardinal(a.n)); }
 
-void put_dialog_top(control_args& args, int a, int b, int width, int height)
+void put_dialog_top(widget_args& args, int a, int b, int width, int height)
 {
     put_colour(args, XmNbackground, "Papaya Whip");
     put_colour(args, XmNforeground, "Black");
@@ -83,7 +83,7 @@ void put_dialog_top(control_args& args, int a, int b, int width, int height)
     put(args, XmNheight, height);
 }
 
-void put_default_place(control_args& args, int a, int b, int width, int height)
+void put_default_place(widget_args& args, int a, int b, int width, int height)
 {
     if (no_default_win_pos) return;
     int x = 0, y = 0;
@@ -93,7 +93,7 @@ void put_default_place(control_args& args, int a, int b, int width, int height)
     put(args, XmNy, y);
 }
 
-void put_view_board(control_args& args, int a, int b, int width, int height)
+void put_view_board(widget_args& args, int a, int b, int width, int height)
 {
     put(args, XmNmarginWidth, 0), put(args, XmNmarginHeight, 0);
     put(args, XmNautoUnmanage, False), put(args, XmNdefaultPosition, False);
@@ -102,14 +102,14 @@ void put_view_board(control_args& args, int a, int b, int width, int height)
     put(args, XmNwidth, width), put(args, XmNheight, height);
 }
 
-void put_caption(control_args& a, const char* text)
+void put_caption(widget_args& a, const char* text)
 {
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNalignment, XmALIGNMENT_CENTER);
     put_label(a, text);
 }
 
-void put_text_field_look(control_args& a)
+void put_text_field_look(widget_args& a)
 {
     put_colour(a, XmNbackground, "White");
     put_colour(a, XmNforeground, "Black");
@@ -122,7 +122,7 @@ void put_text_field_look(control_args& a)
     put_font(a, 2);
 }
 
-void put_toggle_look(control_args& a)
+void put_toggle_look(widget_args& a)
 {
     put_colour(a, XmNbackground, "Papaya Whip");
     put_colour(a, XmNbottomShadowColor, "Gray40");
@@ -133,7 +133,7 @@ void put_toggle_look(control_args& a)
     put_colour(a, XmNforeground, "Black");
 }
 
-void put_menu_item_look(control_args& a)
+void put_menu_item_look(widget_args& a)
 {
     put_colour(a, XmNbackground, "Peach Puff");
     put_colour(a, XmNbottomShadowColor, "Gray40");
