@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "ui/background/state.h"
-#include "core/quit.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/cursors.h"
