@@ -57,3 +57,34 @@ Widget* const help_page_texts[help_page_count] = {
     &properties_Help_Window_Text,
     &background_Help_Window_Text,
 };
+
+void reset_help_state()
+{
+    qelm_helpDialog = nullptr;
+    qelm_Help_Window = nullptr;
+    control_Help_Window = nullptr;
+    magnify_Help_Window = nullptr;
+    line_Help_Window = nullptr;
+    load_Help_Window = nullptr;
+    save_Help_Window = nullptr;
+    histogram_Help_Window = nullptr;
+    image_header_Help_Window = nullptr;
+    predictions_Help_Window = nullptr;
+    statistics_Help_Window = nullptr;
+    settings_Help_Window = nullptr;
+    properties_Help_Window = nullptr;
+    background_Help_Window = nullptr;
+    qelm_Help_Window_Text = nullptr;
+    control_Help_Window_Text = nullptr;
+    magnify_Help_Window_Text = nullptr;
+    line_Help_Window_Text = nullptr;
+    load_Help_Window_Text = nullptr;
+    save_Help_Window_Text = nullptr;
+    histogram_Help_Window_Text = nullptr;
+    image_header_Help_Window_Text = nullptr;
+    predictions_Help_Window_Text = nullptr;
+    statistics_Help_Window_Text = nullptr;
+    settings_Help_Window_Text = nullptr;
+    properties_Help_Window_Text = nullptr;
+    background_Help_Window_Text = nullptr;
+}

@@ -39,3 +39,6 @@ extern Widget statistics_Help_Window_Text;
 extern Widget settings_Help_Window_Text;
 extern Widget properties_Help_Window_Text;
 extern Widget background_Help_Window_Text;
+
+// Writes the start values of the Help windows' state above (forgets their widgets).
+void reset_help_state();
