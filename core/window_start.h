@@ -4,7 +4,7 @@
 // them; reset_window_start gives the program's start values. Flags hold 0 or 1.
 #pragma once
 
-extern int standalone_mode;  // 1 in the display-less jobs: messages go to stderr only
+extern int standalone_mode;     // 1 in the display-less jobs: messages go to stderr only
 extern int no_default_win_pos;  // "-no_default_win_pos": the image window gets no position
 extern int win_pos_delta_x;     // "-win_pos_delta_x": shift of default window x positions, pixels
 extern int win_pos_delta_y;     // "-win_pos_delta_y": shift of default window y positions, pixels
