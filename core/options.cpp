@@ -896,101 +896,27 @@ int check_regular_file(const char* path)
 
 void set_start_values(const char* invocation)
 {
+    // The prescan's choices (core/window_start.h), the geometry and the state of
+    // the last load keep the values the program start or the prescan gave them.
+    reset_run_modes();
+    reset_file_names();
+    reset_raw_layout();
+    reset_geometry_rules();
+    reset_display_settings();
+    reset_series();
+    reset_output_settings();
+    reset_socket_settings();
+    reset_prediction_settings();
+    reset_background_settings();
+    reset_pixel_mask();
     std::snprintf(progname, sizeof progname, "%s", invocation ? invocation : "qelm");
-    debug = verbose = 0;
-    nx = ny = raw_skip = 0;
-    force_int = force_long = force_uint = force_ushort = force_short = 0;
-    force_uchar = force_char = force_float = force_double = 0;
-    fuji = swap_bytes = swap_words = swap_dwords = 0;
-    iscale = 1.0;
-    ioffset = log_pixels = 0;
-    minval = minval_given = 0;
-    rotate = flip_flags = 0;
-    mar_rotate = 1;
-    group = 1;
-    o_direct = 0;
-    force_marccd = force_bruker = force_edf = force_numpy = force_mrc = force_tiff = 0;
-    force_minicbf = slow_cbf = no_qelm_cbf = pilatus12m = 0;
-    fix_distance = fix_wavelength = fix_pixelsize = fix_twotheta = fix_beam_center = 0;
-    cmdline_beam_x = cmdline_beam_y = -1000.0f;
-    swap_beam_center = flip_beam = 0;
-    use_beam_center_file = 1;
-    scan_origin_px = 1;
-    scan_origin_mm = 3;
-    scan_mm_given = 0;
-    fast_scan_px = fast_scan_mm = 1;
-    spindle_orient_h = spindle_rot_clock = 1;
-    genfile_layout = 0;
-    colorflag = 1;
-    invert_colors = 0;
-    ncolors = 64;
-    private_colormap = 0;
-    visual_id = 0;
-    visual_class = -1;
-    nopixmap = newpixmap = nodisplay = no_backing_store = 0;
-    border_flags = 1;
-    smooth_mode = 50;
-    smoothing_set = 0;
-    weak_data = 0;
-    ovf_value = 65000;
-    header_overload = fix_overload = 0;
-    unf_value = -1;
-    show_unf = hist32bits = small_cursor = 0;
-    outline_text = 1;
-    clear_text(image_font_name);
-    clear_text(ring_font_name);
-    ring_mode = ring_count = user_rings = rings_only = 0;
-    qspace = 0;
-    label_pixmap_mode = 1;
-    use_gl = gl_lines = gl_quad_strip_bug = 0;
-    contrast_min = contrast_max = -9999;
-    fix_contrast = contrast_min_given = contrast_max_given = oldcontrast = auto_sigma = 0;
-    printheader = find_peaks = peaks_qel = 0;
-    sa_crop_w = sa_crop_h = sa_crop_x = sa_crop_y = 0;
-    ps_level = 2;
-    jpeg_quality = 75;
-    jpeg_scale = 100.0f;
-    tiff32 = smv32bits = exit_after_display = 0;
-    show_predictions_window = autoload = use_scandir = movie_delay = 0;
-    stride = 1;
-    socket_flag = 0;
-    std::snprintf(socket_address, sizeof socket_address, "%s", "127.0.0.1");
-    clear_text(hdf5_dataset_names[1]);
-    current_slab = 0;
-    slab_thickness = 1;
-    slab_sum = 1;
-    dectris_kludge = no_dectris_kludge = 0;
-    clear_text(pixel_mask_file);
-    std::snprintf(pixel_mask_dataset, sizeof pixel_mask_dataset, "%s",
-                  "/entry/instrument/detector/detectorSpecific/pixel_mask");
-    clear_text(pixelmap_filename);
-    pixelmap_type = 0;
-    parallel = 0;
-    clear_text(image_filename);
-    clear_text(pred_filename);
-    // State that no option changes.
-    image_loaded = 0;
-    colormap_power = 1.0;
-    alpha = 1.3;
-    info_dataset_chosen = 0;
-    pixelmap_geometry = nullptr;
-    scale_factor = 1.0;
-    auto_scale = 1;
-    sort_by_name = 1;
-    beam_in_pixels = 1;
-    spot_xy_pixels = 0;
-    spot_action = 3;
-    bg_mode = 1;
-    preds_shown = preds_loaded = 0;
-    is_mar345 = 0;
-    show_ovf = 1;
+    minval = 0;
     hist_offset = 0.0;
     hist_factor = 1.0;
-    smv_packed = 0;
-    image_iconified = 0;
-    increment_slabs = 0;
+    clear_text(hdf5_dataset_names[1]);
     file_type = 6;
-    pixel_mask_mode = 0;
+    is_mar345 = 0;
+    smv_packed = 0;
 }
 
 void apply_environment()

@@ -2,7 +2,20 @@
 
 #include <cstdio>
 
-#include "core/settings.h"
+#include "core/file_names.h"
+
+int pixel_mask_mode = 0;
+int32_t* pixel_mask = nullptr;
+int pixel_mask_width = 0;
+int pixel_mask_height = 0;
+
+void reset_pixel_mask()
+{
+    pixel_mask_mode = 0;
+    pixel_mask = nullptr;
+    pixel_mask_width = 0;
+    pixel_mask_height = 0;
+}
 
 // Images cannot be read yet, so no mask can be had; the loader will read the
 // file here with load_image_group and copy its values into pixel_mask.

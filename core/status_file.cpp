@@ -5,6 +5,15 @@
 
 #include "core/names.h"
 
+char status_file_path[1024] = "";
+int status_count = -1;
+
+void reset_status_file()
+{
+    status_file_path[0] = '\0';
+    status_count = -1;
+}
+
 status_line parse_status_line(const char* text)
 {
     char line[256];

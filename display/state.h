@@ -139,3 +139,6 @@ struct readout_memory {
     int measured;                     // 1 once the widths and the font metrics are taken
 };
 extern readout_memory pixel_readout;  // the readout's remembered texts and positions
+
+// Writes the start values of the display state above (frees the zoom filter buffer).
+void reset_display_state();

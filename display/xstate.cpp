@@ -1,4 +1,5 @@
 #include "display/xstate.h"
+#include "core/start_values.h"
 
 Display* display = nullptr;
 int screen_number = 0;
@@ -47,3 +48,49 @@ GC magnify_gc = nullptr;
 Window color_window = 0;
 Widget textwindow = nullptr;
 Widget qelmworking_text = nullptr;
+
+void reset_display_xstate()
+{
+    display = nullptr;
+    screen_number = 0;
+    visual = nullptr;
+    reset_value(visual_info);
+    default_visual = nullptr;
+    default_colormap = 0;
+    colormap = 0;
+    image_ximage = nullptr;
+    image_pixmap = 0;
+    image_drawable = 0;
+    image_gc = nullptr;
+    dashed_gc = nullptr;
+    solid_gc = nullptr;
+    crosshair_cursor = 0;
+    busy_cursor = 0;
+    icon_pixmap = 0;
+    icon_ximage = nullptr;
+    reset_value(icon_pixels);
+    reset_value(fonts);
+    reset_value(font_lists);
+    reset_value(qelm_fontName);
+    image_font = nullptr;
+    magnify_font = nullptr;
+    ring_font = nullptr;
+    mag_font_bold120 = nullptr;
+    mag_font_bold140 = nullptr;
+    colorscale_font = nullptr;
+    reset_value(image_glyphs);
+    reset_value(mag_glyphs_bold120);
+    reset_value(mag_glyphs_bold140);
+    reset_value(ring_glyphs);
+    reset_value(glyph_metrics);
+    app_shell = nullptr;
+    image_shell = nullptr;
+    imageWindow = nullptr;
+    image_drawingArea = nullptr;
+    image_win = 0;
+    magnify_win = 0;
+    magnify_gc = nullptr;
+    color_window = 0;
+    textwindow = nullptr;
+    qelmworking_text = nullptr;
+}

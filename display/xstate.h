@@ -90,3 +90,7 @@ extern GC magnify_gc;             // GC of the Magnify drawing area; its tile is
 extern Window color_window;       // X window of the Control window's colour bar
 extern Widget textwindow;         // the Control window's message area (multi-line text)
 extern Widget qelmworking_text;   // the Control window's busy field (text field)
+
+// Writes the start values of the X state above: forgets the connection, its
+// resources and the widgets without freeing them (their owners do).
+void reset_display_xstate();

@@ -14,3 +14,6 @@ extern char smv_header[smv_header_capacity];  // SMV header of the last SMV file
 extern raxis_header raxis_header_buf;
 // Header of the last marccd file read; its frame-header words in host byte order.
 extern unsigned char marccd_header_buf[marccd_header_bytes];
+
+// Writes the start values of the readers' state above.
+void reset_formats_state();

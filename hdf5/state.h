@@ -43,3 +43,7 @@ extern int assembled_width;                // width of the assembled image, pixe
 extern int assembled_height;               // height of the assembled image, pixels
 extern int pixelmap_index_built;           // 1 once pixelmap_index has been built
 extern double pixelmap_index_pixelsize;    // pixelsize (mm) the index was built for
+
+// Closes the cached file, frees the buffers and writes the start values of the
+// HDF5 state above, the built-in dataset names included.
+void reset_hdf5_state();

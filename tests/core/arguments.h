@@ -5,6 +5,7 @@
 
 #include "core/options.h"
 #include "core/settings.h"
+#include "tests/core/resets.h"
 
 struct argument_list {
     std::vector<std::string> words;
@@ -21,14 +22,7 @@ struct argument_list {
 };
 
 // Every setting back at its start value, as at the beginning of a run.
-inline void reset_settings()
-{
-    standalone_mode = 0;
-    socket_port = -1;
-    no_default_win_pos = win_pos_delta_x = win_pos_delta_y = skip_font_path = 0;
-    font_path[0] = '\0';
-    set_start_values("qelm");
-}
+inline void reset_settings() { reset_core_state(); }
 
 // Resets the settings and walks args.
 inline parse_outcome walk(std::vector<std::string> args)

@@ -72,24 +72,14 @@ inline std::vector<int32_t> image_values(const image_record& record)
 // Every setting the reading path consults, back at its start value.
 inline void reset_read_settings()
 {
-    debug = verbose = o_direct = 0;
-    standalone_mode = 1;
-    printheader = 0;
-    nx = ny = raw_skip = 0;
-    force_int = force_long = force_uint = force_ushort = force_short = 0;
-    force_uchar = force_char = force_float = force_double = 0;
-    fuji = swap_bytes = swap_words = swap_dwords = 0;
-    iscale = 1.0;
-    ioffset = 0;
-    rotate = flip_flags = 0;
-    mar_rotate = 1;
-    group = 1;
-    force_marccd = force_bruker = force_edf = force_numpy = force_mrc = force_tiff = 0;
-    force_minicbf = slow_cbf = no_qelm_cbf = pilatus12m = 0;
-    distance = wavelength = pixelsize = twotheta = 0.0;
+    reset_run_modes();
+    reset_raw_layout();
+    reset_load_state();
+    reset_series();
     fix_twotheta = 0;
-    file_type = 6;
-    raw_is_packed = 0;
+    // No geometry until a header gives one; messages to stderr only.
+    standalone_mode = 1;
+    distance = wavelength = pixelsize = twotheta = 0.0;
 }
 
 // A scratch directory for a whole test suite, removed when the suite ends.

@@ -16,18 +16,13 @@ namespace {
 
 void reset_contrast_settings()
 {
-    contrast_min = contrast_max = -9999;
-    contrast_min_given = contrast_max_given = fix_contrast = oldcontrast = 0;
+    reset_display_settings();
+    reset_raw_layout();
+    reset_series();
+    reset_run_modes();
+    reset_window_start();
+    reset_load_state();
     fast_stats = 0;
-    iscale = 1.0;
-    ioffset = 0;
-    log_pixels = 0;
-    slab_sum = 1;
-    slab_thickness = 1;
-    standalone_mode = 0;
-    parallel = 0;
-    hist32bits = 0;
-    file_type = 6;
     show_contrast_fields = nullptr;
 }
 

@@ -80,35 +80,12 @@ inline void forget_display_state()
         icon_ximage->data = nullptr;
         XDestroyImage(icon_ximage);
     }
-    image_ximage = icon_ximage = nullptr;
-    display = nullptr;
-    visual = default_visual = nullptr;
-    colormap = default_colormap = 0;
-    image_pixmap = icon_pixmap = 0;
-    image_drawable = 0;
-    image_gc = dashed_gc = solid_gc = nullptr;
-    crosshair_cursor = busy_cursor = 0;
-    image_win = magnify_win = color_window = 0;
-    image_shell = imageWindow = image_drawingArea = controlWindow = textwindow = qelmworking_text = nullptr;
+    reset_display_xstate();
+    reset_display_state();
+    reset_display_settings();
+    controlWindow = nullptr;
     magnifyWindow = nullptr;
-    magnify_gc = nullptr;
     lineWindow = predWindow = fc_dialog = propertyWindow = settingWindow = saveWindow = backgroundWindow = nullptr;
-    image_font = magnify_font = ring_font = mag_font_bold120 = mag_font_bold140 = colorscale_font = nullptr;
-    for (int i = 0; i < interface_font_count; i++) {
-        fonts[i] = nullptr;
-        font_lists[i] = nullptr;
-        qelm_fontName[i][0] = '\0';
-    }
-    for (glyph_pixmap* t : {image_glyphs, mag_glyphs_bold120, mag_glyphs_bold140, ring_glyphs})
-        for (int i = 0; i < glyph_table_size; i++) t[i] = glyph_pixmap{};
-    glyph_metrics = glyph_text_metrics{};
-    zoom_width = zoom_height = last_width = last_height = 0;
-    announced_scale = 0.0f;
-    area_placed = image_xoff = image_yoff = image_area_x = image_area_y = 0;
-    image_in_pixmap = pixmap_width = pixmap_height = 0;
-    pixel_readout = readout_memory{{"", "", ""}, {-1000, -1000, -1000}, {-1000, -1000, -1000}, {0, 0, 0}, 0, 0, 0};
-    image_loaded = 0;
-    scale_factor = 1.0;
 }
 
 // Base of the X tests: settings at their start values, a connection of its

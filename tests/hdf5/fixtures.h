@@ -69,23 +69,16 @@ inline std::vector<int32_t> image_values(const image_record& record)
 // Settings and reader state as a fresh display-less run has them.
 inline void reset_reader()
 {
-    close_hdf5_file();
+    reset_hdf5_state();
+    reset_run_modes();
+    reset_series();
+    reset_raw_layout();
+    reset_pixel_mask();
+    reset_file_names();
+    reset_geometry_rules();
+    reset_display_settings();
     standalone_mode = 1;
-    debug = verbose = parallel = 0;
-    current_slab = 0;
-    slab_thickness = 1;
-    slab_sum = 1;
-    iscale = 1.0;
-    ioffset = 0;
-    swap_bytes = swap_words = swap_dwords = 0;
-    dectris_kludge = no_dectris_kludge = 0;
-    pixel_mask_mode = 0;
-    info_dataset_chosen = 0;
-    pixelmap_filename[0] = '\0';
-    pixelmap_type = 0;
     pixelsize = 0;
-    fix_distance = fix_wavelength = fix_pixelsize = fix_beam_center = fix_overload = 0;
-    hdf5_dataset_names[0][0] = hdf5_dataset_names[1][0] = '\0';
     main_image.total_pixels_x = main_image.total_pixels_y = 0;
 }
 

@@ -17,21 +17,14 @@ namespace {
 void reset_load_settings()
 {
     reset_read_settings();
-    fix_distance = fix_wavelength = fix_pixelsize = fix_beam_center = 0;
+    reset_geometry_rules();
+    reset_file_names();
+    reset_series();
+    reset_pixel_mask();
+    reset_display_settings();
+    // No beam-centre file in the scratch directory, no centre yet.
     use_beam_center_file = 0;
-    beam_center_known = 0;
-    beam_in_pixels = 1;
-    scan_origin_mm = 3;
-    fast_scan_mm = 1;
-    cmdline_beam_x = cmdline_beam_y = -1000.0f;
     beam_x_px = beam_y_px = -1.0;
-    autoload = exit_after_display = weak_data = 0;
-    first_load_done = 0;
-    image_filename[0] = pred_filename[0] = '\0';
-    current_slab = 0;
-    slab_thickness = 1;
-    pixel_mask_mode = 0;
-    ovf_value = 65000;
 }
 
 // Runs load, returning its result and what it printed.

@@ -24,3 +24,30 @@ int underload_cell_state = 0;
 float prev_alpha = -1.0f;
 
 Widget controlWindow = nullptr;
+
+void reset_control_state()
+{
+    fileLoadButton = nullptr;
+    contrast_slider = nullptr;
+    color_drawingArea = nullptr;
+    color_height = 0;
+    cmin_textField = nullptr;
+    cmax_textField = nullptr;
+    toggle_invert = nullptr;
+    toggleButton_Color_Gray = nullptr;
+    toggleButton_Color_Heat = nullptr;
+    toggleButton_Color_Rainbow = nullptr;
+    magnification_radioBox = nullptr;
+    toggleButton_Magnification_1 = nullptr;
+    toggleButton_Magnification_2 = nullptr;
+    toggleButton_Magnification_4 = nullptr;
+    toggleButton_Magnification_8 = nullptr;
+    toggleButton_Magnification_16 = nullptr;
+    toggleButton_Magnification_32 = nullptr;
+    toggleButton_Magnification_64 = nullptr;
+    toggleButton_Magnification_128 = nullptr;
+    underload_cell = 0;
+    underload_cell_state = 0;
+    prev_alpha = -1.0f;
+    controlWindow = nullptr;
+}

@@ -29,3 +29,6 @@ extern int underload_cell_state;     // 0 not asked for yet, 1 allocated, -1 non
 extern float prev_alpha;          // alpha the slider last built the colour table with; -1 = never
 
 extern Widget controlWindow;      // the Control window
+
+// Writes the start values of the Control window's state above (forgets its widgets).
+void reset_control_state();

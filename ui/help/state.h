@@ -27,3 +27,6 @@ enum help_page : int {
 extern Widget help_pages[help_page_count];
 // Each page's read-only text, the work area of its scrolled window, by page.
 extern Widget help_page_texts[help_page_count];
+
+// Writes the start values of the Help windows' state above (forgets their widgets).
+void reset_help_state();

@@ -43,3 +43,6 @@ struct ring_label_metrics {
 };
 extern ring_label_metrics flat_ring_metrics;   // the circle routine's pair
 extern ring_label_metrics swung_ring_metrics;  // the swung routine's pair
+
+// Writes the start values of the image window's state above.
+void reset_image_state();

@@ -1,6 +1,16 @@
 #include "ui/image/xstate.h"
+#include "core/start_values.h"
 
 #include "display/glyphs.h"
 
 ring_x_seam ring_x = {XDrawArc,  XDrawArcs,      XDrawLines,     XChangeGC,      XSetDashes,
                       XSetForeground, XSetBackground, XTextExtents, draw_glyph_text};
+
+namespace {
+const start_copy<ring_x_seam> start_ring_x(ring_x);
+}  // namespace
+
+void reset_image_xstate()
+{
+    start_ring_x.restore(ring_x);
+}

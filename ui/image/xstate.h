@@ -20,3 +20,6 @@ struct ring_x_seam {
                       XFontStruct* font, int mode);
 };
 extern ring_x_seam ring_x;  // the Xlib calls of the ring routines; Xlib's own unless a test replaces them
+
+// Gives ring_x back its X calls.
+void reset_image_xstate();

@@ -1,4 +1,5 @@
 #include "ui/load/state.h"
+#include "core/start_values.h"
 
 Widget fcdir_textField = nullptr;
 Widget fcfile_textField = nullptr;
@@ -31,3 +32,34 @@ std::string list_directory;
 std::string list_pattern;
 int use_dtype = 0;
 std::string dtype_directory;
+
+void reset_load_window_state()
+{
+    fcdir_textField = nullptr;
+    fcfile_textField = nullptr;
+    allslabstoggleButton = nullptr;
+    Slab_label = nullptr;
+    fcslab_textField = nullptr;
+    Thick_label = nullptr;
+    slabs_textField = nullptr;
+    slab_Up_arrowButton = nullptr;
+    slab_Down_arrowButton = nullptr;
+    slab_widgets_hidden = 0;
+    fc_dialog = nullptr;
+    fc_list = nullptr;
+    fcpat_textField = nullptr;
+    stride_textField = nullptr;
+    fcgroup_textField = nullptr;
+    movie_pushButton = nullptr;
+    movie_reverse_pushButton = nullptr;
+    movie_forward_pixmap = 0;
+    movie_reverse_pixmap = 0;
+    movie_stop_pixmap = 0;
+    next_file_pixmap = 0;
+    previous_file_pixmap = 0;
+    movie_timer = 0;
+    reset_value(list_directory);
+    reset_value(list_pattern);
+    use_dtype = 0;
+    reset_value(dtype_directory);
+}

@@ -38,3 +38,6 @@ extern std::string list_directory;   // directory being listed, normalised
 extern std::string list_pattern;     // expanded patterns separated by blanks; "*" when empty
 extern int use_dtype;                // 1 while entry types of list_directory are trusted
 extern std::string dtype_directory;  // directory for which use_dtype was worked out
+
+// Writes the start values of the Load window's state above.
+void reset_load_window_state();

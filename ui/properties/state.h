@@ -20,3 +20,6 @@ extern int prev_unf_value;    // underload last applied or written into its fiel
 extern double anchor_saved_ring;     // ring_list[0] kept while the anchor ring is shown, Angstrom
 extern int anchor_saved_ring_count;  // ring_count kept while the anchor ring is shown
 extern int anchor_saved_user_rings;  // user_rings kept while the anchor ring is shown
+
+// Writes the start values of the Properties window's state above.
+void reset_properties_state();

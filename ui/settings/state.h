@@ -42,3 +42,6 @@ constexpr int written_field_count = 6;
 extern written_field written_fields[written_field_count]; // distance, pixel size, wavelength, angle, beam X, beam Y
 extern small_spots_memory saved_smooth_mode;               // the mode that switching Small Spots off restores
 extern XtIntervalId beam_repeat_timer;                     // pending arrow repeat; 0 when none
+
+// Writes the start values of the Settings window's state above.
+void reset_settings_window_state();

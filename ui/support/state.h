@@ -19,3 +19,6 @@ extern warned_font_list warned_fonts;
 // The label pictures made by create_label_pixmaps, in the order of
 // label_bitmaps; 0 until made (made once per process).
 extern Pixmap label_pixmaps[label_key_count];
+
+// Writes the start values of the shared window support's state above.
+void reset_support_state();

@@ -44,3 +44,6 @@ extern int mesh_last_height;     // window height at the last projection; 0 = no
 
 // Allocator of the Magnify buffers (std::malloc); tests put in one that fails.
 extern void* (*magnify_alloc)(size_t bytes);
+
+// Frees the Magnify buffers and writes the start values of the state above.
+void reset_magnify_state();

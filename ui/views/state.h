@@ -65,3 +65,6 @@ extern int line_sample;        // profile oversampling: 1, 2, 4 or 8
 extern int lineinterp;         // 1 interpolates profile samples
 extern int plotmode;           // profile plot mode
 extern int rb_mode;            // rubber-band tool: 0/1 circles, 3 radial average, 4 line
+
+// Writes the start values of the Magnify, Line and 3-D views' state above.
+void reset_views_state();

@@ -33,3 +33,6 @@ extern int gl_mesh_x0;                       // region display list 1 was built 
 extern int gl_mesh_y0;
 extern int gl_mesh_nx;                       // 0 = no list yet
 extern int gl_mesh_ny;
+
+// Writes the start values of the views' X state above (forgets, does not free).
+void reset_views_xstate();

@@ -20,13 +20,10 @@ protected:
     }
     void TearDown() override
     {
-        scan_origin_px = 1;
-        fast_scan_px = 1;
-        scan_origin_mm = 3;
-        fast_scan_mm = 1;
-        nx = ny = 0;
-        scale_factor = 1.0;
-        image_xoff = image_yoff = 0;
+        reset_geometry_rules();
+        reset_raw_layout();
+        reset_display_settings();
+        reset_display_state();
     }
 };
 

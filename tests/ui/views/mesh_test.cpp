@@ -22,9 +22,8 @@ struct MeshTest : ::testing::Test {
         hist_offset = 0, hist_factor = 1, ovf_value = 0;
         data_min = 0, data_max = 1000;
         use_gl = 0;
-        gl_pan_x = gl_pan_y = 0, gl_zoom = gl_zscale = 0;
-        mesh_last_height = 0;
-        magnification = 8;
+        reset_views_state();
+        reset_magnify_state();
     }
 };
 

@@ -1,0 +1,19 @@
+// The experiment's geometry and the beam centre. Only the program start gives
+// their start values (the parser's start leaves them); the option parser, the
+// readers, the Settings window and the image window's beam-centre commands
+// write them.
+#pragma once
+
+extern double distance;    // crystal-to-detector distance, mm ("-distance")
+extern double wavelength;  // wavelength, Angstrom ("-wavelength")
+extern double pixelsize;   // pixel size, mm ("-pixelsize")
+extern double twotheta;    // detector swing angle, degrees ("-twotheta")
+extern double beam_x_px;   // beam centre x, image pixels (0-based, to the right)
+extern double beam_y_px;   // beam centre y, image pixels (0-based, downwards)
+extern double beam_x_mm;   // beam centre in user millimetres, first readout axis
+extern double beam_y_mm;   // beam centre in user millimetres, second readout axis
+extern int twotheta_axis;  // detector swing axis: 0 horizontal, 1 vertical
+extern double twopi;       // 2 pi, set by the application set-up
+
+// Writes the start values of every variable above.
+void reset_geometry();

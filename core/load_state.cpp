@@ -1,0 +1,34 @@
+#include "core/load_state.h"
+
+int file_type = 6;
+int is_mar345 = 0;
+int smv_packed = 0;
+char header_text[header_text_bytes] = "";
+char image_header[header_text_bytes] = "";
+int overflow_spots = 0;
+int beam_center_known = 0;
+int raw_is_packed = 0;
+int total_slabs = 1;
+int frames_summed = 0;
+int reader_applied_scale = 0;
+int first_load_done = 0;
+int32_t* current_idata = nullptr;
+int initial_load_called = 0;
+
+void reset_load_state()
+{
+    file_type = 6;
+    is_mar345 = 0;
+    smv_packed = 0;
+    header_text[0] = '\0';
+    image_header[0] = '\0';
+    overflow_spots = 0;
+    beam_center_known = 0;
+    raw_is_packed = 0;
+    total_slabs = 1;
+    frames_summed = 0;
+    reader_applied_scale = 0;
+    first_load_done = 0;
+    current_idata = nullptr;
+    initial_load_called = 0;
+}
