@@ -55,8 +55,8 @@ int main(int argc, char** argv)
     }
     standalone_mode = 1;
     if (load_image_group(argv[1], main_image) != 1) return 1;
-    nx = main_image.total_pixels_x;
-    ny = main_image.total_pixels_y;
+    image_nx = main_image.total_pixels_x;
+    image_ny = main_image.total_pixels_y;
     if (chdir(argv[2]) != 0) return 1;  // the search writes its peak files here
     init_circle_tables();
     find_peaks = 0;
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     for (const auto& m : modes) {
         window_search_switches = m.switches;
         int spots = 0;
-        const double seconds = median_seconds(5, spots, main_image.Idata, nx, ny);
+        const double seconds = median_seconds(5, spots, main_image.Idata, image_nx, image_ny);
         std::printf("%s %.6f %d\n", m.name, seconds, spots);
         if (!save_spots(std::string("qelm_") + m.name + ".txt", spots)) return 1;
     }

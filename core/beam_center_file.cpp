@@ -153,7 +153,7 @@ void write_beam_center_file(double x, double y)
     if (path[0] == '\0') return;
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d %d", truncate_to_int(std::nearbyint(x)),
-                  truncate_to_int(std::nearbyint(y)), nx, ny);
+                  truncate_to_int(std::nearbyint(y)), image_nx, image_ny);
     write_beam_text(path, text);
 }
 
@@ -182,8 +182,8 @@ void read_beam_center_file(double* x, double* y)
     if (got == 4) {
         // A centre outside the image (a damaged or hand-edited file) counts
         // as none, like a file written for another image size.
-        bool inside = fx >= 0.0 && fx < nx && fy >= 0.0 && fy < ny;
-        if (width == nx && height == ny && inside) {
+        bool inside = fx >= 0.0 && fx < image_nx && fy >= 0.0 && fy < image_ny;
+        if (width == image_nx && height == image_ny && inside) {
             *x = fx;
             *y = fy;
         } else if (!beam_center_known) {

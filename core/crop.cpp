@@ -15,8 +15,8 @@ namespace {
 bool clip_to_image(crop_box& box)
 {
     const int64_t x0 = std::max<int64_t>(box.x, 0), y0 = std::max<int64_t>(box.y, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.width, nx);
-    const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.height, ny);
+    const int64_t x1 = std::min<int64_t>(int64_t(box.x) + box.width, image_nx);
+    const int64_t y1 = std::min<int64_t>(int64_t(box.y) + box.height, image_ny);
     if (x1 <= x0 || y1 <= y0) return false;
     box = {int(x1 - x0), int(y1 - y0), int(x0), int(y0)};
     return true;
@@ -30,7 +30,7 @@ crop_state prepare_crop(crop_box& box, std::vector<int32_t>& region)
     if (int64_t(sa_crop_w) * sa_crop_h <= 0) return crop_state::none;
     if (!clip_to_image(box)) {
         std::fprintf(stderr, "qelm: crop %dx%d+%d+%d lies outside the %d x %d image\n", sa_crop_w,
-                     sa_crop_h, sa_crop_x, sa_crop_y, nx, ny);
+                     sa_crop_h, sa_crop_x, sa_crop_y, image_nx, image_ny);
         std::fflush(stderr);
         return crop_state::outside;
     }
@@ -55,10 +55,10 @@ crop_state prepare_crop(crop_box& box, std::vector<int32_t>& region)
 int begin_conversion(const char* input_path, const char* output_path, crop_box& box,
                      std::vector<int32_t>& region, crop_state& crop)
 {
-    nx = main_image.total_pixels_x;
-    ny = main_image.total_pixels_y;
-    if (nx < 1 || ny < 1 || !main_image.Idata) {
-        std::fprintf(stderr, "qelm: error loading %s (%d x %d pixels)\n", input_path, nx, ny);
+    image_nx = main_image.total_pixels_x;
+    image_ny = main_image.total_pixels_y;
+    if (image_nx < 1 || image_ny < 1 || !main_image.Idata) {
+        std::fprintf(stderr, "qelm: error loading %s (%d x %d pixels)\n", input_path, image_nx, image_ny);
         std::fflush(stderr);
         return -1;
     }

@@ -43,7 +43,7 @@ int private_colormap = 0;
 int ncolors = 64;
 int colorflag = 1;
 int invert_colors = 0;
-double alpha = 1.3;
+double contrast_alpha = 1.3;
 double colormap_power = 1.0;
 int contrast_min = -9999;
 int contrast_max = -9999;
@@ -92,7 +92,7 @@ void reset_display_settings()
     ncolors = 64;
     colorflag = 1;
     invert_colors = 0;
-    alpha = 1.3;
+    contrast_alpha = 1.3;
     colormap_power = 1.0;
     contrast_min = -9999;
     contrast_max = -9999;

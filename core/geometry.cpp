@@ -1,9 +1,9 @@
 #include "core/geometry.h"
 
-double distance = 100.0;
-double wavelength = 1.5418;
+double detector_distance = 100.0;
+double xray_wavelength = 1.5418;
 double pixelsize = 0.0707;
-double twotheta = 0.0;
+double detector_twotheta = 0.0;
 double beam_x_px = 0.0;
 double beam_y_px = 0.0;
 double beam_x_mm = 0.0;
@@ -13,10 +13,10 @@ double twopi = 6.283185307179586;
 
 void reset_geometry()
 {
-    distance = 100.0;
-    wavelength = 1.5418;
+    detector_distance = 100.0;
+    xray_wavelength = 1.5418;
     pixelsize = 0.0707;
-    twotheta = 0.0;
+    detector_twotheta = 0.0;
     beam_x_px = 0.0;
     beam_y_px = 0.0;
     beam_x_mm = 0.0;

@@ -41,7 +41,7 @@ void sum_further_frames(const char* path, image_record& record, int64_t count)
     std::string name = first;
     int direction = 1;
     int summed = 0;
-    while (summed < group - 1) {
+    while (summed < group_size - 1) {
         if (!step_frame_name(name, direction)) {
             std::fprintf(stderr, "error: no %s frame name for %s\n", direction > 0 ? "next" : "previous",
                          name.c_str());
@@ -120,10 +120,10 @@ void take_geometry_value(double& setting, int fixed, float from_file, setting_fi
 
 void report_size_and_geometry()
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "%d x %d pixels", nx, ny);
+    std::snprintf(message_buffer, sizeof message_buffer, "%d x %d pixels", image_nx, image_ny);
     print_message(message_buffer);
-    std::snprintf(message_buffer, sizeof message_buffer, "Distance: %1.0f mm, Lambda: %1.3f A", distance,
-                  wavelength);
+    std::snprintf(message_buffer, sizeof message_buffer, "Distance: %1.0f mm, Lambda: %1.3f A", detector_distance,
+                  xray_wavelength);
     print_message(message_buffer);
 }
 
@@ -138,13 +138,13 @@ void place_beam_center()
         hooks.show_beam_center();
         return;
     }
-    if (rotate == 0 && flip_flags == 0)
+    if (rotate_degrees == 0 && flip_flags == 0)
         read_beam_center_file(&beam_x_px, &beam_y_px);
     else if (beam_center_known)
-        move_beam_center(beam_x_px, beam_y_px, nx, ny, rotate, flip_flags);
+        move_beam_center(beam_x_px, beam_y_px, image_nx, image_ny, rotate_degrees, flip_flags);
     if (beam_x_px == -1.0 && beam_y_px == -1.0) {
-        beam_x_px = nx / 2;
-        beam_y_px = ny / 2;
+        beam_x_px = image_nx / 2;
+        beam_y_px = image_ny / 2;
     }
     pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
     hooks.show_beam_center();
@@ -161,7 +161,7 @@ void sum_images(int32_t* destination, const int32_t* source, int64_t count)
 int load_image_group(const char* path, image_record& record)
 {
     frames_summed = 0;
-    if (group < 2 || &record == &mar2) return read_image(path, record);
+    if (group_size < 2 || &record == &mar2) return read_image(path, record);
     // The frames are summed as their files lay them out, so each is compared
     // with the first in the same orientation; the sum is turned once.
     if (read_frame(path, record) != 1) return -1;
@@ -197,17 +197,17 @@ int load_image(const char* path, image_record& record)
         if (printheader) print_failed_header(path);
         return give_up(busy);
     }
-    nx = record.total_pixels_x;
-    ny = record.total_pixels_y;
+    image_nx = record.total_pixels_x;
+    image_ny = record.total_pixels_y;
     current_idata = record.Idata;
     hooks.new_image_values(record);
     take_pixel_size(record);
-    if (nx <= 0 || ny <= 0) return give_up(busy);
-    if (autoload && group == 1) report_loading(path);
-    take_geometry_value(wavelength, fix_wavelength, record.lambda, setting_field::wavelength);
-    take_geometry_value(distance, fix_distance, record.distance, setting_field::distance);
+    if (image_nx <= 0 || image_ny <= 0) return give_up(busy);
+    if (autoload && group_size == 1) report_loading(path);
+    take_geometry_value(xray_wavelength, fix_wavelength, record.lambda, setting_field::wavelength);
+    take_geometry_value(detector_distance, fix_distance, record.distance, setting_field::distance);
     report_size_and_geometry();
-    if (hooks.size_picture_buffers(nx, ny) != 1) {
+    if (hooks.size_picture_buffers(image_nx, image_ny) != 1) {
         print_message("qelm: load_image_file: not enough memory...");
         return give_up(busy);
     }

@@ -193,7 +193,7 @@ constexpr option_row action(const char* name, option_action fn, bool any_case = 
 step h5_preset(arg_cursor&)
 {
     raw_skip = 2144;
-    nx = ny = 2399;
+    image_nx = image_ny = 2399;
     force_float = 1;
     return step::next;
 }
@@ -202,8 +202,8 @@ step fuji_preset(arg_cursor&)
 {
     fuji = 1;
     force_ushort = 1;
-    nx = 2048;
-    ny = 2560;
+    image_nx = 2048;
+    image_ny = 2560;
     pixelsize = 0.1;  // a default for the plate, not fixed
     return step::next;
 }
@@ -223,7 +223,7 @@ step rotate_value(arg_cursor& c)
     n %= 360;  // the same as subtracting or adding 360 until within -179..180
     if (n > 180) n -= 360;
     if (n < -179) n += 360;
-    rotate = n;
+    rotate_degrees = n;
     if (n != 0 && n != 90 && n != -90 && n != 180) {
         std::fprintf(stderr, "for -rotate, angle must be 0, 90, 180 or 270\n");
         return step::fatal;
@@ -261,7 +261,7 @@ step beam_center_value(arg_cursor& c)
 
 step mosflm_preset(arg_cursor&)
 {
-    rotate = 90;
+    rotate_degrees = 90;
     flip_flags |= 2;
     scan_origin_px = 1;
     scan_origin_mm = 1;
@@ -533,8 +533,8 @@ step slab_combine_value(arg_cursor& c)
 step group_value(arg_cursor& c)
 {
     const char* v;
-    if (!take(c, v) || !read_int(v, group)) return step::short_usage;
-    if (group < 1) group = 1;
+    if (!take(c, v) || !read_int(v, group_size)) return step::short_usage;
+    if (group_size < 1) group_size = 1;
     return step::next;
 }
 
@@ -585,8 +585,8 @@ const option_row option_table[] = {
     flag("-debug", debug),
     flag("-verbose", verbose),
     // raw input layout and conversion
-    int_value("-nx", nx),
-    int_value("-ny", ny),
+    int_value("-nx", image_nx),
+    int_value("-ny", image_ny),
     int_value("-skip", raw_skip),
     flag("-int", force_int),
     flag("-raw", force_int),
@@ -631,10 +631,10 @@ const option_row option_table[] = {
     flag("-no_qelm_cbf", no_qelm_cbf),
     flag_any_case("-pilatus12m", pilatus12m),
     // geometry, Fix flags and coordinate conventions
-    double_value("-distance", distance, &fix_distance),
-    double_value("-wavelength", wavelength, &fix_wavelength),
+    double_value("-distance", detector_distance, &fix_distance),
+    double_value("-wavelength", xray_wavelength, &fix_wavelength),
     double_value("-pixelsize", pixelsize, &fix_pixelsize),
-    double_value("-twotheta", twotheta, &fix_twotheta),
+    double_value("-twotheta", detector_twotheta, &fix_twotheta),
     action("-beam_center_pixels", beam_center_value),
     action("-beam_center", beam_center_value),
     flag("-swap_beam_center", swap_beam_center),
@@ -711,7 +711,7 @@ const option_row option_table[] = {
     flag("-autoload", autoload),
     flag("-scandir", use_scandir),
     action("-delay", delay_value, false, true),
-    int_value("-stride", stride),
+    int_value("-stride", step_stride),
     accepted("-no_default_win_pos"),
     action("-win_pos_delta_x", skip_with_value),
     action("-win_pos_delta_y", skip_with_value),

@@ -222,8 +222,8 @@ int read_packed_raw(const char* path, image_record& record, image_stream& stream
     // The decoder has said why when it found no image or no memory for it.
     if (decoded != 1 || !checked_pixels(width, height, n) || capacity_of(record) < n)
         return fail(path, stream);
-    record.total_pixels_x = nx = width;
-    record.total_pixels_y = ny = height;
+    record.total_pixels_x = image_nx = width;
+    record.total_pixels_y = image_ny = height;
     apply_swap_options(record.Idata, n * 2);
     widen_in_place<int16_t>(record.Idata, n, [](int16_t v) { return int32_t(v); });
     append_header_text(line);
@@ -235,8 +235,8 @@ int read_packed_raw(const char* path, image_record& record, image_stream& stream
 void fill_raw_geometry(image_record& record)
 {
     record.overflow_pixels = 0;
-    record.distance = distance > 0 ? float(distance) : 100.0f;
-    record.lambda = wavelength > 0 ? float(wavelength) : 1.5418f;
+    record.distance = detector_distance > 0 ? float(detector_distance) : 100.0f;
+    record.lambda = xray_wavelength > 0 ? float(xray_wavelength) : 1.5418f;
     record.p_x = pixelsize > 0 ? float(pixelsize) : 0.0707f;
 }
 
@@ -249,10 +249,10 @@ int read_elements(const char* path, image_record& record, image_stream& stream)
     }
     // What -nx, -ny and -skip announce must be in the file before the buffer is sized for it.
     int64_t n = 0, bytes = 0;
-    if (checked_pixels(nx, ny, n) && checked_size({n, type->element_bytes}, max_buffer_bytes, bytes) &&
+    if (checked_pixels(image_nx, image_ny, n) && checked_size({n, type->element_bytes}, max_buffer_bytes, bytes) &&
         !stream_can_hold(path, stream, bytes + (raw_skip > 0 ? raw_skip : 0)))
         return read_error(path, stream);
-    if (size_record(path, record, nx, ny, n) < 0) return fail(path, stream);
+    if (size_record(path, record, image_nx, image_ny, n) < 0) return fail(path, stream);
     int rc = type->element_bytes == 8 ? read_wide(path, record, stream, n)
                                       : read_narrow(path, record, stream, n, type->element_bytes);
     if (rc != 1) return -1;

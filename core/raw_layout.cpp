@@ -1,7 +1,7 @@
 #include "core/raw_layout.h"
 
-int nx = 0;
-int ny = 0;
+int image_nx = 0;
+int image_ny = 0;
 int raw_skip = 0;
 int force_int = 0;
 int force_long = 0;
@@ -20,7 +20,7 @@ double iscale = 1.0;
 int ioffset = 0;
 int log_pixels = 0;
 int minval_given = 0;
-int rotate = 0;
+int rotate_degrees = 0;
 int flip_flags = 0;
 int mar_rotate = 1;
 int force_marccd = 0;
@@ -40,8 +40,8 @@ const void* pixelmap_geometry = nullptr;
 
 void reset_raw_layout()
 {
-    nx = 0;
-    ny = 0;
+    image_nx = 0;
+    image_ny = 0;
     raw_skip = 0;
     force_int = 0;
     force_long = 0;
@@ -60,7 +60,7 @@ void reset_raw_layout()
     ioffset = 0;
     log_pixels = 0;
     minval_given = 0;
-    rotate = 0;
+    rotate_degrees = 0;
     flip_flags = 0;
     mar_rotate = 1;
     force_marccd = 0;

@@ -78,7 +78,7 @@ void fill_defaults(read_defaults defaults, image_record& record)
     if (defaults == read_defaults::none) return;
     if (record.distance == 0.0f) record.distance = 100.0f;
     if (defaults == read_defaults::hdf5) {
-        if (record.lambda == 0.0f) record.lambda = wavelength != 0.0 ? float(wavelength) : 1.5418f;
+        if (record.lambda == 0.0f) record.lambda = xray_wavelength != 0.0 ? float(xray_wavelength) : 1.5418f;
         if (pixelsize != 0.0) record.p_x = float(pixelsize);
     } else if (record.lambda == 0.0f) {
         record.lambda = 1.5418f;
@@ -105,14 +105,14 @@ void apply_scale_offset(image_record& record)
 int orient_image(image_record& record)
 {
     int w = record.total_pixels_x, h = record.total_pixels_y;
-    if (rotate != 0) {
-        if (rotate_image_i32(record.Idata, w, h, rotate) != 1) return -1;
-        if (rotate == 90 || rotate == -90 || rotate == 270 || rotate == -270) {
+    if (rotate_degrees != 0) {
+        if (rotate_image_i32(record.Idata, w, h, rotate_degrees) != 1) return -1;
+        if (rotate_degrees == 90 || rotate_degrees == -90 || rotate_degrees == 270 || rotate_degrees == -270) {
             std::swap(w, h);
             record.total_pixels_x = w;
             record.total_pixels_y = h;
-            nx = w;
-            ny = h;
+            image_nx = w;
+            image_ny = h;
         }
     }
     if (flip_flags & 1) flip_image(record.Idata, w, h, 1);
@@ -210,7 +210,7 @@ int read_frame(const char* path, image_record& record)
     if (!known) std::fprintf(stderr, "Input is BAD.\n");
     else if (format_readers[file_type].input_line_always || verbose)
         std::fprintf(stderr, "%s", format_readers[file_type].input_line);
-    if (!fix_twotheta) twotheta = 0.0;
+    if (!fix_twotheta) detector_twotheta = 0.0;
     if (!known || file_type == format_none) {
         std::snprintf(message_buffer, sizeof message_buffer, "bad data format: %d", file_type);
         print_message(message_buffer);

@@ -1,7 +1,7 @@
 #include "core/series.h"
 
-int group = 1;
-int stride = 1;
+int group_size = 1;
+int step_stride = 1;
 int increment_slabs = 0;
 int sort_by_name = 1;
 int use_scandir = 0;
@@ -15,8 +15,8 @@ int movie_reverse = 0;
 
 void reset_series()
 {
-    group = 1;
-    stride = 1;
+    group_size = 1;
+    step_stride = 1;
     increment_slabs = 0;
     sort_by_name = 1;
     use_scandir = 0;

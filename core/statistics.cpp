@@ -94,7 +94,7 @@ void report_image_extremes(int32_t minimum, int64_t min_at, int32_t maximum, int
                            int64_t minus_one, int64_t minus_two)
 {
     // Without a known width the positions are given as offsets in the first row.
-    int64_t width = nx > 0 ? nx : INT64_MAX;
+    int64_t width = image_nx > 0 ? image_nx : INT64_MAX;
     std::snprintf(message_buffer, sizeof message_buffer, "MinI: %d at %d,%d\nMaxI: %d at %d,%d",
                   minimum, int(min_at % width), int(min_at / width), maximum, int(max_at % width),
                   int(max_at / width));

@@ -338,7 +338,7 @@ void auto_contrast(image_record* image, int cap, int recompute)
     const bool reuse = fast_stats && !recompute && iscale == 1.0 && ioffset == 0 && !log_pixels;
     if (!reuse) {
         image_histogram[0] = -1;
-        make_histogram(image ? image->Idata : nullptr, int64_t(nx) * ny, image_histogram);
+        make_histogram(image ? image->Idata : nullptr, int64_t(image_nx) * image_ny, image_histogram);
     }
     image_hist_offset = hist_offset;
     image_hist_factor = hist_factor;

@@ -135,7 +135,7 @@ uint8_t* build_picture(uint8_t* pixels, int width, int height)
     case picture_route::native:
         return pixels;
     case picture_route::map_then_expand:
-        map_into(main_image.Idata, main_image.pixel_image, nx, ny, false);
+        map_into(main_image.Idata, main_image.pixel_image, image_nx, image_ny, false);
         expand_pixels(main_image.pixel_image, width, height);
         return zoom;
     case picture_route::expand:
@@ -271,7 +271,7 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
 void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int, int area_width, int area_height)
 {
     if (debug) std::fprintf(stderr, "Called redisplay\n");
-    if (!display || window == 0 || drawable == 0 || nx == 0 || ny == 0 || !ximage_buffer_current()) return;
+    if (!display || window == 0 || drawable == 0 || image_nx == 0 || image_ny == 0 || !ximage_buffer_current()) return;
     fill_area(drawable, gc, area_width, area_height);
     if (debug) std::fprintf(stderr, "XPutImage10\n");
     put_picture(drawable, gc);
@@ -284,7 +284,7 @@ void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int,
 
 void display_main_image()
 {
-    display_image(main_image.pixel_image, image_win, image_drawable, image_gc, nx, ny, depth, pixmap_width,
+    display_image(main_image.pixel_image, image_win, image_drawable, image_gc, image_nx, image_ny, depth, pixmap_width,
                   pixmap_height);
 }
 
@@ -297,18 +297,18 @@ void redisplay_main_image()
 void scale_image_truecolor()
 {
     if (debug) std::fprintf(stderr, "Called scale_image_truecolor\n");
-    if (nx == 0 || ny == 0 || readonly_colormap == 0) return;
-    if (auto_scale) scale_factor = auto_fit_scale(nx, ny);
+    if (image_nx == 0 || image_ny == 0 || readonly_colormap == 0) return;
+    if (auto_scale) scale_factor = auto_fit_scale(image_nx, image_ny);
     if (debug) std::fprintf(stderr, "scale_factor=%f\n", scale_factor);
     if (!main_image.Idata || !main_image.pixel_image || !main_image.scaled_idata) return;
     double s = scale_factor;
     if (s >= 1.0) {
-        map_into(main_image.Idata, main_image.pixel_image, nx, ny, false);
+        map_into(main_image.Idata, main_image.pixel_image, image_nx, image_ny, false);
     } else if (smoothing_applies(smooth_mode, s) || weak_data == 1) {
-        z_filter3(main_image.Idata, nx, ny, main_image.scaled_idata, s);
-    } else if (shrink_data(main_image.Idata, nx, ny, main_image.scaled_idata, s) < 0) {
+        z_filter3(main_image.Idata, image_nx, image_ny, main_image.scaled_idata, s);
+    } else if (shrink_data(main_image.Idata, image_nx, image_ny, main_image.scaled_idata, s) < 0) {
         // Refused: the picture shows the lowest colour rather than old values.
-        int64_t n = int64_t(display_side(nx, s)) * display_side(ny, s);
+        int64_t n = int64_t(display_side(image_nx, s)) * display_side(image_ny, s);
         std::fill(main_image.scaled_idata, main_image.scaled_idata + n, contrast_min);
     }
 }
@@ -316,19 +316,19 @@ void scale_image_truecolor()
 void redraw_image()
 {
     if (debug) std::fprintf(stderr, "Called redraw_image.\n");
-    if (image_loaded && nx > 0 && ny > 0 && main_image.Idata) {
-        if (alloc_zoom_buffers(nx, ny, 0) < 0) {
+    if (image_loaded && image_nx > 0 && image_ny > 0 && main_image.Idata) {
+        if (alloc_zoom_buffers(image_nx, image_ny, 0) < 0) {
             drop_ximage();
             print_message("qelm: not enough memory...");
             draw_colorscale();
             return;
         }
         if (!readonly_colormap) {
-            map_into(main_image.Idata, main_image.pixel_image, nx, ny, false);
+            map_into(main_image.Idata, main_image.pixel_image, image_nx, image_ny, false);
         } else {
             switch (choose_truecolor_redraw(smoothing_set, scale_factor, smooth_mode)) {
             case truecolor_redraw::prepare_scaled: scale_image_truecolor(); break;
-            case truecolor_redraw::map_whole: map_into(main_image.Idata, main_image.pixel_image, nx, ny, false); break;
+            case truecolor_redraw::map_whole: map_into(main_image.Idata, main_image.pixel_image, image_nx, image_ny, false); break;
             case truecolor_redraw::reuse: break;
             }
         }
@@ -388,8 +388,8 @@ void use_pixmap_as_background()
 int create_image_pixmap()
 {
     if (!display || !image_win) return 0;
-    int width = int(std::min<int64_t>(std::max<int64_t>(int64_t(nx) + 2, image_window_width), x_size_limit));
-    int height = int(std::min<int64_t>(std::max<int64_t>(int64_t(ny) + 2, image_window_height), x_size_limit));
+    int width = int(std::min<int64_t>(std::max<int64_t>(int64_t(image_nx) + 2, image_window_width), x_size_limit));
+    int height = int(std::min<int64_t>(std::max<int64_t>(int64_t(image_ny) + 2, image_window_height), x_size_limit));
     if (width == pixmap_width && height == pixmap_height && !newpixmap) return image_in_pixmap;
     pixmap_width = width;
     pixmap_height = height;

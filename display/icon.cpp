@@ -52,14 +52,14 @@ void put_pixel(uint8_t* at, unsigned long p) { store_display_pixel(at, p, bytes_
 // The image shrunk to fit a side x side square, centred on the lowest colour, into icon_pixels.
 void make_icon_picture(int side)
 {
-    double s = std::min(1.0, double(side) / std::max(nx, ny));
-    int pw = std::min(display_side(nx, s), side), ph = std::min(display_side(ny, s), side);
+    double s = std::min(1.0, double(side) / std::max(image_nx, image_ny));
+    int pw = std::min(display_side(image_nx, s), side), ph = std::min(display_side(image_ny, s), side);
     const int bpp = bytes_per_pixel;
     icon_pixels.assign(size_t(side) * side * bpp, 0);
     for (int64_t i = 0; i < int64_t(side) * side; i++) put_pixel(icon_pixels.data() + i * bpp, color_table[0].pixel);
-    const int32_t* values = z_filter2_values(main_image.Idata, nx, ny, s);
+    const int32_t* values = z_filter2_values(main_image.Idata, image_nx, image_ny, s);
     if (!values) return;
-    int fw = display_side(nx, s), fh = display_side(ny, s);
+    int fw = display_side(image_nx, s), fh = display_side(image_ny, s);
     std::vector<uint8_t> picture(size_t(fw) * fh * bpp);
     data_to_pixel(values, picture.data(), fw, fh, contrast_min, contrast_max, color_pixels, ncolors);
     int x0 = (side - pw) / 2, y0 = (side - ph) / 2;
@@ -81,7 +81,7 @@ void discard_icon_ximage()
 void make_icon_pixmap()
 {
     if (debug) std::fprintf(stderr, "Called make_icon_pixmap\n");
-    if (!image_loaded || !display || !image_shell || !image_gc || !visual || nx <= 0 || ny <= 0 || !main_image.Idata)
+    if (!image_loaded || !display || !image_shell || !image_gc || !visual || image_nx <= 0 || image_ny <= 0 || !main_image.Idata)
         return;
     Window root = RootWindowOfScreen(XtScreen(image_shell));
     icon_size size = window_manager_icon_size(root);

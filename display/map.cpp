@@ -91,10 +91,10 @@ void data_to_pixel(const int32_t* data, void* pixels, int width, int height, int
 }
 
 void data_to_pixel_padsmooth(const int32_t* data, void* pixels, int width, int height, int cmin,
-                             int cmax, const unsigned long* color_pixels, int n)
+                             int cmax, const unsigned long* cell_pixels, int n)
 {
     if (weak_data != 1 || scale_factor == 1.0) {
-        data_to_pixel(data, pixels, width, height, cmin, cmax, color_pixels, n);
+        data_to_pixel(data, pixels, width, height, cmin, cmax, cell_pixels, n);
     } else if (bytes_per_pixel == 1) {
         data_to_pixel_t8_padsmooth(data, static_cast<uint8_t*>(pixels), width, height, cmin, cmax, n);
     } else if (bytes_per_pixel == 2) {

@@ -140,17 +140,17 @@ int32_t* z_filter2_values(const int32_t* src, int nx, int ny, double scale)
 }
 
 void z_filter3_wn(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale, int out_h,
-                  int ovf_value)
+                  int overload_value)
 {
     zoom_impl::plain_filter<0, int32_t, double_starts, border::zero>(
-        src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, ovf_value);
+        src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, overload_value);
 }
 
 void z_filter3_wn_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,
-                       int out_h, int ovf_value)
+                       int out_h, int overload_value)
 {
     zoom_impl::plain_filter<0, int64_t, double_starts, border::zero>(
-        src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, ovf_value);
+        src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, overload_value);
 }
 
 void z_filter3_padsmooth(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,

@@ -186,7 +186,7 @@ int read_header(const char* path, image_stream& stream, bruker_header& header)
 // follow NCOLS (512-column frames give them in their second form).
 void take_geometry(const bruker_keys& keys, image_record& record, double& pixel_mm, bool& center_used)
 {
-    if (fix_distance) record.distance = float(distance);
+    if (fix_distance) record.distance = float(detector_distance);
     const bool narrow = keys.columns == 512;
     pixel_mm = keys.pixels_per_5 > 0 ? 5.0 / keys.pixels_per_5 * (narrow ? 2 : 1) : 0;
     if (pixel_mm > 0 && !fix_pixelsize) record.p_x = float(pixel_mm);
@@ -369,8 +369,8 @@ int read_bruker(const char* path, image_record& record, image_stream& stream)
     }
     int64_t n = 0;
     if (size_frame(path, record, keys.columns, keys.rows, n, "marimage == mar2\n") < 0) return -1;
-    nx = keys.columns;
-    ny = keys.rows;
+    image_nx = keys.columns;
+    image_ny = keys.rows;
     double pixel_mm = 0;
     bool center_used = false;
     take_geometry(keys, record, pixel_mm, center_used);

@@ -361,8 +361,8 @@ void read_parsed(cbf_handle h, int* status, cbf_array_info* info, cbf_geometry* 
         height = size_to_int(a.dimmid);
     }
     if (&record != &main_image && &record != &mar2 && header &&
-        int64_t(nx) * ny != int64_t(width) * height) {
-        std::fprintf(stderr, "Error: different image sizes: %d x %d and %d x %d\n", nx, ny,
+        int64_t(image_nx) * image_ny != int64_t(width) * height) {
+        std::fprintf(stderr, "Error: different image sizes: %d x %d and %d x %d\n", image_nx, image_ny,
                      width, height);
         *status = -1;
         return;
@@ -464,10 +464,10 @@ int finish_read(const char* path, image_record& record, int status, const cbf_ar
 }  // namespace
 
 void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const char* path,
-             image_record& record, const char* header_text)
+             image_record& record, const char* header_out)
 {
     *status = 0;
-    const char* header = own_header(path, header_text);
+    const char* header = own_header(path, header_out);
     if (decompressor_for(path).program) {
         image_stream stream;
         if (open_image_stream(path, stream) < 0) return;  // the read fails without a message
@@ -498,24 +498,24 @@ void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const ch
     cbf_free_handle(h);
 }
 
-int read_cbf(const char* path, image_record& record, const char* header_text)
+int read_cbf(const char* path, image_record& record, const char* header_out)
 {
     if (debug && !fast_cbf_decoders_attached())
         std::fprintf(stderr, "Warning: CBFlib's own decoders are in use, not the fast ones\n");
     int status = 0;
     cbf_array_info info = {};
     cbf_geometry geometry = {};
-    cbfwrap(&status, &info, &geometry, path, record, header_text);
+    cbfwrap(&status, &info, &geometry, path, record, header_out);
     return finish_read(path, record, status, info, geometry);
 }
 
-int read_cbf_memory(const char* path, image_record& record, const char* header_text,
+int read_cbf_memory(const char* path, image_record& record, const char* header_out,
                     const char* data, size_t size)
 {
     int status = 0;
     cbf_array_info info = {};
     cbf_geometry geometry = {};
-    read_memory_image(&status, &info, &geometry, path, record, own_header(path, header_text),
+    read_memory_image(&status, &info, &geometry, path, record, own_header(path, header_out),
                       data, size);
     return finish_read(path, record, status, info, geometry);
 }

@@ -124,7 +124,7 @@ void apply_geometry(const std::string& key, double real, image_record& record)
 {
     if (is_key(key, "DISTANCE") && !fix_distance) record.distance = float(real);
     if (is_key(key, "SampleDistance") && !fix_distance) record.distance = float(real * 1000.0);
-    if ((is_key(key, "TWOTHETA") || is_key(key, "TWO_THETA")) && !fix_twotheta) twotheta = real;
+    if ((is_key(key, "TWOTHETA") || is_key(key, "TWO_THETA")) && !fix_twotheta) detector_twotheta = real;
     if (is_key(key, "WaveLength") && !fix_wavelength) record.lambda = float(real * 1e10);
     if (is_key(key, "Psize_1") && !fix_pixelsize) record.p_x = float(real * 1000.0);
 }
@@ -275,8 +275,8 @@ int read_edf_pixels(byte_source& source, const edf_layout& layout, int32_t* data
 void start_edf_record(image_record& record)
 {
     record.total_pixels_x = record.total_pixels_y = 0;
-    record.distance = fix_distance ? float(distance) : 0.0f;
-    record.lambda = fix_wavelength ? float(wavelength) : 0.0f;
+    record.distance = fix_distance ? float(detector_distance) : 0.0f;
+    record.lambda = fix_wavelength ? float(xray_wavelength) : 0.0f;
     record.p_x = fix_pixelsize ? float(pixelsize) : 0.0f;
     record.phi_start = 0.0f;
     header_overload = 0;

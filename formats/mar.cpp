@@ -129,7 +129,7 @@ int read_mar345(const char* path, image_stream& stream, image_record& record, ma
     char* head = header_area(record);
     const int width = header_word(head, 1);
     layout.width = layout.height = width;
-    nx = ny = width;
+    image_nx = image_ny = width;
     is_mar345 = 1;
     char copy[image_header_area_bytes];
     std::memcpy(copy, head, sizeof copy);

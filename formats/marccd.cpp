@@ -58,7 +58,7 @@ bool plausible_size(int32_t v) { return v >= 1 && v <= 20000; }
 // after-load pass can take them from here (one frame, no verbose report).
 void widen_pixels(int32_t* data, int64_t count)
 {
-    if (verbose != 0 || group > 1) {
+    if (verbose != 0 || group_size > 1) {
         widen_u16_pixels(data, count);
         return;
     }
@@ -112,8 +112,8 @@ int marccd(const char* path, image_stream& stream, image_record& record, int)
     if (swap_bytes) swap_u16_values(record.Idata, n);
     widen_pixels(record.Idata, n);
     take_geometry(record, h);
-    nx = width;
-    ny = height;
+    image_nx = width;
+    image_ny = height;
     if (fix_beam_center) return 1;
     take_header_beam_center(word_at(h, beam_x_at) * 0.001, word_at(h, beam_y_at) * 0.001, width, height);
     pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);

@@ -165,7 +165,7 @@ bool decode_section(const char* path, const unsigned char* data, bool size_given
             std::fprintf(stderr,
                          "Warning: Image size %d x %d = %lld, uncompress_byte_offset returned: "
                          "%lld\n",
-                         nx, ny, static_cast<long long>(pixels), static_cast<long long>(count));
+                         image_nx, image_ny, static_cast<long long>(pixels), static_cast<long long>(count));
         for (int64_t i = count; i < pixels; i++) out[i] = 0;
         return true;
     }
@@ -317,9 +317,9 @@ int apply_cbf_geometry(const char* path, image_record& record, const cbf_array_i
 {
     record.total_pixels_x = info.width;
     record.total_pixels_y = info.height;
-    if (fix_distance) record.distance = float(distance);
+    if (fix_distance) record.distance = float(detector_distance);
     else record.distance = float(g.distance < 2 ? g.distance * 1000.0 : g.distance);
-    record.lambda = float(fix_wavelength ? wavelength : g.wavelength);
+    record.lambda = float(fix_wavelength ? xray_wavelength : g.wavelength);
     if (fix_pixelsize) {
         record.p_x = record.p_y = float(pixelsize);
     } else {
@@ -327,7 +327,7 @@ int apply_cbf_geometry(const char* path, image_record& record, const cbf_array_i
         record.p_y = float(g.pixel_y);
         pixelsize = g.pixel_x;
     }
-    if (!fix_twotheta) twotheta = g.twotheta;
+    if (!fix_twotheta) detector_twotheta = g.twotheta;
     if (!fix_beam_center) {
         bool taken = false;
         if (g.beam_x != beam_not_given) {
@@ -340,12 +340,12 @@ int apply_cbf_geometry(const char* path, image_record& record, const cbf_array_i
         }
         if (taken || beam_center_known) {
             // The millimetre readout counts from a corner of this image.
-            int old_nx = nx, old_ny = ny;
-            nx = info.width;
-            ny = info.height;
+            int old_nx = image_nx, old_ny = image_ny;
+            image_nx = info.width;
+            image_ny = info.height;
             pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
-            nx = old_nx;
-            ny = old_ny;
+            image_nx = old_nx;
+            image_ny = old_ny;
         }
     }
     record.phi_start = float(g.osc_start);
@@ -416,15 +416,15 @@ int read_minicbf_header(const char* path, image_record& record, const char* head
     return 0;
 }
 
-int read_minicbf_image(const char* path, image_record& record, cbf_input& in, char* header_text,
+int read_minicbf_image(const char* path, image_record& record, cbf_input& in, char* header_out,
                        size_t header_size, bool* scaled)
 {
     *scaled = false;
-    size_t start = strnlen(header_text, header_size);
-    bool at_data = read_cbf_header(in, header_text, header_size);
-    const char* header = header_text + start;
+    size_t start = strnlen(header_out, header_size);
+    bool at_data = read_cbf_header(in, header_out, header_size);
+    const char* header = header_out + start;
     if (!is_byte_offset_int32(header)) {
-        if (read_cbf(path, record, header_text) == 1) {
+        if (read_cbf(path, record, header_out) == 1) {
             *scaled = true;
             return 1;
         }
@@ -438,9 +438,9 @@ int read_minicbf_image(const char* path, image_record& record, cbf_input& in, ch
     if (record.distance == 0) record.distance = 100.0f;
     if (record.lambda == 0) record.lambda = 1.5418f;
     if (record.p_x == 0) record.p_x = 0.0707f;
-    nx = record.total_pixels_x;
-    ny = record.total_pixels_y;
-    int64_t pixels = int64_t(nx) * ny;
+    image_nx = record.total_pixels_x;
+    image_ny = record.total_pixels_y;
+    int64_t pixels = int64_t(image_nx) * image_ny;
     int64_t size = binary_size(header);
     if (!at_data) {
         std::fprintf(stderr, "read error\n");
@@ -454,11 +454,11 @@ int read_minicbf_image(const char* path, image_record& record, cbf_input& in, ch
     if (!data) return -1;
     if (int64_t(length) < pixels) {
         std::fprintf(stderr, "%s: file %s: %lld bytes of binary data can not hold %d x %d pixels.\n", progname,
-                     path, static_cast<long long>(length), nx, ny);
+                     path, static_cast<long long>(length), image_nx, image_ny);
         std::free(data);
         return -1;
     }
-    if (claim_image_buffer(path, record, nx, ny) != 1) {
+    if (claim_image_buffer(path, record, image_nx, image_ny) != 1) {
         std::free(data);
         return -1;
     }

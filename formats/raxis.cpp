@@ -132,8 +132,8 @@ int raxis(const char* path, image_stream& stream, image_record& record, int)
 
     take_geometry(record, h);
     if (!fix_beam_center) take_header_beam_center(h.xray[0], h.xray[1], width, height);
-    nx = width;
-    ny = height;
+    image_nx = width;
+    image_ny = height;
     pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
     return 1;
 }

@@ -170,8 +170,8 @@ void apply_type(const std::string& value, const std::string& line, smv_layout& l
 
 void show_twotheta(double value)
 {
-    twotheta = value;
-    hooks.show_setting(setting_field::twotheta, twotheta);
+    detector_twotheta = value;
+    hooks.show_setting(setting_field::twotheta, detector_twotheta);
 }
 
 // Applies one header line (other than HEADER_BYTES) to the record and settings.
@@ -193,7 +193,7 @@ void apply_key(const std::string& key, const std::string& value, const std::stri
         if (to_reals(value, v, 6) < 6) return;
         if (!fix_distance && record.distance == 0.0f) record.distance = float(v[5]);
         if (!fix_twotheta) show_twotheta(std::fabs(v[1]) < 0.01 ? 0.0 : v[1]);
-        layout.swung = twotheta != 0.0;
+        layout.swung = detector_twotheta != 0.0;
     } else if (is(key, "TWOTHETA") || is(key, "TWO_THETA")) {
         if (!fix_twotheta) show_twotheta(to_real(value));
     } else if (is(key, "WAVELENGTH") || is(key, "SCAN_WAVELENGTH")) {
@@ -315,8 +315,8 @@ void place_beam_center(const image_record& record, const smv_layout& layout)
     }
     int w = record.total_pixels_x, h = record.total_pixels_y;
     if (layout.beam_in_pixels) {
-        nx = w;
-        ny = h;
+        image_nx = w;
+        image_ny = h;
         pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
     }
     if (flip_beam & 1) beam_y_mm = float(h) * record.p_x - beam_y_mm;
@@ -338,11 +338,11 @@ void correct_swung_detector(image_record& record)
     constexpr double degree = 3.14159265358979323846 / 180.0;
     twotheta_axis = 0;
     hooks.show_twotheta_axis();
-    show_twotheta(-twotheta);
-    record.distance = float(record.distance * std::sin((90.0 - twotheta) * degree));
+    show_twotheta(-detector_twotheta);
+    record.distance = float(record.distance * std::sin((90.0 - detector_twotheta) * degree));
     // Without a pixel size yet, the header's stands in (never divide by 0).
     double size = pixelsize > 0.0 ? pixelsize : record.p_x;
-    if (size > 0.0) beam_x_px += std::tan(twotheta * degree) * record.distance / size;
+    if (size > 0.0) beam_x_px += std::tan(detector_twotheta * degree) * record.distance / size;
 }
 
 // Data into host byte order: the file's own order first, then the user's swaps.
@@ -364,7 +364,7 @@ void widen_data(image_record& record, int64_t count, const smv_layout& layout)
     int32_t* data = record.Idata;
     switch (layout.kind) {
     case element::u16:
-        if (verbose == 0 && iscale == 1.0 && ioffset == 0 && group <= 1) {
+        if (verbose == 0 && iscale == 1.0 && ioffset == 0 && group_size <= 1) {
             fast_stats = 1;
             widen_u16_histogram(data, count, &data_min, &data_max, &image_mean, image_histogram);
             image_hist_offset = 0.0;
@@ -428,8 +428,8 @@ int read_smv(const char* path, image_record& record, FILE* file, const char* ahe
         return report_error("%s: read error  on %s\n", progname, path);
     if (smv_header[0] != '{' || !memmem(smv_header, first_block, "HEADER_BYTES", 12)) return -1;
 
-    record.distance = fix_distance ? float(distance) : 0.0f;
-    record.lambda = fix_wavelength ? float(wavelength) : 0.0f;
+    record.distance = fix_distance ? float(detector_distance) : 0.0f;
+    record.lambda = fix_wavelength ? float(xray_wavelength) : 0.0f;
     record.p_x = fix_pixelsize ? float(pixelsize) : 0.0f;
     record.total_pixels_x = record.total_pixels_y = 0;
     record.phi_start = 0.0f;

@@ -95,7 +95,7 @@ void make_smv_header()
                           "{\nHEADER_BYTES=  512;\nCOMMENT=Written by qelm;\nDIM=2;\n"
                           "SIZE1=%d;\nSIZE2=%d;\nTYPE=unsigned_short;\n"
                           "BYTE_ORDER=little_endian;\n}\f\n",
-                          nx, ny);
+                          image_nx, image_ny);
     for (int i = n; i < 512; i++) smv_header[i] = '\n';
     smv_header[512] = '\0';
 }

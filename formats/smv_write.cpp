@@ -170,22 +170,22 @@ void take_image_geometry()
         if (pixelsize > 10.0) pixelsize /= 1000.0;
         if (pixelsize <= 0.0) pixelsize = file_type == 2 ? 0.15 : 0.0707;
     }
-    if (!fix_wavelength && main_image.lambda > 0.0f) wavelength = main_image.lambda;
-    if (!fix_distance && main_image.distance > 0.0f) distance = main_image.distance;
+    if (!fix_wavelength && main_image.lambda > 0.0f) xray_wavelength = main_image.lambda;
+    if (!fix_distance && main_image.distance > 0.0f) detector_distance = main_image.distance;
 }
 
 // Replaces main_image by the crop rectangle, which lies inside it; the header
 // follows the new size.
 int crop_main_image(const crop_box& box, int32_t* region, int64_t count)
 {
-    copy_region(main_image.Idata, nx, ny, region, box.width, box.height, box.x, box.y);
+    copy_region(main_image.Idata, image_nx, image_ny, region, box.width, box.height, box.x, box.y);
     char text[32];
     std::snprintf(text, sizeof text, "%d", box.width);
     put_smv_value("SIZE1", text, smv_header);
     std::snprintf(text, sizeof text, "%d", box.height);
     put_smv_value("SIZE2", text, smv_header);
-    main_image.total_pixels_x = nx = box.width;
-    main_image.total_pixels_y = ny = box.height;
+    main_image.total_pixels_x = image_nx = box.width;
+    main_image.total_pixels_y = image_ny = box.height;
     if (alloc_idata(count) != 1) return -1;
     std::memcpy(main_image.Idata, region, size_t(count) * sizeof *region);
     return 1;
@@ -196,14 +196,14 @@ int crop_main_image(const crop_box& box, int32_t* region, int64_t count)
 int write_smv(const char* path, FILE* out, image_record& record)
 {
     const char* name = path && path[0] ? path : "stdout";
-    update_geometry_key("DISTANCE", "%1.3f", distance);
+    update_geometry_key("DISTANCE", "%1.3f", detector_distance);
     update_geometry_key("PIXEL_SIZE", "%1.6f", pixelsize);
-    update_geometry_key("WAVELENGTH", "%1.6f", wavelength);
+    update_geometry_key("WAVELENGTH", "%1.6f", xray_wavelength);
 
     read_beam_center_file(&beam_x_px, &beam_y_px);
     if (beam_x_px == -1.0 && beam_y_px == -1.0) {
-        beam_x_px = nx / 2;
-        beam_y_px = ny / 2;
+        beam_x_px = image_nx / 2;
+        beam_y_px = image_ny / 2;
     }
     pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
     put_number("BEAM_CENTER_X", "%1.2f", beam_x_mm);

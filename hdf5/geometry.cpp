@@ -63,7 +63,7 @@ double look_up(const char* const* keys, int count, Convert convert, Accept accep
 
 double hdf5_header_wavelength()
 {
-    if (fix_wavelength) return wavelength;
+    if (fix_wavelength) return xray_wavelength;
     static const char* const keys[] = {"/wavelength ", "/detector_energy_in_eV ", "photon_wavelength ",
                                        "photon_energy_ev ", "wavelength ", "/energy "};
     double limit = 20.0;
@@ -80,7 +80,7 @@ double hdf5_header_wavelength()
 
 double hdf5_header_distance()
 {
-    if (fix_distance) return distance;
+    if (fix_distance) return detector_distance;
     if (!hdf5_header) return not_found;
     static const char* const keys[] = {"/detector_distance ", "DISTANCE "};
     return look_up(

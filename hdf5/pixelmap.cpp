@@ -268,8 +268,8 @@ int update_pixelmap_index()
     if (!pixelmap_index_built || pixelsize == 0 || std::fabs(pixelsize - pixelmap_index_pixelsize) > 1e-6) {
         build_pixelmap_index(pixelsize / 1000, pixelmap_x, pixelmap_y, pixelmap_height, pixelmap_width,
                              &assembled_width, &assembled_height, &pixelmap_index);
-        nx = assembled_width;
-        ny = assembled_height;
+        image_nx = assembled_width;
+        image_ny = assembled_height;
         pixelmap_index_pixelsize = pixelsize;
         pixelmap_index_built = 1;
     }

@@ -28,7 +28,7 @@ void contrast_for_picture()
     if (!fast_stats) {
         int32_t lo = 0, hi = 0;
         float sigma = 0.0f;
-        image_statistics(main_image.Idata, int64_t(nx) * ny, &lo, &hi, &image_mean, &sigma);
+        image_statistics(main_image.Idata, int64_t(image_nx) * image_ny, &lo, &hi, &image_mean, &sigma);
         data_min = lo;
         data_max = hi;
     }
@@ -44,7 +44,7 @@ void build_picture_colors()
     readonly_colormap = 0;
     std::vector<unsigned long> pixels(size_t(ncolors) + 1);
     for (int i = 0; i <= ncolors; i++) pixels[size_t(i)] = unsigned(i);
-    init_colors(color_table, ncolors, pixels.data(), colorflag, float(alpha), float(colormap_power));
+    init_colors(color_table, ncolors, pixels.data(), colorflag, float(contrast_alpha), float(colormap_power));
     colormap_entry& over = color_table[ncolors];
     over.pixel = unsigned(ncolors);
     over.red = colorflag == 1 ? 65535 : 0;
@@ -104,17 +104,17 @@ int convert_to_picture(const char* input_path, const char* output_path, bool jpe
     crop_state crop = crop_state::none;
     if (int status = begin_conversion(input_path, output_path, box, region, crop)) return status;
 
-    picture_source source{main_image.Idata, nx, ny};
+    picture_source source{main_image.Idata, image_nx, image_ny};
     if (crop == crop_state::ready) {
-        copy_region(main_image.Idata, nx, ny, region.data(), box.width, box.height, box.x, box.y);
+        copy_region(main_image.Idata, image_nx, image_ny, region.data(), box.width, box.height, box.x, box.y);
         source = {region.data(), box.width, box.height};
     }
     if (!jpeg && tiff32) return write_raw(source, output_path) == 1 ? 0 : 1;
 
     contrast_for_picture();
     bytes_per_pixel = 1;
-    if (alloc_zoom_buffers(nx, ny, 0) != 1 || !main_image.pixel_image || !main_image.scaled_idata) {
-        std::fprintf(stderr, "qelm: not enough memory for %d x %d pixel image.\n", nx, ny);
+    if (alloc_zoom_buffers(image_nx, image_ny, 0) != 1 || !main_image.pixel_image || !main_image.scaled_idata) {
+        std::fprintf(stderr, "qelm: not enough memory for %d x %d pixel image.\n", image_nx, image_ny);
         std::fflush(stderr);
         return -1;
     }

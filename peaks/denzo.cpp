@@ -63,7 +63,7 @@ bool read_preamble(denzo_file& d)
 // the rotation and flips applied when it was read, pixel centres at integers.
 void denzo_to_pixel(float X, float Y, float& out_x, float& out_y)
 {
-    const float w = float(nx), h = float(ny);
+    const float w = float(image_nx), h = float(image_ny);
     float x = X, y = h - 1 - Y + 1;
     if (fuji || is_mar345 || file_type == format_marccd || file_type == format_smv || file_type == format_cbf ||
         file_type == format_minicbf || file_type == format_edf || file_type == format_bruker ||
@@ -73,11 +73,11 @@ void denzo_to_pixel(float X, float Y, float& out_x, float& out_y)
         x = Y, y = h - 1 - X + 1;
     }
     const float ox = x, oy = y;
-    if (rotate == -90) {
-        x = oy, y = float(double(ny - 1) - ox) + 1;
-    } else if (rotate == 90) {
+    if (rotate_degrees == -90) {
+        x = oy, y = float(double(image_ny - 1) - ox) + 1;
+    } else if (rotate_degrees == 90) {
         x = w - 1 - oy + 1, y = ox;
-    } else if (rotate == 180 || rotate == -180) {
+    } else if (rotate_degrees == 180 || rotate_degrees == -180) {
         x = w - 1 - ox + 1, y = h - 1 - oy + 1;
     }
     if (flip_flags & 1) y = h - 1 - y + 1;
@@ -132,8 +132,8 @@ bool read_mask(denzo_file& d, prediction_list& list, int w, int h)
         int32_t* row = list.spot_shape + size_t(j) * w;
         for (int i = 0; i < w / 2; i++) std::swap(row[i], row[w - 1 - i]);
     }
-    if (rotate == -90 || rotate == 90) {
-        if (rotate_image_i32(list.spot_shape, w, h, rotate) != 1) {
+    if (rotate_degrees == -90 || rotate_degrees == 90) {
+        if (rotate_image_i32(list.spot_shape, w, h, rotate_degrees) != 1) {
             std::free(list.spot_shape);
             list.spot_shape = nullptr;
             return false;
@@ -169,11 +169,11 @@ void read_trailer_line(const char* line, denzo_trailer& t, prediction_list& list
 void apply_trailer(const denzo_trailer& t)
 {
     if (t.wavelength > 0 && t.wavelength < 1000) {
-        wavelength = t.wavelength;
+        xray_wavelength = t.wavelength;
         hooks.show_trailer_field(trailer_field::wavelength);
     }
     if (t.distance > 0 && t.distance < 10000) {
-        distance = t.distance;
+        detector_distance = t.distance;
         hooks.show_trailer_field(trailer_field::distance);
     }
     if (!scan_mm_given) {

@@ -14,10 +14,10 @@ int run_peak_job(const char* image)
         std::fprintf(stderr, "qelm: error loading %s\n", image);
         return -1;
     }
-    nx = main_image.total_pixels_x;
-    ny = main_image.total_pixels_y;
+    image_nx = main_image.total_pixels_x;
+    image_ny = main_image.total_pixels_y;
     // A file-size limit then fails the write (and is reported) instead of
     // ending the process half-way through the peak file.
     std::signal(SIGXFSZ, SIG_IGN);
-    return dps_peaksearch(main_image.Idata, nx, ny, 300, 6, 5.0) < 0 ? 1 : 0;
+    return dps_peaksearch(main_image.Idata, image_nx, image_ny, 300, 6, 5.0) < 0 ? 1 : 0;
 }

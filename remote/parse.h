@@ -19,12 +19,12 @@ enum class socket_command {
     set_slabs,
     stride,
     colors,
-    contrast_min,
-    contrast_max,
-    increment_slabs,
+    set_contrast_min,
+    set_contrast_max,
+    set_increment_slabs,
     increment_files,
     group,
-    weak_data,  // also "padsmooth"
+    set_weak_data,  // also "padsmooth"
     small_spots,
     box,
     define_type,

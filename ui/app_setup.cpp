@@ -109,7 +109,7 @@ int check_raw_size()
 {
     bool raw = force_long || force_int || force_ushort || force_uchar || force_short || force_char || force_uint ||
                force_float || force_double;
-    if (!raw || (ny != 0 && nx != 0)) return 0;
+    if (!raw || (image_ny != 0 && image_nx != 0)) return 0;
     std::fprintf(stderr, "Raw data needs to specify width (-nx) & height (-ny).\n");
     return 1;
 }
@@ -218,7 +218,7 @@ int set_up_colours()
     for (Window w : {magnify_win, line_win, image_in_pixmap ? Window(0) : image_win, window_of(imageWindow)})
         if (w) XSetWindowBackground(display, w, white_pixel);
     for (int i = 0; i < ncolors; i++) colorstretch[i] = i;
-    init_colors(color_table, ncolors, color_pixels, colorflag, float(alpha), float(colormap_power));
+    init_colors(color_table, ncolors, color_pixels, colorflag, float(contrast_alpha), float(colormap_power));
     return 0;
 }
 
@@ -316,7 +316,7 @@ void show_fixed_geometry()
 {
     if (fix_distance) {
         set_toggle_quiet(fixsettingstoggleButton1, 1);
-        set_text_number(distance_textField, distance);
+        set_text_number(distance_textField, detector_distance);
     }
     if (fix_beam_center) {
         set_toggle_quiet(fixsettingstoggleButton4, 1);
@@ -332,7 +332,7 @@ void show_fixed_geometry()
     }
     if (fix_wavelength) {
         set_toggle_quiet(fixsettingstoggleButton3, 1);
-        set_text_number(wavelength_textField, wavelength);
+        set_text_number(wavelength_textField, xray_wavelength);
     }
     if (fix_pixelsize) {
         set_toggle_quiet(fixsettingstoggleButton2, 1);
@@ -340,7 +340,7 @@ void show_fixed_geometry()
     }
     if (fix_twotheta) {
         set_toggle_quiet(fixsettingstoggleButton5, 1);
-        set_text_number(theta_textField, twotheta);
+        set_text_number(theta_textField, detector_twotheta);
     }
 }
 }  // namespace

@@ -70,8 +70,8 @@ void fill_load_window(const char* path)
 
 void update_tile_statistics(const image_record& record)
 {
-    if (weak_data && nx > 256 && ny > 256)
-        tile_noise_stats(record.Idata, nx, ny, tile_sigma, tile_mean);
+    if (weak_data && image_nx > 256 && image_ny > 256)
+        tile_noise_stats(record.Idata, image_nx, image_ny, tile_sigma, tile_mean);
     else
         tile_sigma[tile_stale_index] = 0.0f;  // computed when the weak-data display next needs them
 }

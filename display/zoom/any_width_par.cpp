@@ -6,14 +6,14 @@ void z_filter3_wn_par_body(const z_filter3_wn_par_args* a) { zoom_impl::any_widt
 void z_filter3_wn_long_par_body(const z_filter3_wn_par_args* a) { zoom_impl::any_width_par_body<int64_t>(a); }
 
 void z_filter3_wn_par(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,
-                      int out_h, int ovf_value)
+                      int out_h, int overload_value)
 {
-    zoom_impl::launch_any_width_par<z_filter3_wn_par_body>(src, nx, ny, dst, fwidth, out_w, scale, out_h, ovf_value);
+    zoom_impl::launch_any_width_par<z_filter3_wn_par_body>(src, nx, ny, dst, fwidth, out_w, scale, out_h, overload_value);
 }
 
 void z_filter3_wn_long_par(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,
-                           int out_h, int ovf_value)
+                           int out_h, int overload_value)
 {
     zoom_impl::launch_any_width_par<z_filter3_wn_long_par_body>(src, nx, ny, dst, fwidth, out_w, scale, out_h,
-                                                                ovf_value);
+                                                                overload_value);
 }

@@ -147,7 +147,7 @@ TEST_F(AfterLoad, VerboseStatusGivesMeanAndSigma)
 {
     std::vector<int32_t> data = {2, 4, 2, 4};
     verbose = 1;
-    nx = 2;
+    image_nx = 2;
     std::string out = run(data, 2, 2);
     EXPECT_NE(out.find("MinI: 2 at 0,0\nMaxI: 4 at 1,0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("AvgI: 3, Sigma: 1.2\n0 Overflows\n"), std::string::npos) << out;
@@ -160,7 +160,7 @@ TEST_F(AfterLoad, VerboseStatusGivesMeanAndSigma)
     out = run(data, 2, 2);
     EXPECT_EQ(out, "AvgI: 3, Sigma: 1.2\n0 Overflows\n");
     EXPECT_EQ(fast_stats, 0);
-    nx = 0;
+    image_nx = 0;
 }
 
 TEST_F(AfterLoad, MinvalRule)

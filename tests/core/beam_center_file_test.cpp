@@ -41,7 +41,7 @@ protected:
         use_beam_center_file = 1;
         beam_center_known = 0;
         cmdline_beam_x = cmdline_beam_y = -1000.0f;
-        nx = ny = 1024;
+        image_nx = image_ny = 1024;
         set_image(dir + "/frame_001.img");
     }
     void TearDown() override
@@ -49,7 +49,7 @@ protected:
         std::string cmd = "rm -rf '" + dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         image_filename[0] = '\0';
-        nx = ny = 0;
+        image_nx = image_ny = 0;
         use_beam_center_file = 1;
     }
     void set_image(const std::string& path)

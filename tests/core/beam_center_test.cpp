@@ -38,7 +38,7 @@ TEST(BeamCenterFileRead, ReadRules)
         {"512 512", 0, 5, 6, 5, 6},  // short but plausible: keep
         {"0 512", 0, 5, 6, -1, -1},
     };
-    nx = ny = 2048;
+    image_nx = image_ny = 2048;
     for (const Case& c : cases) {
         std::remove(path);
         if (c.file) write_text(path, c.file);

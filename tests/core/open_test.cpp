@@ -32,8 +32,8 @@ std::vector<int32_t> sample_values()
 void use_sample_layout()
 {
     force_int = 1;
-    nx = 64;
-    ny = 48;
+    image_nx = 64;
+    image_ny = 48;
 }
 
 int read_quietly(const std::string& path, std::string* said = nullptr)
@@ -179,7 +179,7 @@ TEST_F(CompressedInput, AnnouncedSizeBeyondThePipeLimitIsRefusedBeforeAllocation
 {
     ASSERT_TRUE(run_command("gzip -c < '" + at("plain.raw") + "' > '" + at("huge.gz") + "'"));
     force_double = 1;
-    nx = ny = 23200;  // 4.3 GB of doubles: within the pixel limit, beyond what a pipe may give
+    image_nx = image_ny = 23200;  // 4.3 GB of doubles: within the pixel limit, beyond what a pipe may give
     const int64_t capacity = idata_capacity_now();
     std::string said;
     EXPECT_EQ(read_quietly(at("huge.gz"), &said), -1);
@@ -238,8 +238,8 @@ TEST_F(DirectInput, DirectIoReadsEqualToPlain)
 
     o_direct = 1;
     force_int = 1;
-    nx = int(values.size());
-    ny = 1;
+    image_nx = int(values.size());
+    image_ny = 1;
     image_stream stream;
     ASSERT_EQ(open_image_stream(at("big.raw").c_str(), stream), 1);
     EXPECT_EQ(stream.kind, 1);
@@ -252,7 +252,7 @@ TEST_F(DirectInput, DirectIoReadsEqualToPlain)
     EXPECT_EQ(image_values(main_image), values);
     // The header of a raw read is the file itself: skipping works the same way.
     raw_skip = 4 * 1000;
-    nx = int(values.size()) - 1000;
+    image_nx = int(values.size()) - 1000;
     ASSERT_EQ(read_quietly(at("big.raw"), &said), 1) << said;
     EXPECT_EQ(image_values(main_image), std::vector<int32_t>(values.begin() + 1000, values.end()));
 }

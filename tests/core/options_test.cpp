@@ -22,8 +22,8 @@ struct int_case {
 
 // Each case walks its arguments from the start values and checks one setting.
 const std::vector<int_case> int_cases = {
-    {{"-nx", "1152"}, &nx, 1152},
-    {{"-ny", "800"}, &ny, 800},
+    {{"-nx", "1152"}, &image_nx, 1152},
+    {{"-ny", "800"}, &image_ny, 800},
     {{"-skip", "2048"}, &raw_skip, 2048},
     {{"-int"}, &force_int, 1},
     {{"-raw"}, &force_int, 1},
@@ -37,9 +37,9 @@ const std::vector<int_case> int_cases = {
     {{"-float"}, &force_float, 1},
     {{"-double"}, &force_double, 1},
     {{"-h5"}, &raw_skip, 2144},
-    {{"-h5"}, &ny, 2399},
+    {{"-h5"}, &image_ny, 2399},
     {{"-h5"}, &force_float, 1},
-    {{"-fuji"}, &ny, 2560},
+    {{"-fuji"}, &image_ny, 2560},
     {{"-fuji10bit"}, &force_ushort, 1},
     {{"-fuji"}, &fix_pixelsize, 0},
     {{"-swab"}, &swap_bytes, 1},
@@ -52,18 +52,18 @@ const std::vector<int_case> int_cases = {
     {{"-minval", "5"}, &minval, 5},
     {{"-zero", "-1"}, &minval, -1},
     {{"-zero", "3"}, &minval_given, 1},
-    {{"-rotate", "270"}, &rotate, -90},
-    {{"-rotate", "-90"}, &rotate, -90},
-    {{"-rotate", "450"}, &rotate, 90},
-    {{"-rotate", "-180"}, &rotate, 180},
-    {{"-rotate", "720"}, &rotate, 0},
+    {{"-rotate", "270"}, &rotate_degrees, -90},
+    {{"-rotate", "-90"}, &rotate_degrees, -90},
+    {{"-rotate", "450"}, &rotate_degrees, 90},
+    {{"-rotate", "-180"}, &rotate_degrees, 180},
+    {{"-rotate", "720"}, &rotate_degrees, 0},
     {{"-flip", "h"}, &flip_flags, 1},
     {{"-flip", "Vertical"}, &flip_flags, 2},
     {{"-flip", "H", "-flip", "v"}, &flip_flags, 3},
     {{"-norotate"}, &mar_rotate, 0},
-    {{"-group", "3"}, &group, 3},
-    {{"-group", "0"}, &group, 1},
-    {{"-group", "-4"}, &group, 1},
+    {{"-group", "3"}, &group_size, 3},
+    {{"-group", "0"}, &group_size, 1},
+    {{"-group", "-4"}, &group_size, 1},
     {{"-O_Direct"}, &o_direct, 1},
     {{"-marccd"}, &force_marccd, 1},
     {{"-bruker"}, &force_bruker, 1},
@@ -87,7 +87,7 @@ const std::vector<int_case> int_cases = {
     {{"-flip_beam", "v"}, &flip_beam, 2},
     {{"-flip_beam", "H"}, &flip_beam, 1},
     {{"-no_qelm_beam_center"}, &use_beam_center_file, 0},
-    {{"-mosflm"}, &rotate, 90},
+    {{"-mosflm"}, &rotate_degrees, 90},
     {{"-mosflm"}, &flip_flags, 2},
     {{"-mosflm"}, &scan_origin_mm, 1},
     {{"-mosflm"}, &scan_mm_given, 1},
@@ -177,7 +177,7 @@ const std::vector<int_case> int_cases = {
     {{"-autoload"}, &autoload, 1},
     {{"-scandir"}, &use_scandir, 1},
     {{"-delay", "250"}, &movie_delay, 250000},
-    {{"-stride", "4"}, &stride, 4},
+    {{"-stride", "4"}, &step_stride, 4},
     {{"-socket", "9000"}, &socket_port, 9000},
     {{"-socket", "9000"}, &socket_flag, 1},
     {{"-socket"}, &socket_flag, 1},
@@ -211,10 +211,10 @@ TEST(Options, NumberValues)
     };
     const double_case cases[] = {
         {{"-iscale", "2.5"}, &iscale, 2.5},
-        {{"-distance", "150"}, &distance, 150.0},
-        {{"-wavelength", "0.9793"}, &wavelength, 0.9793},
+        {{"-distance", "150"}, &detector_distance, 150.0},
+        {{"-wavelength", "0.9793"}, &xray_wavelength, 0.9793},
         {{"-pixelsize", "0.172"}, &pixelsize, 0.172},
-        {{"-twotheta", "-12.5"}, &twotheta, -12.5},
+        {{"-twotheta", "-12.5"}, &detector_twotheta, -12.5},
         {{"-fuji"}, &pixelsize, 0.1},
     };
     for (const double_case& c : cases) {
@@ -388,7 +388,7 @@ TEST(Options, BadOrMissingValues)
     EXPECT_EQ(walk({"-ifont", std::string(127, 'f')}), parse_outcome::done);
     EXPECT_EQ(walk({"-nx", "-2147483648"}), parse_outcome::done);
     EXPECT_EQ(walk({"-nx", " 12 "}), parse_outcome::done);
-    EXPECT_EQ(nx, 12);
+    EXPECT_EQ(image_nx, 12);
 }
 
 TEST(Options, StartValues)
@@ -406,8 +406,8 @@ TEST(Options, StartValues)
         {"border_flags", border_flags, 1},    {"smooth_mode", smooth_mode, 50},
         {"scan_origin_px", scan_origin_px, 1}, {"scan_origin_mm", scan_origin_mm, 3},
         {"fast_scan_mm", fast_scan_mm, 1},    {"mar_rotate", mar_rotate, 1},
-        {"group", group, 1},                  {"slab_thickness", slab_thickness, 1},
-        {"slab_sum", slab_sum, 1},            {"stride", stride, 1},
+        {"group", group_size, 1},                  {"slab_thickness", slab_thickness, 1},
+        {"slab_sum", slab_sum, 1},            {"stride", step_stride, 1},
         {"ps_level", ps_level, 2},            {"jpeg_quality", jpeg_quality, 75},
         {"outline_text", outline_text, 1},    {"label_pixmap_mode", label_pixmap_mode, 1},
         {"contrast_min", contrast_min, -9999}, {"contrast_max", contrast_max, -9999},
@@ -420,7 +420,7 @@ TEST(Options, StartValues)
     for (const start_case& c : cases) EXPECT_EQ(c.value, c.expected) << c.name;
     EXPECT_FLOAT_EQ(jpeg_scale, 100.0f);
     EXPECT_FLOAT_EQ(cmdline_beam_x, -1000.0f);
-    EXPECT_DOUBLE_EQ(alpha, 1.3);
+    EXPECT_DOUBLE_EQ(contrast_alpha, 1.3);
     EXPECT_DOUBLE_EQ(iscale, 1.0);
     EXPECT_STREQ(image_filename, "");
     EXPECT_STREQ(pixel_mask_dataset, "/entry/instrument/detector/detectorSpecific/pixel_mask");

@@ -62,8 +62,8 @@ TEST_F(RawNumpyCases, EveryTypeAndSwapCombinationMatchesNumpy)
         swap_bytes = swab;
         swap_words = swaw;
         swap_dwords = swadw;
-        nx = width;
-        ny = height;
+        image_nx = width;
+        image_ny = height;
         std::string label = file + " " + option + " " + std::to_string(swab) + std::to_string(swaw) +
                             std::to_string(swadw);
         ASSERT_EQ(read_quietly(at(file), main_image), 1) << label;
@@ -102,8 +102,8 @@ TEST_F(RawReader, ScaleAndOffsetFollowTheirElementRules)
         *c.type = 1;
         iscale = c.scale;
         ioffset = c.offset;
-        nx = 2;
-        ny = 1;
+        image_nx = 2;
+        image_ny = 1;
         ASSERT_EQ(read_quietly(at(c.file), main_image), 1) << c.file;
         EXPECT_EQ(image_values(main_image), c.want) << c.file << " scale " << c.scale;
     }
@@ -122,8 +122,8 @@ TEST_F(RawReader, FujiTableUndoesTheLogEncoding)
 
     write_values<uint16_t>(at("fuji.raw"), {0, 256, 512, 768, 1022, 1023, 5000, 65535});
     force_ushort = fuji = 1;
-    nx = 4;
-    ny = 2;
+    image_nx = 4;
+    image_ny = 2;
     ASSERT_EQ(read_quietly(at("fuji.raw"), main_image), 1);
     EXPECT_EQ(image_values(main_image), (std::vector<int32_t>{1, 10, 100, 1000, 9822, 9910, 9910, 9910}));
 }
@@ -134,7 +134,7 @@ TEST_F(RawReader, SkipDropsTheHeaderBytes)
     for (unsigned char b : {1, 0, 2, 0, 3, 0, 0xFF, 0xFF}) bytes.push_back(b);
     write_bytes(at("skip.raw"), bytes);
     force_ushort = 1;
-    nx = ny = 2;
+    image_nx = image_ny = 2;
     raw_skip = 1000;
     ASSERT_EQ(read_quietly(at("skip.raw"), main_image), 1);
     EXPECT_EQ(image_values(main_image), (std::vector<int32_t>{1, 2, 3, 65535}));
@@ -151,7 +151,7 @@ TEST_F(RawReader, SkipDropsTheHeaderBytes)
 TEST_F(RawReader, MissingAndTruncatedFilesFailWithAMessage)
 {
     force_int = 1;
-    nx = ny = 4;
+    image_nx = image_ny = 4;
     std::string said;
     EXPECT_EQ(read_quietly(at("no_such.raw"), main_image, &said), -1);
     EXPECT_NE(said.find(at("no_such.raw") + ": No such file or directory"), std::string::npos) << said;
@@ -162,7 +162,7 @@ TEST_F(RawReader, MissingAndTruncatedFilesFailWithAMessage)
 
     force_int = 0;
     force_double = 1;
-    nx = ny = 3;  // 72 bytes wanted, 60 there
+    image_nx = image_ny = 3;  // 72 bytes wanted, 60 there
     EXPECT_EQ(read_quietly(at("short.raw"), main_image, &said), -1);
     EXPECT_NE(said.find("Read error on"), std::string::npos) << said;
 }
@@ -174,8 +174,8 @@ TEST_F(RawReader, SizesAreCheckedBeforeAnythingIsAllocated)
     std::string said;
     struct Size { int w, h; };
     for (Size s : {Size{0, 4}, Size{4, -1}, Size{100000, 100000}}) {
-        nx = s.w;
-        ny = s.h;
+        image_nx = s.w;
+        image_ny = s.h;
         EXPECT_EQ(read_quietly(at("four.raw"), main_image, &said), -1) << s.w << " x " << s.h;
         std::string want = ": file " + at("four.raw") + " is " + std::to_string(s.w) + " x " +
                            std::to_string(s.h) + " pixels.";
@@ -195,8 +195,8 @@ TEST_F(RawReader, AnnouncedBytesBeyondTheFileAreRefusedBeforeAllocation)
         {5, 1, 0, "20"},
     };
     for (const Case& c : cases) {
-        nx = c.w;
-        ny = c.h;
+        image_nx = c.w;
+        image_ny = c.h;
         raw_skip = c.skip;
         std::string said;
         EXPECT_EQ(read_quietly(at("sixteen.raw"), main_image, &said), -1) << c.needed;
@@ -206,7 +206,7 @@ TEST_F(RawReader, AnnouncedBytesBeyondTheFileAreRefusedBeforeAllocation)
         EXPECT_NE(said.find("Read error on " + at("sixteen.raw") + "."), std::string::npos) << said;
         EXPECT_LE(idata_capacity_now(), std::max<int64_t>(capacity, 16));
     }
-    nx = ny = 2;
+    image_nx = image_ny = 2;
     raw_skip = 0;
     EXPECT_EQ(read_quietly(at("sixteen.raw"), main_image), 1);
 }
@@ -215,15 +215,15 @@ TEST_F(RawReader, FurtherFrameMustMatchTheFirstFramesSize)
 {
     write_values<int32_t>(at("six.raw"), {1, 2, 3, 4, 5, 6});
     force_int = 1;
-    nx = 3;
-    ny = 2;
+    image_nx = 3;
+    image_ny = 2;
     ASSERT_EQ(read_quietly(at("six.raw"), main_image), 1);
     ASSERT_EQ(alloc_tmp_idata(6), 1);
     ASSERT_EQ(read_quietly(at("six.raw"), mar2), 1);
     EXPECT_EQ(image_values(mar2), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
 
-    nx = 2;
-    ny = 3;
+    image_nx = 2;
+    image_ny = 3;
     std::string said;
     EXPECT_EQ(read_quietly(at("six.raw"), mar2, &said), -1);
     EXPECT_NE(said.find("qelm: error: file1: 3 x 2, file2: 2 x 3"), std::string::npos) << said;
@@ -233,8 +233,8 @@ TEST_F(RawReader, GeometryComesFromTheSettingsElseTheDefaults)
 {
     write_values<uint8_t>(at("u8.raw"), {1, 2});
     force_uchar = 1;
-    nx = 2;
-    ny = 1;
+    image_nx = 2;
+    image_ny = 1;
     main_image.overflow_pixels = 9;
     ASSERT_EQ(read_quietly(at("u8.raw"), main_image), 1);
     EXPECT_FLOAT_EQ(main_image.distance, 100.0f);
@@ -243,8 +243,8 @@ TEST_F(RawReader, GeometryComesFromTheSettingsElseTheDefaults)
     EXPECT_EQ(main_image.overflow_pixels, 0);
     EXPECT_STREQ(header_text, (at("u8.raw") + "\n\nBinary Unsigned Char, 2 x 1 pixels.\n").c_str());
 
-    distance = 200.0;
-    wavelength = 0.9;
+    detector_distance = 200.0;
+    xray_wavelength = 0.9;
     pixelsize = 0.172;
     ASSERT_EQ(read_quietly(at("u8.raw"), main_image), 1);
     EXPECT_FLOAT_EQ(main_image.distance, 200.0f);
@@ -268,15 +268,15 @@ TEST_F(RawReader, RotationAndFlipsFollowTheRead)
     for (const Case& c : cases) {
         reset_read_settings();
         force_int = 1;
-        nx = 3;
-        ny = 2;
-        rotate = c.angle;
+        image_nx = 3;
+        image_ny = 2;
+        rotate_degrees = c.angle;
         flip_flags = c.flips;
         ASSERT_EQ(read_quietly(at("r.raw"), main_image), 1);
         EXPECT_EQ(main_image.total_pixels_x, c.w) << c.angle << "/" << c.flips;
         EXPECT_EQ(main_image.total_pixels_y, c.h) << c.angle << "/" << c.flips;
-        EXPECT_EQ(nx, c.w);
-        EXPECT_EQ(ny, c.h);
+        EXPECT_EQ(image_nx, c.w);
+        EXPECT_EQ(image_ny, c.h);
         EXPECT_EQ(image_values(main_image), c.want) << c.angle << "/" << c.flips;
     }
 }
@@ -296,8 +296,8 @@ TEST_F(RawReader, PackedFileDecodesToSignedShorts)
     ASSERT_EQ(rc, 1) << said;
     EXPECT_EQ(main_image.total_pixels_x, 3);
     EXPECT_EQ(main_image.total_pixels_y, 2);
-    EXPECT_EQ(nx, 3);
-    EXPECT_EQ(ny, 2);
+    EXPECT_EQ(image_nx, 3);
+    EXPECT_EQ(image_ny, 2);
     EXPECT_EQ(image_values(main_image), (std::vector<int32_t>{1, 2, 3, 40000 - 65536, 0, 7}));
     EXPECT_NE(std::string(header_text).find("CCP4 packed image, X: 0003, Y: 0002\n"), std::string::npos);
 }
@@ -307,8 +307,8 @@ TEST_F(RawReader, PackedFurtherFrameOfAnotherSizeIsRefusedBeforeDecoding)
     std::ofstream(at("big.pck")) << "\nCCP4 packed image, X: 0100, Y: 0100\n" << std::string(64, '\0');
     write_values<int32_t>(at("six.raw"), {1, 2, 3, 4, 5, 6});
     force_int = 1;
-    nx = 3;
-    ny = 2;
+    image_nx = 3;
+    image_ny = 2;
     ASSERT_EQ(read_quietly(at("six.raw"), main_image), 1);
     ASSERT_EQ(alloc_tmp_idata(6), 1);
     force_int = 0;

@@ -79,7 +79,7 @@ inline void reset_read_settings()
     fix_twotheta = 0;
     // No geometry until a header gives one; messages to stderr only.
     standalone_mode = 1;
-    distance = wavelength = pixelsize = twotheta = 0.0;
+    detector_distance = xray_wavelength = pixelsize = detector_twotheta = 0.0;
 }
 
 // A scratch directory for a whole test suite, removed when the suite ends.

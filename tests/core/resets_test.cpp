@@ -51,8 +51,8 @@ std::vector<state_entry> core_state()
     STATE_ENTRY(image_font_name),
     STATE_ENTRY(ring_font_name),
     // raw_layout
-    STATE_ENTRY(nx),
-    STATE_ENTRY(ny),
+    STATE_ENTRY(image_nx),
+    STATE_ENTRY(image_ny),
     STATE_ENTRY(raw_skip),
     STATE_ENTRY(force_int),
     STATE_ENTRY(force_long),
@@ -71,7 +71,7 @@ std::vector<state_entry> core_state()
     STATE_ENTRY(ioffset),
     STATE_ENTRY(log_pixels),
     STATE_ENTRY(minval_given),
-    STATE_ENTRY(rotate),
+    STATE_ENTRY(rotate_degrees),
     STATE_ENTRY(flip_flags),
     STATE_ENTRY(mar_rotate),
     STATE_ENTRY(force_marccd),
@@ -89,10 +89,10 @@ std::vector<state_entry> core_state()
     STATE_ENTRY(pixelmap_type),
     STATE_ENTRY(pixelmap_geometry),
     // geometry
-    STATE_ENTRY(distance),
-    STATE_ENTRY(wavelength),
+    STATE_ENTRY(detector_distance),
+    STATE_ENTRY(xray_wavelength),
     STATE_ENTRY(pixelsize),
-    STATE_ENTRY(twotheta),
+    STATE_ENTRY(detector_twotheta),
     STATE_ENTRY(beam_x_px),
     STATE_ENTRY(beam_y_px),
     STATE_ENTRY(beam_x_mm),
@@ -160,15 +160,15 @@ std::vector<state_entry> core_state()
     STATE_ENTRY(ncolors),
     STATE_ENTRY(colorflag),
     STATE_ENTRY(invert_colors),
-    STATE_ENTRY(alpha),
+    STATE_ENTRY(contrast_alpha),
     STATE_ENTRY(colormap_power),
     STATE_ENTRY(contrast_min),
     STATE_ENTRY(contrast_max),
     STATE_ENTRY(hist32bits),
     STATE_ENTRY(weak_data),
     // series
-    STATE_ENTRY(group),
-    STATE_ENTRY(stride),
+    STATE_ENTRY(group_size),
+    STATE_ENTRY(step_stride),
     STATE_ENTRY(increment_slabs),
     STATE_ENTRY(sort_by_name),
     STATE_ENTRY(use_scandir),
@@ -277,16 +277,16 @@ TEST(CoreResets, TheParserStartLeavesThePrescanGeometryAndLoadState)
         {"status_count", &status_count},
     };
     for (const kept_case& c : cases) *c.value = 7;
-    distance = 250.0;
+    detector_distance = 250.0;
     std::strcpy(font_path, "/fonts");
     std::strcpy(header_text, "HEADER");
     set_start_values("qelm");
     for (const kept_case& c : cases) EXPECT_EQ(*c.value, 7) << c.name;
-    EXPECT_EQ(distance, 250.0);
+    EXPECT_EQ(detector_distance, 250.0);
     EXPECT_STREQ(font_path, "/fonts");
     EXPECT_STREQ(header_text, "HEADER");
     reset_core_state();
     EXPECT_EQ(standalone_mode, 0);
     EXPECT_EQ(status_count, -1);
-    EXPECT_EQ(distance, 100.0);
+    EXPECT_EQ(detector_distance, 100.0);
 }

@@ -70,7 +70,7 @@ protected:
         omp_set_num_threads(saved_threads);
         parallel = 0;
         verbose = 0;
-        nx = 0;
+        image_nx = 0;
     }
     int saved_threads = 1;
 };
@@ -84,7 +84,7 @@ TEST_F(ParallelStatistics, EqualsSerialForAnyThreadCount)
     for (int v : {0, 1}) {
         verbose = v;
         for (size_t k = 0; k < images.size(); k++) {
-            nx = widths[k];
+            image_nx = widths[k];
             stats_result serial = run_statistics(images[k], false, 1.0f);
             for (int threads : {1, 2, 3, 8}) {
                 omp_set_num_threads(threads);
@@ -105,7 +105,7 @@ TEST_F(ParallelStatistics, ImageStatisticsHandsOverWithParallelSet)
 {
     std::vector<int32_t> data = {5, -1, 9, 9, -1, 3};
     verbose = 1;
-    nx = 3;
+    image_nx = 3;
     omp_set_num_threads(3);
     stats_result serial = run_statistics(data, false, 0.0f);
     parallel = 1;

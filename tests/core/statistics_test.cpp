@@ -96,7 +96,7 @@ protected:
         verbose = 0;
         weak_data = 0;
         auto_sigma = 0;
-        nx = 0;
+        image_nx = 0;
     }
 };
 
@@ -145,7 +145,7 @@ TEST_F(Statistics, VerboseReportNamesFirstExtremesAndNegativeCounts)
 {
     reference r = load_reference();
     verbose = 1;
-    nx = r.width;
+    image_nx = r.width;
     int32_t lo, hi;
     float mean, sigma = 0;
     testing::internal::CaptureStderr();
@@ -167,7 +167,7 @@ TEST_F(Statistics, SmallCasesOfImageStatistics)
     int32_t lo, hi;
     float mean, sigma = 0.0f;
     verbose = 1;
-    nx = 2;
+    image_nx = 2;
     testing::internal::CaptureStderr();
     image_statistics(values, 4, &lo, &hi, &mean, &sigma);
     std::string out = testing::internal::GetCapturedStderr();

@@ -53,8 +53,8 @@ struct test_image {
     // Makes this the current image, as a load does.
     image_record* load()
     {
-        nx = width;
-        ny = height;
+        image_nx = width;
+        image_ny = height;
         data_min = *std::min_element(values.begin(), values.end());
         data_max = *std::max_element(values.begin(), values.end());
         double sum = 0;

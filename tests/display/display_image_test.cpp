@@ -97,8 +97,8 @@ protected:
     // Column x holds 100 x; a few pixels of row 5 are overloads.
     void load_ramp(int w = image_w, int h = image_h, int value = -1)
     {
-        nx = w;
-        ny = h;
+        image_nx = w;
+        image_ny = h;
         ASSERT_EQ(alloc_idata(int64_t(w) * h), 1);
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) main_image.Idata[int64_t(y) * w + x] = value >= 0 ? value : x * 100;
@@ -117,7 +117,7 @@ protected:
     // What start-up and the loader do before the first picture: buffers and pixmap.
     void prepare_buffers(int fit)
     {
-        ASSERT_EQ(alloc_zoom_buffers(nx, ny, fit), 1);
+        ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, fit), 1);
         if (!create_image_pixmap()) image_drawable = image_win;
         image_loaded = 1;
     }
@@ -191,7 +191,7 @@ TEST_F(XDisplay, ResizeWithAutoFitEnlargesThePicture)
     XResizeWindow(d, top, 256, 200);
     image_window_width = 256;
     image_window_height = 200;
-    ASSERT_EQ(alloc_zoom_buffers(nx, ny, 1), 1);
+    ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, 1), 1);
     if (!create_image_pixmap()) image_drawable = image_win;
     if (readonly_colormap) scale_image_truecolor();
     display_main_image();
@@ -215,7 +215,7 @@ TEST_F(XDisplay, RefusedShrinkShowsLowestColour)
     load_ramp(20000, 2, 6300);
     prepare_buffers(0);
     if (readonly_colormap) scale_image_truecolor();
-    ASSERT_EQ(alloc_zoom_buffers(nx, ny, 0), 1);
+    ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, 0), 1);
     std::memset(main_image.zoom_image, 0x5a, size_t(18000) * 2 * bytes_per_pixel);
     testing::internal::CaptureStderr();
     redraw_image();
@@ -257,7 +257,7 @@ TEST_F(XDisplay, UnaffordableBuffersDropThePicture)
     prepare_buffers(0);
     redraw_image();
     ASSERT_NE(image_ximage, nullptr);
-    nx = ny = 200000;
+    image_nx = image_ny = 200000;
     testing::internal::CaptureStderr();
     display_main_image();
     std::string err = testing::internal::GetCapturedStderr();

@@ -176,10 +176,10 @@ TEST_F(XMessages, IconShowsTheImageCentredOnTheLowestColour)
     image_shell = shell;
     XtRealizeWidget(shell);
     image_gc = XCreateGC(d, XtWindow(shell), 0, nullptr);
-    nx = 256;
-    ny = 128;
-    ASSERT_EQ(alloc_idata(nx * ny), 1);
-    for (int i = 0; i < nx * ny; i++) main_image.Idata[i] = i % nx < nx / 2 ? 0 : 1500;
+    image_nx = 256;
+    image_ny = 128;
+    ASSERT_EQ(alloc_idata(image_nx * image_ny), 1);
+    for (int i = 0; i < image_nx * image_ny; i++) main_image.Idata[i] = i % image_nx < image_nx / 2 ? 0 : 1500;
     contrast_min = 0;
     contrast_max = 1500;
     image_loaded = 1;

@@ -103,10 +103,10 @@ protected:
         ASSERT_NE(image_font, nullptr);
         make_glyph_pixmaps(d, image_win, "A0123456789-:MmPixelsI.,[]", image_glyphs, image_font);
         auto_scale = 0;
-        nx = 64;
-        ny = 16;
-        ASSERT_EQ(alloc_idata(nx * ny), 1);
-        for (int i = 0; i < nx * ny; i++) main_image.Idata[i] = (i % nx) * 20;
+        image_nx = 64;
+        image_ny = 16;
+        ASSERT_EQ(alloc_idata(image_nx * image_ny), 1);
+        for (int i = 0; i < image_nx * image_ny; i++) main_image.Idata[i] = (i % image_nx) * 20;
         contrast_min = 0;
         contrast_max = 1260;
     }
@@ -122,7 +122,7 @@ protected:
     }
     void show_picture()
     {
-        ASSERT_EQ(alloc_zoom_buffers(nx, ny, 0), 1);
+        ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, 0), 1);
         if (!create_image_pixmap()) image_drawable = image_win;
         image_loaded = 1;
         redraw_image();

@@ -77,7 +77,7 @@ TEST_F(BrukerFrames, GeometryAndTheTwoThetaShiftOfTheCentre)
     }
     reset_plate_settings();
     fix_beam_center = fix_pixelsize = fix_distance = 1;
-    distance = 80;
+    detector_distance = 80;
     beam_x_px = beam_y_px = -5;
     ASSERT_EQ(read_frame(at("one_byte.sfrm")).status, 1);
     EXPECT_FLOAT_EQ(main_image.distance, 80.0f);

@@ -245,7 +245,7 @@ TEST(CbfReader, GeometryFromTheCommentLines)
     for (const Case& c : cases) {
         beam_x_px = beam_y_px = -1;
         beam_center_known = 0;
-        twotheta = 99;
+        detector_twotheta = 99;
         ASSERT_EQ(read_cbf(path.c_str(), main_image, c.header), 1) << c.header;
         EXPECT_FLOAT_EQ(main_image.lambda, c.wavelength) << c.header;
         EXPECT_FLOAT_EQ(main_image.distance, c.distance) << c.header;
@@ -253,7 +253,7 @@ TEST(CbfReader, GeometryFromTheCommentLines)
         EXPECT_FLOAT_EQ(main_image.p_y, c.pixel) << c.header;
         EXPECT_DOUBLE_EQ(beam_x_px, c.beam_x) << c.header;
         EXPECT_DOUBLE_EQ(beam_y_px, c.beam_y) << c.header;
-        EXPECT_DOUBLE_EQ(twotheta, c.twotheta) << c.header;
+        EXPECT_DOUBLE_EQ(detector_twotheta, c.twotheta) << c.header;
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(Edf, TakesGeometryAndBeamCentreFromTheHeader)
     EXPECT_FLOAT_EQ(main_image.distance, 250.0f);
     EXPECT_FLOAT_EQ(main_image.lambda, 1.0f);
     EXPECT_FLOAT_EQ(main_image.p_x, 0.075f);
-    EXPECT_DOUBLE_EQ(twotheta, 12.5);
+    EXPECT_DOUBLE_EQ(detector_twotheta, 12.5);
     EXPECT_DOUBLE_EQ(beam_x_px, 3.5);
     EXPECT_DOUBLE_EQ(beam_y_px, 1.25);
     EXPECT_EQ(beam_center_known, 1);
@@ -72,14 +72,14 @@ TEST_F(Edf, TakesGeometryAndBeamCentreFromTheHeader)
 
     // Fixed values stay; "-swap_beam_center" and "-flip_beam" H and V.
     fix_distance = fix_wavelength = fix_pixelsize = fix_twotheta = 1;
-    distance = 90.0, wavelength = 0.9, pixelsize = 0.1, twotheta = 3.0;
+    detector_distance = 90.0, xray_wavelength = 0.9, pixelsize = 0.1, detector_twotheta = 3.0;
     swap_beam_center = 1;
     flip_beam = 3;
     ASSERT_EQ(read_file(read_edf, fixture("edf_u16_le.edf")), 1);
     EXPECT_FLOAT_EQ(main_image.distance, 90.0f);
     EXPECT_FLOAT_EQ(main_image.lambda, 0.9f);
     EXPECT_FLOAT_EQ(main_image.p_x, 0.1f);
-    EXPECT_DOUBLE_EQ(twotheta, 3.0);
+    EXPECT_DOUBLE_EQ(detector_twotheta, 3.0);
     EXPECT_DOUBLE_EQ(beam_y_px, 3.0 - 3.5);   // height - Center_1
     EXPECT_DOUBLE_EQ(beam_x_px, 7.0 - 1.25);  // width - Center_2
 
@@ -91,7 +91,7 @@ TEST_F(Edf, TakesGeometryAndBeamCentreFromTheHeader)
     beam_x_px = 5.0;
     ASSERT_EQ(read_file(read_edf, fixture("edf_u16_le.edf")), 1);
     EXPECT_DOUBLE_EQ(beam_x_px, 5.0);
-    distance = 100.0, wavelength = 1.5418, pixelsize = 0.0707, twotheta = 0.0;
+    detector_distance = 100.0, xray_wavelength = 1.5418, pixelsize = 0.0707, detector_twotheta = 0.0;
 }
 
 TEST_F(Edf, HeaderEndsWithTheBlockHoldingTheFirstUnescapedBrace)

@@ -138,7 +138,7 @@ TEST_F(MarFrames, FurtherFrameMustHaveTheFirstFramesSize)
 TEST(Mar345Header, KeysInAnyCaseUnlessFixed)
 {
     reset_plate_settings();
-    nx = ny = 16;
+    image_nx = image_ny = 16;
     std::snprintf(header_text, sizeof header_text, "p\n\n");
     image_record record = {};
     std::vector<char> header = mar345_text_header(

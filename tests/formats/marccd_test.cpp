@@ -39,8 +39,8 @@ TEST_F(MarccdFrames, PixelsInEitherByteOrderAndHeaderUnits)
         EXPECT_DOUBLE_EQ(beam_x_px, 1024.5);
         EXPECT_DOUBLE_EQ(beam_y_px, 1010.25);
         EXPECT_EQ(beam_center_known, 1);
-        EXPECT_EQ(nx, c.width);
-        EXPECT_EQ(ny, c.height);
+        EXPECT_EQ(image_nx, c.width);
+        EXPECT_EQ(image_ny, c.height);
         // One frame and no verbose report: the statistics came with the widening.
         EXPECT_EQ(fast_stats, 1);
         EXPECT_EQ(data_min, *std::min_element(want.begin(), want.end()));
@@ -48,7 +48,7 @@ TEST_F(MarccdFrames, PixelsInEitherByteOrderAndHeaderUnits)
         EXPECT_NEAR(image_mean, std::accumulate(want.begin(), want.end(), 0.0) / want.size(), 0.01);
     }
     reset_plate_settings();
-    group = 2;
+    group_size = 2;
     ASSERT_EQ(read_frame(at("frame.mccd")).status, 1);
     EXPECT_EQ(fast_stats, 0);
     EXPECT_EQ(image_values(main_image), expected("frame.mccd"));

@@ -225,8 +225,8 @@ TEST(MinicbfImage, FabioFileGivesFabiosValuesAndGeometry)
     EXPECT_DOUBLE_EQ(beam_x_px, 31.5);
     EXPECT_DOUBLE_EQ(beam_y_px, 20.25);
     EXPECT_EQ(beam_center_known, 1);
-    EXPECT_EQ(nx, 63);
-    EXPECT_EQ(ny, 41);
+    EXPECT_EQ(image_nx, 63);
+    EXPECT_EQ(image_ny, 41);
     // The header text follows the loader's first line and stops before the data.
     EXPECT_EQ(r.header.rfind(fixtures + "pilatus_63x41.cbf\n\n###CBF: VERSION", 0), 0u);
     EXPECT_NE(r.header.find("X-Binary-Size-Padding: 1\r\n"), std::string::npos);
@@ -237,8 +237,8 @@ TEST(MinicbfImage, FixedGeometryIsKept)
 {
     settings_guard guard;
     fix_distance = fix_wavelength = fix_pixelsize = fix_beam_center = fix_overload = 1;
-    distance = 123.0;
-    wavelength = 1.1;
+    detector_distance = 123.0;
+    xray_wavelength = 1.1;
     pixelsize = 0.05;
     beam_x_px = 7.0;
     beam_y_px = 8.0;

@@ -45,7 +45,7 @@ TEST_F(RaxisFrames, RowsBottomFirstCompressedValuesExpanded)
         EXPECT_EQ(beam_center_known, 1);
         EXPECT_DOUBLE_EQ(beam_x_px, 256.5);
         EXPECT_DOUBLE_EQ(beam_y_px, 1.25);
-        EXPECT_EQ(nx, c.width);
+        EXPECT_EQ(image_nx, c.width);
         EXPECT_EQ(raxis_header_buf.pix_num[0], c.width);  // kept in host order
     }
 }

@@ -25,7 +25,7 @@ void load(char* buffer, const std::string& text)
 
 TEST(SmvHeader, DefaultHeaderIsOneBlockWithTheImageSize)
 {
-    nx = ny = 3072;
+    image_nx = image_ny = 3072;
     make_smv_header();
     EXPECT_EQ(std::strlen(smv_header), 512u);
     const std::string start =
@@ -57,7 +57,7 @@ TEST(SmvHeader, LookupMatchesWholeKeysBeforeTheBraceAndTakesTheLast)
 
 TEST(SmvHeader, PutInsertsAtTheBraceAndPadsToFourBytes)
 {
-    nx = ny = 100;
+    image_nx = image_ny = 100;
     make_smv_header();
     const char* brace = std::strchr(smv_header, '}');
     size_t at = size_t(brace - smv_header);
@@ -88,7 +88,7 @@ TEST(SmvHeader, BraceInsideAValueEndsNothing)
 
 TEST(SmvHeader, PutPastOneBlockWritesTheLength)
 {
-    nx = ny = 100;
+    image_nx = image_ny = 100;
     make_smv_header();
     std::string long_value(500, 'c');
     put_smv_value("COMMENT", long_value.c_str(), smv_header);
@@ -126,7 +126,7 @@ TEST(SmvHeader, PadRoundsUpToBlocksAndRewritesTheField)
 
 TEST(SmvHeader, AppendsStayInsideTheBuffer)
 {
-    nx = ny = 10;
+    image_nx = image_ny = 10;
     make_smv_header();
     std::string value(4000, 'z');
     for (int i = 0; i < 40; i++) put_smv_value("FILL", value.c_str(), smv_header);

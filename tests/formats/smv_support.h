@@ -93,7 +93,7 @@ inline void reset_settings()
 {
     standalone_mode = 1;
     verbose = debug = 0;
-    distance = wavelength = pixelsize = twotheta = 0.0;
+    detector_distance = xray_wavelength = pixelsize = detector_twotheta = 0.0;
     fix_distance = fix_wavelength = fix_pixelsize = fix_twotheta = 0;
     fix_beam_center = fix_overload = 0;
     beam_center_known = 0;
@@ -103,7 +103,7 @@ inline void reset_settings()
     swap_bytes = swap_words = swap_dwords = 0;
     iscale = 1.0;
     ioffset = 0;
-    group = 1;
+    group_size = 1;
     header_overload = 0;
     ovf_value = 65000;
     smv32bits = 0;
@@ -117,7 +117,7 @@ inline void reset_settings()
     fast_scan_mm = 1;
     twotheta_axis = 1;
     sa_crop_w = sa_crop_h = sa_crop_x = sa_crop_y = 0;
-    nx = ny = 0;
+    image_nx = image_ny = 0;
     fast_stats = 0;
 }
 

@@ -82,7 +82,7 @@ TEST_F(SmvFabio, PixelsOfEveryTypeAndByteOrderMatchFabio)
         std::string path = fixtures_ + "/" + name;
         for (int ahead : {512, 0}) {
             reset_settings();
-            group = ahead == 0 ? 2 : 1;  // unsigned 16-bit data: the fast path, then the plain one
+            group_size = ahead == 0 ? 2 : 1;  // unsigned 16-bit data: the fast path, then the plain one
             ASSERT_EQ(read_smv_file(path, main_image, ahead), 1) << name;
             EXPECT_EQ(main_image.total_pixels_x, w) << name;
             EXPECT_EQ(main_image.total_pixels_y, h) << name;
@@ -136,7 +136,7 @@ TEST_F(SmvFabio, GeometryBeamAndSaturationFromTheHeader)
 TEST_F(SmvRead, KeysIgnoreCaseAndBlanksAndFixedValuesStay)
 {
     fix_distance = 1;
-    distance = 222.0;
+    detector_distance = 222.0;
     ASSERT_EQ(read(smv_file(" size1 = 3;\nSize2=2;\ntype = UNSIGNED_SHORT;\nDISTANCE=150;\n"
                             "PIXEL_SIZE=0.2;\n",
                             u16_data({1, 2, 3, 4, 5, 6}))),
@@ -237,13 +237,13 @@ TEST_F(SmvRead, GoniometerTwoThetaAndTheSwungDetector)
     std::string data(16, '\0');
     const std::string size = "SIZE1=4;\nSIZE2=4;\nTYPE=unsigned_char;\nPIXEL_SIZE=0.1;\n";
     ASSERT_EQ(read(smv_file(size + "DETECTOR_GONIO_VALUES=0 0.005 0 0 0 200;\n", data)), 1);
-    EXPECT_EQ(twotheta, 0.0);  // below 0.01: no swing
+    EXPECT_EQ(detector_twotheta, 0.0);  // below 0.01: no swing
     EXPECT_FLOAT_EQ(main_image.distance, 200.0f);
     EXPECT_EQ(twotheta_axis, 1);
 
     reset_settings();
     ASSERT_EQ(read(smv_file(size + "CRYSTAL_GONIO_VALUES=0 30 0 0 0 300;\n", data)), 1);
-    EXPECT_EQ(twotheta, 0.0);
+    EXPECT_EQ(detector_twotheta, 0.0);
     EXPECT_FLOAT_EQ(main_image.distance, 0.0f);
 
     reset_settings();
@@ -253,7 +253,7 @@ TEST_F(SmvRead, GoniometerTwoThetaAndTheSwungDetector)
                                    "DETECTOR_GONIO_VALUES=0 30 0 0 0 200;\n",
                             data)),
               1);
-    EXPECT_EQ(twotheta, -30.0);
+    EXPECT_EQ(detector_twotheta, -30.0);
     EXPECT_EQ(twotheta_axis, 0);
     EXPECT_NEAR(main_image.distance, 100.0 * std::cos(30.0 * M_PI / 180.0), 1e-4);
     EXPECT_NEAR(beam_x_px, 2.0 + std::tan(-30.0 * M_PI / 180.0) * main_image.distance / 0.1, 1e-3);
@@ -356,7 +356,7 @@ TEST_F(SmvRead, FurtherFrameMustMatchTheFirst)
     EXPECT_NE(said.find("qelm: error: file1: 4 x 2, file2: 4 x 4"), std::string::npos);
 
     write_text(path, smv_file("SIZE1=4;\nSIZE2=2;\n", u16_data(std::vector<uint16_t>(8, 2))));
-    group = 2;
+    group_size = 2;
     ASSERT_EQ(read_smv_file(path, mar2), 1);
     EXPECT_EQ(pixels_of(mar2), std::vector<int32_t>(8, 2));
 }

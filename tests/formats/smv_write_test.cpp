@@ -35,8 +35,8 @@ protected:
     {
         ASSERT_EQ(alloc_idata(int64_t(w) * h), 1);
         std::copy(values.begin(), values.end(), main_image.Idata);
-        main_image.total_pixels_x = nx = w;
-        main_image.total_pixels_y = ny = h;
+        main_image.total_pixels_x = image_nx = w;
+        main_image.total_pixels_y = image_ny = h;
         main_image.p_x = 0.1f;
         main_image.distance = 120.0f;
         main_image.lambda = 1.0f;
@@ -133,10 +133,10 @@ TEST_F(SmvWrite, GeometryKeysOnlyWhenChangedAndTheBeamCentreAlways)
     for (const Case& c : cases) {
         reset_settings();
         ASSERT_EQ(read_smv_file(src, main_image), 1);
-        nx = ny = 2;
-        distance = c.distance;
+        image_nx = image_ny = 2;
+        detector_distance = c.distance;
         pixelsize = 0.1;
-        wavelength = 1.0;
+        xray_wavelength = 1.0;
         std::string header = header_of(write("out.img"));
         EXPECT_EQ(count_of(header, "\nDISTANCE="), c.lines) << c.distance;
         if (c.line) {
@@ -165,7 +165,7 @@ TEST_F(SmvWrite, HeaderGrowingPastOneBlockIsPaddedToTwo)
     load(2, 2, {1, 2, 3, 4});
     make_smv_header();
     put_smv_value("COMMENT", std::string(340, 'c').c_str(), smv_header);
-    distance = 100;
+    detector_distance = 100;
     std::string path = write("grown.img");
     std::string header = header_of(path);
     EXPECT_EQ(header.size(), 1024u);
@@ -232,8 +232,8 @@ TEST_F(SmvWrite, ConversionTakesTheImageGeometryAndCrops)
     std::string out = dir_ + "/crop.img";
     EXPECT_EQ(convert_to_smv("in.img", out.c_str()), 0);
     EXPECT_EQ(pixelsize, 0.15);
-    EXPECT_EQ(distance, 120.0);
-    EXPECT_EQ(wavelength, 1.0);
+    EXPECT_EQ(detector_distance, 120.0);
+    EXPECT_EQ(xray_wavelength, 1.0);
     std::string header = header_of(out);
     EXPECT_NE(header.find("\nSIZE1=2;"), std::string::npos);
     EXPECT_NE(header.find("\nSIZE2=1;"), std::string::npos);

@@ -64,7 +64,7 @@ TEST(Hdf5Geometry, FixedValuesWinAndTheRecordIsFilled)
                "/entry/d/countrate_correction_cutoff = 5000\n");
     image_record record{};
     fix_wavelength = 1;
-    wavelength = 0.9;
+    xray_wavelength = 0.9;
     get_hdf5_header_values(record);
     EXPECT_FLOAT_EQ(record.lambda, 0.9f);
     EXPECT_FLOAT_EQ(record.distance, 200.0f);

@@ -46,8 +46,8 @@ TEST_F(Hdf5Pixelmap, TiledDetectorMatchesTheNumpyAssembly)
     std::ifstream(dir + "/tiles.size") >> width >> height;
     EXPECT_EQ(main_image.total_pixels_x, width);
     EXPECT_EQ(main_image.total_pixels_y, height);
-    EXPECT_EQ(nx, width);
-    EXPECT_EQ(ny, height);
+    EXPECT_EQ(image_nx, width);
+    EXPECT_EQ(image_ny, height);
     const auto expected = hdf5_test::read_values<int32_t>(dir + "/tiles.assembled.i32");
     EXPECT_EQ(hdf5_test::image_values(main_image), expected);
     EXPECT_NE(std::count(expected.begin(), expected.end(), -1), 0) << "the gaps between tiles stay -1";

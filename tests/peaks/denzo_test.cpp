@@ -26,14 +26,14 @@ void quiet_state()
     peak_test::quiet_loader_state();
     file_type = format_smv;
     fuji = is_mar345 = 0;
-    nx = ny = 1000;
-    rotate = flip_flags = 0;
+    image_nx = image_ny = 1000;
+    rotate_degrees = flip_flags = 0;
     scan_mm_given = 0;
     scan_origin_mm = 3;
     fast_scan_mm = 1;
     pixelsize = 0.1;
-    wavelength = 1.5;
-    distance = 100;
+    xray_wavelength = 1.5;
+    detector_distance = 100;
     beam_x_mm = beam_y_mm = 50;
 }
 
@@ -150,9 +150,9 @@ TEST(Denzo, PositionsBecomeImagePixels)
         SCOPED_TRACE(c.what);
         quiet_state();
         file_type = c.format;
-        nx = c.width;
-        ny = c.height;
-        rotate = c.rotation;
+        image_nx = c.width;
+        image_ny = c.height;
+        rotate_degrees = c.rotation;
         flip_flags = c.flips;
         ASSERT_EQ(read_x(preamble + record(0, 0, 0, 100, 200) + mask_3x2).n, 1);
         EXPECT_FLOAT_EQ(pred_list.items[0].x, c.x);
@@ -181,7 +181,7 @@ TEST(Denzo, SpotShapeMask)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         quiet_state();
-        rotate = c.rotation;
+        rotate_degrees = c.rotation;
         const read_result r = read_x(preamble + record(1, 1, 1, 10, 10) + c.mask);
         ASSERT_EQ(r.n, 1) << r.err;
         EXPECT_EQ(r.out, c.printed);
@@ -240,8 +240,8 @@ TEST(Denzo, TrailerGeometry)
         const read_result r = read_x(preamble + record(1, 1, 1, 10, 10) + mask_3x2 + c.trailer);
         ASSERT_EQ(r.n, 1);
         EXPECT_EQ(shown_fields(), c.shown);
-        EXPECT_DOUBLE_EQ(wavelength, c.wavelength);
-        EXPECT_DOUBLE_EQ(distance, c.distance);
+        EXPECT_DOUBLE_EQ(xray_wavelength, c.wavelength);
+        EXPECT_DOUBLE_EQ(detector_distance, c.distance);
         EXPECT_DOUBLE_EQ(beam_x_mm, c.beam_x);
         EXPECT_DOUBLE_EQ(beam_y_mm, c.beam_y);
         EXPECT_EQ(scan_origin_mm, c.origin);

@@ -23,8 +23,8 @@ void quiet_state()
     peak_test::quiet_loader_state();
     verbose = 0;
     file_type = format_smv;
-    nx = ny = 1000;
-    rotate = flip_flags = 0;
+    image_nx = image_ny = 1000;
+    rotate_degrees = flip_flags = 0;
 }
 
 const std::string six = " 1 2 3 4 5 6\n";

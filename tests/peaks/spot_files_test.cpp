@@ -21,8 +21,8 @@ using peak_test::write_text;
 void quiet_state()
 {
     peak_test::quiet_loader_state();
-    nx = 100;
-    ny = 80;
+    image_nx = 100;
+    image_ny = 80;
 }
 
 // Loads text as a spot file of the given kind; the result, with what was said.

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     word_case{"  load_image a.img  \n", socket_command::load_image, "a.img  "},
                     word_case{"load_image\ta b\r\n", socket_command::load_image, "a b"},
                     word_case{"load_image\n", socket_command::load_image, ""},
-                    word_case{"padsmooth 1", socket_command::weak_data, "1"},
+                    word_case{"padsmooth 1", socket_command::set_weak_data, "1"},
                     word_case{"slabs 3\n", socket_command::slabs, "3"},
                     word_case{"QELM_EXEC_COMMAND\n", socket_command::exec_token, ""},
                     word_case{"end_of_pack\n", socket_command::end_of_pack, ""},

@@ -69,7 +69,7 @@ TEST_F(Loading, GroupOfThreeSumsForwardThenBackFromTheFirstFrame)
         // A frame of another size is refused and leaves the sum alone.
         {"other", 2, {"qelm: error: file1: 4 x 3, file2: 3 x 4\n", "error: reading file: DIR/frame_0005.img\n"}},
     };
-    group = 3;
+    group_size = 3;
     for (const Case& c : cases) {
         const std::string scenario_dir = at(c.scenario);
         std::string said;
@@ -97,27 +97,27 @@ TEST_F(Loading, GroupAddsFramesAsTheFilesLayThemOutThenTurnsTheSum)
     write_values<int32_t>(at("quarter_001.raw"), {1, 2, 3, 4, 5, 6});
     write_values<int32_t>(at("quarter_002.raw"), {10, 20, 30, 40, 50, 60});
     force_int = 1;
-    nx = 3;
-    ny = 2;
-    rotate = 90;
-    group = 2;
+    image_nx = 3;
+    image_ny = 2;
+    rotate_degrees = 90;
+    group_size = 2;
     std::string said;
     ASSERT_EQ(quietly([&] { return load_image_group(at("quarter_001.raw").c_str(), main_image); }, said), 1)
         << said;
     EXPECT_EQ(frames_summed, 2) << said;
     EXPECT_EQ(main_image.total_pixels_x, 2);
     EXPECT_EQ(main_image.total_pixels_y, 3);
-    EXPECT_EQ(nx, 2);
-    EXPECT_EQ(ny, 3);
+    EXPECT_EQ(image_nx, 2);
+    EXPECT_EQ(image_ny, 3);
     EXPECT_EQ(image_values(main_image), (std::vector<int32_t>{44, 11, 55, 22, 66, 33}));
 }
 
 TEST_F(Loading, NoFrameIsSummedTwice)
 {
     force_int = 1;
-    nx = 2;
-    ny = 1;
-    group = 3;
+    image_nx = 2;
+    image_ny = 1;
+    group_size = 3;
     std::string said;
     // No frame number: the one file, once. (Named from its directory, whose
     // own name may hold digits that the frame stepping would change.)
@@ -152,10 +152,10 @@ TEST_F(Loading, ShownImageTakesTheFilesGeometryAndNames)
     const std::string path = at("geometry.img");
     std::string said;
     ASSERT_EQ(quietly([&] { return load_image(path.c_str(), main_image); }, said), 1) << said;
-    EXPECT_EQ(nx, 10);
-    EXPECT_EQ(ny, 5);
-    EXPECT_DOUBLE_EQ(distance, 250.0);
-    EXPECT_DOUBLE_EQ(wavelength, double(0.9795f));
+    EXPECT_EQ(image_nx, 10);
+    EXPECT_EQ(image_ny, 5);
+    EXPECT_DOUBLE_EQ(detector_distance, 250.0);
+    EXPECT_DOUBLE_EQ(xray_wavelength, double(0.9795f));
     EXPECT_DOUBLE_EQ(pixelsize, double(0.1f));
     EXPECT_STREQ(image_filename, path.c_str());
     EXPECT_EQ(first_load_done, 1);
@@ -175,15 +175,15 @@ TEST_F(Loading, ShownImageTakesTheFilesGeometryAndNames)
 TEST_F(Loading, GeometryTheUserFixedIsNeverReplaced)
 {
     fix_distance = fix_wavelength = fix_pixelsize = fix_beam_center = 1;
-    distance = 300.0;
-    wavelength = 1.1;
+    detector_distance = 300.0;
+    xray_wavelength = 1.1;
     pixelsize = 172.0;  // micrometres, even when fixed
     beam_x_px = 7.0;
     beam_y_px = 1.0;
     std::string said;
     ASSERT_EQ(quietly([&] { return load_image(at("geometry.img").c_str(), main_image); }, said), 1) << said;
-    EXPECT_EQ(distance, 300.0);
-    EXPECT_EQ(wavelength, 1.1);
+    EXPECT_EQ(detector_distance, 300.0);
+    EXPECT_EQ(xray_wavelength, 1.1);
     EXPECT_DOUBLE_EQ(pixelsize, 0.172);
     EXPECT_EQ(beam_x_px, 7.0);
     EXPECT_EQ(beam_y_px, 1.0);
@@ -202,7 +202,7 @@ TEST_F(Loading, PixelSizeInMicrometresBecomesMillimetres)
 {
     write_values<uint8_t>(at("px.raw"), {1, 2, 3, 4});
     force_uchar = 1;
-    nx = ny = 2;
+    image_nx = image_ny = 2;
     pixelsize = 172.0;  // the raw reader's record gets the setting
     std::string said;
     ASSERT_EQ(quietly([&] { return load_image(at("px.raw").c_str(), main_image); }, said), 1) << said;
@@ -222,7 +222,7 @@ TEST_F(Loading, BeamCentreFollowsRotationAndFlipsOrBecomesTheMiddle)
     };
     for (const Case& c : cases) {
         reset_load_settings();
-        rotate = c.angle;
+        rotate_degrees = c.angle;
         flip_flags = c.flips;
         std::string said;
         ASSERT_EQ(quietly([&] { return load_image(at(c.file).c_str(), main_image); }, said), 1) << said;

@@ -44,17 +44,17 @@ struct displayed_state {
 
 displayed_state keep_displayed_state()
 {
-    return {ovf_value, header_overload, minval, nx, ny, file_type, is_mar345, smv_packed, total_slabs,
-            beam_center_known, distance, wavelength, pixelsize, twotheta, beam_x_px, beam_y_px, beam_x_mm,
+    return {ovf_value, header_overload, minval, image_nx, image_ny, file_type, is_mar345, smv_packed, total_slabs,
+            beam_center_known, detector_distance, xray_wavelength, pixelsize, detector_twotheta, beam_x_px, beam_y_px, beam_x_mm,
             beam_y_mm, header_text, ovf_textField ? get_text_string(ovf_textField) : std::string()};
 }
 
 void restore_displayed_state(const displayed_state& s)
 {
     ovf_value = s.ovf_value, header_overload = s.header_overload, minval = s.minval;
-    nx = s.nx, ny = s.ny, file_type = s.file_type, is_mar345 = s.is_mar345, smv_packed = s.smv_packed;
+    image_nx = s.nx, image_ny = s.ny, file_type = s.file_type, is_mar345 = s.is_mar345, smv_packed = s.smv_packed;
     total_slabs = s.total_slabs, beam_center_known = s.beam_center_known;
-    distance = s.distance, wavelength = s.wavelength, pixelsize = s.pixelsize, twotheta = s.twotheta;
+    detector_distance = s.distance, xray_wavelength = s.wavelength, pixelsize = s.pixelsize, detector_twotheta = s.twotheta;
     beam_x_px = s.beam_x_px, beam_y_px = s.beam_y_px, beam_x_mm = s.beam_x_mm, beam_y_mm = s.beam_y_mm;
     std::snprintf(header_text, sizeof header_text, "%s", s.header_text.c_str());
     if (ovf_textField) set_text_string(ovf_textField, s.ovf_field.c_str());
@@ -95,8 +95,8 @@ void free_work_array()
 bool apply_calculated(const int32_t* input, int64_t n, double fraction)
 {
     int32_t* work = background_image.Idata;
-    int result = XmToggleButtonGetState(toggle_bg_Local) ? local_background(input, nx, ny, work, bg_mode, fraction)
-                                                         : radial_background(input, nx, ny, work, bg_mode, fraction);
+    int result = XmToggleButtonGetState(toggle_bg_Local) ? local_background(input, image_nx, image_ny, work, bg_mode, fraction)
+                                                         : radial_background(input, image_nx, image_ny, work, bg_mode, fraction);
     if (result == -1) {
         free_work_array();
         return false;
@@ -125,7 +125,7 @@ bool apply_file(const std::string& path, bool displayed, int64_t n, double fract
     }
     if (log_pixels) log_scale_data(background_image.Idata, n);
     apply_background(main_image.Idata, displayed ? main_image.Idata : main_image.orig_idata, background_image.Idata,
-                     nx, ny, bg_mode, fraction);
+                     image_nx, image_ny, bg_mode, fraction);
     free_work_array();
     return true;
 }
@@ -133,8 +133,8 @@ bool apply_file(const std::string& path, bool displayed, int64_t n, double fract
 // Everything derived from the image data, as after a load.
 void refresh_after_correction()
 {
-    if (weak_data && nx > 256 && ny > 256) {
-        tile_noise_stats(current_idata, nx, ny, tile_sigma, tile_mean);
+    if (weak_data && image_nx > 256 && image_ny > 256) {
+        tile_noise_stats(current_idata, image_nx, image_ny, tile_sigma, tile_mean);
     } else {
         tile_sigma[tile_stale_index] = 0.0f;
         padsmooth_sigma = 0.0f;
@@ -152,7 +152,7 @@ void refresh_after_correction()
 // The correction itself, between showing and clearing the busy indicator.
 void correct(Widget pressed)
 {
-    const int64_t n = int64_t(nx) * ny;
+    const int64_t n = int64_t(image_nx) * image_ny;
     const std::string path = background_path();
     const double fraction = read_fraction();
     const bool calculate = XmToggleButtonGetState(toggle_bg_Auto);
@@ -185,7 +185,7 @@ void bgapply_activateCb(Widget w, XtPointer, XtPointer)
 {
     if (!image_loaded) return;
     bg_applying = 1;
-    const int64_t n = int64_t(nx) * ny;
+    const int64_t n = int64_t(image_nx) * image_ny;
     if (!main_image.orig_idata) {
         main_image.orig_idata = static_cast<int32_t*>(allocate_image_memory(n * int64_t(sizeof(int32_t))));
         if (!main_image.orig_idata) {

@@ -62,7 +62,7 @@ void reset_stretch()
     for (int i = 0; i < ncolors && i < max_colors; i++) colorstretch[i] = i;
 }
 
-void rebuild_table() { init_colors(color_table, ncolors, color_pixels, colorflag, float(alpha), float(colormap_power)); }
+void rebuild_table() { init_colors(color_table, ncolors, color_pixels, colorflag, float(contrast_alpha), float(colormap_power)); }
 
 Window image_window_of() { return imageWindow && XtIsRealized(imageWindow) ? XtWindow(imageWindow) : 0; }
 

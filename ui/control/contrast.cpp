@@ -69,7 +69,7 @@ void apply_contrast_slider(bool redraw)
     int value = 0;
     if (contrast_slider) XmScaleGetValue(contrast_slider, &value);
     float a = alpha_for_slider(value);
-    alpha = a;
+    contrast_alpha = a;
     if (a == prev_alpha) {
         if (debug) std::fprintf(stderr, "alpha == prev_alpha, return\n");
         return;

@@ -91,7 +91,7 @@ void scale_armCb(Widget w, XtPointer, XtPointer)
     set_busy(qelmworking_text, 1);
     if (code == 3) {
         auto_scale = 1;
-        scale_factor = auto_fit_ratio(image_window_width, image_window_height, nx, ny, scale_factor);
+        scale_factor = auto_fit_ratio(image_window_width, image_window_height, image_nx, image_ny, scale_factor);
     } else if (double s = fixed_scale_for_code(code)) {
         auto_scale = 0;
         scale_factor = s;

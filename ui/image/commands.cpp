@@ -271,9 +271,9 @@ void i_motion_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     bool both = (m.state & Button1Mask) && (m.state & Button3Mask);
     if (!(m.state & Button2Mask) && !both) {
         const int32_t* data = main_image.Idata;
-        bool inside = data && px >= 0 && py >= 0 && px < nx && py < ny;
-        int value = inside ? data[size_t(py) * size_t(nx) + size_t(px)] : 0;
-        double isigma = data ? float(cursor_isigma(data, nx, ny, px, py)) : 0.0;
+        bool inside = data && px >= 0 && py >= 0 && px < image_nx && py < image_ny;
+        int value = inside ? data[size_t(py) * size_t(image_nx) + size_t(px)] : 0;
+        double isigma = data ? float(cursor_isigma(data, image_nx, image_ny, px, py)) : 0.0;
         draw_pixel_readout(px, py, value, isigma, readout_resolution(px, py));
     }
     if ((m.state & ControlMask) && !(m.state & Button1Mask)) follow_with_magnify_box(m.x, m.y);
@@ -339,7 +339,7 @@ void count_shown_values(bool visible_part)
     int x0 = 0, y0 = 0, w = 0, h = 0;
     if (!visible_part && magnified_region(&x0, &y0, &w, &h)) {
         std::vector<int32_t> region(size_t(w) * size_t(h));
-        copy_region(main_image.Idata, nx, ny, region.data(), w, h, x0, y0);
+        copy_region(main_image.Idata, image_nx, image_ny, region.data(), w, h, x0, y0);
         region_histogram(region.data(), w, h, 0, 0, w, h, mesh_histogram, 65536);
         plot_hist_offset = hist_offset;
         plot_hist_factor = hist_factor;
@@ -347,7 +347,7 @@ void count_shown_values(bool visible_part)
     }
     visible_rect r = visible_image_rect(image_xoff + image_area_x, image_yoff + image_area_y, image_window_width,
                                         image_window_height, scale_factor);
-    region_histogram(main_image.Idata, nx, ny, r.x0, r.y0, r.x1, r.y1, mesh_histogram, 65536);
+    region_histogram(main_image.Idata, image_nx, image_ny, r.x0, r.y0, r.x1, r.y1, mesh_histogram, 65536);
 }
 
 // "h" and "m": the contrast limits from what is shown.
@@ -431,7 +431,7 @@ void take_typed(char c)
     if (c != 13) return;
     int x = -1, y = -1;
     parse_typed_position(typed_position, &x, &y);
-    if (x >= 0 && x < nx && y >= 0 && y < ny) {
+    if (x >= 0 && x < image_nx && y >= 0 && y < image_ny) {
         int sx = 0, sy = 0;
         pixel_to_screen(x, y, &sx, &sy);
         show_window(magnifyWindow);
@@ -502,6 +502,6 @@ void set_beam_center(double px, double py)
 
 double readout_resolution(int px, int py)
 {
-    if ((px == beam_x_px && py == beam_y_px) || !(distance > 0) || !(pixelsize > 0)) return 0.0;
+    if ((px == beam_x_px && py == beam_y_px) || !(detector_distance > 0) || !(pixelsize > 0)) return 0.0;
     return resolution_at(px - beam_x_px, py - beam_y_px);
 }

@@ -123,7 +123,7 @@ void imageWindow_resizeCallback(Widget w, XtPointer, XEvent* event, Boolean*)
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
     image_window_width = width;
     image_window_height = height;
-    if (alloc_zoom_buffers(nx, ny, 1) < 0) print_message("qelm: not enough memory...");
+    if (alloc_zoom_buffers(image_nx, image_ny, 1) < 0) print_message("qelm: not enough memory...");
     if (!create_image_pixmap()) image_drawable = image_win;
     if (readonly_colormap && image_loaded) scale_image_truecolor();
     if (!image_loaded) show_empty_window();

@@ -83,13 +83,13 @@ int point_count = 0; // points collected, 0 to 2 between calls
 void measure_angles(double x, double y)
 {
     point_x[point_count] = x;
-    point_y[point_count] = ny - 1 - y;
+    point_y[point_count] = image_ny - 1 - y;
     point_count++;
     std::fprintf(stderr, "Point #%d (%1.2f,%1.2f)\n", point_count, x, y);
     std::fflush(stderr);
     if (point_count < 3) return;
     point_count = 0;
-    three_point_result r = measure_three_points(point_x, point_y, pixelsize, distance, beam_x_mm, beam_y_mm);
+    three_point_result r = measure_three_points(point_x, point_y, pixelsize, detector_distance, beam_x_mm, beam_y_mm);
     if (r.is_angle) {
         std::fprintf(stderr, "Angle = %f\n", r.angle);
     } else {

@@ -11,16 +11,16 @@ constexpr double ring_past_ninety = 1.0e10;
 
 // Without a positive wavelength, distance and pixel size there is no
 // geometry: every quotient below would be infinite or not a number.
-bool geometry_positive() { return wavelength > 0.0 && distance > 0.0 && pixelsize > 0.0; }
+bool geometry_positive() { return xray_wavelength > 0.0 && detector_distance > 0.0 && pixelsize > 0.0; }
 
 // The crystal-to-detector distance in image pixels.
-double distance_px() { return distance / pixelsize; }
+double distance_px() { return detector_distance / pixelsize; }
 
 // The displayed offset (dx, dy) taken back through the rotation and the
 // mirrors applied after reading, into the detector's own (h, v).
 void detector_frame(double dx, double dy, double* h, double* v)
 {
-    switch (rotate) {
+    switch (rotate_degrees) {
     case 90: *h = -dy, *v = dx; break;
     case -90: *h = dy, *v = -dx; break;
     case 180: *h = -dx, *v = -dy; break;
@@ -60,7 +60,7 @@ double cylinder_two_theta(double h, double v, double d, double f)
 bool beyond_cylinder(double dx, double dy)
 {
     double column = std::trunc(dx + beam_x_px), row = std::trunc(dy + beam_y_px);
-    return column < -0.5 * nx || column >= 1.5 * nx || row < -0.5 * ny || row >= 1.5 * ny;
+    return column < -0.5 * image_nx || column >= 1.5 * image_nx || row < -0.5 * image_ny || row >= 1.5 * image_ny;
 }
 
 // d = lambda / (2 sin theta); 2theta = 0 is the beam centre itself.
@@ -68,7 +68,7 @@ double spacing_of_angle(double two_theta)
 {
     if (std::isnan(two_theta)) return 0.0;
     if (two_theta == 0.0) return beam_centre_resolution;
-    return wavelength / (2.0 * std::sin(two_theta / 2.0));
+    return xray_wavelength / (2.0 * std::sin(two_theta / 2.0));
 }
 
 }  // namespace
@@ -83,14 +83,14 @@ double resolution_at(double dx, double dy)
     if (pilatus12m && beyond_cylinder(dx, dy)) return 0.0;
     double h = 0, v = 0;
     detector_frame(dx, dy, &h, &v);
-    double d = distance_px(), f = d * std::tan(deg_to_rad(twotheta));
+    double d = distance_px(), f = d * std::tan(deg_to_rad(detector_twotheta));
     return spacing_of_angle(pilatus12m ? cylinder_two_theta(h, v, d, f) : flat_two_theta(h, v, d, f));
 }
 
 double ring_radius(double d)
 {
     if (!geometry_positive()) return std::nan("");
-    double r = std::tan(2.0 * std::asin(wavelength / (2.0 * d))) * distance / pixelsize;
+    double r = std::tan(2.0 * std::asin(xray_wavelength / (2.0 * d))) * detector_distance / pixelsize;
     return r < 0.0 ? ring_past_ninety : r;
 }
 
@@ -98,19 +98,19 @@ double resolution_at_radius(double r)
 {
     r = std::fabs(r);
     if (!(r > 0.0) || !geometry_positive()) return 0.0;
-    double two_theta = std::atan(r * pixelsize / distance);
+    double two_theta = std::atan(r * pixelsize / detector_distance);
     if (two_theta == 0.0) return beam_centre_resolution;
-    return wavelength / (2.0 * std::sin(two_theta / 2.0));
+    return xray_wavelength / (2.0 * std::sin(two_theta / 2.0));
 }
 
 ring_ellipse_extent ring_ellipse(double d)
 {
     if (!(d > 0.0) || !geometry_positive()) return {0, 0, 0, 0, 0, 0};
     double dist = distance_px();
-    double ratio = wavelength / d;
+    double ratio = xray_wavelength / d;
     double c = 1.0 - ratio * ratio / 2.0;  // cos 2theta
     double two_theta = std::acos(c);
-    double alpha = deg_to_rad(twotheta), tan_alpha = std::tan(alpha);
+    double alpha = deg_to_rad(detector_twotheta), tan_alpha = std::tan(alpha);
     // Along the swing: where the ring meets the line through the beam centre.
     double a1 = dist * (std::tan(two_theta - alpha) + tan_alpha);
     double a2 = dist * (std::tan(-two_theta - alpha) + tan_alpha);

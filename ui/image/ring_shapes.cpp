@@ -109,7 +109,7 @@ struct traced_point {
 bool inside_image(double x, double y)
 {
     double tx = std::trunc(x), ty = std::trunc(y);
-    return tx >= 0 && tx < nx && ty >= 0 && ty < ny;
+    return tx >= 0 && tx < image_nx && ty >= 0 && ty < image_ny;
 }
 
 bool fits_16(double v) { return v >= -32768.0 && v <= 32767.0; }
@@ -171,8 +171,8 @@ void finish_polyline(traced_lines* out, int* used)
 
 ring_rect displayed_picture_rect()
 {
-    float right = float(nx) * float(scale_factor) + float(image_xoff);
-    float bottom = float(ny) * float(scale_factor) + float(image_yoff);
+    float right = float(image_nx) * float(scale_factor) + float(image_xoff);
+    float bottom = float(image_ny) * float(scale_factor) + float(image_yoff);
     return {image_xoff - 1.0, image_yoff - 1.0, double(right), double(bottom)};
 }
 
@@ -277,7 +277,7 @@ void remove_collinear_points(ring_point* points, int* count)
 
 void trace_ring(double d, traced_lines* out)
 {
-    double a0 = twotheta_axis == 1 ? (twotheta >= 0 ? 270 : 90) : (twotheta >= 0 ? 0 : 180);
+    double a0 = twotheta_axis == 1 ? (detector_twotheta >= 0 ? 270 : 90) : (detector_twotheta >= 0 ? 0 : 180);
     traced_point held[traced_azimuths];
     int count = 0, since_refinement = 0;
     for (int k = 0; k < traced_azimuths; k++) {

@@ -57,7 +57,7 @@ void set_ring_lines(int width, int dash)
 void begin_rings(ring_label_metrics* metrics)
 {
     if (ring_font) {
-        double w = std::fmin(6.0, std::fmax(2.0, std::trunc(nx * scale_factor / 1024 + 0.5)));
+        double w = std::fmin(6.0, std::fmax(2.0, std::trunc(image_nx * scale_factor / 1024 + 0.5)));
         double dash = std::fmin(255.0, std::fmax(5.0, std::trunc(w * 10 * scale_factor)));
         set_ring_lines(int(w), int(dash));
     }
@@ -143,9 +143,9 @@ void draw_one_circle(double d, double cx, double cy, double bx, double by, doubl
 // The ring of resolution d on the swung detector, as an ellipse in its box or traced.
 void draw_swung_ring(double d, double bx, double by)
 {
-    double ratio = wavelength / d;
+    double ratio = xray_wavelength / d;
     double two_theta = std::acos(1 - ratio * ratio / 2) * 360 / twopi;
-    if (pilatus12m || two_theta + std::fabs(twotheta) >= 88) {
+    if (pilatus12m || two_theta + std::fabs(detector_twotheta) >= 88) {
         draw_traced_ring(d);
         return;
     }
@@ -170,10 +170,10 @@ void draw_flat_rings()
         return r > 0 ? r : 1000.0;
     };
     // Edges straight above, below, left and right of the beam centre, in the order ties go.
-    const double edge[4] = {edge_res(0, -by), edge_res(0, ny - 1 - by), edge_res(-bx, 0), edge_res(nx - 1 - bx, 0)};
-    const double edge_distance[4] = {by, ny - 1 - by, bx, nx - 1 - bx};
-    const point_res corners[4] = {reference(0, 0, bx, by), reference(nx, 0, bx, by), reference(0, ny, bx, by),
-                                  reference(nx, ny, bx, by)};
+    const double edge[4] = {edge_res(0, -by), edge_res(0, image_ny - 1 - by), edge_res(-bx, 0), edge_res(image_nx - 1 - bx, 0)};
+    const double edge_distance[4] = {by, image_ny - 1 - by, bx, image_nx - 1 - bx};
+    const point_res corners[4] = {reference(0, 0, bx, by), reference(image_nx, 0, bx, by), reference(0, image_ny, bx, by),
+                                  reference(image_nx, image_ny, bx, by)};
     int far = 0;
     for (int i = 1; i < 4; i++)
         if (corners[i].res < corners[far].res) far = i;
@@ -189,11 +189,11 @@ void draw_flat_rings()
         double first = ring_list[0], last = ring_list[ring_count - 1];
         outer = ring_radius(last <= first ? last : first);
     }
-    double to_top_right = vector_length(nx - bx, -by);
+    double to_top_right = vector_length(image_nx - bx, -by);
     double to_far = vector_length(corners[far].x - bx, corners[far].y - by);
     double tx = corners[far].x, ty = corners[far].y;
     if ((outer > 0 && to_top_right - outer > 80 / scale_factor) || to_far < to_top_right + 5 / scale_factor)
-        tx = nx, ty = 0;
+        tx = image_nx, ty = 0;
     bool narrow = ring_count > 0 && resolution_at_radius((outer - 1) / ring_count) < 10;
     for (int i = 0; i < ring_count && i < max_rings; i++) draw_one_circle(ring_list[i], cx, cy, bx, by, tx, ty, narrow);
     end_rings();
@@ -224,7 +224,7 @@ bool place_swung_labels(swung_labels* labels, double bx, double by, double tx, d
             label_corner(ix, iy, n, m, &x, &y))
             labels->x[i] = x, labels->y[i] = y;
         int half_w = n * m.cw / 2, half_h = m.ch / 2;
-        bool fits = half_w < ix && ix <= nx - half_w && half_h <= iy && iy <= ny - half_h;
+        bool fits = half_w < ix && ix <= image_nx - half_w && half_h <= iy && iy <= image_ny - half_h;
         if (fit_test && !fits) return false;
     }
     return true;
@@ -234,10 +234,10 @@ void draw_swung_rings()
 {
     begin_rings(&swung_ring_metrics);
     double bx = beam_x_px, by = beam_y_px;
-    const point_res corner[4] = {reference(0, 0, bx, by), reference(nx - 1, 0, bx, by), reference(0, ny - 1, bx, by),
-                                 reference(nx - 1, ny - 1, bx, by)};
-    const point_res middle[4] = {reference(nx / 2, 0, bx, by), reference(0, ny / 2, bx, by),
-                                 reference(nx - 1, ny / 2, bx, by), reference(nx / 2, ny - 1, bx, by)};
+    const point_res corner[4] = {reference(0, 0, bx, by), reference(image_nx - 1, 0, bx, by), reference(0, image_ny - 1, bx, by),
+                                 reference(image_nx - 1, image_ny - 1, bx, by)};
+    const point_res middle[4] = {reference(image_nx / 2, 0, bx, by), reference(0, image_ny / 2, bx, by),
+                                 reference(image_nx - 1, image_ny / 2, bx, by), reference(image_nx / 2, image_ny - 1, bx, by)};
     point_res best_corner = best_of(corner, 4, corner[0]), ref = best_of(middle, 4, corner[0]);
     if (pilatus12m && best_corner.res > ref.res) ref = best_corner;
     double to_ref = vector_length(ref.x - bx, ref.y - by);
@@ -250,7 +250,7 @@ void draw_swung_rings()
         double first = ring_list[0], last = ring_list[ring_count - 1];
         spacing = ring_radius(last <= first ? last : first);
     }
-    double to_top_right = vector_length(nx - bx, -by);
+    double to_top_right = vector_length(image_nx - bx, -by);
     double tx = ref.x, ty = ref.y;
     if (ring_count > 0 && ring_list[ring_count - 1] >= best_corner.res &&
         (to_top_right - std::fabs(spacing) > 80 / scale_factor || to_ref < to_top_right + 5 / scale_factor))
@@ -260,7 +260,7 @@ void draw_swung_rings()
     bool narrow = ring_count > 0 && resolution_at_radius(spacing / ring_count) < 10;
     if (!place_swung_labels(&labels, bx, by, tx, ty, tx, ty, narrow, true)) {
         labels.clear();
-        double lx = twotheta != 0 ? tx : ref.x, ly = twotheta != 0 ? ty : ref.y;
+        double lx = detector_twotheta != 0 ? tx : ref.x, ly = detector_twotheta != 0 ? ty : ref.y;
         place_swung_labels(&labels, bx, by, lx, ly, tx, ty, narrow, false);
     }
     bool label_narrow = ring_count > 0 && ring_list[0] < 10;
@@ -310,14 +310,14 @@ void draw_traced_ring(double d)
 
 void draw_rings()
 {
-    if (!image_loaded || !image_drawable || !(twotheta > -90 && twotheta < 90)) return;
+    if (!image_loaded || !image_drawable || !(detector_twotheta > -90 && detector_twotheta < 90)) return;
     // Without a positive geometry no ring has a place.
-    if (!(distance > 0 && pixelsize > 0 && wavelength > 0)) return;
+    if (!(detector_distance > 0 && pixelsize > 0 && xray_wavelength > 0)) return;
     if (ring_mode == 2) {
         double dx = ring_point_x - beam_x_px, dy = ring_point_y - beam_y_px;
-        ring_list[0] = (dx == 0 && dy == 0) || distance == 0 ? beam_centre_resolution : resolution_at(dx, dy);
+        ring_list[0] = (dx == 0 && dy == 0) || detector_distance == 0 ? beam_centre_resolution : resolution_at(dx, dy);
     }
-    if (pilatus12m == 0 && twotheta == 0)
+    if (pilatus12m == 0 && detector_twotheta == 0)
         draw_flat_rings();
     else
         draw_swung_rings();

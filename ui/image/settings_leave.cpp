@@ -26,10 +26,10 @@ bool take_typed(Widget field, geometry_quantity q, double* value, double toleran
 void s_leave_win_func(Widget, XtPointer, XEvent*, Boolean*)
 {
     if (debug) std::fprintf(stderr, "Called s_leave_win_func.\n");
-    bool changed = take_typed(wavelength_textField, geometry_quantity::wavelength, &wavelength, 0.01);
-    changed |= take_typed(distance_textField, geometry_quantity::distance, &distance, 0.01);
+    bool changed = take_typed(wavelength_textField, geometry_quantity::wavelength, &xray_wavelength, 0.01);
+    changed |= take_typed(distance_textField, geometry_quantity::distance, &detector_distance, 0.01);
     changed |= take_typed(pixelsize_textField, geometry_quantity::pixel_size, &pixelsize, 0.001);
-    changed |= take_typed(theta_textField, geometry_quantity::twotheta, &twotheta, 0.01);
+    changed |= take_typed(theta_textField, geometry_quantity::twotheta, &detector_twotheta, 0.01);
     // Only a typed centre moves: a centre the program wrote stays as it is, unrounded.
     if ((field_typed(beam_x_textField) || field_typed(beam_y_textField)) && take_beam_fields()) {
         if (beam_in_pixels) pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);

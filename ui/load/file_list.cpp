@@ -96,7 +96,7 @@ int load_from_fields()
     if (n.reset_group) set_text_string(fcgroup_textField, "1");
     if (n.reset_slab) set_text_string(fcslab_textField, "1");
     if (n.reset_slabs) set_text_string(slabs_textField, "1");
-    group = n.group;
+    group_size = n.group;
     current_slab = n.slab - 1;
     slab_thickness = n.slabs;
     std::string path;

@@ -50,8 +50,8 @@ Pixmap make_picture(Widget parent, load_picture which)
 
 void make_pictures(Widget parent)
 {
-    movie_forward_pixmap = make_picture(parent, load_picture::movie_forward);
-    movie_reverse_pixmap = make_picture(parent, load_picture::movie_reverse);
+    movie_forward_pixmap = make_picture(parent, load_picture::movie_forwards);
+    movie_reverse_pixmap = make_picture(parent, load_picture::movie_backwards);
     movie_stop_pixmap = make_picture(parent, load_picture::movie_stop);
     next_file_pixmap = make_picture(parent, load_picture::next_file);
     previous_file_pixmap = make_picture(parent, load_picture::previous_file);
@@ -357,7 +357,7 @@ void build_stepping_controls(Widget board)
     allslabstoggleButton = make_widget(XmCreateToggleButton, board, "allslabstoggleButton", a);
     XtAddCallback(allslabstoggleButton, XmNvalueChangedCallback, allslabs_valueChangedCb, nullptr);
     label(board, "Stride_label", "Stride:", 393, 156, 153, 66, true);
-    stride_textField = text_field(board, "stride_textField", number_text(stride).c_str(), 558, 150, 102, 69);
+    stride_textField = text_field(board, "stride_textField", number_text(step_stride).c_str(), 558, 150, 102, 69);
     XtAddCallback(stride_textField, XmNactivateCallback, stride_activateCb, nullptr);
     add_numeric(stride_textField);
 }
@@ -388,7 +388,7 @@ Widget create_load_window(Widget parent)
     attach_rows(m.list_button, pattern_label);
     build_stepping_controls(m.board);
     label(form, "Group_label", "Files:", 30, 603, 120, 0, true);
-    fcgroup_textField = text_field(form, "fcgroup_textField", number_text(group).c_str(), 30, 678, 132);
+    fcgroup_textField = text_field(form, "fcgroup_textField", number_text(group_size).c_str(), 30, 678, 132);
     add_load_and_nop(fcgroup_textField);
     add_numeric(fcgroup_textField);
     return fc_dialog;

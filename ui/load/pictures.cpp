@@ -21,8 +21,8 @@ bool in_right_triangle(int row, int column, int left, int top, int width, int he
 bool cell_set(load_picture which, int row, int column)
 {
     switch (which) {
-    case load_picture::movie_forward:
-    case load_picture::movie_reverse:
+    case load_picture::movie_forwards:
+    case load_picture::movie_backwards:
         // Two triangles 16 cells high, the second's base at the first's tip: columns 3 to 19.
         return in_right_triangle(row, column, 3, 3, 9, 16) || in_right_triangle(row, column, 11, 3, 9, 16);
     case load_picture::movie_stop: return row >= 4 && row < 18 && column >= 5 && column < 17;
@@ -34,7 +34,7 @@ bool cell_set(load_picture which, int row, int column)
 
 bool mirrored(load_picture which)
 {
-    return which == load_picture::movie_reverse || which == load_picture::previous_file;
+    return which == load_picture::movie_backwards || which == load_picture::previous_file;
 }
 
 }  // namespace

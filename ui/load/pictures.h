@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-enum class load_picture { movie_forward, movie_reverse, movie_stop, next_file, previous_file };
+enum class load_picture { movie_forwards, movie_backwards, movie_stop, next_file, previous_file };
 
 // Width and height in pixels: 66 for the movie pictures, 81 for the file steps.
 int picture_size(load_picture which);

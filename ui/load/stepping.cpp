@@ -153,11 +153,11 @@ void show_list_position(Widget list, int position)
 int step_to_next_image()
 {
     std::string name = current_name();
-    stride = get_text_int(stride_textField);
-    int step = stride;
+    step_stride = get_text_int(stride_textField);
+    int step = step_stride;
     if (increment_slabs && total_slabs > 1) {
         int next = 0;
-        if (next_slab_in_file(current_slab, stride, slab_thickness, total_slabs, &next)) {
+        if (next_slab_in_file(current_slab, step_stride, slab_thickness, total_slabs, &next)) {
             current_slab = next;
             return reload_at_slab(name);
         }
@@ -183,11 +183,11 @@ int step_to_next_image()
 int step_to_previous_image()
 {
     std::string name = current_name();
-    stride = get_text_int(stride_textField);
-    int step = stride;
+    step_stride = get_text_int(stride_textField);
+    int step = step_stride;
     if (increment_slabs && total_slabs > 1) {
         if (current_slab > 0) {
-            current_slab = saturating_add(current_slab, negated(stride));
+            current_slab = saturating_add(current_slab, negated(step_stride));
             return reload_at_slab(name);
         }
         current_slab = saturating_add(total_slabs, negated(slab_thickness));
@@ -258,7 +258,7 @@ void slabs_activateCb(Widget, XtPointer, XtPointer)
     if (slab_thickness != previous) load_from_fields();
 }
 
-void stride_activateCb(Widget, XtPointer, XtPointer) { stride = get_text_int(stride_textField); }
+void stride_activateCb(Widget, XtPointer, XtPointer) { step_stride = get_text_int(stride_textField); }
 
 // On the toggle's final state: a press released outside the button leaves both unchanged.
 void allslabs_valueChangedCb(Widget w, XtPointer, XtPointer call)

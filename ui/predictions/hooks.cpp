@@ -35,8 +35,8 @@ void show_beam_coordinate(Widget field, double px, double mm)
 void show_trailer_field(trailer_field field)
 {
     switch (field) {
-    case trailer_field::wavelength: set_text_fixed(wavelength_textField, wavelength, 6); break;
-    case trailer_field::distance: set_text_number(distance_textField, distance); break;
+    case trailer_field::wavelength: set_text_fixed(wavelength_textField, xray_wavelength, 6); break;
+    case trailer_field::distance: set_text_number(distance_textField, detector_distance); break;
     case trailer_field::beam_x: show_beam_coordinate(beam_x_textField, beam_x_px, beam_x_mm); break;
     case trailer_field::beam_y: show_beam_coordinate(beam_y_textField, beam_y_px, beam_y_mm); break;
     }

@@ -394,7 +394,7 @@ void run_peak_search()
     dps_nspots = get_text_int(textField_dps_nspots);
     dps_isigma = get_text_double(textField_dps_isigma);
     dps_minspacing = truncate_to_int(get_text_double(textField_dps_minspacing));
-    const int found = dps_peaksearch(main_image.Idata, nx, ny, dps_nspots, dps_minspacing, dps_isigma);
+    const int found = dps_peaksearch(main_image.Idata, image_nx, image_ny, dps_nspots, dps_minspacing, dps_isigma);
     // Only files this search wrote are reloaded: after a failed write the
     // old list and its overlay stay as they were.
     if (found >= 0 && peak_list) {

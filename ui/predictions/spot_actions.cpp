@@ -69,7 +69,7 @@ int pick_spot(int x, int y, bool remove)
 int add_spot(int x, int y)
 {
     // Without an image there is nothing to look at: the spot goes where clicked.
-    const int width = main_image.Idata ? nx : 0, height = main_image.Idata ? ny : 0;
+    const int width = main_image.Idata ? image_nx : 0, height = main_image.Idata ? image_ny : 0;
     int mx = x, my = y;
     find_local_max(main_image.Idata, width, height, x, y, &mx, &my);
     double cx = mx, cy = my;

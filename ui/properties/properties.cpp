@@ -34,8 +34,8 @@ bool circle_tool() { return rb_mode == 0 || rb_mode == 1 || rb_mode == 3; }
 
 // The displayed picture's buffer and size, as the image window's outlines restore from.
 const uint8_t* shown_picture() { return scale_factor == 1.0f ? main_image.pixel_image : main_image.zoom_image; }
-int shown_width() { return round_even_to_int(float(nx) * scale_factor); }
-int shown_height() { return round_even_to_int(float(ny) * scale_factor); }
+int shown_width() { return round_even_to_int(float(image_nx) * scale_factor); }
+int shown_height() { return round_even_to_int(float(image_ny) * scale_factor); }
 
 // The current tool's outline, width image pixels, where the Line window's profile was drawn.
 void tool_outline(int width, int draw)
@@ -203,7 +203,7 @@ void ncolors_armCb(Widget w, XtPointer, XtPointer)
     ncolors = init_colormap(colormap, request, color_pixels);
     if (ncolors > 0) {
         for (int i = 0; i < ncolors && i < max_colors; i++) colorstretch[i] = i;
-        init_colors(color_table, ncolors, color_pixels, colorflag, float(alpha), float(colormap_power));
+        init_colors(color_table, ncolors, color_pixels, colorflag, float(contrast_alpha), float(colormap_power));
         if (!readonly_colormap) {
             if (debug) {
                 std::fprintf(stderr, "XStoreColors6\n");

@@ -55,7 +55,7 @@ int clamp_linewidth(int width) { return width < 1 ? 1 : width > max_linewidth ? 
 
 int image_outline_width(int width, float scale) { return round_even_to_int(float(width) * scale); }
 
-int magnify_line_width(int width, int magnification) { return width == 1 ? 1 : width * magnification; }
+int magnify_line_width(int width, int factor) { return width == 1 ? 1 : width * factor; }
 
 void replot_profile(const property_calls& c)
 {

@@ -179,23 +179,23 @@ void run_command(const parsed_command& c, const char* text)
     case socket_command::set_slab: set_slab(c); break;
     case socket_command::set_slabs: set_slabs(c); break;
     case socket_command::stride:
-        if (c.has_number) stride = c.number;
-        set_text_int(stride_textField, stride);
+        if (c.has_number) step_stride = c.number;
+        set_text_int(stride_textField, step_stride);
         break;
     case socket_command::colors: colors_command(c); break;
-    case socket_command::contrast_min: set_contrast_limit(c, &contrast_min, cmin_textField); break;
-    case socket_command::contrast_max: set_contrast_limit(c, &contrast_max, cmax_textField); break;
-    case socket_command::increment_slabs:
+    case socket_command::set_contrast_min: set_contrast_limit(c, &contrast_min, cmin_textField); break;
+    case socket_command::set_contrast_max: set_contrast_limit(c, &contrast_max, cmax_textField); break;
+    case socket_command::set_increment_slabs:
     case socket_command::increment_files:
-        increment_slabs = c.command == socket_command::increment_slabs;
+        increment_slabs = c.command == socket_command::set_increment_slabs;
         set_toggle_quiet(allslabstoggleButton, increment_slabs);
         break;
     case socket_command::group:
-        group = requested_group(c, group);
-        set_text_int(fcgroup_textField, group);
+        group_size = requested_group(c, group_size);
+        set_text_int(fcgroup_textField, group_size);
         reload();
         break;
-    case socket_command::weak_data: apply_weak_data(c.has_number ? c.number == 1 : weak_data == 1); break;
+    case socket_command::set_weak_data: apply_weak_data(c.has_number ? c.number == 1 : weak_data == 1); break;
     case socket_command::small_spots: apply_small_spots(c.has_number ? c.number != 0 : smooth_mode == 100); break;
     case socket_command::box: set_spot_box(c); break;
     case socket_command::define_type: define_spot_type(c); break;

@@ -45,8 +45,8 @@ XImage* capture_picture()
     XImage* image = nullptr;
     if (XGetGeometry(display, image_drawable, &root, &gx, &gy, &dw, &dh, &border, &depth)) {
         int x0 = std::max(image_xoff, 0), y0 = std::max(image_yoff, 0);
-        long w = std::lround(nx * scale_factor) - (x0 - image_xoff);
-        long h = std::lround(ny * scale_factor) - (y0 - image_yoff);
+        long w = std::lround(image_nx * scale_factor) - (x0 - image_xoff);
+        long h = std::lround(image_ny * scale_factor) - (y0 - image_yoff);
         w = std::min(w, long(dw) - x0);
         h = std::min(h, long(dh) - y0);
         if (w > 0 && h > 0)
@@ -72,11 +72,11 @@ void save_image_command(const char* path)
     }
     int result = -1;
     if (save_format == save_format_tiff && tiff32) {
-        if (!main_image.Idata || nx <= 0 || ny <= 0) {
+        if (!main_image.Idata || image_nx <= 0 || image_ny <= 0) {
             report_warning("error: no image to save in %s\n", shown.c_str());
             return;
         }
-        result = write_tiff_raw(main_image.Idata, nx, ny, path, existing_output::refuse);
+        result = write_tiff_raw(main_image.Idata, image_nx, image_ny, path, existing_output::refuse);
     } else {
         XImage* image = capture_picture();
         if (!image) {

@@ -94,8 +94,8 @@ XImage* capture(const capture_area& area)
 
 capture_area image_area()
 {
-    const int w = int(std::nearbyint(float(nx) * float(scale_factor)));
-    const int h = int(std::nearbyint(float(ny) * float(scale_factor)));
+    const int w = int(std::nearbyint(float(image_nx) * float(scale_factor)));
+    const int h = int(std::nearbyint(float(image_ny) * float(scale_factor)));
     return {image_win, image_drawable, image_xoff, image_yoff, w, h};
 }
 
@@ -135,7 +135,7 @@ bool magnify_values(std::vector<int32_t>& values)
     int64_t count = 0;
     if (!checked_pixels(mag_nx, mag_ny, count)) return false;
     values.assign(size_t(count), 0);
-    copy_region(main_image.Idata, nx, ny, values.data(), mag_nx, mag_ny, mag_x0, mag_y0);
+    copy_region(main_image.Idata, image_nx, image_ny, values.data(), mag_nx, mag_ny, mag_x0, mag_y0);
     return true;
 }
 
@@ -157,7 +157,7 @@ save_result save_image(int format, output_file& out)
         return result == 1 ? saved : failed;
     }
     case 3:
-        if (tiff32) return raw_tiff(main_image.Idata, nx, ny, out);
+        if (tiff32) return raw_tiff(main_image.Idata, image_nx, image_ny, out);
         return save_capture(image_area(), format, out);
     case 2:
     case 4:

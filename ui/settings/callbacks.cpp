@@ -152,7 +152,7 @@ void redraw_beam_change()
 
 void theta_activateCb(Widget, XtPointer, XtPointer)
 {
-    take_geometry(theta_textField, geometry_quantity::twotheta, &twotheta, true);
+    take_geometry(theta_textField, geometry_quantity::twotheta, &detector_twotheta, true);
 }
 
 void fixtwotheta_armCb(Widget w, XtPointer, XtPointer call) { fix_twotheta = final_state(w, call); }
@@ -201,7 +201,7 @@ void settings_close_activateCb(Widget, XtPointer, XtPointer)
 
 void distance_activateCb(Widget, XtPointer, XtPointer)
 {
-    take_geometry(distance_textField, geometry_quantity::distance, &distance, true);
+    take_geometry(distance_textField, geometry_quantity::distance, &detector_distance, true);
 }
 
 void pixelsize_activateCb(Widget, XtPointer, XtPointer)
@@ -211,7 +211,7 @@ void pixelsize_activateCb(Widget, XtPointer, XtPointer)
 
 void wavelength_activateCb(Widget, XtPointer, XtPointer)
 {
-    take_geometry(wavelength_textField, geometry_quantity::wavelength, &wavelength, true);
+    take_geometry(wavelength_textField, geometry_quantity::wavelength, &xray_wavelength, true);
 }
 
 void beam_x_activateCb(Widget, XtPointer, XtPointer)

@@ -30,7 +30,7 @@ void set_angles(lattice_peak& p)
 {
     double dx = p.x - beam_x_px, dy = p.y - beam_y_px;
     p.azimuth = std::atan2(dy, dx);
-    p.twotheta = std::atan2(std::sqrt(dx * dx + dy * dy), pixelsize > 0.0 ? distance / pixelsize : 0.0);
+    p.twotheta = std::atan2(std::sqrt(dx * dx + dy * dy), pixelsize > 0.0 ? detector_distance / pixelsize : 0.0);
 }
 
 // Candidates: local maxima over +-3 samples of at least 5 with I/sigma >= 1.
@@ -145,14 +145,14 @@ double smallest_separation(lattice_peak* peaks, int n)
 
 double lattice_spacing(double separation)
 {
-    if (!(distance > 0.0) || !(pixelsize > 0.0) || !(wavelength > 0.0)) return 0.0;
-    double s = std::sin(separation * pixelsize / distance);
-    return s != 0.0 ? wavelength / s : 0.0;
+    if (!(detector_distance > 0.0) || !(pixelsize > 0.0) || !(xray_wavelength > 0.0)) return 0.0;
+    double s = std::sin(separation * pixelsize / detector_distance);
+    return s != 0.0 ? xray_wavelength / s : 0.0;
 }
 
 double peak_separation(const lattice_peak* peaks, int i, int j)
 {
-    double D = pixelsize > 0.0 ? distance / pixelsize : 0.0;
+    double D = pixelsize > 0.0 ? detector_distance / pixelsize : 0.0;
     if (D == 0.0) return 0.0;
     const lattice_peak &a = peaks[i], &b = peaks[j];
     double ax = std::sin(a.twotheta) * std::cos(a.azimuth), ay = std::sin(a.twotheta) * std::sin(a.azimuth);

@@ -72,7 +72,7 @@ void refresh_magnify_histogram()
     int x0 = 0, y0 = 0, w = 0, h = 0;
     if (!main_image.Idata || !magnified_region(&x0, &y0, &w, &h) || w < 1 || h < 1) return;
     std::vector<int32_t> region(size_t(w) * size_t(h));
-    int bins = count_magnify_histogram(main_image.Idata, nx, ny, x0, y0, w, h, region.data());
+    int bins = count_magnify_histogram(main_image.Idata, image_nx, image_ny, x0, y0, w, h, region.data());
     if (bins > 0) draw_line_histogram(bins);
 }
 

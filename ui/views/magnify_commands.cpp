@@ -274,9 +274,9 @@ void m_motion_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     magnify_to_pixel(m.x, m.y, &fx, &fy);
     const int px = rounded(fx), py = rounded(fy);
     const int32_t* data = main_image.Idata;
-    const bool inside = data && px >= 0 && py >= 0 && px < nx && py < ny;
-    const int value = inside ? data[size_t(py) * size_t(nx) + size_t(px)] : 0;
-    const double isigma = inside ? float(spot_isigma(data, nx, ny, px, py, 1)) : 0.0;
+    const bool inside = data && px >= 0 && py >= 0 && px < image_nx && py < image_ny;
+    const int value = inside ? data[size_t(py) * size_t(image_nx) + size_t(px)] : 0;
+    const double isigma = inside ? float(spot_isigma(data, image_nx, image_ny, px, py, 1)) : 0.0;
     draw_pixel_readout(px, py, value, isigma, readout_resolution(px, py));
 }
 

@@ -113,16 +113,16 @@ static int image_value(int x, int y)
 void label_mag_pixels()
 {
     static int width[4], height[4], measured = 0;
-    XFontStruct* fonts[4] = {mag_font_medium80, mag_font_medium100, mag_font_bold120, mag_font_bold140};
+    XFontStruct* mag_fonts[4] = {mag_font_medium80, mag_font_medium100, mag_font_bold120, mag_font_bold140};
     XSetForeground(display, magnify_gc, black_pixel);
     XSetBackground(display, magnify_gc, white_pixel);
     if (!measured) {
         for (int i = 0; i < 4; i++) {
             int dir, asc, desc;
             XCharStruct all{};
-            if (fonts[i]) XTextExtents(fonts[i], "0", 1, &dir, &asc, &desc, &all);
-            width[i] = fonts[i] ? all.width + (i >= 2 ? 2 : 0) : 1000;
-            height[i] = fonts[i] ? fonts[i]->ascent + fonts[i]->descent : 0;
+            if (mag_fonts[i]) XTextExtents(mag_fonts[i], "0", 1, &dir, &asc, &desc, &all);
+            width[i] = mag_fonts[i] ? all.width + (i >= 2 ? 2 : 0) : 1000;
+            height[i] = mag_fonts[i] ? mag_fonts[i]->ascent + mag_fonts[i]->descent : 0;
         }
         measured = 1;
     }
@@ -136,11 +136,11 @@ void label_mag_pixels()
             if (image_value(cx0 + i, cy0 + j) > vmax) vmax = image_value(cx0 + i, cy0 + j);
     char text[16];
     int f = choose_label_font(m, std::snprintf(text, sizeof text, "%d", vmax), width);
-    while (f > 0 && !fonts[f]) f--;
-    if (!fonts[f]) return;
+    while (f > 0 && !mag_fonts[f]) f--;
+    if (!mag_fonts[f]) return;
     const bool glyphs = f >= 2;
     if (!glyphs) {
-        XSetFont(display, magnify_gc, fonts[f]->fid);
+        XSetFont(display, magnify_gc, mag_fonts[f]->fid);
         XSetForeground(display, magnify_gc, colorflag == 1 ? red_pixel : black_pixel);
     }
     for (int j = 0; j < ky; j++)
@@ -151,7 +151,7 @@ void label_mag_pixels()
                 XDrawString(display, magnify_drawable, magnify_gc, x, y + (height[f] + m - 2) / 2, text, n);
             } else if (x >= 0 && y + (m - height[f]) / 2 >= 0) {
                 draw_glyph_text(display, magnify_drawable, magnify_gc, x, y + (m - height[f]) / 2, text, n,
-                                f == 3 ? mag_glyphs_bold140 : mag_glyphs_bold120, fonts[f], 1);
+                                f == 3 ? mag_glyphs_bold140 : mag_glyphs_bold120, mag_fonts[f], 1);
             }
         }
     if (!glyphs) {

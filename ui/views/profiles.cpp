@@ -199,13 +199,13 @@ void draw_lattice(const profile_plot_state& v, const float* values, int count, i
 {
     const double* g = v.g;
     float d = 0.0f;
-    double sep = find_lattice(main_image.Idata, nx, ny, values, count, s, int(std::nearbyint(g[0])),
+    double sep = find_lattice(main_image.Idata, image_nx, image_ny, values, count, s, int(std::nearbyint(g[0])),
                               int(std::nearbyint(g[1])), int(std::nearbyint(g[2])), int(std::nearbyint(g[3])), &d);
     int A = int(std::nearbyint(d * xscale * s));
     char length[64];
     XSetFont(display, line_gc, line_font->fid);
     int right_end = line_win_width - 25;
-    if (!(A > 8 && sep <= 400.0 && v.length <= nx / 2.5)) {
+    if (!(A > 8 && sep <= 400.0 && v.length <= image_nx / 2.5)) {
         std::snprintf(length, sizeof length, "Length: %1.1f mm", v.length * pixelsize);
         draw_text(right_end - XTextWidth(line_font, length, int(std::strlen(length))), 75, length);
         return;
@@ -251,7 +251,7 @@ void plot_line(profile_plot_state& v, int s, int style)
     if (main_image.Idata) draw_lattice(v, profile_values, count, s > 0 ? s : 1, xscale);
 }
 
-sample_source image_source() { return {main_image.Idata, nx, ny, choose_sampler(lineinterp)}; }
+sample_source image_source() { return {main_image.Idata, image_nx, image_ny, choose_sampler(lineinterp)}; }
 
 void write_record(int x0, int y0, int x1, int y1, int s)
 {

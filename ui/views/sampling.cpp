@@ -183,10 +183,10 @@ void radius(const sample_source& src, int rmax, int sample, float* out, double c
 
 double q_at_pixel(double x, double y)
 {
-    if (!(pixelsize > 0.0) || !(distance > 0.0) || !(wavelength > 0.0)) return 0.0;
-    double D = distance / pixelsize;
+    if (!(pixelsize > 0.0) || !(detector_distance > 0.0) || !(xray_wavelength > 0.0)) return 0.0;
+    double D = detector_distance / pixelsize;
     double dx = x - beam_x_px, dy = y - beam_y_px;
-    double g = D * std::tan(twotheta * two_pi / 360.0);
+    double g = D * std::tan(detector_twotheta * two_pi / 360.0);
     double vx = dx, vy = dy, dot;
     if (twotheta_axis == 1) {
         vy += g;
@@ -200,5 +200,5 @@ double q_at_pixel(double x, double y)
     c = c > 1.0 ? 1.0 : c < -1.0 ? -1.0 : c;
     double two_theta = std::acos(c);
     if (two_theta == 0.0) return 0.0;
-    return 12.566370614359172 * std::sin(two_theta / 2.0) / wavelength;
+    return 12.566370614359172 * std::sin(two_theta / 2.0) / xray_wavelength;
 }

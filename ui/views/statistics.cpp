@@ -46,7 +46,7 @@ void statistics_centre_of_mass(const int32_t* data, int x, int y, double* cx, do
         w = mag_region_w;
         h = mag_region_h;
     }
-    box_centroid(data, nx, ny, x, y, cx, cy, w, h);
+    box_centroid(data, image_nx, image_ny, x, y, cx, cy, w, h);
 }
 
 int magnified_region(int* x0, int* y0, int* w, int* h)
@@ -68,7 +68,7 @@ void update_statistics(const int32_t* data, int x, int y, int print)
     if (y == -1000) y = last_y;
     last_x = x;
     last_y = y;
-    if (!data || nx <= 0 || ny <= 0) return;
+    if (!data || image_nx <= 0 || image_ny <= 0) return;
     double cx = x, cy = y;
     statistics_centre_of_mass(data, x, y, &cx, &cy);
     double mm_x = 0, mm_y = 0, px_x = 0, px_y = 0;
@@ -94,7 +94,7 @@ void update_statistics(const int32_t* data, int x, int y, int print)
     int w = statistics_box_field(cmass_box_x), h = statistics_box_field(cmass_box_y);
     int x0 = x - w / 2, y0 = y - h / 2;
     if ((w <= 0 || h <= 0) && !magnified_region(&x0, &y0, &w, &h)) w = h = 0;
-    box_stats s = box_statistics(data, nx, ny, x0, y0, w, h);
+    box_stats s = box_statistics(data, image_nx, image_ny, x0, y0, w, h);
     show_stat(stat_avg, s.average, 1000000.0, false);
     show_stat(stat_sdev, s.sdev, 1000000.0, false);
     show_stat(stat_min, s.min, 1e9, true);

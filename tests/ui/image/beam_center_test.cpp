@@ -10,8 +10,8 @@ namespace {
 
 TEST(BeamCenterFromUserPixels, VerticalFastScanRoundTrips)
 {
-    nx = 100;
-    ny = 200;
+    image_nx = 100;
+    image_ny = 200;
     const int origins[] = {1, 2, 3, 4};
     for (int origin : origins) {
         scan_origin_px = origin;
@@ -31,7 +31,7 @@ TEST(BeamCenterFromUserPixels, VerticalFastScanRoundTrips)
     EXPECT_EQ(beam_y_px, 20);
     scan_origin_px = 1;
     fast_scan_px = 1;
-    nx = ny = 0;
+    image_nx = image_ny = 0;
     beam_x_px = beam_y_px = 0;
 }
 

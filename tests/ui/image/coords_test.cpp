@@ -14,8 +14,8 @@ class Coords : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        nx = 100;
-        ny = 200;
+        image_nx = 100;
+        image_ny = 200;
         pixelsize = 0.1;
     }
     void TearDown() override
@@ -38,8 +38,8 @@ TEST(PixelToScanMm, EveryOriginAndFastDirection)
         {1, 1, 1.25, 0.75}, {2, 1, 3.75, 0.75}, {3, 1, 1.25, 3.25},
         {4, 1, 3.75, 3.25}, {3, 0, 3.25, 1.25},
     };
-    nx = 10;
-    ny = 8;
+    image_nx = 10;
+    image_ny = 8;
     pixelsize = 0.5;
     for (const Case& c : cases) {
         scan_origin_mm = c.origin;
@@ -61,7 +61,7 @@ TEST(PixelToScanMm, EveryOriginAndFastDirection)
     pixel_to_scan_mm(2, 1, &x, nullptr);
     EXPECT_EQ(x, -7);
     fast_scan_mm = 1;
-    nx = ny = 0;
+    image_nx = image_ny = 0;
 }
 
 // Pixel (10, 20) of the 100 x 200 image in every convention, in user pixels

@@ -14,16 +14,16 @@ struct geometry {
 
 inline void apply(const geometry& g)
 {
-    ::wavelength = g.wavelength;
-    ::distance = g.distance;
+    ::xray_wavelength = g.wavelength;
+    ::detector_distance = g.distance;
     ::pixelsize = g.pixelsize;
-    ::twotheta = g.twotheta;
+    ::detector_twotheta = g.twotheta;
     ::twotheta_axis = g.axis;
-    ::rotate = g.rotate;
+    ::rotate_degrees = g.rotate;
     ::flip_flags = g.flip;
     ::pilatus12m = g.pilatus;
-    ::nx = g.nx;
-    ::ny = g.ny;
+    ::image_nx = g.nx;
+    ::image_ny = g.ny;
     ::beam_x_px = g.beam_x;
     ::beam_y_px = g.beam_y;
 }
@@ -31,8 +31,8 @@ inline void apply(const geometry& g)
 // Keeps the settings (and the window placement the ring routines read) as
 // they were when it was made, and restores them when it goes.
 struct saved_settings {
-    geometry g{::wavelength, ::distance, ::pixelsize, ::twotheta, ::twotheta_axis, ::rotate, ::flip_flags,
-               ::pilatus12m, ::nx, ::ny, ::beam_x_px, ::beam_y_px};
+    geometry g{::xray_wavelength, ::detector_distance, ::pixelsize, ::detector_twotheta, ::twotheta_axis, ::rotate_degrees, ::flip_flags,
+               ::pilatus12m, ::image_nx, ::image_ny, ::beam_x_px, ::beam_y_px};
     double scale = ::scale_factor;
     int xoff = ::image_xoff, yoff = ::image_yoff;
     ~saved_settings()

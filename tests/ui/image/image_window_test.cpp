@@ -124,18 +124,18 @@ protected:
     template <class Colour>
     void load_colours(int w, int h, Colour colour, int fit)
     {
-        nx = w;
-        ny = h;
-        ASSERT_EQ(alloc_idata(int64_t(nx) * ny), 1);
-        for (int y = 0; y < ny; y++)
-            for (int x = 0; x < nx; x++) main_image.Idata[int64_t(y) * nx + x] = 100 * colour(x, y);
+        image_nx = w;
+        image_ny = h;
+        ASSERT_EQ(alloc_idata(int64_t(image_nx) * image_ny), 1);
+        for (int y = 0; y < image_ny; y++)
+            for (int x = 0; x < image_nx; x++) main_image.Idata[int64_t(y) * image_nx + x] = 100 * colour(x, y);
         contrast_min = 0;
         contrast_max = 6300;
         data_min = 0;
         data_max = 6300;
-        main_image.total_pixels_x = nx;
-        main_image.total_pixels_y = ny;
-        ASSERT_EQ(alloc_zoom_buffers(nx, ny, fit), 1);
+        main_image.total_pixels_x = image_nx;
+        main_image.total_pixels_y = image_ny;
+        ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, fit), 1);
         if (!create_image_pixmap()) image_drawable = image_win;
         image_loaded = 1;
     }
@@ -282,7 +282,7 @@ TEST_F(XImageWindow, PositionArguments)
 // size is already known from the options.
 TEST_F(XImageWindow, ResizeFollowsTheWindowBeforeAnyImage)
 {
-    nx = ny = 64;
+    image_nx = image_ny = 64;
     show_image_window(300, 200);
     EXPECT_EQ(image_window_width, 300);
     EXPECT_EQ(image_window_height, 200);

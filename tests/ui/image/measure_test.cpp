@@ -110,9 +110,9 @@ TEST(MeasureThreePoints, AngleOrRotationsAsPythonComputesThem)
 
 TEST(MeasureAngles, PrintsEachPointAndTheResultOfEveryThird)
 {
-    ny = 100;
+    image_ny = 100;
     pixelsize = 0.1;
-    distance = 100;
+    detector_distance = 100;
     testing::internal::CaptureStderr();
     measure_angles(10, 90);  // y counted upwards: 9
     measure_angles(20, 90);

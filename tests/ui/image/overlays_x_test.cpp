@@ -62,18 +62,18 @@ protected:
         top = make_window(window_w, window_h);
         image_win = make_window(window_w, window_h, top);
         image_gc = make_dashed_gc(d, image_win);
-        nx = image_w;
-        ny = image_h;
-        ASSERT_EQ(alloc_idata(int64_t(nx) * ny), 1);
-        for (int y = 0; y < ny; y++)
-            for (int x = 0; x < nx; x++) main_image.Idata[size_t(y) * nx + x] = ((x * 7 + y * 13) % 64) * 100;
-        main_image.total_pixels_x = nx;
-        main_image.total_pixels_y = ny;
+        image_nx = image_w;
+        image_ny = image_h;
+        ASSERT_EQ(alloc_idata(int64_t(image_nx) * image_ny), 1);
+        for (int y = 0; y < image_ny; y++)
+            for (int x = 0; x < image_nx; x++) main_image.Idata[size_t(y) * image_nx + x] = ((x * 7 + y * 13) % 64) * 100;
+        main_image.total_pixels_x = image_nx;
+        main_image.total_pixels_y = image_ny;
         contrast_min = 0;
         contrast_max = 6300;
         data_min = 0;
         data_max = 6300;
-        ASSERT_EQ(alloc_zoom_buffers(nx, ny, 0), 1);
+        ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, 0), 1);
         if (!create_image_pixmap()) image_drawable = image_win;
         image_loaded = 1;
         ASSERT_EQ(image_in_pixmap, 1 - without_pixmap);

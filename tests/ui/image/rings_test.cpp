@@ -288,7 +288,7 @@ TEST_F(RingCalls, TracedRingIsCutAtTheLeftEdge)
 TEST_F(RingCalls, RingFontWidensTheLinesWithThePicture)
 {
     apply(geometry{});
-    ::nx = ::ny = 3072;
+    ::image_nx = ::image_ny = 3072;
     beam_x_px = beam_y_px = 1536;
     ring_font = &fake_font;
     user_rings = 1, ring_count = 2, ring_list[0] = 3, ring_list[1] = 2;

@@ -44,8 +44,8 @@ protected:
 
 TEST_F(XPredictionHooks, TrailerSettingsShowInTheirFields)
 {
-    wavelength = 0.9;
-    distance = 250;
+    xray_wavelength = 0.9;
+    detector_distance = 250;
     beam_x_px = 122.5;
     beam_y_px = 2.5;
     beam_x_mm = 94.5;

@@ -419,7 +419,7 @@ TEST_F(XPredictionsWindow, FindPeaksTakesTheFields)
     picture.spot(20.2, 19.7, 5000, 1.0);
     ASSERT_EQ(alloc_idata(int64_t(picture.v.size())), 1);
     std::memcpy(main_image.Idata, picture.v.data(), picture.v.size() * sizeof(int32_t));
-    nx = ny = 40;
+    image_nx = image_ny = 40;
     set_text_string(textField_dps_nspots, "0");
     set_text_string(textField_dps_isigma, "2");
     set_text_string(textField_dps_minspacing, "1e30");
@@ -434,7 +434,7 @@ TEST_F(XPredictionsWindow, FindPeaksTakesTheFields)
     press("pushButton34", XmNactivateCallback);
     const std::string said = testing::internal::GetCapturedStderr();
     image_loaded = 0;
-    nx = ny = 0;
+    image_nx = image_ny = 0;
     EXPECT_EQ(dps_nspots, 0);
     EXPECT_DOUBLE_EQ(dps_isigma, 2.0);
     EXPECT_EQ(dps_minspacing, INT_MAX);

@@ -56,15 +56,15 @@ protected:
         pred_list = prediction_list{};
         preds_shown = preds_loaded = 0;
         spot_action = 3;
-        nx = ny = 0;
+        image_nx = image_ny = 0;
     }
     // Puts picture into the displayed image.
     void show_picture()
     {
         ASSERT_EQ(alloc_idata(int64_t(picture.v.size())), 1);
         std::memcpy(main_image.Idata, picture.v.data(), picture.v.size() * sizeof(int32_t));
-        nx = picture.width;
-        ny = picture.height;
+        image_nx = picture.width;
+        image_ny = picture.height;
     }
     static bool removed(int i) { return pred_list.items[i].x == removed_spot && pred_list.items[i].y == removed_spot; }
 };

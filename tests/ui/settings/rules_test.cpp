@@ -82,7 +82,7 @@ const scan_frame frames[] = {
 
 void set_frame(const scan_frame& f)
 {
-    nx = 100, ny = 80, pixelsize = 0.1;
+    image_nx = 100, image_ny = 80, pixelsize = 0.1;
     scan_origin_px = scan_origin_mm = f.origin;
     fast_scan_px = fast_scan_mm = f.fast;
 }

@@ -12,8 +12,8 @@
 namespace {
 
 struct geometry_guard {
-    double d = distance, w = wavelength, p = pixelsize, bx = beam_x_px, by = beam_y_px, t = twotheta;
-    ~geometry_guard() { distance = d, wavelength = w, pixelsize = p, beam_x_px = bx, beam_y_px = by, twotheta = t; }
+    double d = detector_distance, w = xray_wavelength, p = pixelsize, bx = beam_x_px, by = beam_y_px, t = detector_twotheta;
+    ~geometry_guard() { detector_distance = d, xray_wavelength = w, pixelsize = p, beam_x_px = bx, beam_y_px = by, detector_twotheta = t; }
 };
 
 // A noisy background of about 100 counts with Gaussian spots at the given columns of row y.
@@ -34,7 +34,7 @@ std::vector<int32_t> spot_image(int w, int h, const std::vector<int>& xs, int y,
 TEST(Lattice, SevenSpotsTwentyPixelsApart)
 {
     geometry_guard keep;
-    distance = 100.0, pixelsize = 0.1, wavelength = 1.0, beam_x_px = 100.0, beam_y_px = 100.0, twotheta = 0.0;
+    detector_distance = 100.0, pixelsize = 0.1, xray_wavelength = 1.0, beam_x_px = 100.0, beam_y_px = 100.0, detector_twotheta = 0.0;
     const int w = 200, h = 200;
     std::vector<int> xs = {40, 60, 80, 100, 120, 140, 160};
     std::vector<int32_t> img = spot_image(w, h, xs, 100, 3000.0);
@@ -54,7 +54,7 @@ TEST(Lattice, SevenSpotsTwentyPixelsApart)
 TEST(Lattice, NoLatticeWithoutSpotsOrSteps)
 {
     geometry_guard keep;
-    distance = 100.0, pixelsize = 0.1, wavelength = 1.0;
+    detector_distance = 100.0, pixelsize = 0.1, xray_wavelength = 1.0;
     std::vector<int32_t> img = spot_image(64, 64, {}, 0, 0.0);
     std::vector<float> flat(9000, 100.0f);
     float spot = -1;
@@ -63,7 +63,7 @@ TEST(Lattice, NoLatticeWithoutSpotsOrSteps)
         EXPECT_EQ(find_lattice(img.data(), 64, 64, flat.data(), c.count, c.s, 0, 10, 60, 10, &spot), 0.0) << c.count;
         EXPECT_EQ(spot, 0.0f);
     }
-    distance = 0.0;
+    detector_distance = 0.0;
     EXPECT_EQ(lattice_spacing(20), 0.0);
 }
 

@@ -261,12 +261,12 @@ TEST_F(XLineWindow, LineAcrossSevenSpotsShowsLengthLatticeAndArrow)
     for (int y = 0; y < side; y++)
         for (int x = 0; x < side; x++) {
             seed = seed * 1664525u + 1013904223u;
-            double v = 100 + double(seed >> 24) / 25.5;
+            double level = 100 + double(seed >> 24) / 25.5;
             for (int s = 0; s < 7; s++) {
                 double dx = x - (60 + 20 * s), dy = y - 180;
-                v += 3000 * std::exp(-(dx * dx + dy * dy) / 4.5);
+                level += 3000 * std::exp(-(dx * dx + dy * dy) / 4.5);
             }
-            data[size_t(y) * side + x] = uint16_t(v);
+            data[size_t(y) * side + x] = uint16_t(level);
         }
     write_image(data);
     ASSERT_TRUE(start({"-distance", "100", "-pixelsize", "0.1", "-wavelength", "1", "-beam_center_pixels", "180",

@@ -23,17 +23,17 @@ protected:
     int kept_nx = 0, kept_ny = 0, kept_width = 1, kept_interp = 0;
     void SetUp() override
     {
-        kept_data = main_image.Idata, kept_nx = nx, kept_ny = ny, kept_width = linewidth, kept_interp = lineinterp;
-        nx = ny = 200;
-        image.assign(size_t(nx) * ny, 0);
-        for (int y = 0; y < ny; y++)
-            for (int x = 0; x < nx; x++) image[size_t(y) * nx + x] = 100 + x;
+        kept_data = main_image.Idata, kept_nx = image_nx, kept_ny = image_ny, kept_width = linewidth, kept_interp = lineinterp;
+        image_nx = image_ny = 200;
+        image.assign(size_t(image_nx) * image_ny, 0);
+        for (int y = 0; y < image_ny; y++)
+            for (int x = 0; x < image_nx; x++) image[size_t(y) * image_nx + x] = 100 + x;
         main_image.Idata = image.data();
         linewidth = 1, lineinterp = 1;
     }
     void TearDown() override
     {
-        main_image.Idata = kept_data, nx = kept_nx, ny = kept_ny, linewidth = kept_width, lineinterp = kept_interp;
+        main_image.Idata = kept_data, image_nx = kept_nx, image_ny = kept_ny, linewidth = kept_width, lineinterp = kept_interp;
     }
 };
 

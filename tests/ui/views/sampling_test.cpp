@@ -15,11 +15,11 @@ namespace {
 
 // Geometry settings for one test, put back afterwards.
 struct geometry_guard {
-    double d = distance, w = wavelength, p = pixelsize, t = twotheta, bx = beam_x_px, by = beam_y_px;
+    double d = detector_distance, w = xray_wavelength, p = pixelsize, t = detector_twotheta, bx = beam_x_px, by = beam_y_px;
     int axis = twotheta_axis;
     ~geometry_guard()
     {
-        distance = d, wavelength = w, pixelsize = p, twotheta = t, beam_x_px = bx, beam_y_px = by;
+        detector_distance = d, xray_wavelength = w, pixelsize = p, detector_twotheta = t, beam_x_px = bx, beam_y_px = by;
         twotheta_axis = axis;
     }
 };
@@ -180,11 +180,11 @@ TEST(Sampling, QAtPixelMatchesNumpy)
     ASSERT_FALSE(ref.rows.empty());
     geometry_guard keep;
     const auto& g = ref.one("geometry");
-    distance = g[0], pixelsize = g[1], wavelength = g[2], beam_x_px = g[3], beam_y_px = g[4], twotheta = 0;
+    detector_distance = g[0], pixelsize = g[1], xray_wavelength = g[2], beam_x_px = g[3], beam_y_px = g[4], detector_twotheta = 0;
     for (auto it = ref.rows.lower_bound("q"); it != ref.rows.upper_bound("q"); ++it)
         EXPECT_NEAR(q_at_pixel(it->second[0], it->second[1]), it->second[2], 1e-9 + 1e-9 * it->second[2]);
     EXPECT_EQ(q_at_pixel(beam_x_px, beam_y_px), 0.0);
-    for (double* bad : {&distance, &pixelsize, &wavelength}) {
+    for (double* bad : {&detector_distance, &pixelsize, &xray_wavelength}) {
         double was = *bad;
         *bad = 0;
         EXPECT_EQ(q_at_pixel(10, 10), 0.0);

@@ -17,7 +17,7 @@ namespace {
 TEST(StatisticsBox, FieldsThatDoNotExistReadAsElevenByEleven)
 {
     ASSERT_EQ(cmass_box_x, nullptr);
-    nx = ny = 40;
+    image_nx = image_ny = 40;
     EXPECT_EQ(statistics_box_field(cmass_box_x), 11);
     const struct {
         int bright_dx;
@@ -31,15 +31,15 @@ TEST(StatisticsBox, FieldsThatDoNotExistReadAsElevenByEleven)
         EXPECT_EQ(cx, c.cx) << c.bright_dx;
         EXPECT_EQ(cy, 20) << c.bright_dx;
     }
-    nx = ny = 0;
+    image_nx = image_ny = 0;
 }
 
 TEST(UpdateStatistics, PrintsTheStepBetweenCentresOfMass)
 {
-    nx = 300;
-    ny = 200;
+    image_nx = 300;
+    image_ny = 200;
     pixelsize = 0.1;
-    std::vector<int32_t> image(size_t(nx) * ny, 0);
+    std::vector<int32_t> image(size_t(image_nx) * image_ny, 0);
     image[50 * 300 + 50] = 1000;
     image[50 * 300 + 150] = 1000;
     testing::internal::CaptureStdout();
