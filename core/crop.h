@@ -25,7 +25,7 @@ enum class crop_state {
 // "qelm: memory allocation error (%lld bytes)\n".
 crop_state prepare_crop(crop_box& box, std::vector<int32_t>& region);
 
-// With main_image just read from input_path: sets nx and ny, prepares the crop
+// With main_image just read from input_path: sets image_nx and image_ny, prepares the crop
 // and refuses an existing output_path, so that nothing is written for a job
 // that cannot finish. 0 to go on; otherwise the job's exit status: -1 after
 // "qelm: error loading %s (%d x %d pixels)\n" for an image without pixels or

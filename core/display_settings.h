@@ -45,7 +45,7 @@ extern int private_colormap;         // 1 puts the image colours in a private co
 extern int ncolors;                  // colour cells asked for / in use; 0 asks for as many as can be had
 extern int colorflag;                // colour scheme: 0 Heat, 1 Gray, 2 Rainbow
 extern int invert_colors;            // 1 reverses the colour ramp
-extern double contrast_alpha;                 // contrast shape of the colour ramp
+extern double contrast_alpha;        // contrast shape of the colour ramp
 extern double colormap_power;        // exponent of the colour ramp
 extern int contrast_min;             // data value mapped to the first colour; -9999 = not set
 extern int contrast_max;             // data value mapped to the last colour; -9999 = not set

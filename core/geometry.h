@@ -4,10 +4,10 @@
 // write them.
 #pragma once
 
-extern double detector_distance;    // crystal-to-detector distance, mm ("-distance")
-extern double xray_wavelength;  // wavelength, Angstrom ("-wavelength")
+extern double detector_distance; // crystal-to-detector distance, mm ("-distance")
+extern double xray_wavelength; // wavelength, Angstrom ("-wavelength")
 extern double pixelsize;   // pixel size, mm ("-pixelsize")
-extern double detector_twotheta;    // detector swing angle, degrees ("-twotheta")
+extern double detector_twotheta; // detector swing angle, degrees ("-twotheta")
 extern double beam_x_px;   // beam centre x, image pixels (0-based, to the right)
 extern double beam_y_px;   // beam centre y, image pixels (0-based, downwards)
 extern double beam_x_mm;   // beam centre in user millimetres, first readout axis

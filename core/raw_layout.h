@@ -1,10 +1,10 @@
 // How raw data is laid out and converted, and the formats forced before a file is
-// looked at. Set by the option parser; nx and ny also by every reader. Flags hold
+// looked at. Set by the option parser; image_nx and image_ny also by every reader. Flags hold
 // 0 or 1 unless their comment says otherwise.
 #pragma once
 
-extern int image_nx;                         // current image width in pixels ("-nx" for raw data)
-extern int image_ny;                         // current image height in pixels ("-ny" for raw data)
+extern int image_nx;                   // current image width in pixels ("-nx" for raw data)
+extern int image_ny;                   // current image height in pixels ("-ny" for raw data)
 extern int raw_skip;                   // "-skip": bytes skipped before raw data
 extern int force_int;                  // "-int", "-raw": raw signed 32-bit integers
 extern int force_long;                 // "-long": raw signed 64-bit integers
@@ -23,7 +23,7 @@ extern double iscale;                  // "-iscale": factor applied to every pix
 extern int ioffset;                    // "-offset": constant added to every pixel value
 extern int log_pixels;                 // "-log": pixel values become log(p) * 1000
 extern int minval_given;               // 1 when "-minval"/"-zero" fixed the validity limit (minval, core/image.h)
-extern int rotate_degrees;                     // "-rotate": rotation after reading, degrees: 0, 90, -90 or 180
+extern int rotate_degrees;             // "-rotate": rotation after reading, degrees: 0, 90, -90 or 180
 extern int flip_flags;                 // "-flip": bit 0 mirrors about the horizontal axis, bit 1 about the vertical
 extern int mar_rotate;                 // 1 turns MAR image-plate images 90 degrees when read; "-norotate" clears
 extern int force_marccd;               // "-marccd"

@@ -19,7 +19,7 @@ int read_image(const char* path, image_record& record);
 int read_frame(const char* path, image_record& record);
 
 // Rotates and flips record's data by -rotate and -flip; a quarter turn also
-// exchanges the record's width and height and the loader's nx and ny. 1, or
+// exchanges the record's width and height and the loader's image_nx and image_ny. 1, or
 // -1 when memory for the turn runs out (the load fails; the run goes on).
 int orient_image(image_record& record);
 

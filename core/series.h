@@ -3,8 +3,8 @@
 // (and the socket's commands for it). Flags hold 0 or 1.
 #pragma once
 
-extern int group_size;                // "-group": consecutive frames summed per load, at least 1
-extern int step_stride;               // "-stride": files or slabs stepped per next/previous
+extern int group_size;           // "-group": consecutive frames summed per load, at least 1
+extern int step_stride;          // "-stride": files or slabs stepped per next/previous
 extern int increment_slabs;      // 1 steps slabs rather than files
 extern int sort_by_name;         // 1 sorts the file list by name
 extern int use_scandir;          // "-scandir": directory listing by stat() instead of d_type

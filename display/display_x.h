@@ -14,7 +14,7 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
 
 // Puts the cached X image again and redraws the overlays, without re-mapping
 // or re-scaling. Uses only the window, drawable, GC and area size; the image
-// size comes from nx and ny. Nothing without a cached X image.
+// size comes from image_nx and image_ny. Nothing without a cached X image.
 void redisplay(uint8_t* pixels, Window window, Drawable drawable, GC gc, int width, int height, int depth,
                int area_width, int area_height);
 
