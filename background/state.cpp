@@ -1,5 +1,7 @@
 #include "background/state.h"
 
+#include <cstdlib>
+
 #include "peaks/peak_search.h"
 
 background_peak_search_fn background_peak_search = dps_peaksearch_full;
@@ -15,3 +17,24 @@ double* spline_vector = nullptr;
 int spline_ready = 0;
 int spline_count = 0;
 int spline_order = 0;
+
+void reset_background_state()
+{
+    background_peak_search = dps_peaksearch_full;
+    std::free(smoothing_count);
+    smoothing_count = nullptr;
+    std::free(smoothing_sum);
+    smoothing_sum = nullptr;
+    std::free(smoothing_steep);
+    smoothing_steep = nullptr;
+    smoothing_columns = 0;
+    std::free(spline_points);
+    spline_points = nullptr;
+    std::free(spline_matrix);
+    spline_matrix = nullptr;
+    std::free(spline_vector);
+    spline_vector = nullptr;
+    spline_ready = 0;
+    spline_count = 0;
+    spline_order = 0;
+}

@@ -30,3 +30,7 @@ extern int spline_ready;        // 1 once the three arrays are allocated
 extern int spline_count;        // control points of the current fit
 extern int spline_order;        // spline_count + 3
 constexpr double spline_lambda = 0.1;  // regularisation: the diagonal is spline_lambda * (mean distance)^2
+
+// Writes the start values of the state above, freeing the column cache and
+// the spline storage.
+void reset_background_state();

@@ -5,3 +5,6 @@
 #include "core/settings.h"
 
 extern int save_format;     // Save window's format choice (start value here: no option changes it)
+
+// Writes the start value of the state above.
+void reset_output_state();

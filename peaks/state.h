@@ -32,3 +32,8 @@ extern int qelm_ncircle[circle_table_radii];            // point count of qelm_c
 // The Predictions window's Fast Peak Search, Avoid Zero Pixels and Ignore Ice
 // Rings toggles, kept here by that window (on, on, off until it exists).
 extern peak_search_switches window_search_switches;
+
+// Writes the start values of the state above, freeing the prediction list's
+// items and spot shape and the peak records (the circle tables point into a
+// static pool and are only forgotten).
+void reset_peaks_state();

@@ -11,3 +11,6 @@ struct spot_type {
 };
 
 extern spot_type spot_types[spot_type_count];  // colour and radius per spot type; all 0 until defined
+
+// Writes the start values of the state above: no spot type defined.
+void reset_remote_state();

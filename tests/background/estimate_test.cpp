@@ -44,7 +44,7 @@ protected:
         minval = -1, ovf_value = 65000, debug = 0;
         beam_x_px = 32.0, beam_y_px = 32.0;
     }
-    void TearDown() override { background_peak_search = dps_peaksearch_full; }
+    void TearDown() override { reset_background_state(); }
 
     // A tilted plane with noise and a few masked pixels, Gaussian spots at the
     // known peaks' positions.

@@ -24,3 +24,7 @@ extern Widget toggle_bg_Auto;              // " Calculate" source; null until bu
 extern Widget backgroundWindow;   // top widget of the Background window
 
 extern image_record background_image;  // receives a background file; its Idata is Apply's work array (null between Applies)
+
+// Writes the start values of the Background window's state above, freeing
+// Apply's work array.
+void reset_background_window_state();

@@ -24,3 +24,6 @@ extern Widget k_textField;                 // Spot Info: Miller index k; null un
 extern Widget l_textField;                 // Spot Info: Miller index l; null until built
 extern Widget hkl_x_textField;             // Spot Info: X in mm or pixels (spot_xy_pixels); null until built
 extern Widget hkl_y_textField;             // Spot Info: Y in mm or pixels (spot_xy_pixels); null until built
+
+// Writes the start values of the Predictions window's state above.
+void reset_predictions_window_state();

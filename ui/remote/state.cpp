@@ -1,5 +1,7 @@
 #include "ui/remote/state.h"
 
+#include "core/start_values.h"
+
 int listen_fd = -1;
 int client_fd = -1;
 unsigned long listen_input_id = 0;
@@ -8,3 +10,15 @@ unsigned long accept_pause_id = 0;
 bool listen_remote = false;
 char socket_buffer[socket_buffer_size + 1];
 int socket_buffer_len = 0;
+
+void reset_socket_server_state()
+{
+    listen_fd = -1;
+    client_fd = -1;
+    listen_input_id = 0;
+    client_input_id = 0;
+    accept_pause_id = 0;
+    listen_remote = false;
+    reset_value(socket_buffer);
+    socket_buffer_len = 0;
+}

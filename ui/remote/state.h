@@ -12,3 +12,8 @@ extern unsigned long accept_pause_id; // timer that resumes accepting after EMFI
 extern bool listen_remote;            // the server accepts other machines: each client's address is printed
 extern char socket_buffer[socket_buffer_size + 1];  // text not yet cut into commands, zero-terminated
 extern int socket_buffer_len;         // bytes held in socket_buffer, 0..socket_buffer_size
+
+// Writes the start values of the server's state above. Open descriptors and
+// main-loop registrations are only forgotten: stopping the server is its own
+// routine's work.
+void reset_socket_server_state();

@@ -11,3 +11,16 @@ Widget toggle_savetiff = nullptr;
 Widget toggle_savejpeg = nullptr;
 
 int save_source = 0;
+
+void reset_save_window_state()
+{
+    savefile_textField = nullptr;
+    savedir_textField = nullptr;
+    saveWindow = nullptr;
+    toggle_saveascii = nullptr;
+    toggle_savebinary = nullptr;
+    toggle_saveps = nullptr;
+    toggle_savetiff = nullptr;
+    toggle_savejpeg = nullptr;
+    save_source = 0;
+}

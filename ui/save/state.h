@@ -14,3 +14,6 @@ extern Widget toggle_savetiff;    // Save window's Tiff format toggle; null unti
 extern Widget toggle_savejpeg;    // Save window's Jpeg format toggle; null until built
 
 extern int save_source;     // Save window's source choice (0 the image; start value here: no option changes it)
+
+// Writes the start values of the Save window's state above.
+void reset_save_window_state();

@@ -43,25 +43,15 @@ protected:
         toolkit_session::SetUp();
         if (IsSkipped()) return;
         plain_dialog_options();
-        dps_nspots = 300;
-        dps_isigma = 5.0;
-        dps_minspacing = 6;
-        spot_action = 3;
-        spot_xy_pixels = 0;
+        reset_predictions_window_state();
+        reset_prediction_settings();
     }
     void TearDown() override
     {
         if (board) XtDestroyWidget(XtParent(board));
-        for (Widget* w : {&predWindow, &showPredtoggleButton, &textField_dps_nspots, &textField_dps_isigma,
-                          &textField_dps_minspacing, &ignoreIcetoggleButton, &fastpeaksearchtoggleButton,
-                          &avoidzeropixeltoggleButton, &spotInfo_bulletinBoard, &h_textField, &k_textField,
-                          &l_textField, &hkl_x_textField, &hkl_y_textField})
-            *w = nullptr;
-        std::free(pred_list.items);
-        pred_list = prediction_list{};
-        preds_shown = preds_loaded = 0;
-        spot_action = 3;
-        spot_xy_pixels = 0;
+        reset_predictions_window_state();
+        reset_peaks_state();
+        reset_prediction_settings();
         toolkit_session::TearDown();
     }
     void build() { board = create_predictions_window(shell); }

@@ -52,11 +52,9 @@ protected:
     }
     void TearDown() override
     {
-        std::free(pred_list.items);
-        pred_list = prediction_list{};
-        preds_shown = preds_loaded = 0;
-        spot_action = 3;
-        image_nx = image_ny = 0;
+        reset_peaks_state();
+        reset_prediction_settings();
+        reset_raw_layout();
     }
     // Puts picture into the displayed image.
     void show_picture()
