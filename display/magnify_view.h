@@ -19,6 +19,14 @@ int magnify_region_cells(int window_side, int c);
 // The fractional image position of Magnify-window point (mx, my) in view.
 void view_magnify_to_pixel(const magnify_view& view, double mx, double my, double* out_x, double* out_y);
 
+// The image pixel whose cell holds Magnify-window pixel (mx, my) in view.
+void view_pixel_at(const magnify_view& view, int mx, int my, int* out_x, int* out_y);
+
+// The centre pixel that puts the cell of image pixel (x, y) under
+// Magnify-window pixel (mx, my) at the view's magnification and size (the
+// view's own centre is not read). One centre does it: cells tile the window.
+void view_centre_keeping(const magnify_view& view, int x, int y, int mx, int my, int* out_cx, int* out_cy);
+
 // The Magnify-window position in view of the top-left corner of the cell of
 // pixel (x, y); for a fractional position p, that of p - 0.5 (the inverse of
 // view_magnify_to_pixel shifted by half a pixel).

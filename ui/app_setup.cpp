@@ -1,6 +1,6 @@
 #include "ui/app_setup.h"
 
-#include <X11/Intrinsic.h>
+#include <X11/IntrinsicP.h>  // XtResizeWidget
 #include <unistd.h>
 
 #include <new>
@@ -236,7 +236,11 @@ int set_up_magnify_buffer()
         a.backing_store = NotUseful;
         XChangeWindowAttributes(display, magnify_win, CWBackPixmap | CWBackingStore, &a);
         XSetTile(display, magnify_gc, magnify_pixmap);
-        XtVaSetValues(magnify_drawingArea, XtNwidth, Dimension(mag_width), XtNheight, Dimension(mag_height), nullptr);
+        // Resized directly, as the board's resize handler does: the first frame
+        // (OpenGL's included) is drawn into a window of the size it is drawn for.
+        Dimension border = 0;
+        XtVaGetValues(magnify_drawingArea, XtNborderWidth, &border, nullptr);
+        XtResizeWidget(magnify_drawingArea, Dimension(mag_width), Dimension(mag_height), border);
     }
     try {
         mag_buffer.assign(size_t(mag_width) * size_t(mag_height) * size_t(bytes_per_pixel), 0);

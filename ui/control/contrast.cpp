@@ -7,7 +7,9 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/settings.h"
 #include "display/colors.h"
@@ -21,6 +23,7 @@
 #include "ui/control/rules.h"
 #include "ui/control/state.h"
 #include "ui/image/popup_menu.h"
+#include "ui/support/text_fields.h"
 #include "ui/settings/state.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/state.h"
@@ -35,10 +38,24 @@ void trace(const char* tag)
     std::fflush(stderr);
 }
 
+// A limit field's number, or the limit in force when the text is refused
+// (not a number); a refused field shows that limit again, in the form the
+// automatic contrast gives both fields.
+int read_limit(Widget field, int in_force)
+{
+    const double typed = get_text_double(field);
+    const int limit = contrast_limit_of(typed, in_force);
+    if (std::isnan(typed)) {
+        if (std::abs(contrast_max) > 100000) set_text_exp(field, limit);
+        else set_text_int(field, limit);
+    }
+    return limit;
+}
+
 void read_limits()
 {
-    contrast_min = contrast_limit_of(get_text_double(cmin_textField), contrast_min);
-    contrast_max = contrast_limit_of(get_text_double(cmax_textField), contrast_max);
+    contrast_min = read_limit(cmin_textField, contrast_min);
+    contrast_max = read_limit(cmax_textField, contrast_max);
 }
 
 void redraw_with_limits()

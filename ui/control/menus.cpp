@@ -28,6 +28,7 @@
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/views/histogram_plot.h"
+#include "ui/views/profiles.h"
 #include "ui/views/state.h"
 #include "ui/views/views.h"
 #include "ui/views/xstate.h"
@@ -82,12 +83,12 @@ void histimage_activateCb(Widget, XtPointer, XtPointer)
 }
 
 // The region's histogram is counted and plotted by the Magnify window's own
-// refresh, which does nothing while no region has been magnified.
+// plot, which does nothing while no region has been magnified.
 void histmagnify_activateCb(Widget, XtPointer, XtPointer)
 {
     show_window(lineWindow);
     plot_source = 1;
-    refresh_magnify_histogram();
+    plot_magnify_histogram();
 }
 
 void put_cascade_look(widget_args& a, const char* label, int x, int y, int w, int h, unsigned char alignment)

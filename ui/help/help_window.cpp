@@ -16,6 +16,7 @@
 #include "ui/help/state.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
+#include "ui/support/text_fields.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ Widget create_help_window(Widget parent)
     for (int page = 0; page < help_page_count; page++) {
         help_pages[page] = create_page_window(board, page);
         help_page_texts[page] = create_page_text(help_pages[page], page);
+        style_scroll_bars(help_pages[page]);  // the text made its scroll bar in the page's window
     }
     create_close_button(board);
     return board;

@@ -229,7 +229,10 @@ save_result save_by_choice(output_file& out)
 
 void saveapply_activateCb(Widget, XtPointer, XtPointer)
 {
-    if (!image_loaded) return;
+    if (!image_loaded) {
+        print_message("qelm: no image is loaded, nothing to save");
+        return;
+    }
     const std::string file = get_text_string(savefile_textField);
     const std::string directory = get_text_string(savedir_textField);
     std::string path;

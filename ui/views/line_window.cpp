@@ -67,7 +67,7 @@ void draw_line_histogram(int bin_count)
     draw_histogram(display, line_win, line_gc, line_font, current_histogram, bin_count, -1, -1, -1000);
 }
 
-void refresh_magnify_histogram()
+void plot_magnify_histogram()
 {
     int x0 = 0, y0 = 0, w = 0, h = 0;
     if (!main_image.Idata || !magnified_region(&x0, &y0, &w, &h) || w < 1 || h < 1) return;
@@ -76,4 +76,8 @@ void refresh_magnify_histogram()
     if (bins > 0) draw_line_histogram(bins);
 }
 
-void plot_magnify_histogram() { refresh_magnify_histogram(); }
+// A profile or the whole image's histogram in the Line window is left alone.
+void refresh_magnify_histogram()
+{
+    if (plot_source == 1) plot_magnify_histogram();
+}

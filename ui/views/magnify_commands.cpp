@@ -25,6 +25,7 @@
 #include "ui/image/state.h"
 #include "ui/predictions/spot_actions.h"
 #include "ui/support/busy_x.h"
+#include "ui/views/magnify_geom.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/mesh.h"
 #include "ui/views/profiles.h"
@@ -53,25 +54,19 @@ void set_trackball_point(int x, int y)
     trackball.curr_point[1] = use_gl ? v : -v;
 }
 
-// The image-window position of fractional image pixel (px, py).
-void magnify_about_pixel(double px, double py)
-{
-    draw_magnify(rounded(px * scale_factor) + image_xoff, rounded(py * scale_factor) + image_yoff, 0, 0, 1);
-}
-
 // Wheel in the Pixels view: the pixel under the pointer stays there.
 void wheel(const XButtonEvent& b, bool in)
 {
     if (panning == 1 || (b.state & ControlMask)) return;
+    const magnify_view before = current_magnify_view();
     if (!set_magnification(in ? magnification * 2 : magnification / 2)) return;
     if (in_3d()) {
         draw_magnify(-1000, -1000, 0, 0, 1);  // about the centre
         return;
     }
-    double px = 0, py = 0;
-    if (in) magnify_to_pixel(b.x, b.y, &px, &py);
-    else magnify_to_pixel((3 * mag_width - 2 * b.x) / 4, (3 * mag_height - 2 * b.y) / 4, &px, &py);
-    magnify_about_pixel(px, py);
+    double fx = 0, fy = 0;
+    wheel_box_position(before, magnification, b.x, b.y, scale_factor, image_xoff, image_yoff, &fx, &fy);
+    draw_magnify_at(fx, fy, 1);
 }
 
 void press_3d(const XButtonEvent& b)

@@ -75,9 +75,32 @@ mag_place magnify_place(int x, int y, int dx, int dy, double scale,
     } else {
         set_box(x, y, x, y);
         set_anchor(x, y, x, y);
+        mag_placed = 1;
     }
     mag_last_scale = scale;
     return p;
+}
+
+void wheel_box_position(const magnify_view& before, int m, int mx, int my, double scale, double xoff, double yoff,
+                        double* fx, double* fy)
+{
+    int px = 0, py = 0, cx = 0, cy = 0;
+    view_pixel_at(before, mx, my, &px, &py);
+    magnify_view after = before;
+    after.magnification = m;
+    view_centre_keeping(after, px, py, mx, my, &cx, &cy);
+    *fx = cx * scale + xoff;
+    *fy = cy * scale + yoff;
+}
+
+mag_place magnify_place_at(double fx, double fy, double scale)
+{
+    const int x = (int)std::nearbyint(fx), y = (int)std::nearbyint(fy);
+    set_box(x, y, fx, fy);
+    set_anchor(x, y, fx, fy);
+    mag_last_scale = scale;
+    mag_placed = 1;
+    return {mag_place_draw, x, y, fx, fy, 0};
 }
 
 int report_no_memory()

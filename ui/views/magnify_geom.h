@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/magnify_view.h"
+
 // Region about a box centre at fractional image-window position (fx, fy).
 struct mag_region_geom {
     int xc, yc;  // centre pixel
@@ -34,6 +36,18 @@ struct mag_place {
 // image pixel at that scale (the region stays on its pixel over a scale change).
 mag_place magnify_place(int x, int y, int dx, int dy, double scale,
                         void (*to_screen)(int px, int py, int* sx, int* sy));
+
+// The fractional image-window position (fx, fy) of the box about which the
+// region, at magnification m, keeps under Magnify-window pixel (mx, my) the
+// image pixel that lies there in `before`: the centre pixel's own position
+// at display scale `scale`, which magnify_region_geometry turns back into
+// that pixel exactly.
+void wheel_box_position(const magnify_view& before, int m, int mx, int my, double scale, double xoff, double yoff,
+                        double* fx, double* fy);
+
+// Box and anchor state for a region drawn about fractional image-window
+// position (fx, fy) at display scale `scale`; the box is drawn at its rounding.
+mag_place magnify_place_at(double fx, double fy, double scale);
 
 // Prints "Error: not enough memory\n" on stderr; returns -1.
 int report_no_memory();

@@ -22,6 +22,7 @@ int mag_anchor_y = 0;
 double mag_anchor_fx = 0;
 double mag_anchor_fy = 0;
 double mag_last_scale = 0;
+int mag_placed = 0;
 int mag_pixel_x = 0;
 int mag_pixel_y = 0;
 double gl_zoom = 0;
@@ -61,6 +62,7 @@ void reset_magnify_state()
     mag_anchor_fx = 0;
     mag_anchor_fy = 0;
     mag_last_scale = 0;
+    mag_placed = 0;
     mag_pixel_x = 0;
     mag_pixel_y = 0;
     gl_zoom = 0;

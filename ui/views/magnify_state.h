@@ -30,6 +30,7 @@ extern int mag_anchor_y;
 extern double mag_anchor_fx;     // the same, fractional
 extern double mag_anchor_fy;
 extern double mag_last_scale;    // display scale at the last completed draw; 0 = none yet
+extern int mag_placed;           // 1 once a region was drawn about a position; redraws before draw nothing
 extern int mag_pixel_x;          // image pixel under the box centre
 extern int mag_pixel_y;
 extern double gl_zoom;           // 3-D zoom, window pixels of vertical drag

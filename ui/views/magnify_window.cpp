@@ -273,27 +273,18 @@ static uint8_t* picture_buffer(int W, int H)
     return need > 0 && mag_buffer.size() >= need ? mag_buffer.data() : nullptr;
 }
 
-void draw_magnify(int x, int y, int dx, int dy, int label_now)
+// The old box belongs to the old picture after a scale change: nothing to erase.
+static void forget_stale_box()
 {
-    if (debug) std::printf("Called draw_magnify\n");
     if (mag_last_scale != 0 && mag_last_scale != scale_factor) {
-        // The old box belongs to the old picture: nothing to erase.
         mag_box_x = mag_box_y = 0;
         mag_box_fx = mag_box_fy = 0;
     }
-    if (!magnify_drawable || !magnify_gc) return;
-    if (x == -4000 && y == -4000) {
-        magnify_place(x, y, 0, 0, scale_factor, pixel_to_screen);
-        return;
-    }
-    if (!image_loaded || !main_image.Idata) return;
-    if (mag_box_x != 0 && mag_box_y != 0) box_overlay(mag_box_x, mag_box_y, 0);
-    const mag_place p = magnify_place(x, y, dx, dy, scale_factor, pixel_to_screen);
-    if (p.action == mag_place_box_only) {
-        box_overlay(p.x, p.y, 1);
-        return;
-    }
-    screen_to_pixel(p.x, p.y, &mag_pixel_x, &mag_pixel_y);
+}
+
+// The region, the box and the view for placement p, the old box already erased.
+static void draw_placed(const mag_place& p, int label_now)
+{
     const int nx = main_image.total_pixels_x, ny = main_image.total_pixels_y, m = magnification;
     const int W = mag_width, H = mag_height;
     if (magnify_mode == 4) {
@@ -317,4 +308,37 @@ void draw_magnify(int x, int y, int dx, int dy, int label_now)
         return;
     }
     draw_beam_center(0);
+}
+
+void draw_magnify(int x, int y, int dx, int dy, int label_now)
+{
+    if (debug) std::printf("Called draw_magnify\n");
+    forget_stale_box();
+    if (!magnify_drawable || !magnify_gc) return;
+    if (x == -4000 && y == -4000) {
+        magnify_place(x, y, 0, 0, scale_factor, pixel_to_screen);
+        return;
+    }
+    if (!image_loaded || !main_image.Idata) return;
+    // Redraws and moves need a region placed at a position first.
+    if ((x == -1000 || x == -3000) && x == y && !mag_placed) return;
+    if (mag_box_x != 0 && mag_box_y != 0) box_overlay(mag_box_x, mag_box_y, 0);
+    const mag_place p = magnify_place(x, y, dx, dy, scale_factor, pixel_to_screen);
+    if (p.action == mag_place_box_only) {
+        box_overlay(p.x, p.y, 1);
+        return;
+    }
+    screen_to_pixel(p.x, p.y, &mag_pixel_x, &mag_pixel_y);
+    draw_placed(p, label_now);
+}
+
+void draw_magnify_at(double fx, double fy, int label_now)
+{
+    forget_stale_box();
+    if (!magnify_drawable || !magnify_gc || !image_loaded || !main_image.Idata) return;
+    if (mag_box_x != 0 && mag_box_y != 0) box_overlay(mag_box_x, mag_box_y, 0);
+    const mag_place p = magnify_place_at(fx, fy, scale_factor);
+    mag_pixel_x = (int)std::nearbyint((fx - image_xoff) / scale_factor);
+    mag_pixel_y = (int)std::nearbyint((fy - image_yoff) / scale_factor);
+    draw_placed(p, label_now);
 }

@@ -39,13 +39,13 @@ void show_stat(Widget field, double value, double big, bool whole)
 
 int statistics_box_field(Widget field) { return field ? get_text_int(field) : start_box; }
 
+// A box field of 0 or less takes the magnified region's size in image pixels,
+// as the box statistics do; with no region the box is the point's own pixel.
 void statistics_centre_of_mass(const int32_t* data, int x, int y, double* cx, double* cy)
 {
     int w = statistics_box_field(cmass_box_x), h = statistics_box_field(cmass_box_y);
-    if (w <= 0 || h <= 0) {
-        w = mag_region_w;
-        h = mag_region_h;
-    }
+    int x0 = 0, y0 = 0;
+    if ((w <= 0 || h <= 0) && !magnified_region(&x0, &y0, &w, &h)) w = h = 1;
     box_centroid(data, image_nx, image_ny, x, y, cx, cy, w, h);
 }
 

@@ -35,6 +35,9 @@ int line_window_shown();
 
 // Redraws the Magnify window; (-1000, -1000) keeps the current region.
 void draw_magnify(int x, int y, int a, int b, int c);
+// draw_magnify about fractional image-window position (fx, fy), the region's
+// centre pixel rint((fx - image_xoff) / scale_factor) even below scale 1.
+void draw_magnify_at(double fx, double fy, int label_now);
 
 // Redraws the 3-D view of the current region after a turn, pan or zoom.
 void draw_mesh();
@@ -43,5 +46,6 @@ void draw_mesh();
 // the window's display, drawable, GC and font (draw_histogram with -1, -1, -1000).
 void draw_line_histogram(int bin_count);
 
-// Recounts and redraws the Line window's histogram of the magnified region.
+// Recounts and redraws the Line window's histogram of the magnified region,
+// only while the Line window shows it (plot_source 1).
 void refresh_magnify_histogram();

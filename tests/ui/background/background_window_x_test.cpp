@@ -236,4 +236,34 @@ TEST_F(XBackground, RadialRefusesAFarBeamCentre)
     EXPECT_NE(out.find("MAX_RAD = 8192\nImage = 64 x 64 pixels\nBeam Center = "), std::string::npos) << out;
 }
 
+// An Apply redraws the Magnify window in place; before any region has been
+// magnified there is nothing to redraw, and no Magnify box appears in the
+// image window (the beam-centre cross, also red, lies outside the image).
+TEST_F(XBackground, ApplyBeforeAnyMagnifiedRegionDrawsNoMagnifyBox)
+{
+    const std::string stem = make_images("spots");
+    viewer v;
+    ASSERT_TRUE(open(v, {"-colors", "gray", "-beam_center_pixels", "-2000", "-2000", stem + ".img"}));
+    click(mode_toggle(2));  // Subtract
+    type_into(percentage(), "0");
+    apply(v, original());
+    capture shown;
+    int red = -1;
+    EXPECT_TRUE(wait_for_picture(
+        v,
+        [&](const capture& c) {
+            int grey = 0;
+            red = 0;
+            for (int y = 0; y < c.height; y += 1)
+                for (int x = 0; x < c.width; x += 1) {
+                    const unsigned char* p = c.at(x, y);
+                    red += p[0] > 180 && p[1] < 90 && p[2] < 90;
+                    grey += p[0] == p[1] && p[1] == p[2] && p[0] > 20 && p[0] < 235;
+                }
+            return grey > 10000;  // the image is shown
+        },
+        shown));
+    EXPECT_EQ(red, 0) << save_png(shown, test_file_name());
+}
+
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
 #include <cstdint>
+#include <string>
 
+#include "core/display_settings.h"
 #include "display/state.h"
+#include "ui/support/text_fields.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/settings/callbacks.h"
@@ -106,6 +110,43 @@ TEST_F(XContrastFixing, TheSocketsLimitsFixThroughTheToggle)
         EXPECT_EQ(fix_contrast, c.on) << "toggle " << c.toggle_before << ", before " << c.fix_before;
         EXPECT_EQ(toggle(), c.on == 1);
     }
+}
+
+// A limit typed as "nan" is refused, and its field shows the limit in force
+// again (in the exponent form beyond 100000, like the automatic contrast);
+// a number is taken as typed.
+TEST_F(XContrastFixing, ARefusedLimitFieldShowsTheLimitInForce)
+{
+    cmin_textField = XmCreateTextField(box, const_cast<char*>("cmin_textField"), nullptr, 0);
+    cmax_textField = XmCreateTextField(box, const_cast<char*>("cmax_textField"), nullptr, 0);
+    const int saved_loaded = image_loaded;
+    image_loaded = 0;  // nothing to redraw
+    const struct {
+        bool maximum;
+        const char* typed;
+        int min, max;       // the limits before
+        int new_min, new_max;
+        const char* shown;  // the typed field's text after Return
+    } cases[] = {
+        {true, "nan", 10, 500, 10, 500, "500"},     {false, "NaN", 10, 500, 10, 500, "10"},
+        {true, "-nan", -4, 200000, -4, 200000, "2.0e+05"}, {false, "nan", 7, 200000, 7, 200000, "7.0e+00"},
+        {true, "321", 10, 500, 10, 321, "321"},
+    };
+    for (const auto& c : cases) {
+        contrast_min = c.min, contrast_max = c.max;
+        set_text_int(cmin_textField, c.min);
+        set_text_int(cmax_textField, c.max);
+        Widget field = c.maximum ? cmax_textField : cmin_textField;
+        set_text_string(field, c.typed);
+        (c.maximum ? cmax_activateCb : cmin_activateCb)(field, nullptr, nullptr);
+        EXPECT_EQ(contrast_min, c.new_min) << c.typed;
+        EXPECT_EQ(contrast_max, c.new_max) << c.typed;
+        EXPECT_EQ(get_text_string(field), c.shown) << c.typed;
+    }
+    image_loaded = saved_loaded;
+    XtDestroyWidget(cmin_textField);
+    XtDestroyWidget(cmax_textField);
+    cmin_textField = cmax_textField = nullptr;
 }
 
 }  // namespace

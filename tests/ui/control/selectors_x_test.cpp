@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/image.h"
+#include "core/raw_layout.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/state.h"
@@ -20,6 +22,8 @@
 #include "ui/control/build.h"
 #include "ui/control/state.h"
 #include "ui/image/magnification.h"
+#include "ui/views/magnify_state.h"
+#include "ui/views/state.h"
 
 namespace {
 
@@ -159,6 +163,48 @@ TEST_F(XSelectors, EachMagnifyModeSetsItsLineStyleAndTheRowsSensitivity)
         for (Widget* w : toggles()) EXPECT_EQ(bool(XtIsSensitive(*w)), p.row_usable) << p.toggle;
     }
     EXPECT_TRUE(xtest::toolkit_warnings().empty()) << xtest::toolkit_warnings().front();
+}
+
+// With the Magnify window showing a region, the selectors' redraw recounts
+// the region's histogram only while the Line window plots it: a profile or
+// the whole image's histogram there stays what is drawn.
+TEST_F(XSelectors, PressesReplotTheRegionsHistogramOnlyWhileTheLineWindowShowsIt)
+{
+    auto named = [&](const char* name) { return XtNameToWidget(form, (std::string("*") + name).c_str()); };
+    std::vector<int32_t> values(16 * 16, 7);
+    int32_t* saved_data = main_image.Idata;
+    main_image.Idata = values.data();
+    image_nx = image_ny = 16;
+    magnifyWindow = form;  // managed: the Magnify window counts as shown
+    mag_x0 = mag_y0 = 2, mag_nx = mag_ny = 5;
+    magnify_mode = 3;
+    const struct {
+        const char* toggle;
+        int source;     // plot_source while pressed
+        bool recounts;  // the region's histogram becomes the one shown
+    } presses[] = {
+        {"toggleButton_Magnification_16", 2, false}, {"toggle_pixels1", 3, false},
+        {"toggle_pixels", 0, false},                 {"toggleButton_Magnification_4", 1, true},
+        {"toggle_pixels1", 1, true},
+    };
+    for (const auto& p : presses) {
+        Widget toggle = named(p.toggle);
+        ASSERT_NE(toggle, nullptr) << p.toggle;
+        plot_source = p.source;
+        current_histogram = image_histogram;
+        const int before = magnification + 10 * magnify_mode;
+        click(toggle);
+        ASSERT_TRUE(pump([&] { return magnification + 10 * magnify_mode != before; }, pointer_rounds)) << p.toggle;
+        pump([] { return false; }, 10);
+        EXPECT_EQ(current_histogram == magnify_histogram, p.recounts) << p.toggle << " plot_source " << p.source;
+        EXPECT_EQ(plot_source, p.source) << p.toggle;
+    }
+    magnifyWindow = nullptr;
+    main_image.Idata = saved_data;
+    image_nx = image_ny = 0;
+    mag_nx = mag_ny = mag_x0 = mag_y0 = 0;
+    plot_source = 0;
+    current_histogram = image_histogram;
 }
 
 int toggle_callbacks = 0;

@@ -6,6 +6,7 @@
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
 #include <Xm/PushB.h>
+#include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/Text.h>
 
@@ -110,6 +111,31 @@ TEST_F(XHelpWindow, TreeOfThirteenPagesEachWithItsTextFromTheTop)
     std::vector<std::string> parts = xtest::components(label);
     EXPECT_EQ(parts.empty() ? "" : parts.back(), "Close");
     XmStringFree(label);
+}
+
+// Each page's text makes its vertical scroll bar in the page's window; it gets
+// the interface's tripled scroll-bar look, as in every other window.
+TEST_F(XHelpWindow, EveryPageHasTheStyledScrollBar)
+{
+    build();
+    for (int page = 0; page < help_page_count; page++) {
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(help_pages[page], XmNchildren, &children, XmNnumChildren, &count, nullptr);
+        int bars = 0;
+        for (Cardinal i = 0; i < count; i++) {
+            if (!XmIsScrollBar(children[i])) continue;
+            bars++;
+            Dimension width = 0, shadow = 0;
+            unsigned char orientation = 0;
+            XtVaGetValues(children[i], XmNwidth, &width, XmNshadowThickness, &shadow, XmNorientation, &orientation,
+                          nullptr);
+            EXPECT_EQ(orientation, XmVERTICAL) << page;
+            EXPECT_EQ(width, 51) << page;
+            EXPECT_EQ(shadow, 6) << page;
+        }
+        EXPECT_EQ(bars, 1) << page;
+    }
 }
 
 TEST_F(XHelpWindow, PlacedByTheScreenWidthAndTheDeltas)

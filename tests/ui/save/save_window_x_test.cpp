@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "tests/output/picture_support.h"
 #include "tests/ui/viewer_window.h"
+#include "ui/save/save_apply.h"
 
 namespace {
 using namespace xviewer;
@@ -250,6 +252,17 @@ TEST_F(XSave, AFailedSaveKeepsTheEarlierFile)
     EXPECT_EQ(picture_test::output_of("cat " + shell_word(dir + "/sample.asc")), earlier);
     EXPECT_EQ(picture_test::entries_with(dir, ".sample.asc"), "");
     EXPECT_EQ(v.run.exit_status(0.5), -1000) << "the viewer ended";
+}
+
+// Apply before any image is shown writes nothing and says why.
+TEST(SaveApply, WithNoImageSaysThereIsNothingToSave)
+{
+    const int saved = image_loaded;
+    image_loaded = 0;
+    testing::internal::CaptureStderr();
+    saveapply_activateCb(nullptr, nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "qelm: no image is loaded, nothing to save\n");
+    image_loaded = saved;
 }
 
 }  // namespace

@@ -76,6 +76,62 @@ TEST_F(XLabelPixmaps, InkOnTheButtonOrLabelBackground)
     }
 }
 
+// The ink of a text drawn by the server in the 13-pixel fixed font the pictures
+// are made from, one flag per nominal pixel, rows from the top of the cell.
+std::vector<bool> server_text_ink(Display* d, XFontStruct* font, const std::string& text, int width, int height)
+{
+    Window root = DefaultRootWindow(d);
+    Pixmap bitmap = XCreatePixmap(d, root, unsigned(width), unsigned(height), 1);
+    XGCValues values;
+    values.foreground = 0;
+    values.font = font->fid;
+    GC gc = XCreateGC(d, bitmap, GCForeground | GCFont, &values);
+    XFillRectangle(d, bitmap, gc, 0, 0, unsigned(width), unsigned(height));
+    XSetForeground(d, gc, 1);
+    XDrawString(d, bitmap, gc, 0, font->ascent, text.c_str(), int(text.size()));
+    XImage* image = XGetImage(d, bitmap, 0, 0, unsigned(width), unsigned(height), 1, XYPixmap);
+    std::vector<bool> inked(size_t(width) * height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) inked[size_t(y) * width + x] = XGetPixel(image, x, y) != 0;
+    XDestroyImage(image);
+    XFreeGC(d, gc);
+    XFreePixmap(d, bitmap);
+    return inked;
+}
+
+// Every text picture, as the server shows it, is its text in the font: each
+// nominal pixel a 3-by-3 block of ink or background, so every letter keeps the
+// strokes and gaps the font gives it.
+TEST_F(XLabelPixmaps, EveryTextPictureIsItsTextDrawnInTheFont)
+{
+    XFontStruct* font = XLoadQueryFont(d, "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1");
+    ASSERT_NE(font, nullptr) << "the 6x13 font of xfonts-base";
+    ASSERT_EQ(font->ascent + font->descent, 13);
+    int texts = 0;
+    for (const label_bitmap& b : label_bitmaps) {
+        if (b.height != 13) continue;  // the six 19-pixel picture buttons are symbols
+        texts++;
+        const std::string text = b.text;
+        ASSERT_EQ(XTextWidth(font, text.c_str(), int(text.size())), b.width) << b.key;
+        std::vector<bool> expected = server_text_ink(d, font, text, b.width, b.height);
+        std::vector<unsigned long> px = read_back(label_pixmap(b.key), 0, 0, b.width * 3, b.height * 3);
+        const unsigned long background = is_push_button_label(b.key) ? peach : papaya;
+        int wrong = 0, ink_pixels = 0;
+        for (int y = 0; y < b.height * 3; y++)
+            for (int x = 0; x < b.width * 3; x++) {
+                bool inked = expected[size_t(y / 3) * b.width + x / 3];
+                ink_pixels += inked;
+                wrong += px[size_t(y) * b.width * 3 + x] != (inked ? ink : background);
+            }
+        EXPECT_EQ(wrong, 0) << b.key << " \"" << text << "\"";
+        if (text.find_first_not_of(' ') != std::string::npos) {
+            EXPECT_GT(ink_pixels, 0) << b.key;
+        }
+    }
+    EXPECT_EQ(texts, label_key_count - 6);
+    XFreeFont(d, font);
+}
+
 using namespace arg_lists;
 
 TEST_F(XLabelPixmaps, SubstitutionRewritesOnlyLabelsWithPictures)

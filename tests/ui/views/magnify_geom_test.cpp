@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "display/magnify_view.h"
 
 #include "ui/views/mag_zoom_impl.h"
 #include "ui/views/magnify_state.h"
@@ -106,6 +109,48 @@ void check_enlargement(int m)
         for (int i = 0; i < W; i++) want[(size_t)j * W + i] = src[(size_t)((oy + j) / m) * rnx + (ox + i) / m];
     mag_zoom_cells(src.data(), rnx, rny, out.data(), W, H, m);
     EXPECT_EQ(out, want) << "bytes " << sizeof(T) << " m " << m;
+}
+
+// The image pixel whose cell holds Magnify-window column (or row) m, and that
+// its cell really spans m.
+int pixel_under(const magnify_view& v, int mx, int my, bool columns)
+{
+    double px = 0, py = 0;
+    view_magnify_to_pixel(v, mx + 0.5, my + 0.5, &px, &py);
+    const int p = int(std::floor((columns ? px : py) + 0.5));
+    double cx = 0, cy = 0;
+    view_pixel_to_magnify(v, p, p, &cx, &cy);
+    const double corner = columns ? cx : cy, at = columns ? mx : my;
+    EXPECT_TRUE(corner <= at && at < corner + v.magnification) << p << " does not span " << at;
+    return p;
+}
+
+// Every wheel step, in and out, at display scales above and below 1: the
+// region drawn about the box position the wheel computes keeps under every
+// pointer column and row the image pixel that was there.
+TEST(MagnifyWheel, ThePixelUnderThePointerStaysUnderIt)
+{
+    const struct {
+        int W, H;
+        double scale, xoff, yoff;
+    } windows[] = {{960, 960, 5.0, 0, 0}, {972, 960, 0.25, 13, -7}, {961, 961, 1.0, 3, 40}, {960, 720, 1.0 / 3, 0, 2}};
+    for (const auto& w : windows)
+        for (int m = 1; m <= 128; m *= 2)
+            for (int next : {m * 2, m / 2}) {
+                if (next < 1 || next > 128) continue;
+                int wrong = 0;
+                for (int mx = 0; mx < w.W; mx += 1) {
+                    const int my = (mx * 7) % w.H;  // rows walked along with the columns
+                    const magnify_view before{m, w.W, w.H, 171, 205};
+                    const int px = pixel_under(before, mx, my, true), py = pixel_under(before, mx, my, false);
+                    double fx = 0, fy = 0;
+                    wheel_box_position(before, next, mx, my, w.scale, w.xoff, w.yoff, &fx, &fy);
+                    const mag_region_geom g = magnify_region_geometry(w.W, w.H, next, fx, fy, w.xoff, w.yoff, w.scale);
+                    const magnify_view after{next, w.W, w.H, g.xc, g.yc};
+                    wrong += pixel_under(after, mx, my, true) != px || pixel_under(after, mx, my, false) != py;
+                }
+                EXPECT_EQ(wrong, 0) << w.W << "x" << w.H << " scale " << w.scale << ": " << m << " to " << next;
+            }
 }
 
 TEST(MagnifyPixels, EnlargementMatchesNaiveLoop)

@@ -195,9 +195,14 @@ TEST_F(XMagnifyViews, Button2DragsMoveTheBlockByWholeCellsAndTheWheelKeepsItUnde
     const int px = int(b.cx()) + 2, py = int(b.cy()) + 2;
     in_magnify(std::to_string(px) + " " + std::to_string(py) + " click 4");
     box big = block_of(16, 16);
-    // The new centre is a whole pixel: its rounding may shift the block by up to half a cell.
-    EXPECT_TRUE(px >= big.left - 8 && px <= big.right + 8 && py >= big.top - 8 && py <= big.bottom + 8)
+    EXPECT_TRUE(px >= big.left && px <= big.right && py >= big.top && py <= big.bottom)
         << px << "," << py << " not in " << big.left << "," << big.top << " .. " << big.right << "," << big.bottom;
+    // And back: the 8-pixel block comes back under the pointer.
+    in_magnify(std::to_string(px) + " " + std::to_string(py) + " click 5");
+    box small = block_of(8, 8);
+    EXPECT_TRUE(px >= small.left && px <= small.right && py >= small.top && py <= small.bottom)
+        << px << "," << py << " not in " << small.left << "," << small.top << " .. " << small.right << ","
+        << small.bottom;
 }
 
 TEST_F(XMagnifyViews, CellsCarryTheirValuesFromMagnification32)
@@ -207,7 +212,7 @@ TEST_F(XMagnifyViews, CellsCarryTheirValuesFromMagnification32)
     ASSERT_NO_FATAL_FAILURE(open_magnify());
     block_of(8, 8);
     auto labelled_cells = [](const capture& c) {
-        // At magnification 32 in a 961-pixel window the cells start 16 pixels left of the edge.
+        // At magnification 32 in a 960-pixel window the cells start 16 pixels left of the edge.
         int n = 0;
         for (int j = 2; j < 28; j += 5)
             for (int i = 2; i < 28; i += 5) n += count_if_pixels(c, 32 * i - 16, 32 * j - 16, 32 * i + 16, 32 * j + 16, reddish) > 4;
@@ -257,6 +262,28 @@ TEST_F(XMagnifyViews, OpenGlPlateauTopIsFourThirdsOfItsPixelsBlock)
     box top = block_of(96, 96);
     EXPECT_NEAR(top.cx(), 480, 6);
     EXPECT_NEAR(top.cy(), 480, 6);
+}
+
+// The first OpenGL frame is drawn for the window it is drawn into: after a
+// turn, "r" gives exactly the first picture again.
+TEST_F(XMagnifyViews, OpenGlFirstFrameIsTheFrameAfterR)
+{
+    if (!server_has_glx(true)) GTEST_SKIP() << "no GLX at depth 24 on this server";
+    write_image(170, 200, 4, 1000);
+    ASSERT_NO_FATAL_FAILURE(start({"-gl"}));
+    ASSERT_NO_FATAL_FAILURE(open_magnify());
+    block_of(72, 72);
+    control_click(mode_x, mode_3d_y);
+    block_of(96, 96);
+    capture first;
+    ASSERT_TRUE(wait([&](const capture& c) { return c.width > 0; }, first));
+    in_magnify("480 480 mousedown 1");
+    in_magnify("640 560 mouseup 1");
+    capture turned;
+    ASSERT_TRUE(wait([&](const capture& c) { return c.width == first.width && c.rgb != first.rgb; }, turned));
+    in_magnify("480 480 key r");
+    capture back;
+    EXPECT_TRUE(wait([&](const capture& c) { return c.rgb == first.rgb; }, back));
 }
 
 TEST_F(XMagnifyViews, XLinesMeshTurnsWithButton1AndComesBackWithR)

@@ -11,12 +11,16 @@
 #include <Xm/TextF.h>
 
 #include <string>
+#include <vector>
 
+#include "core/raw_layout.h"
 #include "core/settings.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/line_window.h"
+#include "ui/views/magnify_state.h"
 #include "ui/views/state.h"
 #include "ui/views/statistics_window.h"
+#include "ui/views/views.h"
 #include "ui/views/xstate.h"
 
 namespace {
@@ -172,6 +176,41 @@ TEST_F(XStatisticsWindow, CloseAndReopenKeepTheText)
     EXPECT_STREQ(box, "11");
     XtFree(avg);
     XtFree(box);
+}
+
+// A box field of 0 makes both the centre of mass and the box statistics use
+// the magnified region, 123 x 121 image pixels here, whatever the size of the
+// magnify box in image-window pixels (31 at scale 0.25).
+TEST_F(XStatisticsWindow, ABoxFieldOfZeroTakesTheMagnifiedRegionForBoth)
+{
+    board = create_statistics_window(shell);
+    XtManageChild(board);
+    image_nx = image_ny = 200;
+    magnifyWindow = board;  // a managed widget: the Magnify window counts as shown
+    mag_nx = 123, mag_ny = 121, mag_x0 = 100 - 61, mag_y0 = 100 - 60;
+    mag_region_w = mag_region_h = 31;
+    const struct {
+        const char* width;
+        const char* height;
+        int dx, dy;  // the one bright pixel, from the point (100, 100)
+    } cases[] = {{"0", "11", 40, 0}, {"11", "0", 0, -45}, {"-3", "0", -55, 30}, {"0", "0", 61, 60}};
+    for (const auto& c : cases) {
+        std::vector<int32_t> image(200 * 200, 0);
+        image[size_t(100 + c.dy) * 200 + 100 + c.dx] = 1000;
+        set_text_string(cmass_box_x, c.width);
+        set_text_string(cmass_box_y, c.height);
+        double cx = 0, cy = 0;
+        statistics_centre_of_mass(image.data(), 100, 100, &cx, &cy);
+        EXPECT_EQ(cx, 100 + c.dx) << c.dx << "," << c.dy;
+        EXPECT_EQ(cy, 100 + c.dy) << c.dx << "," << c.dy;
+        update_statistics(image.data(), 100, 100, 0);
+        char* max = XmTextFieldGetString(stat_max);
+        EXPECT_STREQ(max, "1000") << c.dx << "," << c.dy;
+        XtFree(max);
+    }
+    magnifyWindow = nullptr;
+    mag_nx = mag_ny = mag_x0 = mag_y0 = 0;
+    image_nx = image_ny = 0;
 }
 
 TEST_F(XStatisticsWindow, LineWindowTreeAndPlace)
