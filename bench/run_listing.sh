@@ -1,5 +1,5 @@
 #!/bin/sh
-# Lists directories of 10,000 and 25,000 image files with the Load window's
+# Lists directories of 25,000 and 100,000 image files with the Load window's
 # listing core and with list_files filling an XmList (under an Xvfb server of
 # its own), beside `ls -1v` and python3 os.scandir with a natural-sort key.
 # Usage: bench/run_listing.sh [build-dir]   (default: build beside this folder)
@@ -24,7 +24,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 seconds() {  # wall seconds of a command
   /usr/bin/python3 -c 'import subprocess,sys,time; t=time.perf_counter(); subprocess.run(sys.argv[1:],stdout=subprocess.DEVNULL,check=True); print("%.4f" % (time.perf_counter()-t))' "$@"
 }
-for count in 10000 25000; do
+for count in 25000 100000; do
   dir="$scratch/d$count"
   /usr/bin/python3 -c 'import os,sys
 d,n=sys.argv[1],int(sys.argv[2]); os.makedirs(d)

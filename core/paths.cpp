@@ -140,7 +140,6 @@ void directory_part(char* path)
 {
     if (!path) return;
     collapse_slashes(path);
-    remove_spaces(path);
     char* slash = std::strrchr(path, '/');
     if (!slash)
         path[0] = '\0';

@@ -32,8 +32,9 @@ char* file_basename(char* path);
 // The last component cut at its first ".": "dir/lyso_001.img.gz" -> "lyso_001".
 void basename_no_ext(char* path);
 
-// The directory of a path with white space removed and "/" runs collapsed:
-// "a//b/c.img" -> "a/b", "/c.img" -> "/", "c.img" -> "".
+// The directory of a path with "/" runs collapsed and blanks kept as part of
+// the names: "a//b/c.img" -> "a/b", "d e/a.img" -> "d e", "/c.img" -> "/",
+// "c.img" -> "".
 void directory_part(char* path);
 
 // Every run of "/" becomes one (paths of two or more characters).

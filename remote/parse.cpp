@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "core/checked_size.h"
-#include "core/names.h"  // ends_with_any_case
+#include "core/names.h"  // ends_with_any_case, read_whole_int
 #include "core/options.h"  // is_number_list
 
 namespace {
@@ -110,10 +110,42 @@ bool read_float(const char*& p, float& value)
     return true;
 }
 
+constexpr char int_range[] = "from -2147483648 to 2147483647";
+
+bool only_blanks(const char* p)
+{
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
+    return !*p;
+}
+
 void refuse(parsed_command& c, const std::string& why, const char* text)
 {
     c.refused = true;
     c.refusal = why + "\nInput: " + printable_text(text);
+    if (c.refusal.back() != '\n') c.refusal += '\n';
+}
+
+// The one-number commands take exactly one integer within int.
+void read_one_number(parsed_command& c, const std::string& word, const char* text)
+{
+    if (!read_whole_int(c.argument.c_str(), &c.number))
+        refuse(c, "error: " + word + " takes a whole number " + int_range + ".", text);
+}
+
+// A stride of 0 would step to the same file again.
+void read_stride(parsed_command& c, const std::string& word, const char* text)
+{
+    if (!read_whole_int(c.argument.c_str(), &c.number) || c.number == 0)
+        refuse(c, "error: " + word + " takes a whole number other than 0, " + int_range + ".", text);
+}
+
+void read_box(parsed_command& c, const std::string& word, const char* text)
+{
+    const char* rest = c.argument.c_str();
+    c.has_number = read_wire_int(rest, &c.number, &rest);
+    c.has_second = c.has_number && read_wire_int(rest, &c.second, &rest);
+    if (!c.has_second || !only_blanks(rest))
+        refuse(c, "error: " + word + " takes a width and a height, whole numbers " + int_range + ".", text);
 }
 
 void read_define_type(parsed_command& c, const char* text)
@@ -131,8 +163,7 @@ void read_define_type(parsed_command& c, const char* text)
 void read_load_spots(parsed_command& c, const char* text)
 {
     int64_t count = 0;
-    if (!c.has_number) c.number = 0;  // no number announces no spots
-    if (!checked_size({c.number}, max_socket_spots, count))
+    if (!read_whole_int(c.argument.c_str(), &c.number) || !checked_size({c.number}, max_socket_spots, count))
         refuse(c, "error: load_spots takes 0 to 1000000 spots.", text);
 }
 
@@ -150,7 +181,7 @@ bool read_spot_line(parsed_command& c, const char* text)
     return true;
 }
 
-void read_rings(parsed_command& c)
+void read_rings(parsed_command& c, const char* text)
 {
     if (begins_with(c.argument, "on")) {
         c.rings = ring_request::on;
@@ -160,9 +191,12 @@ void read_rings(parsed_command& c)
         c.rings = ring_request::list;
         std::string list = c.argument;
         for (char* token = std::strtok(&list[0], "\", \t"); token; token = std::strtok(nullptr, "\", \t")) {
-            double value = std::strtod(token, nullptr);
+            char* end = nullptr;
+            const double value = std::strtod(token, &end);
             // A ring of no positive resolution has no radius.
-            if (std::isfinite(value) && value > 0 && c.ring_values.size() < 32) c.ring_values.push_back(value);
+            if (*end || !std::isfinite(value) || value <= 0)
+                return refuse(c, "error: rings takes on, off or resolutions above 0 (Angstrom).", text);
+            if (c.ring_values.size() < 32) c.ring_values.push_back(value);
         }
         std::sort(c.ring_values.begin(), c.ring_values.end(), std::greater<double>());
     }
@@ -170,18 +204,11 @@ void read_rings(parsed_command& c)
 
 }  // namespace
 
-int requested_slab(const parsed_command& c, int current)
-{
-    if (!c.has_number) return current;
-    return c.number < 1 ? 0 : c.number - 1;
-}
+int requested_slab(int n) { return n < 1 ? 0 : n - 1; }
 
-int requested_slabs(const parsed_command& c, int current, int total)
-{
-    return std::max(1, std::min(c.has_number ? c.number : current, total));
-}
+int requested_slabs(int n, int total) { return std::max(1, std::min(n, total)); }
 
-int requested_group(const parsed_command& c, int current) { return std::max(1, c.has_number ? c.number : current); }
+int requested_group(int n) { return std::max(1, n); }
 
 bool read_wire_int(const char* text, int* value, const char** rest)
 {
@@ -236,15 +263,20 @@ parsed_command parse_command(const char* text)
     case socket_command::colors: c.choice = match_keyword(c.argument, colour_words, unknown_colour); break;
     case socket_command::raise_window:
     case socket_command::lower_window: c.choice = match_keyword(c.argument, window_words, unknown_window); break;
-    case socket_command::box: {
-        const char* rest = c.argument.c_str();
-        if (c.has_number) read_wire_int(rest, &c.number, &rest);
-        c.has_second = c.has_number && read_wire_int(rest, &c.second);
-        break;
-    }
+    case socket_command::slab:
+    case socket_command::slabs:
+    case socket_command::set_slab:
+    case socket_command::set_slabs:
+    case socket_command::set_contrast_min:
+    case socket_command::set_contrast_max:
+    case socket_command::group:
+    case socket_command::set_weak_data:
+    case socket_command::small_spots: read_one_number(c, word, text); break;
+    case socket_command::stride: read_stride(c, word, text); break;
+    case socket_command::box: read_box(c, word, text); break;
     case socket_command::define_type: read_define_type(c, text); break;
     case socket_command::load_spots: read_load_spots(c, text); break;
-    case socket_command::rings: read_rings(c); break;
+    case socket_command::rings: read_rings(c, text); break;
     default: break;
     }
     return c;

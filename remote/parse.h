@@ -60,22 +60,27 @@ struct parsed_command {
     int choice = -1;          // colour_choice or window_choice
     ring_request rings = ring_request::bad;
     std::vector<double> ring_values;  // "rings" list: positive values, at most 32, largest first
-    bool refused = false;     // spot-pack command whose values are refused (refusal says why)
-    std::string refusal;      // message for a refused spot-pack command, ending in a newline
+    bool refused = false;     // the command's numbers are refused: it runs nothing (refusal says why)
+    std::string refusal;      // message naming the command's line, ending in a newline
     std::string colour_word;  // "define_type": the colour word
     float size = 0;           // "define_type": circle radius, image pixels
     float x = 0, y = 0;       // data line: spot position, image pixels
 };
 
 // Reads one command text (a line with its newline, or text before the token).
+// A command that takes numbers is refused, with a message that echoes the
+// line, unless its argument is exactly the numbers it takes, each within its
+// range ("slab" and the other one-number commands: an integer within int;
+// "stride": one other than 0; "box": two; "load_spots": 0 to 1000000;
+// "rings": resolutions above 0).
 parsed_command parse_command(const char* text);
 
-// The values the Load window's commands settle on. "slab n": the 0-based
-// slab n - 1, at least 0 (no number keeps current). "slabs n": n within 1 and
-// total (no number keeps current). "group n": at least 1.
-int requested_slab(const parsed_command& c, int current);
-int requested_slabs(const parsed_command& c, int current, int total);
-int requested_group(const parsed_command& c, int current);
+// The values the Load window's commands settle on for a number they took.
+// "slab n": the 0-based slab n - 1, at least 0. "slabs n": n within 1 and
+// total. "group n": at least 1.
+int requested_slab(int n);
+int requested_slabs(int n, int total);
+int requested_group(int n);
 
 // "save_image": true when the name asks for TIFF, that is ends in "tif" or
 // "tiff" (without regard to case) and is longer than 3 characters.

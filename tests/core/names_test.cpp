@@ -79,6 +79,12 @@ const op_fn base_no_ext = in_place<basename_no_ext>;
 const op_fn dir_part = in_place<directory_part>;
 const op_fn collapse = in_place<collapse_slashes>;
 const op_fn extension = in_place<file_extension>;
+const op_fn trim = [](const char* s) { return trim_blanks(s); };
+// The value read, or "none" (the value left as it was).
+const op_fn whole_int = [](const char* s) {
+    int v = 7;
+    return read_whole_int(s, &v) ? std::to_string(v) : v == 7 ? "none" : "changed";
+};
 const op_fn number_suffix = [](const char* s) { return std::to_string(is_number_suffix(s)); };
 const op_fn blank = [](const char* s) { return std::to_string(is_blank(s)); };
 const op_fn dirname = [](const char* s) { return std::string(dirname_static(s)); };
@@ -169,6 +175,18 @@ TEST(Names, FramePathAndKeyValueCases)
         {"trim trailing", trim_trailing, " ", " "},
         {"trim trailing", trim_trailing, "a\r\n", "a"},
         {"remove spaces", no_spaces, " a\tb\nc ", "abc"},
+        {"trim blanks", trim, " \t d e/a b.img \n", "d e/a b.img"},
+        {"trim blanks", trim, " \t ", ""},
+        {"whole int", whole_int, " -12 ", "-12"},
+        {"whole int", whole_int, "+2147483647", "2147483647"},
+        {"whole int", whole_int, "-2147483648", "-2147483648"},
+        {"not a whole int", whole_int, "", "none"},
+        {"not a whole int", whole_int, "5x", "none"},
+        {"not a whole int", whole_int, "1.5", "none"},
+        {"not a whole int", whole_int, "- 3", "none"},
+        {"not a whole int", whole_int, "2147483648", "none"},
+        {"not a whole int", whole_int, "-2147483649", "none"},
+        {"not a whole int", whole_int, "1 2", "none"},
         {"blank", blank, " \t\n\v\f\r", "1"},
         {"blank", blank, "", "1"},
         {"blank", blank, "  x", "0"},
@@ -183,7 +201,9 @@ TEST(Names, FramePathAndKeyValueCases)
         {"directory part", dir_part, "a//b/c.img", "a/b"},
         {"directory part", dir_part, "/c.img", "/"},
         {"directory part", dir_part, "c.img", ""},
-        {"directory part", dir_part, " /data /x.img", "/data"},
+        // Blanks belong to the names: a directory "d e" stays "d e".
+        {"directory part", dir_part, " /data /x.img", " /data "},
+        {"directory part", dir_part, "/runs/d e//a b.img", "/runs/d e"},
         {"collapse", collapse, "//a///b/", "/a/b/"},
         {"collapse short", collapse, "/", "/"},
         {"dirname", dirname, "/image.img", "/"},

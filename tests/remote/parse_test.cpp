@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -96,33 +97,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseKeywords,
                                          keyword_case{"raise_window image\n", window_image}),
     text_name<keyword_case>);
 
-// What the Load window's commands settle on; numbers out of int range count as none.
-struct number_case {
-    const char* text;
-    int current, total;
-    int slab, slabs, group;
-};
-
+// What the Load window's commands settle on for a number they take.
 TEST(ParseNumbers, SlabSlabsAndGroupValues)
 {
-    const number_case cases[] = {
-        {"slab -3\n", 4, 10, 0, 1, 1},
-        {"slab 0\n", 4, 10, 0, 1, 1},
-        {"slab 7\n", 4, 10, 6, 7, 7},
-        {"slabs 99\n", 4, 10, 98, 10, 99},
-        {"group -2\n", 4, 10, 0, 1, 1},
-        {"slab\n", 4, 10, 4, 4, 4},
-        {"slab 99999999999\n", 4, 10, 4, 4, 4},
-        {"slab x\n", 4, 10, 4, 4, 4},
-        {"slabs 0\n", 4, 10, 0, 1, 1},
-        {"slabs 5\n", 4, 0, 4, 1, 5},
-    };
-    for (const number_case& n : cases) {
-        parsed_command c = parse_command(n.text);
-        EXPECT_EQ(requested_slab(c, n.current), n.slab) << n.text;
-        EXPECT_EQ(requested_slabs(c, n.current, n.total), n.slabs) << n.text;
-        EXPECT_EQ(requested_group(c, n.current), n.group) << n.text;
+    struct {
+        int n, total;
+        int slab, slabs, group;
+    } cases[] = {{-3, 10, 0, 1, 1}, {0, 10, 0, 1, 1}, {7, 10, 6, 7, 7}, {99, 10, 98, 10, 99}, {5, 0, 4, 1, 5}};
+    for (const auto& n : cases) {
+        EXPECT_EQ(requested_slab(n.n), n.slab) << n.n;
+        EXPECT_EQ(requested_slabs(n.n, n.total), n.slabs) << n.n;
+        EXPECT_EQ(requested_group(n.n), n.group) << n.n;
     }
+}
+
+// Every command that takes numbers: taken when its argument is exactly the
+// numbers, each in range; otherwise refused with a message echoing the line.
+struct taken_case {
+    const char* text;
+    bool refused;
+    int number;                 // when taken
+    const char* refusal_start;  // when refused
+};
+void PrintTo(const taken_case& c, std::ostream* os) { print_text(c.text, os); }
+
+class ParseTakesNumbers : public testing::TestWithParam<taken_case> {};
+
+TEST_P(ParseTakesNumbers, TakesOrRefusesTheLine)
+{
+    const taken_case& t = GetParam();
+    parsed_command c = parse_command(t.text);
+    ASSERT_EQ(c.refused, t.refused) << c.refusal;
+    if (!t.refused) {
+        EXPECT_EQ(c.number, t.number);
+        return;
+    }
+    EXPECT_EQ(c.refusal.compare(0, std::strlen(t.refusal_start), t.refusal_start), 0) << c.refusal;
+    std::string line = t.text;
+    if (line.back() != '\n') line += '\n';
+    EXPECT_EQ(c.refusal.substr(c.refusal.find("\nInput: ") + 8), line) << "the line is named";
+}
+
+constexpr char whole_number[] = " takes a whole number from -2147483648 to 2147483647.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseTakesNumbers,
+    testing::Values(taken_case{"slab 7\n", false, 7, ""}, taken_case{"slab -3 \t\n", false, -3, ""},
+                    taken_case{"stride -2\n", false, -2, ""},
+                    taken_case{"contrast_max 2147483647\n", false, 2147483647, ""},
+                    taken_case{"weak_data 2\n", false, 2, ""}, taken_case{"box 5 -1\n", false, 5, ""},
+                    taken_case{"load_spots 0\n", false, 0, ""}, taken_case{"set_slabs 3\n", false, 3, ""},
+                    taken_case{"slab 99999999999\n", true, 0, "error: slab"},
+                    taken_case{"slabs x\n", true, 0, "error: slabs"},
+                    taken_case{"set_slab\n", true, 0, "error: set_slab takes a whole number"},
+                    taken_case{"set_slabs 2.5\n", true, 0, "error: set_slabs"},
+                    taken_case{"stride 0\n", true, 0, "error: stride takes a whole number other than 0"},
+                    taken_case{"stride 2147483648\n", true, 0, "error: stride"},
+                    taken_case{"stride\n", true, 0, "error: stride"},
+                    taken_case{"contrast_min -2147483649\n", true, 0, "error: contrast_min"},
+                    taken_case{"contrast_max 99999999999\n", true, 0, "error: contrast_max"},
+                    taken_case{"group 3x\n", true, 0, "error: group"},
+                    taken_case{"padsmooth\n", true, 0, "error: padsmooth"},
+                    taken_case{"small_spots one\n", true, 0, "error: small_spots"},
+                    taken_case{"box 5\n", true, 0, "error: box takes a width and a height"},
+                    taken_case{"box 99999999999 5\n", true, 0, "error: box"},
+                    taken_case{"box 1 2 3\n", true, 0, "error: box"},
+                    taken_case{"load_spots 99999999999999\n", true, 0, "error: load_spots takes 0 to 1000000 spots."},
+                    taken_case{"load_spots\n", true, 0, "error: load_spots"},
+                    taken_case{"load_spots 2x\n", true, 0, "error: load_spots"},
+                    taken_case{"rings 1,0\n", true, 0, "error: rings"},
+                    taken_case{"rings 1.2.3\n", true, 0, "error: rings"},
+                    taken_case{"slab x", true, 0, "error: slab"}),
+    text_name<taken_case>);
+
+TEST(ParseNumbers, RefusalsSayWhatIsTaken)
+{
+    EXPECT_EQ(parse_command("SLAB 1e3\n").refusal, std::string("error: SLAB") + whole_number + "\nInput: SLAB 1e3\n");
+    // A resolution beyond the double range is no number either.
+    EXPECT_TRUE(parse_command(("rings 1 " + std::string(400, '9') + "\n").c_str()).refused);
 }
 
 TEST(ParseNumbers, WireIntegers)
@@ -136,9 +188,6 @@ TEST(ParseNumbers, WireIntegers)
     EXPECT_EQ(v, 2147483647);
     for (const char* bad : {"2147483648", "-2147483649", "", "-", "+ 3", "x3", "99999999999999999999999"})
         EXPECT_FALSE(read_wire_int(bad, &v)) << bad;
-    parsed_command c = parse_command("stride 0\n");
-    EXPECT_TRUE(c.has_number);
-    EXPECT_EQ(c.number, 0);
 }
 
 TEST(ParseRings, ListsSortedLargestFirst)
@@ -154,8 +203,9 @@ TEST(ParseRings, ListsSortedLargestFirst)
     for (int i = 32; i >= 1; i--) first_32.push_back(i);
     EXPECT_EQ(c.ring_values, first_32);
 
-    c = parse_command("rings \"4\",0,-2 3\n");  // a ring of no positive resolution is dropped
+    c = parse_command("rings \"4\", 3\n");
     EXPECT_EQ(c.ring_values, (std::vector<double>{4, 3}));
+    EXPECT_TRUE(parse_command("rings \"4\",0,-2 3\n").refused);  // a ring of no positive resolution has no radius
 
     EXPECT_EQ(parse_command("rings ON\n").rings, ring_request::on);
     EXPECT_EQ(parse_command("rings off\n").rings, ring_request::off);
@@ -197,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     spot_case{"define_type 3 t red t nan\n", socket_command::define_type, true, "error: a spot size"},
                     spot_case{"define_type 3 t red t -4\n", socket_command::define_type, true, "error: a spot size"},
                     spot_case{"load_spots 2\n", socket_command::load_spots, false, ""},
-                    spot_case{"load_spots\n", socket_command::load_spots, false, ""},
+                    spot_case{"load_spots\n", socket_command::load_spots, true, "error: load_spots"},
                     spot_case{"load_spots 1000000\n", socket_command::load_spots, false, ""},
                     spot_case{"load_spots -5\n", socket_command::load_spots, true, "error: load_spots"},
                     spot_case{"load_spots 1000001\n", socket_command::load_spots, true, "error: load_spots"},
@@ -222,10 +272,6 @@ TEST(ParseSpotValues, FieldsOfTakenLines)
     EXPECT_TRUE(c.has_number && c.has_second);
     EXPECT_EQ(c.number, -1);
     EXPECT_EQ(c.second, -1);
-    c = parse_command("box 5\n");
-    EXPECT_TRUE(c.has_number);
-    EXPECT_FALSE(c.has_second);
-    EXPECT_EQ(parse_command("load_spots\n").number, 0);
 }
 
 TEST(ParseSave, TiffOnlyForLongerNamesEndingInTif)

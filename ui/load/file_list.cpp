@@ -5,7 +5,6 @@
 #include <Xm/List.h>
 #include <Xm/TextF.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,12 +23,11 @@
 
 namespace {
 
-// The Directory text as a path prefix: trailing white space removed, "./"
+// The Directory text as a path prefix: white space around it removed, "./"
 // when empty, else ending in "/".
 std::string directory_prefix()
 {
-    std::string dir = get_text_string(fcdir_textField);
-    while (!dir.empty() && std::isspace(static_cast<unsigned char>(dir.back()))) dir.pop_back();
+    std::string dir = trim_blanks(get_text_string(fcdir_textField));
     if (dir.empty()) return "./";
     if (dir.back() != '/') dir += '/';
     return dir;

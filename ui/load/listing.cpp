@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +108,7 @@ int list_with_stat(std::vector<list_entry>& entries, int (*compare)(const void*,
 }
 
 // The list's entries from the sorted directory entries: "../" first, then the
-// decorated directories and links, then plain names, at most max_list_entries.
+// decorated directories and links, then plain names: every entry, however many.
 void build_list_items(std::vector<std::string>& items)
 {
     items.assign(1, "../");
@@ -130,8 +129,8 @@ void build_list_items(std::vector<std::string>& items)
         n = list_with_stat(entries, compare);
     }
     if (n < 0) std::perror(list_directory.c_str());
+    items.reserve(entries.size() + 1);
     for (const list_entry& entry : entries) {
-        if (items.size() >= max_list_entries) break;
         items.push_back(entry.name);
         if (entry.kind == 0) items.back() += '/';
         if (entry.kind == 1) items.back() += '@';
@@ -277,7 +276,7 @@ void free_entries(std::vector<list_entry>& entries)
 
 bool normalise_list_directory(std::string& directory)
 {
-    while (!directory.empty() && std::isspace(static_cast<unsigned char>(directory.back()))) directory.pop_back();
+    directory = trim_blanks(directory);
     if (!directory.empty() && directory[0] == '~') {
         expand_tilde(directory);
         if (!directory.empty() && directory[0] == '~') return false;

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// At most this many entries go into the list: "../" and 20000 names.
-constexpr size_t max_list_entries = 20001;
-
 // One directory entry as a listing sorts it; kind and time are taken once per
 // listing so that every comparison of a sort sees the same values.
 struct list_entry {
@@ -42,7 +39,7 @@ int fastscandir(const char* directory, std::vector<list_entry>& entries, int (*c
                 bool want_time);
 // Frees the names of entries and empties it.
 void free_entries(std::vector<list_entry>& entries);
-// The directory text the way the list reads it: trailing white space removed,
+// The directory text the way the list reads it: white space around it removed,
 // "~" expanded, "./" when empty, then one final "*" and one final "@" dropped.
 // false when a "~user" is unknown.
 bool normalise_list_directory(std::string& directory);

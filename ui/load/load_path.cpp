@@ -1,6 +1,5 @@
 #include "ui/load/load_path.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -16,11 +15,6 @@
 #include "peaks/state.h"
 
 namespace {
-
-void trim_right(std::string& text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-}
 
 bool ends_with(const std::string& text, const char* suffix)
 {
@@ -45,9 +39,7 @@ int load_existing_image(const std::string& path)
 
 bool build_load_path(const std::string& directory, const std::string& file, std::string& path)
 {
-    std::string dir = directory, name = file;
-    trim_right(dir);
-    trim_right(name);
+    std::string dir = trim_blanks(directory), name = trim_blanks(file);
     if (dir.empty())
         dir = "./";
     else if (dir.back() != '/')

@@ -14,9 +14,10 @@ enum class load_kind {
     image,       // anything else
 };
 
-// Joins the Directory and File texts (trailing white space removed; "./" for
-// an empty directory; a File beginning with "/" stands alone) and expands a
-// leading "~". false when the path would be longer than 1023 characters.
+// Joins the Directory and File texts (white space around each removed, blanks
+// inside kept; "./" for an empty directory; a File beginning with "/" stands
+// alone) and expands a leading "~". false when the path would be longer than
+// 1023 characters.
 bool build_load_path(const std::string& directory, const std::string& file, std::string& path);
 
 // The kind of a path by its ending.

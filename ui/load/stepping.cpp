@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/messages.h"
 #include "core/names.h"
 #include "core/settings.h"
 #include "display/xstate.h"
@@ -100,6 +101,20 @@ int load_named(std::string name)
 
 int negated(int value) { return value == INT_MIN ? INT_MAX : -value; }
 
+// The stride the Stride field asks for: a whole number other than 0 (a
+// negative one steps the other way). Anything else is refused with a
+// message, and the field shows the stride in force again, which is kept.
+int stride_from_field()
+{
+    const std::string text = get_text_string(stride_textField);
+    int value = 0;
+    if (read_whole_int(text.c_str(), &value) && value != 0) return step_stride = value;
+    report_error("Stride \"%.100s\" refused: a stride is a whole number other than 0. It stays %d.", text.c_str(),
+                 step_stride);
+    set_text_int(stride_textField, step_stride);
+    return step_stride;
+}
+
 void set_label_pixmap(Widget button, unsigned long pixmap)
 {
     if (button) XtVaSetValues(button, XmNlabelPixmap, Pixmap(pixmap), nullptr);
@@ -153,8 +168,7 @@ void show_list_position(Widget list, int position)
 int step_to_next_image()
 {
     std::string name = current_name();
-    step_stride = get_text_int(stride_textField);
-    int step = step_stride;
+    int step = stride_from_field();
     if (increment_slabs && total_slabs > 1) {
         int next = 0;
         if (next_slab_in_file(current_slab, step_stride, slab_thickness, total_slabs, &next)) {
@@ -183,8 +197,7 @@ int step_to_next_image()
 int step_to_previous_image()
 {
     std::string name = current_name();
-    step_stride = get_text_int(stride_textField);
-    int step = step_stride;
+    int step = stride_from_field();
     if (increment_slabs && total_slabs > 1) {
         if (current_slab > 0) {
             current_slab = saturating_add(current_slab, negated(step_stride));
@@ -258,7 +271,7 @@ void slabs_activateCb(Widget, XtPointer, XtPointer)
     if (slab_thickness != previous) load_from_fields();
 }
 
-void stride_activateCb(Widget, XtPointer, XtPointer) { step_stride = get_text_int(stride_textField); }
+void stride_activateCb(Widget, XtPointer, XtPointer) { stride_from_field(); }
 
 // On the toggle's final state: a press released outside the button leaves both unchanged.
 void allslabs_valueChangedCb(Widget w, XtPointer, XtPointer call)

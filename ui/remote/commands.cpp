@@ -65,19 +65,19 @@ void load_image_command(const std::string& path)
 
 void set_slab(const parsed_command& c)
 {
-    current_slab = requested_slab(c, current_slab);
+    current_slab = requested_slab(c.number);
     set_text_int(fcslab_textField, current_slab + 1);
 }
 
 void set_slabs(const parsed_command& c)
 {
-    slab_thickness = requested_slabs(c, slab_thickness, total_slabs);
+    slab_thickness = requested_slabs(c.number, total_slabs);
     set_text_int(slabs_textField, slab_thickness);
 }
 
 void set_contrast_limit(const parsed_command& c, int* limit, Widget field)
 {
-    if (c.has_number) *limit = c.number;
+    *limit = c.number;
     set_text_int(field, *limit);
     apply_fix_contrast(1);
     reload();
@@ -168,6 +168,10 @@ void print_header_lines(const std::string& text)
 
 void run_command(const parsed_command& c, const char* text)
 {
+    if (c.refused) {
+        report_warning("%s", c.refusal.c_str());
+        return;
+    }
     switch (c.command) {
     case socket_command::none:
     case socket_command::exec_token: break;
@@ -179,7 +183,7 @@ void run_command(const parsed_command& c, const char* text)
     case socket_command::set_slab: set_slab(c); break;
     case socket_command::set_slabs: set_slabs(c); break;
     case socket_command::stride:
-        if (c.has_number) step_stride = c.number;
+        step_stride = c.number;
         set_text_int(stride_textField, step_stride);
         break;
     case socket_command::colors: colors_command(c); break;
@@ -191,12 +195,12 @@ void run_command(const parsed_command& c, const char* text)
         set_toggle_quiet(allslabstoggleButton, increment_slabs);
         break;
     case socket_command::group:
-        group_size = requested_group(c, group_size);
+        group_size = requested_group(c.number);
         set_text_int(fcgroup_textField, group_size);
         reload();
         break;
-    case socket_command::set_weak_data: apply_weak_data(c.has_number ? c.number == 1 : weak_data == 1); break;
-    case socket_command::small_spots: apply_small_spots(c.has_number ? c.number != 0 : smooth_mode == 100); break;
+    case socket_command::set_weak_data: apply_weak_data(c.number == 1); break;
+    case socket_command::small_spots: apply_small_spots(c.number != 0); break;
     case socket_command::box: set_spot_box(c); break;
     case socket_command::define_type: define_spot_type(c); break;
     case socket_command::load_spots: start_spot_list(c); break;

@@ -168,7 +168,7 @@ TEST(Listing, DirectoryTextIsNormalisedAndNonDirectoriesLeaveTheListAlone)
     EXPECT_EQ(listing(empty.path, "*", false), list{"../"});
 }
 
-TEST(Listing, AtMostTwentyThousandNamesAreListed)
+TEST(Listing, EveryNameOfTwentyFiveThousandIsListed)
 {
     temp_dir d;
     for (int i = 0; i < 25000; i++) {
@@ -178,9 +178,10 @@ TEST(Listing, AtMostTwentyThousandNamesAreListed)
     }
     for (bool stat_mode : {false, true}) {
         list items = listing(d.path, "*.img", stat_mode);
-        ASSERT_EQ(items.size(), 20001u);
+        ASSERT_EQ(items.size(), 25001u);
         EXPECT_EQ(items[1], "f_00000.img");
-        EXPECT_EQ(items[20000], "f_19999.img");
+        EXPECT_EQ(items[20001], "f_20000.img");
+        EXPECT_EQ(items[25000], "f_24999.img");
     }
 }
 

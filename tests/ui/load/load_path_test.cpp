@@ -23,6 +23,8 @@ TEST(LoadPath, JoinsDirectoryAndFile)
         {"", "a.img", "./a.img"},
         {"  ", "a.img", "./a.img"},
         {"/data", "a.img ", "/data/a.img"},
+        // What is typed around a name is trimmed; blanks inside names are kept.
+        {" /runs/d e \t", "  a b.img\n", "/runs/d e/a b.img"},
         {"/data/", "a.img", "/data/a.img"},
         {"/data/", "/other/b.img", "/other/b.img"},
         {"~/run", "x.img", std::string(home) + "/run/x.img"},

@@ -6,9 +6,11 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -337,6 +339,60 @@ TEST_F(XLoadWindow, SlabsStepWithinAStackBeforeTheNextFile)
     EXPECT_TRUE(shows(named("stack/s_2.h5 ( [1-2]/10)")));
     click(previous_button);  // from the first slabs: the previous file at its last group
     EXPECT_TRUE(shows(named("stack/s_1.h5 ( [9-10]/10)")));
+}
+
+// A directory named with a blank is used as named: the frame in it survives
+// a reload, a step to the next file and a slab step.
+TEST_F(XLoadWindow, AFrameInADirectoryNamedWithABlankReloadsAndSteps)
+{
+    const std::string blank = dir + "/d e";
+    ASSERT_EQ(std::system(("mkdir -p " + shell_word(blank) + " && cp " + shell_word(dir + "/series/a_001.img") + " " +
+                           shell_word(dir + "/series/a_002.img") + " " + shell_word(dir + "/stack/s_1.h5") + " " +
+                           shell_word(blank))
+                              .c_str()),
+              0);
+    std::vector<std::string> args = place(true);
+    args.insert(args.end(), {"-slabs", "2", blank + "/none_001.img"});
+    open(args);
+    type(file_field, "a_001.img");
+    ASSERT_TRUE(shows(named("d e/a_001.img")));
+    type(files_field, "1");  // Return in the Files field loads the fields again
+    EXPECT_TRUE(said("Loading " + blank + "/a_001.img", 2));
+    click(next_button);
+    EXPECT_TRUE(shows(named("d e/a_002.img")));
+    type(file_field, "s_1.h5");
+    ASSERT_TRUE(shows(named("d e/s_1.h5 ( [1-2]/10)")));
+    click(slabs_toggle);
+    click(next_button);
+    EXPECT_TRUE(shows(named("d e/s_1.h5 ( [2-3]/10)")));
+    const std::string err = run.err();  // only the name given at the start is missing
+    EXPECT_EQ(err.find("No such file"), err.find("No such file: " + blank + "/none_001.img")) << err;
+    EXPECT_EQ(err.find("No such file", err.find("No such file") + 1), std::string::npos) << err;
+}
+
+// The list holds every name of a directory of 25,000 frames: the movie walks
+// the listed files to the last one (a name beyond the list would stop it at once).
+TEST_F(XLoadWindow, ListsEveryNameOfTwentyFiveThousand)
+{
+    const std::string many = dir + "/many";
+    ASSERT_EQ(mkdir(many.c_str(), 0755), 0);
+    for (int i = 0; i < 25000; i++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/f_%05d.img", i);
+        if (i < 24997) {
+            close(::open((many + name).c_str(), O_CREAT | O_WRONLY, 0644));
+            continue;
+        }
+        ASSERT_EQ(std::system(("cp " + shell_word(dir + "/series/a_001.img") + " " + shell_word(many + name)).c_str()), 0);
+    }
+    std::vector<std::string> args = place(true);
+    args.push_back(many + "/none.img");
+    open(args);
+    type(file_field, "f_24997.img");
+    ASSERT_TRUE(shows(named("many/f_24997.img")));
+    click(forward_movie);
+    EXPECT_TRUE(shows(named("many/f_24999.img")));
+    std::system(("rm -rf " + shell_word(many)).c_str());
 }
 
 // The forward movie button's picture.

@@ -226,6 +226,98 @@ TEST(XSocket, CommandsShowInTheWindows)
     EXPECT_TRUE(exits_cleanly(r));
 }
 
+// A window's picture once two captures a second apart agree.
+capture settled(const std::string& window)
+{
+    capture last = capture_window(window);
+    for (int i = 0; i < 60; i++) {
+        usleep(1000000);
+        capture now = capture_window(window);
+        if (!now.empty() && now.rgb == last.rgb) return now;
+        last = now;
+    }
+    return last;
+}
+
+int count_of(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+// Lines whose numbers lie out of range, are no numbers or are missing: each
+// is refused with a message naming it, and nothing it would change changes
+// (no reload, the windows' pictures and fields, the spot list). The frame,
+// in a directory named with a blank, then reloads from there.
+TEST(XSocket, BadNumbersAreRefusedByLineAndChangeNothing)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r));
+    const std::string blank_dir = r.dir + "/d e", stack = blank_dir + "/stack.h5";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + shell_word(script("fixtures/socket_fixtures.py")) + " " +
+                           shell_word(blank_dir)).c_str()),
+              0);
+    send(r, "load_image " + stack +
+                "\nstride 2\nslab 4\ndefine_type 1 t red t 5\nbox 0 0\nload_spots 1\n16 16 1\nend_of_pack\n"
+                "raise_window Load\n");
+    ASSERT_FALSE(find_window("^Qelm - .*/d e/stack\\.h5").empty()) << r.v.run.err();
+    const std::string load = find_window("^Qelm Load$"), control = find_window("^Qelm Control$");
+    ASSERT_FALSE(load.empty());
+    ASSERT_FALSE(control.empty());
+    std::system("xdotool mousemove 2390 1990 >/dev/null 2>&1");  // no readout follows the pointer
+    const capture image_before = settled(r.v.window), load_before = settled(load), control_before = settled(control);
+
+    struct bad_line {
+        const char* text;
+        bool bad_input;  // not a command of numbers: echoed as "Bad Input"
+    };
+    const bad_line lines[] = {
+        {"slab 99999999999", false}, {"slab x", false}, {"slab", false},
+        {"slabs 2147483648", false}, {"slabs 1.5", false}, {"slabs", false},
+        {"set_slab -99999999999", false}, {"set_slab 5x", false}, {"set_slab", false},
+        {"set_slabs 99999999999", false}, {"set_slabs x", false}, {"set_slabs", false},
+        {"stride 0", false}, {"stride 2147483648", false}, {"stride two", false}, {"stride", false},
+        {"contrast_min 99999999999", false}, {"contrast_min low", false}, {"contrast_min", false},
+        {"contrast_max 99999999999", false}, {"contrast_max high", false}, {"contrast_max", false},
+        {"group 99999999999", false}, {"group x", false}, {"group", false},
+        {"weak_data 99999999999", false}, {"padsmooth on", false}, {"weak_data", false},
+        {"small_spots 99999999999", false}, {"small_spots yes", false}, {"small_spots", false},
+        {"box 99999999999 5", false}, {"box a b", false}, {"box", false},
+        {"load_spots 99999999999999", false}, {"load_spots many", false}, {"load_spots", false},
+        {"define_type 99999999999 t red t 10", false}, {"define_type x t red t 10", false}, {"define_type", false},
+        {"rings 0", false}, {"rings 1.2.3", false}, {"rings", true},
+        {"1e99 2 1", false}, {"1 2 99999999999", true},
+    };
+    std::string commands;
+    for (const bad_line& l : lines) commands += std::string(l.text) + "\n";
+    const int loads = count_of(r.v.run.err(), "Loading ");
+    send(r, commands + "end_of_pack\n");
+    const std::string err = r.v.run.err();
+    for (const bad_line& l : lines) {
+        const std::string named = l.bad_input ? "Bad Input: \"" + std::string(l.text) + "\n\""
+                                              : "\nInput: " + std::string(l.text) + "\n";
+        EXPECT_NE(err.find(named), std::string::npos) << "no message names \"" << l.text << "\"";
+    }
+    EXPECT_EQ(err.find("Warning: sending too many spots"), std::string::npos);
+    EXPECT_EQ(count_of(err, "Read 1 spots.\n"), 2) << "the spot list stays as it was";
+    EXPECT_EQ(count_of(err, "Loading "), loads) << "nothing reloads";
+    const capture image_after = settled(r.v.window), load_after = settled(load), control_after = settled(control);
+    EXPECT_TRUE(image_after.rgb == image_before.rgb) << save_png(image_after, "socket_bad_image");
+    EXPECT_TRUE(load_after.rgb == load_before.rgb) << save_png(load_after, "socket_bad_load");
+    EXPECT_TRUE(control_after.rgb == control_before.rgb) << save_png(control_after, "socket_bad_control");
+
+    // A good stride shows in the Load window: the comparison above sees the fields.
+    send(r, "stride 3\n");
+    EXPECT_FALSE(settled(load).rgb == load_before.rgb);
+    // Reloads of the frame in "d e": a contrast change and a slab step.
+    send(r, "contrast_max 800\nslab 6\n");
+    EXPECT_TRUE(wait_for_err(r.v.run, "Loading ", loads + 2, 60)) << r.v.run.err();
+    EXPECT_EQ(r.v.run.err().find("No such file"), std::string::npos) << r.v.run.err();
+    EXPECT_FALSE(find_window("^Qelm - .*/d e/stack\\.h5.*6").empty()) << r.v.run.err();
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
 // The stress script, then a load that still retitles and a clean exit.
 TEST(XSocket, StressLeavesTheViewerServing)
 {
