@@ -116,6 +116,8 @@ void gradient_map(const int32_t* A, int w, int h, int32_t* G)
     } else {
         std::memcpy(S, A, sizeof(int32_t) * size_t(n));
     }
+    // Each pixel's gradient reads S alone: the rows go to all threads.
+#pragma omp parallel for schedule(static)
     for (int j = 0; j < h; j++) {
         const int up = std::max(j - 1, 0), down = std::min(j + 1, h - 1);
         for (int k = 0; k < w; k++) {
