@@ -145,7 +145,20 @@ int64_t shell_of(int64_t dx, int64_t dy)
 
 }  // namespace
 
-void radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean)
+namespace {
+
+// The shell (rounded radius about (cx, cy)) of every pixel, row by row; computed
+// once per estimate, so the five passes below read it instead of taking roots.
+void fill_shell_map(int w, int h, int64_t cx, int64_t cy, uint16_t* shell)
+{
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) shell[int64_t(y) * w + x] = uint16_t(shell_of(cx - x, cy - y));
+}
+
+// The clipped shell means of B's valid pixels, shell_at(pixel index) giving each one's shell.
+template <class Shell>
+void shell_means(const int32_t* B, int64_t n, const Shell& shell_at, double* final_mean)
 {
     struct radial_shell {
         int count;
@@ -155,11 +168,10 @@ void radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, 
     // One pass over the valid pixels: add(shell, value) for each.
     auto pass = [&](auto add) {
         for (auto& s : shells) s.count = 0, s.sum = 0.0;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                int32_t v = B[int64_t(y) * w + x];
-                if (v > 0) add(shells[shell_of(cx - x, cy - y)], double(v));
-            }
+        for (int64_t i = 0; i < n; i++) {
+            int32_t v = B[i];
+            if (v > 0) add(shells[shell_at(i)], double(v));
+        }
     };
     auto mean_of = [](const radial_shell& s) { return s.count ? s.sum / s.count : 0.0; };
     auto sigma_of = [](const radial_shell& s) { return s.count > 1 ? std::sqrt(s.sum / (s.count - 1)) : 0.0; };
@@ -179,6 +191,13 @@ void radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, 
         if (s.mean - 2 * s.sigma <= v && v <= s.mean + 2 * s.sigma) s.count++, s.sum += v;
     });
     for (int r = 0; r <= max_shell_radius; r++) final_mean[r] = mean_of(shells[r]);
+}
+
+}  // namespace
+
+void radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean)
+{
+    shell_means(B, int64_t(w) * h, [&](int64_t i) { return shell_of(cx - i % w, cy - i / w); }, final_mean);
 }
 
 void clipped_mean_sigma(const int32_t* box, double* mean, double* sigma)
@@ -337,14 +356,23 @@ int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, 
         return -1;
     }
     const int64_t cx = int64_t(bx), cy = int64_t(by);
-    static thread_local double final_mean[max_shell_radius + 1];
-    radial_shell_means(dst, w, h, cx, cy, final_mean);
     const int64_t n = int64_t(w) * h;
+    uint16_t* shell = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * size_t(n)));
+    if (!shell) {
+        no_memory();
+        return -1;
+    }
+    fill_shell_map(w, h, cx, cy, shell);
+    static thread_local double final_mean[max_shell_radius + 1];
+    shell_means(dst, n, [shell](int64_t i) { return shell[i]; }, final_mean);
     const double f = double(float(fraction));
-    auto shell_at = [&](int64_t i) { return final_mean[shell_of(cx - i % w, cy - i / w)]; };
+    const double* means = final_mean;  // this thread's table, read by the fill's threads
+    auto shell_at = [means, shell](int64_t i) { return means[shell[i]]; };
     if (mode == 0) {
+#pragma omp parallel for schedule(static)
         for (int64_t i = 0; i < n; i++) dst[i] = round_even_to_int(shell_at(i));
     } else if (mode == 9) {
+#pragma omp parallel for schedule(static)
         for (int64_t i = 0; i < n; i++) dst[i] = src[i] > 0 ? truncate_to_int(double(src[i]) - f * shell_at(i)) : 0;
     } else if (mode == 10) {
         double sum = 0.0;
@@ -355,5 +383,6 @@ int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, 
             dst[i] = b == 0.0 ? src[i] : truncate_to_int(double(src[i]) * (f * (M / b - 1.0) + 1.0));
         }
     }
+    std::free(shell);
     return 1;
 }

@@ -40,11 +40,17 @@ void moving_window(const int32_t* A, const int32_t* G, int w, int h, int half, V
     clear_band(w);
     for (int r = 0; r <= half && r < h; r++) band_row(A, G, w, r, 1);
     for (int j = 0; j < h; j++) {
+        // Columns k - half .. k + half, kept as running sums along the row
+        // (integers, so the same as summing each window afresh).
+        int64_t n = 0, s = 0, t = 0;
+        for (int c = 0; c <= half && c < w; c++)
+            n += smoothing_count[c], s += smoothing_sum[c], t += smoothing_steep[c];
         for (int k = 0; k < w; k++) {
-            int64_t n = 0, s = 0, t = 0;
-            for (int c = std::max(0, k - half); c <= std::min(w - 1, k + half); c++)
-                n += smoothing_count[c], s += smoothing_sum[c], t += smoothing_steep[c];
             visit(j, k, n, s, t);
+            if (int out = k - half; out >= 0)
+                n -= smoothing_count[out], s -= smoothing_sum[out], t -= smoothing_steep[out];
+            if (int in = k + half + 1; in < w)
+                n += smoothing_count[in], s += smoothing_sum[in], t += smoothing_steep[in];
         }
         if (j - half >= 0) band_row(A, G, w, j - half, -1);
         if (j + half + 1 < h) band_row(A, G, w, j + half + 1, 1);
@@ -110,6 +116,8 @@ void gradient_map(const int32_t* A, int w, int h, int32_t* G)
     } else {
         std::memcpy(S, A, sizeof(int32_t) * size_t(n));
     }
+    // Each pixel's gradient reads S alone: the rows go to all threads.
+#pragma omp parallel for schedule(static)
     for (int j = 0; j < h; j++) {
         const int up = std::max(j - 1, 0), down = std::min(j + 1, h - 1);
         for (int k = 0; k < w; k++) {

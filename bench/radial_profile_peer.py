@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Peer of bench_radial_profile: numpy.bincount's radial mean of the same
-frame and scipy's map_coordinates (order 1) on the points qelm's linear
-sampler reads at oversampling 1, timed, and their agreement with qelm's
+frame, pyFAI's integrate1d (python3-pyfai) of the whole frame in 2001 radius
+bins of one pixel, and scipy's map_coordinates (order 1) on the points qelm's
+linear sampler reads at oversampling 1, timed, and their agreement with qelm's
 averages. Usage: radial_profile_peer.py DIR (written by bench_radial_profile)."""
 import math
 import sys
@@ -20,6 +21,28 @@ bins = np.rint(np.hypot(xx - cx, yy - cy)).astype(np.int64).ravel()
 means = np.bincount(bins, weights=frame.ravel()) / np.bincount(bins)
 t_bin = time.perf_counter() - t0
 print("numpy bincount radial mean: %.3f s" % t_bin)
+
+# pyFAI: 100 um pixels 0.1 m away, the beam on pixel (cx, cy) (pyFAI puts
+# pixel centres at half-pixels), radius in the detector plane: r_mm / 0.1 is
+# the radius in pixels, bins centred on whole radii 0 .. rmax.
+import pyFAI.azimuthalIntegrator
+ai = pyFAI.azimuthalIntegrator.AzimuthalIntegrator(dist=0.1, poni1=(cy + 0.5) * 1e-4, poni2=(cx + 0.5) * 1e-4,
+                                                   pixel1=1e-4, pixel2=1e-4)
+fai_frame = frame.astype(np.float32)
+def fai():
+    return ai.integrate1d(fai_frame, rmax + 1, unit="r_mm", radial_range=(-0.05, rmax * 0.1 + 0.05),
+                          correctSolidAngle=False)
+t0 = time.perf_counter()
+fai_result = fai()
+t_fai_first = time.perf_counter() - t0
+t_fai = 1e30
+for _ in range(3):
+    t0 = time.perf_counter()
+    fai_result = fai()
+    t_fai = min(t_fai, time.perf_counter() - t0)
+print("pyFAI integrate1d (%s), %d bins: first call %.3f s, again %.3f s"
+      % (fai_result.method, rmax + 1, t_fai_first, t_fai))
+fai_means = fai_result.intensity
 
 pts_x, pts_y, starts = [], [], []
 for r in range(rmax + 1):
@@ -40,7 +63,9 @@ for name in ("nearest", "linear", "spline"):
     for s in (1, 4):
         q = np.fromfile("%s/radial_%s_%d.f32" % (d, name, s), dtype=np.float32)[::s][: rmax + 1]
         rel = np.abs(q[r] - means[r]) / means[r]
-        line = "qelm %-7s oversampling %d vs bincount (r >= 5): max rel %.2e" % (name, s, rel.max())
+        rel_fai = np.abs(q[r] - fai_means[r]) / fai_means[r]
+        line = "qelm %-7s oversampling %d vs bincount (r >= 5): max rel %.2e; vs pyFAI: max rel %.2e" % (
+            name, s, rel.max(), rel_fai.max())
         if name == "linear" and s == 1:
             line += "; vs map_coordinates: max rel %.2e" % (np.abs(q - ring) / ring).max()
         print(line)

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds and runs bench_radial_profile, then its numpy/scipy peer on the same frame.
+# Builds and runs bench_radial_profile, then its numpy/scipy/pyFAI peer on the same frame
+# (needs python3-numpy, python3-scipy, python3-pyfai).
 # Usage: bench/run_radial_profile.sh [build-dir]   (default: build beside this folder)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)

@@ -3,16 +3,24 @@
 // scale and zoom; all three share the last-profile record.
 #include "ui/views/profiles.h"
 
+#include <X11/Intrinsic.h>
+
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "core/image.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
+#include "ui/support/busy.h"
 #include "ui/views/lattice.h"
 #include "ui/views/plot_axes.h"
 #include "ui/views/plot_rules.h"
@@ -44,6 +52,51 @@ profile_plot_state line_view, circle_view, radial_view;
 size_t q_capacity = 0;  // floats allocated in profile_q (the radial view may need more than profile_capacity)
 
 bool x_ready() { return display && line_win && line_gc && line_font; }
+
+bool sampling_running = false;  // a profile's samples are being written: its plot waits for them
+
+// Draws what the queued exposures ask for, and nothing else (no input is
+// taken while a profile is sampled).
+void serve_exposures()
+{
+    if (!display) return;
+    XEvent e;
+    while (XCheckMaskEvent(display, ExposureMask, &e)) XtDispatchEvent(&e);
+    XFlush(display);
+}
+
+// Runs a profile's sampling on a thread of its own. Past 0.2 s the busy
+// indicator goes up and the windows keep redrawing on exposure until the
+// samples are in; the Line window's profile redraws wait for them.
+void sample_profile(const std::function<void()>& sample)
+{
+    std::mutex m;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker([&] {
+        sample();
+        std::lock_guard<std::mutex> hold(m);
+        done = true;
+        finished.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(m);
+    bool slow = !finished.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; });
+    if (slow) {
+        sampling_running = true;
+        show_busy();
+        while (!finished.wait_for(lock, std::chrono::milliseconds(40), [&] { return done; })) {
+            lock.unlock();
+            serve_exposures();
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    worker.join();
+    if (slow) {
+        sampling_running = false;
+        clear_busy();
+    }
+}
 
 bool all_are(int c, double a, double b, double e = 0.0, double f = 0.0, int n = 2)
 {
@@ -310,6 +363,7 @@ void draw_line_profile(int thickness, int s, int mode, double x0, double y0, dou
     }
     v.zoom = current_zoom(v);
     if (all_are(-2000, x0, y0, x1, y1, 4)) {
+        if (sampling_running) return;
         profile_npoints = v.count;
         if (v.length >= 3.0f && v.count > 0) plot_line(v, v.sample, mode);
         return;
@@ -330,8 +384,10 @@ void draw_line_profile(int thickness, int s, int mode, double x0, double y0, dou
     write_record(int(std::nearbyint(x0)), int(std::nearbyint(y0)), int(std::nearbyint(x1)), int(std::nearbyint(y1)),
                  s);
     profile_linewidth = thickness;
-    sample_line(image_source(), {profile_values, profile_q, size_t(profile_capacity)}, count, x0, y0, x1, y1,
-                thickness, s);
+    sample_profile([&] {
+        sample_line(image_source(), {profile_values, profile_q, size_t(profile_capacity)}, count, x0, y0, x1, y1,
+                    thickness, s);
+    });
     v.count = count, v.sample = s;
     plot_line(v, s, mode);
 }
@@ -346,7 +402,7 @@ void draw_circle_profile(int s, int mode, double cx, double cy, double r)
     }
     v.zoom = current_zoom(v);
     if (all_are(-2000, cx, cy)) {
-        if (v.g[2] == 0.0 || v.count <= 0) return;
+        if (sampling_running || v.g[2] == 0.0 || v.count <= 0) return;
         profile_npoints = v.count;
         return plot_circle(v, mode);
     }
@@ -363,8 +419,11 @@ void draw_circle_profile(int s, int mode, double cx, double cy, double r)
     if (count < 1) return;
     v.g[0] = cx, v.g[1] = cy, v.g[2] = r, v.length = float(r), v.count = count;
     if (!grow_profile(size_t(count), size_t(count))) return lose_profile(v);
-    int n = sample_circle(image_source(), {profile_values, profile_q, size_t(profile_capacity)}, s, cx, cy, inner,
+    int n = 0;
+    sample_profile([&] {
+        n = sample_circle(image_source(), {profile_values, profile_q, size_t(profile_capacity)}, s, cx, cy, inner,
                           outer);
+    });
     write_record(int(std::nearbyint(cx)), int(std::nearbyint(cy)), int(std::nearbyint(inner)), 0, s);
     profile_npoints = n < profile_capacity ? n : profile_capacity;
     v.count = profile_npoints;
@@ -382,7 +441,7 @@ void draw_radial_profile(int s, int mode, double cx, double cy, double r)
     }
     v.zoom = current_zoom(v);
     if (all_are(-2000, cx, cy)) {
-        if (v.g[2] == 0.0 || v.count < 2) return;
+        if (sampling_running || v.g[2] == 0.0 || v.count < 2) return;
         profile_npoints = v.count;
         return plot_radial(v, mode);
     }
@@ -402,7 +461,7 @@ void draw_radial_profile(int s, int mode, double cx, double cy, double r)
     bool fresh = !profile_values || size_t(count) + 1 > size_t(profile_capacity);
     if (!grow_profile(size_t(count) + 1, fresh ? (fresh_q > ring_q ? fresh_q : ring_q) : ring_q))
         return lose_profile(v);
-    radius(image_source(), radii, s, profile_values, cx, cy, linewidth, profile_q, q_capacity);
+    sample_profile([&] { radius(image_source(), radii, s, profile_values, cx, cy, linewidth, profile_q, q_capacity); });
     for (int i = 0; i < count; i++) profile_q[i] = float(q_at_pixel(cx, cy + i * r / (count - 1)));
     write_record(int(std::nearbyint(cx)), int(std::nearbyint(cy)), int(std::nearbyint(r)), 0, s);
     profile_npoints = count;

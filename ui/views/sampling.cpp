@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <new>
-#include <vector>
 
 #include "core/region_copy.h"
 #include "core/settings.h"
@@ -14,13 +12,52 @@ constexpr double two_pi = 6.283185307179586;
 
 int32_t pixel(const int32_t* data, int width, int i, int j) { return data[size_t(j) * size_t(width) + size_t(i)]; }
 
-// Spline through seven equally spaced knots first .. first + 6, evaluated at u.
-double spline7(const float* values, int first, double u)
+// The spline through seven unit-spaced knots is linear in their values: a
+// fraction du past knot 2 (or 3) it is the sum of value k times a cubic in du,
+// the spline of the k-th unit vector. Those cubics' coefficients (value, b, c,
+// d of make_spline) are made once, so a sample costs 2 x 7 cubics and a 7 x 7
+// weighted sum instead of eight spline solves.
+struct spline7_basis {
+    float coef[2][7][4];  // [interval 2 or 3][knot][value, b, c, d]
+};
+
+spline7_basis make_spline7_basis()
 {
-    float x[7], b[7], c[7], d[7];
-    for (int k = 0; k < 7; k++) x[k] = float(first + k);
-    make_spline(7, x, values, b, c, d);
-    return eval_spline(7, x, values, b, c, d, u);
+    spline7_basis basis{};
+    const float x[7] = {0, 1, 2, 3, 4, 5, 6};
+    for (int k = 0; k < 7; k++) {
+        float y[7] = {}, b[7], c[7], d[7];
+        y[k] = 1.0f;
+        make_spline(7, x, y, b, c, d);
+        for (int interval : {2, 3}) {
+            float* to = basis.coef[interval - 2][k];
+            to[0] = y[interval], to[1] = b[interval], to[2] = c[interval], to[3] = d[interval];
+        }
+    }
+    return basis;
+}
+
+const spline7_basis spline7 = make_spline7_basis();
+
+// The weights of the seven knots centre - 3 .. centre + 3 at u (centre is u
+// rounded to the nearest integer, so u lies in interval 2 or 3).
+inline void spline7_weights(float u, int centre, float* w)
+{
+    int interval = u < float(centre) ? 2 : 3;
+    float du = u - float(centre - 3 + interval);
+    for (int k = 0; k < 7; k++) {
+        const float* c = spline7.coef[interval - 2][k];
+        w[k] = c[0] + du * (c[1] + du * (c[2] + du * c[3]));
+    }
+}
+
+// u rounded to the nearest integer, halves to even, for 0 <= u < 2^22: adding
+// and taking away 1.5 * 2^23 rounds in the default mode, as nearbyint does,
+// without a library call.
+inline float nearest_whole(float u)
+{
+    constexpr float shift = 12582912.0f;
+    return u < 4194304.0f ? (u + shift) - shift : std::nearbyint(u);
 }
 }  // namespace
 
@@ -50,16 +87,28 @@ double interp_spline(int width, int height, const int32_t* data, double x, doubl
 {
     float xf = float(x), yf = float(y);
     if (!(xf >= 0.0f && xf <= float(width - 1) && yf >= 0.0f && yf <= float(height - 1))) return 0.0;
-    int i = int(std::nearbyint(xf)), j = int(std::nearbyint(yf));
-    int32_t block[49];
-    copy_region(data, width, height, block, 7, 7, i - 3, j - 3);
-    float across[7];
+    int i = int(nearest_whole(xf)), j = int(nearest_whole(yf));
+    // Rows of eight columns i - 3 .. i + 4, the eighth of weight 0, so each
+    // row's step is one run of eight lanes.
+    float wx[8], wy[7];
+    spline7_weights(xf, i, wx);
+    wx[7] = 0.0f;
+    spline7_weights(yf, j, wy);
+    int32_t block[7 * 8];
+    const int32_t* rows = block;
+    size_t stride = 8;
+    if (i >= 3 && i + 4 < width && j >= 3 && j + 3 < height)
+        rows = data + size_t(j - 3) * size_t(width) + size_t(i - 3), stride = size_t(width);
+    else
+        copy_region(data, width, height, block, 8, 7, i - 3, j - 3);  // zeros outside the image
+    float down[8] = {};
     for (int row = 0; row < 7; row++) {
-        float values[7];
-        for (int k = 0; k < 7; k++) values[k] = float(block[row * 7 + k]);
-        across[row] = float(spline7(values, i - 3, xf));
+        const int32_t* v = rows + size_t(row) * stride;
+        for (int k = 0; k < 8; k++) down[k] += wy[row] * float(v[k]);
     }
-    return spline7(across, j - 3, yf);
+    float sum = 0.0f;
+    for (int k = 0; k < 8; k++) sum += wx[k] * down[k];
+    return sum;
 }
 
 sampler_fn choose_sampler(int interp)
@@ -123,62 +172,117 @@ int circle_sample_count(double outer, int sample)
     return sample != 1 ? n * sample : n;
 }
 
-int sample_circle(const sample_source& src, const sample_target& out, int sample, double cx, double cy, double r1,
-                  double r2)
+namespace {
+// Calls body(at, threadable) with at(x, y) the source's sampler on its image;
+// threadable is true for the three samplers here, which keep no state.
+template <class Body>
+void with_sampler(const sample_source& src, Body body)
+{
+    int w = src.width, h = src.height;
+    const int32_t* d = src.data;
+    if (src.sampler == interp_nearest)
+        body([=](double x, double y) { return interp_nearest(w, h, d, x, y); }, true);
+    else if (src.sampler == interp_linear)
+        body([=](double x, double y) { return interp_linear(w, h, d, x, y); }, true);
+    else if (src.sampler == interp_spline)
+        body([=](double x, double y) { return interp_spline(w, h, d, x, y); }, true);
+    else
+        body([&src](double x, double y) { return src.sampler(src.width, src.height, src.data, x, y); }, false);
+}
+
+// A circle's or ring's angles and radii: inner .. outer whole-pixel radii
+// (inner >= 0) at n angles k 2 pi / n, q taken at the middle radius.
+struct ring_span {
+    double cx, cy, inner, outer, middle;
+    int n;
+};
+
+ring_span ring_about(int sample, double cx, double cy, double r1, double r2)
 {
     double outer = r1 > r2 ? r1 : r2, inner = r1 > r2 ? r2 : r1;
     if (inner < 0.0) inner = 0.0;
-    int n = circle_sample_count(outer, sample);
-    double middle = 0.5 * (inner + outer);
-    for (int k = 0; k < n && size_t(k) < out.capacity; k++) {
-        double a = double(k) * two_pi / n, ca = std::cos(a), sa = std::sin(a);
-        float sum = 0.0f;
-        int used = 0;
-        for (double t = inner; t <= outer; t += 1.0, used++)
-            sum += float(src.sampler(src.width, src.height, src.data, cx + t * ca, cy - t * sa));
-        out.values[k] = used ? sum / float(used) : 0.0f;
-        out.q[k] = float(q_at_pixel(cx + middle * ca, cy - middle * sa));
+    return {cx, cy, inner, outer, 0.5 * (inner + outer), circle_sample_count(outer, sample)};
+}
+
+// The mean over the ring's radii at angle k.
+template <class Sample>
+float across_ring(const Sample& at, const ring_span& g, int k, double& ca, double& sa)
+{
+    double a = double(k) * two_pi / g.n;
+    ca = std::cos(a), sa = std::sin(a);
+    float sum = 0.0f;
+    int used = 0;
+    for (double t = g.inner; t <= g.outer; t += 1.0, used++) sum += float(at(g.cx + t * ca, g.cy - t * sa));
+    return used ? sum / float(used) : 0.0f;
+}
+
+// The mean of the ring's first min(n, capacity) angle means (summed in angle
+// order); their q go to q when it is not null.
+template <class Sample>
+float ring_mean(const Sample& at, const ring_span& g, size_t capacity, float* q)
+{
+    size_t got = size_t(g.n) < capacity ? size_t(g.n) : capacity;
+    float sum = 0.0f;
+    for (size_t k = 0; k < got; k++) {
+        double ca, sa;
+        sum += across_ring(at, g, int(k), ca, sa);
+        if (q) q[k] = float(q_at_pixel(g.cx + g.middle * ca, g.cy - g.middle * sa));
     }
-    return n;
+    return got < 1 ? 0.0f : sum / float(got);
+}
+
+// Below this many samples a profile runs on the calling thread alone.
+constexpr double parallel_samples = 20000.0;
+}  // namespace
+
+int sample_circle(const sample_source& src, const sample_target& out, int sample, double cx, double cy, double r1,
+                  double r2)
+{
+    ring_span g = ring_about(sample, cx, cy, r1, r2);
+    int got = size_t(g.n) < out.capacity ? g.n : int(out.capacity);
+    bool big = double(got) * (g.outer - g.inner + 1.0) > parallel_samples;
+    with_sampler(src, [&](const auto& at, bool threadable) {
+#pragma omp parallel for schedule(static) if (threadable && big)
+        for (int k = 0; k < got; k++) {
+            double ca, sa;
+            out.values[k] = across_ring(at, g, k, ca, sa);
+            out.q[k] = float(q_at_pixel(g.cx + g.middle * ca, g.cy - g.middle * sa));
+        }
+    });
+    return g.n;
 }
 
 void radius(const sample_source& src, int rmax, int sample, float* out, double cx, double cy, int thickness,
             float* q, size_t q_capacity)
 {
-    size_t outputs = size_t(rmax) * size_t(sample) + 1;
-    size_t work_size = size_t((thickness * 0.5 + rmax + 1) * two_pi * sample + 1);
-    std::vector<float> work;
-    try {
-        work.resize(work_size);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "qelm: memory allocation error in radius(). Could not alloc %d bytes.\n",
-                     int(work_size * sizeof(float)));
-        for (size_t i = 0; i < outputs; i++) out[i] = 0.0f;
-        return;
-    }
-    if (sample == 1 && thickness == 1) {
-        for (int r = 0; r <= rmax; r++) {
-            int n = int(two_pi * r + 1.0);
-            float sum = 0.0f;
-            for (int k = 0; k < n; k++) {
-                double a = double(k) * two_pi / n;
-                sum += float(src.sampler(src.width, src.height, src.data, cx + r * std::cos(a), cy - r * std::sin(a)));
-            }
-            out[r] = n < 1 ? 0.0f : sum / float(n);
-        }
-        return;
-    }
-    size_t capacity = work_size < q_capacity ? work_size : q_capacity;
-    sample_target ring{work.data(), q, capacity};
+    long outputs = long(rmax) * sample + 1;
+    // Each ring counts no more angles than the largest ring has, nor than q holds.
+    size_t largest = size_t((thickness * 0.5 + rmax + 1) * two_pi * sample + 1);
+    size_t capacity = largest < q_capacity ? largest : q_capacity;
     int half = thickness / 2;
-    for (size_t i = 0; i < outputs; i++) {
-        double r = double(i) / sample;
-        int n = sample_circle(src, ring, sample, cx, cy, r - half, r + half);
-        size_t got = size_t(n) < capacity ? size_t(n) : capacity;
-        float sum = 0.0f;
-        for (size_t k = 0; k < got; k++) sum += work[k];
-        out[i] = got < 1 ? 0.0f : sum / float(got);
-    }
+    bool big = two_pi * rmax * rmax * sample * thickness > parallel_samples;
+    with_sampler(src, [&](const auto& at, bool threadable) {
+        if (sample == 1 && thickness == 1) {
+#pragma omp parallel for schedule(dynamic, 8) if (threadable && big)
+            for (int r = 0; r <= rmax; r++) {
+                int n = int(two_pi * r + 1.0);
+                float sum = 0.0f;
+                for (int k = 0; k < n; k++) {
+                    double a = double(k) * two_pi / n;
+                    sum += float(at(cx + r * std::cos(a), cy - r * std::sin(a)));
+                }
+                out[r] = n < 1 ? 0.0f : sum / float(n);
+            }
+            return;
+        }
+        // Rings grow outward, so the q left by the largest ring is all there is.
+#pragma omp parallel for schedule(dynamic, 8) if (threadable && big)
+        for (long i = 0; i < outputs; i++) {
+            double r = double(i) / sample;
+            ring_span g = ring_about(sample, cx, cy, r - half, r + half);
+            out[i] = ring_mean(at, g, capacity, i == outputs - 1 ? q : nullptr);
+        }
+    });
 }
 
 double q_at_pixel(double x, double y)

@@ -52,7 +52,7 @@ int circle_sample_count(double outer, int sample);
 
 // Circular averages out[0 .. rmax * sample] about (cx, cy) for radii i / sample,
 // over rings of the given thickness; q of each angle goes to q (q_capacity
-// floats), as sample_circle writes it. Zeros when the work buffer cannot be had.
+// floats), as sample_circle writes it; each ring counts no more angles than q holds.
 void radius(const sample_source& src, int rmax, int sample, float* out, double cx, double cy, int thickness,
             float* q, size_t q_capacity);
 

@@ -174,6 +174,42 @@ TEST(Sampling, RadialProfileMatchesBincountMeans)
     }
 }
 
+// The samplers here run over many threads; a sampler from elsewhere runs on
+// the calling thread. Both give the same values and q, bit for bit.
+TEST(Sampling, ThreadedRingsMatchOneThread)
+{
+    geometry_guard keep;
+    detector_distance = 150, pixelsize = 0.1, xray_wavelength = 1.0, beam_x_px = 200, beam_y_px = 150;
+    const int w = 420, h = 330;
+    std::vector<int32_t> img(size_t(w * h));
+    for (size_t i = 0; i < img.size(); i++) img[i] = int32_t((i * 2654435761u) % 50000);
+    static sampler_fn inner;
+    sampler_fn outside = [](int width, int height, const int32_t* data, double x, double y) {
+        return inner(width, height, data, x, y);
+    };
+    struct Case { int sample, thickness; } cases[] = {{1, 1}, {4, 1}, {2, 3}, {1, 6}};
+    for (sampler_fn f : {interp_nearest, interp_linear, interp_spline}) {
+        inner = f;
+        for (Case c : cases) {
+            int rmax = 180;
+            size_t nq = size_t(circle_sample_count(rmax + c.thickness, c.sample));
+            std::vector<float> a(size_t(rmax * c.sample + 1)), b(a.size()), qa(nq, -1), qb(nq, -1);
+            radius({img.data(), w, h, f}, rmax, c.sample, a.data(), 201.3, 160.6, c.thickness, qa.data(), nq);
+            radius({img.data(), w, h, outside}, rmax, c.sample, b.data(), 201.3, 160.6, c.thickness, qb.data(), nq);
+            EXPECT_EQ(a, b) << c.sample << " " << c.thickness;
+            EXPECT_EQ(qa, qb) << c.sample << " " << c.thickness;
+            std::vector<float> va(nq), vb(nq);
+            int na = sample_circle({img.data(), w, h, f}, {va.data(), qa.data(), nq}, c.sample, 190, 140, 120,
+                                   120 + c.thickness);
+            int nb = sample_circle({img.data(), w, h, outside}, {vb.data(), qb.data(), nq}, c.sample, 190, 140, 120,
+                                   120 + c.thickness);
+            EXPECT_EQ(na, nb);
+            EXPECT_EQ(va, vb) << c.sample << " " << c.thickness;
+            EXPECT_EQ(qa, qb) << c.sample << " " << c.thickness;
+        }
+    }
+}
+
 TEST(Sampling, QAtPixelMatchesNumpy)
 {
     const reference& ref = load_reference();
