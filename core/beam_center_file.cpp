@@ -110,6 +110,10 @@ bool write_all(int fd, const char* text)
 // other entry that is not a regular file. The process umask is left alone;
 // the file is made readable and writable by every user of the directory with
 // fchmod, as the file is shared by all who view images there.
+// A directory the user may not write is no error (the file is a convenience,
+// and image directories are often read-only), so a temporary file that cannot
+// be made is passed over in silence; a write, close or rename that fails once
+// it exists (a full disk, a file-size limit) is reported.
 void write_beam_text(const char* path, const char* text)
 {
     struct stat st;
@@ -117,9 +121,15 @@ void write_beam_text(const char* path, const char* text)
     std::string temporary = std::string(path) + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return;
+    errno = 0;
     bool written = fchmod(fd, 0666) == 0 && write_all(fd, text);
-    if (close(fd) != 0) written = false;
-    if (!written || rename(temporary.c_str(), path) != 0) unlink(temporary.c_str());
+    int error = written ? 0 : (errno ? errno : EIO);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), path) != 0) error = errno;
+    if (error == 0) return;
+    unlink(temporary.c_str());
+    std::fprintf(stderr, "error: can not write %s: %s\n", path, std::strerror(error));
+    std::fflush(stderr);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 // those of the last write. The text goes into a temporary file renamed into
 // place (mode 0666, the umask untouched); a symbolic link or anything else
 // that is not a regular file in the file's place is left alone and nothing is
-// written. Silent when the file cannot be written.
+// written. Silent when no temporary file can be made in the directory; a
+// write, close or rename that fails after that removes the temporary file,
+// keeps the old file and says "error: can not write %s: %s".
 void write_beam_center_file(double x, double y);
 
 // May replace the centre *x, *y (image pixels): a command-line centre wins once;

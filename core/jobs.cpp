@@ -1,6 +1,5 @@
 #include "core/jobs.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -15,9 +14,6 @@ int load_conversion_input(const char* input)
         std::fprintf(stderr, "qelm: error loading %s\n", input);
         return -1;
     }
-    // A file-size limit fails the write (reported, temporary file removed)
-    // instead of ending the process with the temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
     return 0;
 }
 

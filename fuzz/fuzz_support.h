@@ -25,9 +25,9 @@ inline void start_display_less()
     standalone_mode = 1;
 }
 
-// Writes the input to a private file named *suffix and reads it as an image:
-// recognition, the reader and the header text, as "-sa" jobs do.
-inline void read_as_file(const uint8_t* data, size_t size, const char* suffix)
+// Writes the input to a private file named *suffix; the file's path, or
+// empty when it could not be written. The caller unlinks it.
+inline std::string write_input(const uint8_t* data, size_t size, const char* suffix)
 {
     start_display_less();
     static std::string path;
@@ -36,9 +36,18 @@ inline void read_as_file(const uint8_t* data, size_t size, const char* suffix)
         path = std::string(dir && *dir ? dir : "/tmp") + "/qelm_fuzz_" + std::to_string(getpid()) + suffix;
     }
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
+    if (!f) return "";
     std::fwrite(data, 1, size, f);
     std::fclose(f);
+    return path;
+}
+
+// Writes the input to a private file named *suffix and reads it as an image:
+// recognition, the reader and the header text, as "-sa" jobs do.
+inline void read_as_file(const uint8_t* data, size_t size, const char* suffix)
+{
+    const std::string path = write_input(data, size, suffix);
+    if (path.empty()) return;
     close_hdf5_file();  // every input is a new file
     read_image(path.c_str(), main_image);
     unlink(path.c_str());

@@ -11,6 +11,7 @@
 #include "core/hooks.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
+#include "peaks/number_fields.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 
@@ -22,6 +23,8 @@ constexpr int position_column = 49;      // a record's position starts at this c
 constexpr int spot_shape_code = 999;     // first integer of the spot-shape record
 constexpr int max_mask_side = 1024;      // a larger mask is not DENZO's: the read fails
 constexpr float no_beam = -10000.0f;     // trailer beam coordinate not given
+constexpr double max_wavelength = 1000;  // Angstrom: a longer trailer wavelength is refused
+constexpr double max_distance = 10000;   // mm: farther trailer distances and beam coordinates are refused
 
 struct denzo_file {
     FILE* file;
@@ -90,7 +93,9 @@ void denzo_to_pixel(float X, float Y, float& out_x, float& out_y)
 bool read_reflection(const char* line, prediction_item& p)
 {
     p = prediction_item{};
-    std::sscanf(line, "%d%d%d", &p.h, &p.k, &p.l);
+    int32_t hkl[3] = {0, 0, 0};
+    scan_fields(line, nullptr, 0, hkl, 3);
+    p.h = hkl[0], p.k = hkl[1], p.l = hkl[2];
     float X = 0, Y = 0;
     if (std::strlen(line) <= size_t(position_column) || std::sscanf(line + position_column, "%f%f", &X, &Y) != 2)
         return false;
@@ -166,13 +171,24 @@ void read_trailer_line(const char* line, denzo_trailer& t, prediction_list& list
                     &list.background_ellipse[2]);
 }
 
-void apply_trailer(const denzo_trailer& t)
+// A trailer number taken over: finite and inside (low, high); otherwise, when
+// the trailer gave it, a line says it was refused and what stays in force.
+bool usable(const char* path, const char* name, float v, double low, double high, bool given)
 {
-    if (t.wavelength > 0 && t.wavelength < 1000) {
+    if (std::isfinite(v) && v > low && v < high) return true;
+    if (given)
+        std::fprintf(stderr, "%s: %s %g is refused (not a number between %g and %g); the %s in force is kept\n",
+                     path, name, double(v), low, high, name);
+    return false;
+}
+
+void apply_trailer(const char* path, const denzo_trailer& t)
+{
+    if (usable(path, "wavelength", t.wavelength, 0, max_wavelength, t.wavelength != 0)) {
         xray_wavelength = t.wavelength;
         hooks.show_trailer_field(trailer_field::wavelength);
     }
-    if (t.distance > 0 && t.distance < 10000) {
+    if (usable(path, "distance", t.distance, 0, max_distance, t.distance != 0)) {
         detector_distance = t.distance;
         hooks.show_trailer_field(trailer_field::distance);
     }
@@ -180,12 +196,17 @@ void apply_trailer(const denzo_trailer& t)
         scan_origin_mm = 1;
         fast_scan_mm = 0;
     }
-    if (t.beam_x != no_beam) {
+    // Both coordinates or neither: half a refused centre is no centre.
+    const bool x_given = t.beam_x != no_beam, y_given = t.beam_y != no_beam;
+    const bool x_ok = !x_given || usable(path, "x beam", t.beam_x, -max_distance, max_distance, true);
+    const bool y_ok = !y_given || usable(path, "y beam", t.beam_y, -max_distance, max_distance, true);
+    if (!x_ok || !y_ok) return;
+    if (x_given) {
         beam_x_mm = t.beam_x;
         scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
         hooks.show_trailer_field(trailer_field::beam_x);
     }
-    if (t.beam_y != no_beam) {
+    if (y_given) {
         beam_y_mm = t.beam_y;
         scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
         hooks.show_trailer_field(trailer_field::beam_y);
@@ -198,9 +219,9 @@ void apply_trailer(const denzo_trailer& t)
 int read_reflections(denzo_file& d, prediction_list& list)
 {
     while (next_line(d)) {
-        int first = 0, w = 0, h = 0;
-        if (std::sscanf(d.line, "%d%d%d", &first, &w, &h) >= 1 && first == spot_shape_code)
-            return read_mask(d, list, w, h) ? 1 : -1;
+        int32_t shape[3] = {0, 0, 0};  // the code, then the mask's width and height
+        if (scan_fields(d.line, nullptr, 0, shape, 3) >= 1 && shape[0] == spot_shape_code)
+            return read_mask(d, list, shape[1], shape[2]) ? 1 : -1;
         prediction_item p;
         if (!read_reflection(d.line, p)) {
             std::fputs("error reading .x file\n", stderr);
@@ -228,7 +249,8 @@ int load_denzo_x(const char* path, prediction_list& list)
     // The array keeps its own capacity until it is replaced: a socket list's
     // may be smaller than a loader's.
     list.count = 0;
-    denzo_file d{std::fopen(path, "r"), {}, false};
+    spot_open how;
+    denzo_file d{open_spot_file(path, how), {}, false};
     if (!d.file) return -1;
     if (image_loaded && preds_shown && preds_loaded) erase_predictions();
     preds_loaded = 0;
@@ -251,7 +273,7 @@ int load_denzo_x(const char* path, prediction_list& list)
     std::fprintf(stderr, "Read %d reflections\n", list.count);
     denzo_trailer t;
     while (next_line(d)) read_trailer_line(d.line, t, list);
-    apply_trailer(t);
+    apply_trailer(path, t);
     if (list.count > 0) {
         if (!loading_next_pred) {
             hooks.set_show_predictions_toggle();

@@ -1,6 +1,5 @@
 #include "peaks/peak_job.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include "core/image.h"
@@ -16,8 +15,5 @@ int run_peak_job(const char* image)
     }
     image_nx = main_image.total_pixels_x;
     image_ny = main_image.total_pixels_y;
-    // A file-size limit then fails the write (and is reported) instead of
-    // ending the process half-way through the peak file.
-    std::signal(SIGXFSZ, SIG_IGN);
     return dps_peaksearch(main_image.Idata, image_nx, image_ny, 300, 6, 5.0) < 0 ? 1 : 0;
 }

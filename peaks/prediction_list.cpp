@@ -1,12 +1,17 @@
 // The load frame that every spot-file loader runs round its own reading, and
 // the list's growth and nearest-spot search.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "core/hooks.h"
+#include "core/open.h"
 #include "core/settings.h"  // image_loaded, preds_shown, preds_loaded, movie_forward, movie_reverse
 #include "peaks/predictions.h"
 #include "peaks/state.h"
@@ -31,6 +36,27 @@ bool reset_list(prediction_list& list)
 
 }  // namespace
 
+FILE* open_spot_file(const char* path, spot_open& how)
+{
+    errno = 0;
+    FILE* file = open_regular_file(path);
+    if (!file) {
+        // open_regular_file leaves EINVAL for a file that is there but not regular.
+        how = errno == EINVAL ? spot_open::refused : spot_open::failed;
+        if (how == spot_open::refused) std::fprintf(stderr, "%s: not a regular file\n", path);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0 || int64_t(st.st_size) > max_spot_file_bytes) {
+        std::fprintf(stderr, "%s: larger than %lld bytes\n", path, static_cast<long long>(max_spot_file_bytes));
+        std::fclose(file);
+        how = spot_open::refused;
+        return nullptr;
+    }
+    how = spot_open::opened;
+    return file;
+}
+
 bool movie_playing() { return movie_forward || movie_reverse; }
 
 void erase_predictions()
@@ -45,8 +71,12 @@ bool append_prediction(prediction_list& list, const prediction_item& item)
     if (list.count >= list.capacity) return false;  // an earlier growth failed
     list.items[list.count++] = item;
     if (list.count < list.capacity) return true;
-    const size_t grown = size_t(list.capacity) + item_step;
-    void* more = std::realloc(list.items, grown * sizeof(prediction_item));
+    // Steps of 1024 items at first, then of half the array (still whole
+    // 1024s): a file of millions of spots copies each item a bounded number
+    // of times as the array moves, not once per 1024 items read.
+    const size_t step = size_t(item_step) * std::max<size_t>(1, size_t(list.capacity) / (2 * item_step));
+    const size_t grown = size_t(list.capacity) + step;
+    void* more = grown <= size_t(INT32_MAX) ? std::realloc(list.items, grown * sizeof(prediction_item)) : nullptr;
     if (!more) {
         std::fputs("not enough memory for all reflections.\n", stderr);
         return false;
@@ -58,7 +88,9 @@ bool append_prediction(prediction_list& list, const prediction_item& item)
 
 int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_reader read, bool say_count)
 {
-    FILE* file = std::fopen(path, "r");
+    spot_open how;
+    FILE* file = open_spot_file(path, how);
+    if (how == spot_open::refused) return -1;
     if (!file) {
         const int error = errno;
         std::fprintf(stderr, "error: can not open %s\n", path);

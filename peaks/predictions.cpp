@@ -23,8 +23,10 @@ bool ends_with(const char* name, const char* suffix)
 // false when the file cannot be opened (-1).
 int load_by_first_word(const char* path, bool& opened)
 {
-    FILE* file = std::fopen(path, "r");
+    spot_open how;
+    FILE* file = open_spot_file(path, how);
     opened = file != nullptr;
+    if (how == spot_open::refused) return -1;
     if (!file) {
         std::fprintf(stderr, "error: can not open: %s\n", path);
         return -1;

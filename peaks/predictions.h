@@ -97,11 +97,29 @@ using spot_reader = bool (*)(FILE* file, prediction_list& list);
 // with kind_code, shows and draws it. Returns the count.
 int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_reader read, bool say_count);
 
+// Largest prediction, spot or peak file read: a bigger one is refused whole
+// rather than held in memory spot by spot.
+constexpr int64_t max_spot_file_bytes = int64_t(1) << 28;  // 256 MiB
+
+// How open_spot_file ended.
+enum class spot_open {
+    opened,
+    failed,   // the file could not be opened; errno says why, nothing was printed
+    refused,  // a FIFO, device or other non-regular file (never waited on), or too
+              // large: "%s: not a regular file" or "%s: larger than %lld bytes" said so
+};
+
+// Opens a prediction, spot or peak file for reading through the image
+// readers' regular-file gate; null unless how is opened.
+FILE* open_spot_file(const char* path, spot_open& how);
+
 // 1 while the Load window plays a movie: the loaders then leave the busy indicator alone.
 bool movie_playing();
 
-// Appends item and grows the array by 1024 as soon as count reaches capacity;
-// false, after a message, when growing fails (the spots so far stay).
+// Appends item and grows the array as soon as count reaches capacity: by
+// 1024 items up to 4096, then by half the capacity rounded down to 1024s,
+// so that the capacity stays a multiple of 1024; false, after a message,
+// when growing fails (the spots so far stay).
 bool append_prediction(prediction_list& list, const prediction_item& item);
 
 // The item of list nearest (x, y) (the earliest among equally near ones) and

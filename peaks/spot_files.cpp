@@ -1,7 +1,9 @@
 // The text spot lists: the program's ".qel" lists and DPS peak lists.
+#include <cstdint>
 #include <cstdio>
 
 #include "core/scan_coords.h"
+#include "peaks/number_fields.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 
@@ -26,8 +28,11 @@ int word_count(const char* s)
 bool qel_item(const char* line, prediction_item& p)
 {
     p = prediction_item{};
-    const int n = word_count(line) < 4 ? std::sscanf(line, "%f%f%f", &p.x, &p.y, &p.value)
-                                       : std::sscanf(line, "%f%f%d%d%d", &p.x, &p.y, &p.h, &p.k, &p.l);
+    float f[3] = {0, 0, 0};
+    int32_t hkl[3] = {0, 0, 0};
+    const int n = word_count(line) < 4 ? scan_fields(line, f, 3, nullptr, 0) : scan_fields(line, f, 2, hkl, 3);
+    p.x = f[0], p.y = f[1], p.value = f[2];
+    p.h = hkl[0], p.k = hkl[1], p.l = hkl[2];
     return n >= 2;
 }
 
@@ -58,7 +63,11 @@ bool read_dps(FILE* file, prediction_list& list)
     if (!std::fgets(line, sizeof line, file)) return true;
     while (std::fgets(line, sizeof line, file)) {
         prediction_item p{};
-        if (std::sscanf(line, "%f%f%d%d%d", &p.y, &p.x, &p.h, &p.k, &p.l) < 2) continue;
+        float row_column[2] = {0, 0};
+        int32_t hkl[3] = {0, 0, 0};
+        if (scan_fields(line, row_column, 2, hkl, 3) < 2) continue;
+        p.y = row_column[0], p.x = row_column[1];
+        p.h = hkl[0], p.k = hkl[1], p.l = hkl[2];
         if (!append_prediction(list, p)) return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // tables through which core and the display reach them; the pre-scan and the
 // parse read the command line, and main calls the job it chose. Every job
 // returns the process exit status, which main returns.
+#include <csignal>
 #include <optional>
 
 #include "core/jobs.h"
@@ -31,6 +32,10 @@ int run_conversion(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) then fails the write in hand, which every
+    // writer reports, removing its temporary file and keeping the old one,
+    // instead of ending the process with the temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     install_window_hooks();
     if (std::optional<int> end = run_prescan(argc, argv)) return *end;
     const start_job job = chosen_job();

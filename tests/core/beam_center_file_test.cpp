@@ -1,9 +1,12 @@
 #include "core/beam_center_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +146,41 @@ TEST_F(BeamCenterFile, ReplacedWholeThroughATemporaryFileWithoutTouchingTheUmask
         EXPECT_TRUE(std::filesystem::is_empty(dir + "/ro"));
     }
     chmod((dir + "/ro").c_str(), 0755);
+}
+
+TEST_F(BeamCenterFile, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    write_text(beam_file(), "1 2 1024 1024");
+    // A child process under a file-size limit of 8 bytes, the signal ignored
+    // as the program ignores it: the line of "100 200 1024 1024" cannot be
+    // written. Its standard error is a pipe, which the limit does not touch.
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        close(pipe_ends[0]);
+        if (dup2(pipe_ends[1], 2) < 0) _exit(2);
+        const rlimit limit{8, 8};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        write_beam_center_file(100.0, 200.0);
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::string said;
+    char bytes[256];
+    for (ssize_t got; (got = read(pipe_ends[0], bytes, sizeof bytes)) > 0;) said.append(bytes, size_t(got));
+    close(pipe_ends[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(said, "error: can not write " + beam_file() + ": File too large\n");
+    EXPECT_EQ(read_text(beam_file()), "1 2 1024 1024");
+    std::string listing;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        listing += entry.path().filename().string() + " ";
+    EXPECT_EQ(listing.find(".qelm_beam_center."), std::string::npos) << listing;
 }
 
 TEST_F(BeamCenterFile, NeverWritesThroughALinkOrIntoANonRegularFile)

@@ -259,6 +259,42 @@ TEST(Denzo, TrailerGeometry)
     EXPECT_FLOAT_EQ(pred_list.background_ellipse[2], 3.0f);
 }
 
+TEST(Denzo, GeometryThatIsNoNumberOrOutOfRangeIsRefusedAndTheOldKept)
+{
+    scratch_dir dir;
+    struct Case {
+        const char* what;
+        std::string trailer;
+        std::vector<const char*> said;  // each on stderr
+    };
+    const std::vector<Case> cases = {
+        {"a beam centre of nan", "x beam nan y beam nan\n",
+         {"pred.x: x beam nan is refused (not a number between -10000 and 10000); the x beam in force is kept\n",
+          "pred.x: y beam nan is refused"}},
+        {"one coordinate of 1e30 refuses both", "x beam 1e30 y beam 95.1\n", {"pred.x: x beam 1e+30 is refused"}},
+        {"an infinite y", "x beam 94.5 y beam -inf\n", {"pred.x: y beam -inf is refused"}},
+        {"wavelength and distance", "wavelength nan\ndistance inf\n",
+         {"pred.x: wavelength nan is refused", "pred.x: distance inf is refused"}},
+    };
+    const recording_trailer_fields recording;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quiet_state();
+        beam_x_px = 123, beam_y_px = 456;
+        shown_fields().clear();
+        const read_result r = read_x(preamble + record(1, 1, 1, 10, 10) + mask_3x2 + c.trailer);
+        ASSERT_EQ(r.n, 1);
+        for (const char* line : c.said) EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+        EXPECT_EQ(shown_fields(), std::vector<trailer_field>{});
+        EXPECT_DOUBLE_EQ(xray_wavelength, 1.5);
+        EXPECT_DOUBLE_EQ(detector_distance, 100);
+        EXPECT_DOUBLE_EQ(beam_x_mm, 50);
+        EXPECT_DOUBLE_EQ(beam_y_mm, 50);
+        EXPECT_DOUBLE_EQ(beam_x_px, 123);
+        EXPECT_DOUBLE_EQ(beam_y_px, 456);
+    }
+}
+
 TEST(Denzo, CapacityAlwaysMatchesTheArray)
 {
     scratch_dir dir;

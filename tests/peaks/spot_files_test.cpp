@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ TEST(SpotFiles, LinesBecomeSpots)
         {"dps row first, first line skipped", 1, "1 2\n100.5 200.25\n", {{200.25f, 100.5f, 0, 0, 0, 0, 0}}, 2},
         {"dps indices and junk", 1, "DPS-PF A1.0\n1 2 3 4 5\nrow col\n6\n", {{2, 1, 3, 4, 5, 0, 0}}, 2},
         {"load_dps_peaks", -1, "DPS-PF A1.0\n3.46 10.00\n", {{10, 3.46f, 0, 0, 0, 0, 0}}, 2},
+        {"qel indices beyond int end at its ends", 0, "1 2 99999999999 -99999999999 3\n",
+         {{1, 2, INT32_MAX, INT32_MIN, 3, 0, 0}}, 1},
+        {"dps indices beyond int end at its ends", 1, "DPS-PF A1.0\n1 2 4294967297 -4294967297 1e3\n",
+         {{2, 1, INT32_MAX, INT32_MIN, 1, 0, 0}}, 2},
     };
     for (const lines_case& c : cases) {
         SCOPED_TRACE(c.what);

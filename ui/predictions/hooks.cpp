@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/float_to_int.h"
 #include "core/hooks.h"
 #include "core/settings.h"
 #include "display/display.h"
@@ -28,7 +29,7 @@ void draw_loaded_predictions()
 // One beam coordinate as the Settings window shows it: whole pixels or millimetres.
 void show_beam_coordinate(Widget field, double px, double mm)
 {
-    if (beam_in_pixels) set_text_int(field, int(std::lround(px)));
+    if (beam_in_pixels) set_text_int(field, truncate_to_int(std::round(px)));
     else set_text_float2(field, mm);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,33 @@ TEST(XSocket, LoadRetitlesAndSavesWhatIsShown)
     struct stat st;
     EXPECT_NE(stat((r.dir + "/nowhere").c_str(), &st), 0);
     EXPECT_TRUE(exits_cleanly(r));
+}
+
+TEST(XSocket, ASaveUnderAFileSizeLimitFailsAndTheViewerServesOn)
+{
+    socket_run r;
+    r.dir = qelm_run::run_stem("socket_limit");
+    mkdir(r.dir.c_str(), 0755);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + shell_word(script("fixtures/socket_fixtures.py")) + " " +
+                           shell_word(r.dir)).c_str()),
+              0);
+    // Files of at most 32 KiB (sh's 512-byte blocks), the signal left at its
+    // default. The limit holds the viewer's standard error file too, so the
+    // command trace stays off.
+    ASSERT_TRUE(start_viewer(r.v, {"-socket", "0", r.dir + "/a.img"}, "^Qelm - .*/a\\.img$",
+                             "sh -c " + shell_word("ulimit -f 64; exec \"$0\" \"$@\"")));
+    ASSERT_TRUE(wait_for_err(r.v.run, "qelm: listening on socket port ", 1, start_seconds)) << r.v.run.err();
+    const std::string started = r.v.run.err();
+    r.port = std::atoi(started.c_str() + started.find("listening on socket port ") + 25);
+    const std::string tif = r.dir + "/big.tif";
+    send(r, "save_image " + tif + "\n");
+    const std::string err = r.v.run.err();
+    EXPECT_NE(err.find("error: can not write " + tif + ": File too large\n"), std::string::npos) << err;
+    struct stat st;
+    EXPECT_NE(stat(tif.c_str(), &st), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir))
+        EXPECT_NE(entry.path().filename().string().rfind(".big.tif", 0), 0u) << "left behind: " << entry.path();
+    EXPECT_TRUE(exits_cleanly(r)) << err;
 }
 
 TEST(XSocket, SpotPackDrawsRedCirclesOfTheTypeRadius)

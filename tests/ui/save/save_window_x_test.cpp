@@ -127,6 +127,28 @@ protected:
         }
         ASSERT_TRUE(viewable(save)) << v.run.err();
     }
+    // Ascii of the sample into files of at most 4 KiB (the image's values do
+    // not fit), the limit set by shell text before the viewer starts: the
+    // failed write is reported, the earlier file stays, no temporary file is
+    // left and the viewer goes on.
+    void failed_save_keeps_the_earlier_file(const std::string& limit_shell)
+    {
+        const std::string earlier = "earlier contents\n";
+        {
+            FILE* f = std::fopen((dir + "/sample.asc").c_str(), "w");
+            std::fputs(earlier.c_str(), f);
+            std::fclose(f);
+        }
+        start({}, "sh -c " + shell_word(limit_shell + "ulimit -f 8; exec \"$0\" \"$@\""));
+        click(save, format_x, format_y0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        click(save, apply_x, apply_y);
+        ASSERT_TRUE(wait_for_err(v.run, "qelm: error writing output file ", 1, picture_seconds)) << v.run.err();
+        EXPECT_NE(v.run.err().find("/sample.asc\n"), std::string::npos) << v.run.err();
+        EXPECT_EQ(picture_test::output_of("cat " + shell_word(dir + "/sample.asc")), earlier);
+        EXPECT_EQ(picture_test::entries_with(dir, ".sample.asc"), "");
+        EXPECT_EQ(v.run.exit_status(0.5), -1000) << "the viewer ended";
+    }
     // Chooses format (0 Ascii .. 4 Jpeg), presses Apply and waits for name in dir.
     testing::AssertionResult apply(int format, const std::string& name)
     {
@@ -235,23 +257,14 @@ TEST_F(XSave, ApplyWritesEveryFormatOfTheImage)
 
 TEST_F(XSave, AFailedSaveKeepsTheEarlierFile)
 {
-    const std::string earlier = "earlier contents\n";
-    {
-        FILE* f = std::fopen((dir + "/sample.asc").c_str(), "w");
-        std::fputs(earlier.c_str(), f);
-        std::fclose(f);
-    }
-    // Files of at most 4 KiB, and writes beyond that refused rather than
-    // signalled: the image's values do not fit.
-    start({}, "sh -c " + shell_word("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""));
-    click(save, format_x, format_y0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    click(save, apply_x, apply_y);
-    ASSERT_TRUE(wait_for_err(v.run, "qelm: error writing output file ", 1, picture_seconds)) << v.run.err();
-    EXPECT_NE(v.run.err().find("/sample.asc\n"), std::string::npos) << v.run.err();
-    EXPECT_EQ(picture_test::output_of("cat " + shell_word(dir + "/sample.asc")), earlier);
-    EXPECT_EQ(picture_test::entries_with(dir, ".sample.asc"), "");
-    EXPECT_EQ(v.run.exit_status(0.5), -1000) << "the viewer ended";
+    // Writes beyond the limit refused rather than signalled, by the shell.
+    failed_save_keeps_the_earlier_file("trap '' XFSZ; ");
+}
+
+TEST_F(XSave, AFileSizeLimitNeverEndsTheViewer)
+{
+    // The file-size signal left at its default: the viewer ignores it itself.
+    failed_save_keeps_the_earlier_file("");
 }
 
 // Apply before any image is shown writes nothing and says why.
