@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the X tests (suites whose names begin with "X") of the test binary on
 # three Xvfb servers of its own: depth 8 (PseudoColor), 16 and 24 (TrueColor),
-# each large enough to show the whole 1800-pixel image window. The three
+# each the size the layout was made for (3840 x 2160). The three
 # passes run side by side (the tests mostly wait on their viewers, and every
 # test names its files after its own process), each pass's output printed whole
 # when it ends. Each suite runs in a process of its own, as under CTest: a suite
@@ -23,7 +23,7 @@ trap cleanup EXIT
 start_server() {
   for n in $(seq 140 240); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 2400x2000x"$1" -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 3840x2160x"$1" -nolisten tcp -noreset >/dev/null 2>&1 &
     local pid=$!
     for _ in $(seq 100); do
       kill -0 "$pid" 2>/dev/null || break   # lost the number to another server

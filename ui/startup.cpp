@@ -23,6 +23,7 @@
 #include "ui/save/save_window.h"
 #include "ui/app_setup.h"
 #include "ui/control/control_window.h"
+#include "ui/control/rules.h"
 #include "ui/control/state.h"
 #include "ui/first_load.h"
 #include "ui/help/help_window.h"
@@ -39,6 +40,7 @@
 #include "ui/support/converters.h"
 #include "ui/support/drag.h"
 #include "ui/support/resources.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 // Puts the program's font directory in front of the server's font path
@@ -76,9 +78,10 @@ void build_dialog_windows(Widget parent)
 }  // namespace
 
 // The image window's shell: 1800 x 1800, near the screen's top right corner
-// unless "-no_default_win_pos"; on a screen too small for that it starts at
-// the left edge and ends 24 pixels short of the right and bottom edges, so the
-// fitted picture is seen whole.
+// unless "-no_default_win_pos". On a screen too narrow for it beside the
+// Control window it starts right of that window instead of under it; on a
+// smaller screen it ends 24 pixels short of the right edge and a window
+// manager's frame room short of the bottom, so the fitted picture is seen whole.
 image_shell_place image_shell_geometry(int screen_w, int screen_h, int delta_x, int delta_y, bool default_pos)
 {
     constexpr int side = 1800, margin = 24, least = 300;
@@ -88,7 +91,11 @@ image_shell_place image_shell_geometry(int screen_w, int screen_h, int delta_x, 
         p.y = (delta_y + 95) / 3 * 3;
     }
     p.width = std::clamp(screen_w - p.x - margin, least, side);
-    p.height = std::clamp(screen_h - std::max(p.y, 0) - margin, least, side);
+    p.height = std::clamp(screen_h - std::max(p.y, 0) - frame_room, least, side);
+    if (default_pos) {
+        window_box control = control_window_box(screen_w, screen_h, delta_x, delta_y, dialog_scroll_room);
+        beside_control(screen_w, control, margin, margin, least, &p.x, &p.width);
+    }
     return p;
 }
 

@@ -13,12 +13,13 @@ TEST(ImageShellGeometry, FullSizeWhereItFitsAndShortOfTheEdgesWhereNot)
         image_shell_place want;
     } cases[] = {
         {3840, 2160, 0, 0, true, {2016, 93, 1800, 1800}},  // room to spare: as always
-        {2400, 2000, 0, 0, true, {576, 93, 1800, 1800}},
-        {1920, 1080, 0, 0, true, {96, 93, 1800, 963}},     // ends 24 px above the bottom
-        {1366, 768, 0, 0, true, {0, 93, 1342, 651}},       // would start off the left edge
-        {1920, 1080, 0, -1000, true, {96, -903, 1800, 1056}},
-        {1280, 1024, 0, 0, false, {0, 0, 1256, 1000}},     // placed by the window manager
-        {200, 200, 0, 0, true, {0, 93, 300, 300}},     // never smaller than a usable window
+        {2760, 2160, 0, 0, true, {936, 93, 1800, 1800}},   // just room beside the Control window
+        {2400, 2000, 0, 0, true, {894, 93, 1482, 1800}},   // too narrow for both: beside it, narrower
+        {2560, 1440, 0, 0, true, {951, 93, 1585, 1311}},   // the Control window scrolled, 924 wide
+        {1920, 1080, 0, 0, true, {951, 93, 945, 951}},     // ends 36 rows above the bottom
+        {1366, 768, 0, 0, true, {951, 93, 391, 639}},
+        {1280, 1024, 0, 0, false, {0, 0, 1256, 988}},      // placed by the window manager
+        {200, 200, 0, 0, true, {222, 93, 300, 300}},       // never smaller than a usable window
     };
     for (const auto& c : cases) {
         image_shell_place p = image_shell_geometry(c.sw, c.sh, c.dx, c.dy, c.default_pos);

@@ -181,13 +181,13 @@ Widget create_shell(Widget parent)
     return create_dialog_shell(parent, "qelmBackground", "Qelm Background", 3 * 750, 3 * 427, 3 * 416, 3 * 527);
 }
 
-Widget create_form(Widget shell)
+// The top form; *work receives the controls.
+Widget create_form(Widget shell, Widget* work)
 {
     widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2100, 1020, 3 * 416, 3 * 527);
-    apply_label_pixmaps(a.args, a.n);
-    return XmCreateForm(shell, const_cast<char*>("backgroundWindow"), a.args, Cardinal(a.n));
+    return make_dialog_top(XmCreateForm, shell, "backgroundWindow", a, 3 * 416, 3 * 527, work);
 }
 
 // Background File and Background Calculation, with the section titles.
@@ -252,10 +252,11 @@ Widget create_background_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_shell(parent);
-    backgroundWindow = create_form(shell);
+    Widget work = nullptr;
+    backgroundWindow = create_form(shell, &work);
     register_busy_dialog(&backgroundWindow);
-    build_file_and_method(backgroundWindow);
-    build_controls(backgroundWindow);
+    build_file_and_method(work);
+    build_controls(work);
     return backgroundWindow;
 }
 

@@ -22,12 +22,14 @@ namespace {
 
 Widget create_shell(Widget parent)
 {
-    return create_dialog_shell(parent, "qelmControl", "Qelm Control", 1131, 177, 867, 1527);
+    return create_dialog_shell(parent, "qelmControl", "Qelm Control", 1131, 177, control_layout_width,
+                               control_layout_height);
 }
 
 // The form fills the shell; it is placed on the screen through the shell
-// unless "-no_default_win_pos".
-Widget create_form(Widget shell)
+// unless "-no_default_win_pos". *work receives the controls (the form
+// itself where the layout fits the screen).
+Widget create_form(Widget shell, Widget* work)
 {
     widget_args a;
     begin_args(a, shell);
@@ -39,12 +41,13 @@ Widget create_form(Widget shell)
     put(a, XmNdefaultPosition, False);
     put(a, XmNresizePolicy, XmRESIZE_GROW);
     if (!no_default_win_pos) {
-        int x = 0, y = 0;
-        control_window_position(screen_width, win_pos_delta_x, win_pos_delta_y, &x, &y);
-        put(a, XmNx, x);
-        put(a, XmNy, y);
+        window_box box =
+            control_window_box(screen_width, screen_height, win_pos_delta_x, win_pos_delta_y, dialog_scroll_room);
+        put(a, XmNx, box.x);
+        put(a, XmNy, box.y);
     }
-    return XmCreateForm(shell, const_cast<char*>("controlWindow"), a.args, Cardinal(a.n));
+    return make_dialog_top(XmCreateForm, shell, "controlWindow", a, control_layout_width, control_layout_height,
+                           work);
 }
 
 // The working field: "Working..." while the program is busy, 3 pixels above the bottom.
@@ -133,7 +136,8 @@ Widget create_control_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_shell(parent);
-    Widget form = controlWindow = create_form(shell);
+    Widget form = nullptr;
+    controlWindow = create_form(shell, &form);
     register_busy_window(&controlWindow);
     build_magnification(form, true);
     build_colour_scheme_caption(form);

@@ -19,6 +19,14 @@ void control_window_position(int screen_width, int delta_x, int delta_y, int* x,
     *y = shown_position((delta_y + 95) / 3 * 3);
 }
 
+window_box control_window_box(int screen_width, int screen_height, int delta_x, int delta_y, int bar)
+{
+    int x = 0, y = 0;
+    control_window_position(screen_width, delta_x, delta_y, &x, &y);
+    return fit_dialog(screen_width, screen_height, delta_y, x ? x : 1131, y ? y : 177, control_layout_width,
+                      control_layout_height, bar);
+}
+
 float alpha_for_slider(int value)
 {
     int a = 100 - value;

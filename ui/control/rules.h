@@ -4,11 +4,20 @@
 // behind the selectors' codes and the bins of a histogram plot.
 #pragma once
 
+#include "ui/support/placement.h"
+
 // The Control window's screen position for a screen screen_width pixels wide
 // and the "-win_pos_delta_x"/"-win_pos_delta_y" shifts: multiples of 3 (int
 // arithmetic, truncating); a position below 0, which would be out of sight,
 // becomes 3. 0 means "keep the shell's own 1131, 177".
 void control_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y);
+
+// Width and height of the Control window's layout, pixels.
+constexpr int control_layout_width = 867, control_layout_height = 1527;
+// Where the Control window shows on a screen_width x screen_height screen
+// (a computed coordinate of 0 shows the shell's own 1131 or 177), its layout
+// fitted to the screen with scroll bars bar pixels wide (fit_dialog).
+window_box control_window_box(int screen_width, int screen_height, int delta_x, int delta_y, int bar);
 
 // alpha of the colour ramp for a slider value 0..100 (single precision):
 // 7.0 at the bottom, 1.3 in the middle, 0.5 at the top.

@@ -38,7 +38,8 @@ Widget create_shell(Widget parent)
 
 // The board sits 1917 pixels left of the screen's right edge and 867 below
 // its top, on the 3-pixel grid, unless "-no_default_win_pos".
-Widget create_board(Widget shell)
+// The top board; *work receives the pages and the Close button.
+Widget create_board(Widget shell, Widget* work)
 {
     widget_args a;
     begin_args(a, shell);
@@ -55,7 +56,7 @@ Widget create_board(Widget shell)
     put(a, XmNwidth, 1542), put(a, XmNheight, 1404);
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNmarginHeight, 12);
-    return make_widget(XmCreateBulletinBoard, shell, "qelm_helpDialog", a, false);
+    return make_dialog_top(XmCreateBulletinBoard, shell, "qelm_helpDialog", a, 1542, 1404, work);
 }
 
 // A page's scrolled window, left unmanaged: only the chosen page is managed.
@@ -129,8 +130,8 @@ Widget create_help_window(Widget parent)
     XtInitializeWidgetClass(xmBulletinBoardWidgetClass);
     XtInitializeWidgetClass(xmScrolledWindowWidgetClass);
     XtInitializeWidgetClass(xmPushButtonWidgetClass);
-    Widget board = create_board(create_shell(parent));
-    qelm_helpDialog = board;
+    Widget board = nullptr;
+    qelm_helpDialog = create_board(create_shell(parent), &board);
     for (int page = 0; page < help_page_count; page++) {
         help_pages[page] = create_page_window(board, page);
         help_page_texts[page] = create_page_text(help_pages[page], page);

@@ -162,7 +162,8 @@ Widget create_shell(Widget parent)
     return create_dialog_shell(parent, "qelmLoad", "Qelm Load", 24, 213, 1416, 1221);
 }
 
-Widget create_form(Widget shell)
+// The top form; *work receives the controls.
+Widget create_form(Widget shell, Widget* work)
 {
     args a;
     begin_args(a, shell);
@@ -178,7 +179,7 @@ Widget create_form(Widget shell)
     put_default_place(a, 2478, 960, 1416, 1221);
     put(a, XmNwidth, 1416);
     put(a, XmNheight, 1221);
-    return make_widget(XmCreateForm, shell, "fc_dialog", a, false);
+    return make_dialog_top(XmCreateForm, shell, "fc_dialog", a, 1416, 1221, work);
 }
 
 struct middle_widgets {
@@ -372,7 +373,8 @@ Widget create_load_window(Widget parent)
                           xmLabelWidgetClass, xmScrolledWindowWidgetClass, xmListWidgetClass, xmRowColumnWidgetClass})
         XtInitializeWidgetClass(c);
     Widget shell = create_shell(parent);
-    Widget form = fc_dialog = create_form(shell);
+    Widget form = nullptr;
+    fc_dialog = create_form(shell, &form);
     register_busy_dialog(&fc_dialog);
     Slab_label = label(form, "Slab_label", "Slab:", 228, 603, 120, 0, true);
     Thick_label = label(form, "Thick_label", "Slabs:", 429, 603, 153, 66, true);

@@ -318,12 +318,13 @@ Widget make_row(Widget parent, const pred_widget& s)
     return w;
 }
 
-Widget make_board(Widget shell)
+// The top board; *work receives the controls.
+Widget make_board(Widget shell, Widget* work)
 {
     widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2358, 795, 969, 2028);
-    return make_widget(XmCreateBulletinBoard, shell, "predWindow", a, false);
+    return make_dialog_top(XmCreateBulletinBoard, shell, "predWindow", a, 969, 2028, work);
 }
 
 void field_to_pixels_or_mm(bool to_pixels)
@@ -348,7 +349,7 @@ Widget create_predictions_window(Widget parent)
     register_converters(XtWidgetToApplicationContext(parent));
     Widget made[widget_rows] = {};
     made[1] = create_dialog_shell(parent, "qelmPred", "Qelm Predictions", 219, 192, 969, 1938);
-    made[2] = predWindow = make_board(made[1]);
+    predWindow = make_board(made[1], &made[2]);
     register_busy_dialog(&predWindow);
     for (const pred_widget& s : pred_widgets) made[s.row] = make_row(made[s.parent], s);
     window_search_switches = {1, 1, 0};

@@ -226,12 +226,13 @@ Widget make_arrow(Widget parent, const char* name, int x, bool down)
     return arrow;
 }
 
-Widget make_top_board(Widget shell)
+// The top board; *work receives the controls.
+Widget make_top_board(Widget shell, Widget* work)
 {
     widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2160, 900, 3 * 376, 3 * 554);
-    return XmCreateBulletinBoard(shell, const_cast<char*>("propertyWindow"), a.args, Cardinal(a.n));
+    return make_dialog_top(XmCreateBulletinBoard, shell, "propertyWindow", a, 3 * 376, 3 * 554, work);
 }
 
 void make_close_button(Widget board)
@@ -358,12 +359,13 @@ Widget create_properties_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmProperty", "Qelm Properties", 3 * 798, 3 * 147, 3 * 376, 3 * 554);
-    propertyWindow = make_top_board(shell);
+    Widget work = nullptr;
+    propertyWindow = make_top_board(shell, &work);
     register_busy_dialog(&propertyWindow);
-    make_close_button(propertyWindow);
-    make_label(propertyWindow, "label21", "Image", 164, 261, 42, 22, XmALIGNMENT_CENTER);
-    make_label(propertyWindow, "label19", "Line", 168, 17, 34, 22, XmALIGNMENT_CENTER);
-    build_line_section(propertyWindow);
-    build_image_section(propertyWindow);
+    make_close_button(work);
+    make_label(work, "label21", "Image", 164, 261, 42, 22, XmALIGNMENT_CENTER);
+    make_label(work, "label19", "Line", 168, 17, 34, 22, XmALIGNMENT_CENTER);
+    build_line_section(work);
+    build_image_section(work);
     return propertyWindow;
 }

@@ -150,13 +150,13 @@ Widget make_field(Widget parent, const char* name, int y)
     return field;
 }
 
-Widget create_form(Widget shell)
+// The top form; *work receives the controls.
+Widget create_form(Widget shell, Widget* work)
 {
     widget_args a;
     begin_args(a, shell);
     put_dialog_top(a, 2418, 1080, 1107, 1050);
-    apply_label_pixmaps(a.args, a.n);
-    return XmCreateForm(shell, const_cast<char*>("saveWindow"), a.args, Cardinal(a.n));
+    return make_dialog_top(XmCreateForm, shell, "saveWindow", a, 1107, 1050, work);
 }
 
 void build_sources(Widget form)
@@ -202,18 +202,19 @@ Widget create_save_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
     Widget shell = create_dialog_shell(parent, "qelmSave", "Qelm Save", 336, 435, 1107, 990);
-    saveWindow = create_form(shell);
+    Widget work = nullptr;
+    saveWindow = create_form(shell, &work);
     register_busy_dialog(&saveWindow);
-    make_button(saveWindow, "pushButton21", "Close", 690, save_close_activateCb);
-    make_label(saveWindow, "label27", "Window", 243, 381, 168, 66, XmALIGNMENT_CENTER);
-    make_label(saveWindow, "label29", "Format", 702, 381, 147, 66, XmALIGNMENT_CENTER);
-    build_sources(saveWindow);
-    build_formats(saveWindow);
-    make_label(saveWindow, "label26", "File:", 30, 240, 216, 66, XmALIGNMENT_END);
-    make_label(saveWindow, "label25", "Directory:", 30, 120, 216, 66, XmALIGNMENT_END);
-    savedir_textField = make_field(saveWindow, "savedir_textField", 120);
-    make_button(saveWindow, "pushButton18", "Apply", 240, saveapply_activateCb);
-    savefile_textField = make_field(saveWindow, "savefile_textField", 240);
+    make_button(work, "pushButton21", "Close", 690, save_close_activateCb);
+    make_label(work, "label27", "Window", 243, 381, 168, 66, XmALIGNMENT_CENTER);
+    make_label(work, "label29", "Format", 702, 381, 147, 66, XmALIGNMENT_CENTER);
+    build_sources(work);
+    build_formats(work);
+    make_label(work, "label26", "File:", 30, 240, 216, 66, XmALIGNMENT_END);
+    make_label(work, "label25", "Directory:", 30, 120, 216, 66, XmALIGNMENT_END);
+    savedir_textField = make_field(work, "savedir_textField", 120);
+    make_button(work, "pushButton18", "Apply", 240, saveapply_activateCb);
+    savefile_textField = make_field(work, "savefile_textField", 240);
     attach_field(savedir_textField, 120);
     attach_field(savefile_textField, 240);
     return saveWindow;

@@ -39,7 +39,8 @@ constexpr int hdf5_type = 20;         // file_type of HDF5 images
 constexpr size_t display_line = 1023; // characters of a list line shown
 XmFontList list_fonts = nullptr;      // "MY_FONT" and "MY_BOLD_FONT"; made at the first filling
 
-Widget create_form(Widget parent)
+// The top form; *work receives the controls.
+Widget create_form(Widget parent, Widget* work)
 {
     Widget shell = create_dialog_shell(parent, "qelmInfo", "Qelm Info", 0, 0, 1101, 966);
     args a;
@@ -49,7 +50,7 @@ Widget create_form(Widget parent)
     put_default_place(a, 3720, 597, 1101, 966);
     put(a, XmNdefaultPosition, False);
     put(a, XmNwidth, 1101), put(a, XmNheight, 966);
-    return make_widget(XmCreateForm, shell, "infoWindow", a, false);
+    return make_dialog_top(XmCreateForm, shell, "infoWindow", a, 1101, 966, work);
 }
 
 void build_text(Widget form)
@@ -159,10 +160,11 @@ void scroll_to_top_and_sync()
 Widget create_info_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
-    infoWindow = create_form(parent);
-    Widget close = make_close_button(infoWindow, "pushButton28", 450, 843, true, info_close_activateCb);
-    build_text(infoWindow);
-    Widget pane = build_list(infoWindow);
+    Widget work = nullptr;
+    infoWindow = create_form(parent, &work);
+    Widget close = make_close_button(work, "pushButton28", 450, 843, true, info_close_activateCb);
+    build_text(work);
+    Widget pane = build_list(work);
     attach_children(close, pane);
     return infoWindow;
 }

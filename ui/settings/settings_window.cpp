@@ -167,7 +167,8 @@ void beam_arrow(Widget parent, const char* name, int x, int y, int direction, in
     XtAddCallback(w, XmNdisarmCallback, cb, nullptr);
 }
 
-Widget create_board(Widget parent)
+// The top board; *work receives the controls.
+Widget create_board(Widget parent, Widget* work)
 {
     Widget shell = create_dialog_shell(parent, "qelmSetting", "Qelm Settings", 486, 462, 1083, 1266);
     args a;
@@ -180,7 +181,7 @@ Widget create_board(Widget parent)
     put_default_place(a, 2220, 780, 1083, 1266);
     put(a, XmNwidth, 1083);
     put(a, XmNheight, 1266);
-    return make_widget(XmCreateBulletinBoard, shell, "settingWindow", a, false);
+    return make_dialog_top(XmCreateBulletinBoard, shell, "settingWindow", a, 1083, 1266, work);
 }
 
 void build_twotheta_group(Widget window)
@@ -247,10 +248,11 @@ void build_geometry_rows(Widget window)
 Widget create_settings_window(Widget parent)
 {
     register_converters(XtWidgetToApplicationContext(parent));
-    settingWindow = create_board(parent);
+    Widget work = nullptr;
+    settingWindow = create_board(parent, &work);
     register_busy_dialog(&settingWindow);
-    build_twotheta_group(settingWindow);
-    build_fix_column_and_switches(settingWindow);
-    build_geometry_rows(settingWindow);
+    build_twotheta_group(work);
+    build_fix_column_and_switches(work);
+    build_geometry_rows(work);
     return settingWindow;
 }

@@ -1,6 +1,8 @@
 #include "ui/support/widget_args.h"
 
 #include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
 #include "core/settings.h"
@@ -9,6 +11,7 @@
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/placement.h"
 #include "ui/support/resources.h"
+#include "ui/support/text_fields.h"
 
 void begin_args(widget_args& a, Widget converter)
 {
@@ -83,14 +86,19 @@ void put_dialog_top(widget_args& args, int a, int b, int width, int height)
     put(args, XmNheight, height);
 }
 
+window_box dialog_box(int x, int y, int width, int height)
+{
+    return fit_dialog(screen_width, screen_height, win_pos_delta_y, x, y, width, height, dialog_scroll_room);
+}
+
 void put_default_place(widget_args& args, int a, int b, int width, int height)
 {
     if (no_default_win_pos) return;
     int x = 0, y = 0;
     dialog_position(screen_width, win_pos_delta_x, win_pos_delta_y, a, b, &x, &y);
-    keep_on_screen(screen_width, screen_height, width, height, &x, &y);
-    put(args, XmNx, x);
-    put(args, XmNy, y);
+    window_box box = dialog_box(x, y, width, height);
+    put(args, XmNx, box.x);
+    put(args, XmNy, box.y);
 }
 
 void put_view_board(widget_args& args, int a, int b, int width, int height)
@@ -98,8 +106,59 @@ void put_view_board(widget_args& args, int a, int b, int width, int height)
     put(args, XmNmarginWidth, 0), put(args, XmNmarginHeight, 0);
     put(args, XmNautoUnmanage, False), put(args, XmNdefaultPosition, False);
     put(args, XmNresizePolicy, XmRESIZE_ANY);
-    put_default_place(args, a, b, width, height);
-    put(args, XmNwidth, width), put(args, XmNheight, height);
+    int x = 0, y = 0;
+    dialog_position(screen_width, win_pos_delta_x, win_pos_delta_y, a, b, &x, &y);
+    window_box box = fit_view(screen_width, screen_height, win_pos_delta_y, x, y, width, height);
+    if (!no_default_win_pos) put(args, XmNx, box.x), put(args, XmNy, box.y);
+    put(args, XmNwidth, box.width), put(args, XmNheight, box.height);
+}
+
+namespace {
+
+// A scrolled window filling the form top, scrolling its work area itself.
+Widget make_dialog_scroller(Widget top)
+{
+    widget_args a;
+    begin_args(a, top);
+    put_colour(a, XmNbackground, "Papaya Whip");
+    put(a, XmNscrollingPolicy, XmAUTOMATIC);
+    put(a, XmNscrollBarDisplayPolicy, XmAS_NEEDED);
+    put(a, XmNshadowThickness, 0);
+    put(a, XmNspacing, 0);
+    put(a, XmNtopAttachment, XmATTACH_FORM), put(a, XmNbottomAttachment, XmATTACH_FORM);
+    put(a, XmNleftAttachment, XmATTACH_FORM), put(a, XmNrightAttachment, XmATTACH_FORM);
+    Widget scroller = make_widget(XmCreateScrolledWindow, top, "dialogScroller", a);
+    style_scroll_bars(scroller);
+    Widget bar = nullptr;
+    XtVaGetValues(scroller, XmNverticalScrollBar, &bar, nullptr);
+    if (bar) XtVaSetValues(bar, XmNwidth, dialog_scroll_bar, nullptr);
+    XtVaGetValues(scroller, XmNhorizontalScrollBar, &bar, nullptr);
+    if (bar) XtVaSetValues(bar, XmNheight, dialog_scroll_bar, nullptr);
+    return scroller;
+}
+
+}  // namespace
+
+Widget make_dialog_top(creator create, Widget shell, const char* name, widget_args& a, int width, int height,
+                       Widget* work)
+{
+    window_box box = dialog_box(0, 0, width, height);
+    if (!box.scrolled) return *work = make_widget(create, shell, name, a, false);
+    // The top keeps every resource of the list (its place among them) but
+    // has the size that fits and no margins; a form, so that the scrolled
+    // window follows its edges when the window is resized.
+    widget_args top_args = a;
+    put(top_args, XmNmarginWidth, 0), put(top_args, XmNmarginHeight, 0);
+    put(top_args, XmNresizePolicy, XmRESIZE_NONE);
+    put(top_args, XmNwidth, box.width), put(top_args, XmNheight, box.height);
+    Widget top = make_widget(XmCreateForm, shell, name, top_args, false);
+    // The work area is the dialog's layout as specified, at 0, 0 in the
+    // scrolled window, not a dialog's own top.
+    widget_args work_args = a;
+    put(work_args, XmNx, 0), put(work_args, XmNy, 0);
+    put(work_args, XmNdialogStyle, XmDIALOG_WORK_AREA);
+    *work = make_widget(create, make_dialog_scroller(top), "dialogWork", work_args, true);
+    return top;
 }
 
 void put_caption(widget_args& a, const char* text)

@@ -6,6 +6,8 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
+#include "ui/support/placement.h"
+
 constexpr int widget_arg_capacity = 40;
 
 struct widget_args {
@@ -51,9 +53,28 @@ void put_dialog_top(widget_args& args, int a, int b, int width, int height);
 void put_view_board(widget_args& args, int a, int b, int width, int height);
 
 // The default place of a width x height dialog from its constants a and b
-// (see dialog_position), kept on the screen, as the widget's x and y,
-// unless "-no_default_win_pos".
+// (see dialog_position), fitted to the screen (fit_dialog), as the widget's
+// x and y, unless "-no_default_win_pos".
 void put_default_place(widget_args& args, int a, int b, int width, int height);
+
+// Width of a scrolled dialog's scroll bars, pixels (the interface's tripled
+// 17), and the room one takes beside the layout (with the clip window's
+// 2-pixel frame on both sides and a little to spare).
+constexpr int dialog_scroll_bar = 51;
+constexpr int dialog_scroll_room = dialog_scroll_bar + 6;
+// A width x height dialog at x, y fitted to this screen (fit_dialog).
+window_box dialog_box(int x, int y, int width, int height);
+
+// Makes a dialog's top widget, unmanaged, with create under shell from the
+// finished list a, its layout width x height pixels; *work is where the
+// dialog's children go. Where the layout fits the screen, the top is that
+// widget and *work the top. Where it does not, the top (same name, same
+// resources) is a form of the size that fits, holding an automatically
+// scrolling window whose work area, made with create from the same list at
+// 0, 0, is *work: every control stays where the layout puts it and is
+// reached by scrolling, and the top is still what opens and closes the dialog.
+Widget make_dialog_top(creator create, Widget shell, const char* name, widget_args& a, int width, int height,
+                       Widget* work);
 
 // Common resources by kind of widget.
 void put_caption(widget_args& a, const char* text);

@@ -52,10 +52,10 @@ const stat_widget stat_widgets[] = {
     {"stat_max", kind::field, nullptr, 405, 570, 264, 69, &stat_max},
 };
 
-void make_field(const stat_widget& s)
+void make_field(Widget parent, const stat_widget& s)
 {
     widget_args a;
-    begin_args(a, statWindow);
+    begin_args(a, parent);
     put(a, XmNvalue, reinterpret_cast<XtArgVal>(""));
     if (s.k == kind::field) put(a, XmNeditable, False);
     put_geometry(a, s.x, s.y, s.width, s.height);
@@ -66,14 +66,14 @@ void make_field(const stat_widget& s)
     put(a, XmNshadowThickness, 3);
     put_colour(a, XmNtopShadowColor, "Gray65");
     put_colour(a, XmNforeground, "Black");
-    Widget w = *s.store = make_widget(XmCreateTextField, statWindow, s.name, a);
+    Widget w = *s.store = make_widget(XmCreateTextField, parent, s.name, a);
     XtAddCallback(w, XmNmodifyVerifyCallback, numeric_modifyVerifyCb, nullptr);
 }
 
-void make_label(const stat_widget& s)
+void make_label(Widget parent, const stat_widget& s)
 {
     widget_args a;
-    begin_args(a, statWindow);
+    begin_args(a, parent);
     put_colour(a, XmNbackground, "Papaya Whip");
     put(a, XmNalignment, s.k == kind::label_begin ? XmALIGNMENT_BEGINNING : XmALIGNMENT_END);
     put_label(a, s.text);
@@ -82,13 +82,13 @@ void make_label(const stat_widget& s)
     put_label_resource(a);
     put(a, XmNmarginHeight, 12);
     put_colour(a, XmNforeground, "Black");
-    make_widget(XmCreateLabel, statWindow, s.name, a);
+    make_widget(XmCreateLabel, parent, s.name, a);
 }
 
-void make_close_button(const stat_widget& s)
+void make_close_button(Widget parent, const stat_widget& s)
 {
     widget_args a;
-    begin_args(a, statWindow);
+    begin_args(a, parent);
     put(a, XmNtraversalOn, False);
     put_label(a, s.text);
     put_geometry(a, s.x, s.y, s.width, s.height);
@@ -97,7 +97,7 @@ void make_close_button(const stat_widget& s)
     put_label_resource(a);
     put_colour(a, XmNtopShadowColor, "White");
     put_colour(a, XmNforeground, "Black");
-    Widget w = make_widget(XmCreatePushButton, statWindow, s.name, a);
+    Widget w = make_widget(XmCreatePushButton, parent, s.name, a);
     XtAddCallback(w, XmNactivateCallback, statistics_close_activateCb, nullptr);
 }
 }  // namespace
@@ -117,11 +117,12 @@ Widget create_statistics_window(Widget parent)
     put(a, XmNresizePolicy, XmRESIZE_GROW), put(a, XmNnoResize, False);
     put_default_place(a, 2550, 1416, 969, 858);
     put(a, XmNwidth, 969), put(a, XmNheight, 858);
-    statWindow = make_widget(XmCreateBulletinBoard, shell, "statWindow", a, false);
+    Widget work = nullptr;
+    statWindow = make_dialog_top(XmCreateBulletinBoard, shell, "statWindow", a, 969, 858, &work);
     for (const stat_widget& s : stat_widgets) {
-        if (s.k == kind::field || s.k == kind::box_field) make_field(s);
-        else if (s.k == kind::button) make_close_button(s);
-        else make_label(s);
+        if (s.k == kind::field || s.k == kind::box_field) make_field(work, s);
+        else if (s.k == kind::button) make_close_button(work, s);
+        else make_label(work, s);
     }
     return statWindow;
 }

@@ -146,8 +146,8 @@ protected:
     {
         xdotool("mousemove --sync --window " + v.window + " " + std::to_string(wx) + " " + std::to_string(wy));
     }
-    // The pointer off every window of the viewer (the screen is 2400 x 2000).
-    void pointer_away() { xdotool("mousemove --sync 2390 1990"); }
+    // The pointer off every window of the viewer (the screen is 3840 x 2160).
+    void pointer_away() { xdotool("mousemove --sync 3830 2150"); }
 
     // Waits for a state of the window, failing with its capture.
     template <class Ready>

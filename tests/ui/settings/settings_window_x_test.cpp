@@ -427,7 +427,7 @@ TEST_F(XSettings, CommandLineBeamCentreUnderAnotherOriginWithArrowsAndUnits)
 TEST_F(XSettings, DoubleClickInTheHdf5ListChoosesTheDataset)
 {
     viewer v;
-    // Moved right: the Info window's own place lies left of a 2400-pixel screen.
+    // Moved right of the Info window's own place.
     ASSERT_TRUE(start_viewer(v, {"-win_pos_delta_x", "1500", dir + "/two.h5"}, "^Qelm - .*two"));
     ASSERT_TRUE(wait_for_err(v.run, "64 x 48 pixels", 1, picture_seconds)) << v.run.err();
     std::string info = open_window(find_window("^Qelm Control$"), view_x, 1, "Qelm Info");

@@ -46,4 +46,64 @@ TEST(Placement, KeepOnScreenMovesOnlyWhatSticksOut)
     }
 }
 
+// Dialogs that fit keep their size and today's place; larger ones are
+// scrolled inside the band from the Control window's top to 36 rows above
+// the bottom, a 57-pixel room beside them for the bar.
+TEST(Placement, FitDialogScrollsOnlyWhatDoesNotFit)
+{
+    const struct {
+        int sw, sh, dy, x, y, w, h;
+        window_box want;
+    } cases[] = {
+        {3840, 2160, 0, 1482, 795, 969, 2028, {1482, 132, 969, 2028, false}},   // Predictions: fits, kept on
+        {3840, 2160, 0, 1098, 93, 867, 1527, {1098, 93, 867, 1527, false}},     // Control as laid out
+        {1920, 1080, 0, 3, 93, 867, 1527, {3, 93, 924, 951, true}},             // Control on 1080 rows
+        {2560, 1440, 0, 3, 93, 867, 1527, {3, 93, 924, 1311, true}},
+        {2560, 1440, 0, 201, 795, 969, 2028, {201, 93, 1026, 1311, true}},      // Predictions
+        {1920, 1080, 0, -498, 1080, 1107, 1050, {3, 93, 1164, 951, true}},      // Save: 99 rows too many
+        {1920, 1080, 0, -630, 1416, 969, 858, {3, 222, 969, 858, false}},       // Statistics fits
+        {1920, 1080, 30, 3, 123, 867, 1527, {3, 123, 924, 921, true}},          // a vertical delta lowers the band
+        {1280, 1024, 0, 0, 93, 1542, 700, {0, 93, 1274, 757, true}},            // too wide: a bar underneath
+        {0, 0, 0, -50, 5000, 867, 1527, {-50, 5000, 867, 1527, false}},         // screen not known
+    };
+    for (const auto& c : cases) {
+        window_box b = fit_dialog(c.sw, c.sh, c.dy, c.x, c.y, c.w, c.h, 57);
+        EXPECT_EQ(b.x, c.want.x) << c.sw << "x" << c.sh << " " << c.w << "x" << c.h;
+        EXPECT_EQ(b.y, c.want.y) << c.sw << "x" << c.sh << " " << c.w << "x" << c.h;
+        EXPECT_EQ(b.width, c.want.width) << c.sw << "x" << c.sh << " " << c.w << "x" << c.h;
+        EXPECT_EQ(b.height, c.want.height) << c.sw << "x" << c.sh << " " << c.w << "x" << c.h;
+        EXPECT_EQ(b.scrolled, c.want.scrolled) << c.sw << "x" << c.sh << " " << c.w << "x" << c.h;
+    }
+}
+
+TEST(Placement, ViewsShrinkToTheBandAndTheImageWindowStandsBesideTheControlWindow)
+{
+    window_box magnify = fit_view(1920, 1080, 0, -1848, 96, 960, 960);
+    EXPECT_EQ(magnify.x, 3);
+    EXPECT_EQ(magnify.y, 93);
+    EXPECT_EQ(magnify.height, 951);
+    EXPECT_FALSE(magnify.scrolled);
+    window_box line = fit_view(3840, 2160, 0, 2613, 2019, 1203, 453);
+    EXPECT_EQ(line.y, 1707);
+    EXPECT_EQ(line.height, 453);
+
+    const struct {
+        int sw;
+        window_box control;
+        int x, width, want_x, want_width;
+    } cases[] = {
+        {3840, {1098, 93, 867, 1527, false}, 2016, 1800, 2016, 1800},  // room for both: as laid out
+        {1920, {3, 93, 924, 951, true}, 96, 1800, 951, 945},
+        {2560, {3, 93, 924, 1311, true}, 735, 1800, 951, 1585},
+        {1280, {3, 93, 924, 900, true}, 0, 1256, 951, 305},
+        {1000, {3, 93, 924, 900, true}, 0, 976, 951, 300},              // never narrower than 300
+    };
+    for (const auto& c : cases) {
+        int x = c.x, width = c.width;
+        beside_control(c.sw, c.control, 24, 24, 300, &x, &width);
+        EXPECT_EQ(x, c.want_x) << c.sw;
+        EXPECT_EQ(width, c.want_width) << c.sw;
+    }
+}
+
 }  // namespace
