@@ -40,6 +40,20 @@ void set_option(int fd, int level, int name, const char* label, bool* ok)
     *ok = false;
 }
 
+// The longest listening queue the system allows (its setting, else the
+// header's): clients that connect while one is served wait there, in order,
+// instead of having their connection dropped and retried seconds later.
+int listen_backlog()
+{
+    int most = SOMAXCONN;
+    if (FILE* f = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
+        int value = 0;
+        if (std::fscanf(f, "%d", &value) == 1 && value > 0) most = value;
+        std::fclose(f);
+    }
+    return most;
+}
+
 bool set_nonblocking(int fd)
 {
     int flags = fcntl(fd, F_GETFL, 0);
@@ -138,7 +152,7 @@ int api_socket(int port)
         report_warning("api_socket: cannot bind socket\n");
         ok = false;
     }
-    if (ok && (listen(fd, 5) != 0 || !set_nonblocking(fd))) {
+    if (ok && (listen(fd, listen_backlog()) != 0 || !set_nonblocking(fd))) {
         report_warning("api_socket: cannot listen on socket: %s\n", std::strerror(errno));
         ok = false;
     }

@@ -215,6 +215,29 @@ TEST_F(XLoadWindow, StepsThroughListedFilesAndRefusesLettersInNumberFields)
     std::remove(fifo.c_str());
 }
 
+// A Stride of 0, empty or beyond int is refused with a message; the stride
+// in force steps on.
+TEST_F(XLoadWindow, RefusedStridesKeepTheStrideInForce)
+{
+    std::vector<std::string> args = place(true);
+    args.push_back(dir + "/series/none_001.img");
+    open(args);
+    type(stride_field, "2");
+    type(file_field, "a_001.img");
+    ASSERT_TRUE(shows(named("series/a_001.img")));
+    type(stride_field, "0");
+    EXPECT_TRUE(said("Stride \"0\" refused: a stride is a whole number other than 0. It stays 2."));
+    click(next_button);
+    EXPECT_TRUE(shows(named("series/a_003.img")));
+    type(stride_field, "99999999999", false);
+    click(next_button);  // the step reads the field: refused, and the kept stride steps
+    EXPECT_TRUE(said("Stride \"99999999999\" refused"));
+    EXPECT_TRUE(shows(named("series/a_005.img")));
+    type(stride_field, "", false);  // the selected text deleted: an empty field
+    std::system("xdotool key BackSpace Return >/dev/null 2>&1");
+    EXPECT_TRUE(said("Stride \"\" refused"));
+}
+
 TEST_F(XLoadWindow, StepsInNumberOrderThroughCompressedFormsAndRelistsOnReturn)
 {
     std::vector<std::string> args = place(true);

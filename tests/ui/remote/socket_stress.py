@@ -10,6 +10,9 @@ Checks, in order:
   - ten queued clients run one after the other, in the order they connected,
     and a client that connects while another is connected runs only after
     that one has left;
+  - 300 clients that connect while another is connected are all taken into
+    the listening queue at once (none has to wait to connect) and run in the
+    order they connected once it has left;
   - 1 MiB of random bytes with zero bytes, a 1 MiB line, a reset in the
     middle of a command (SO_LINGER 0) and a client silent for 5 s while
     another waits leave the viewer serving: the rest of a reset client never
@@ -115,6 +118,28 @@ def main(port, pid, err, window):
     check(in_order(err_text(err), ["parse_input: stride %d\n" % (8000 + k) for k in range(10)]),
           "ten queued clients run in the order they connected")
     for c in clients:
+        c.close()
+
+    # 300 clients queued behind a connected one. A queue shorter than that
+    # would drop their connection requests, and connect would wait for it.
+    holder = connect(port)
+    holder.sendall(b"stride 6999\n")
+    check(wait_for(err, "parse_input: stride 6999\n"), "the holding client's command runs")
+    queued = []
+    try:
+        for k in range(300):
+            c = socket.create_connection(("127.0.0.1", port), timeout=30)
+            queued.append(c)
+            c.sendall(b"stride %d\n" % (10000 + k))
+            c.shutdown(socket.SHUT_WR)
+    except OSError as e:
+        check(False, "300 clients connect while another is connected (client %d: %s)" % (len(queued), e))
+    holder.close()
+    if len(queued) == 300:
+        check(wait_for(err, "parse_input: stride 10299\n"), "300 queued clients all run")
+        check(in_order(err_text(err), ["parse_input: stride %d\n" % (10000 + k) for k in range(300)]),
+              "300 queued clients run in the order they connected")
+    for c in queued:
         c.close()
 
     # Random bytes with zero bytes among them, then a line of 1 MiB.
