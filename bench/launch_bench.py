@@ -9,15 +9,22 @@ several runs each:
   - "qelm -sa -smv32bits FRAME out.img" (whole process) beside python3-fabio
     reading the frame and writing the same signed 32-bit values with
     numpy.tofile, timed inside the interpreter (its start and imports not counted);
-  - "qelm -exit FRAME" under Xvfb (start, load, first picture, exit);
+  - "qelm -exit FRAME" under Xvfb (start, load, until just before the first
+    picture is put, exit);
+  - the first picture of 2048, 4096 and 8192 square frames: from the start
+    to the first XPutImage of the picture and the XSync after it (timed by
+    bench_first_picture, preloaded), beside silx's Plot2D showing the same
+    frame and beside "qelm -exit", with the size of the server's area;
   - the in-process read of each frame with its statistics beside a memcpy of
     the 32-bit image (bench_launch_read).
 
-  launch_bench.py QELM BENCH_LAUNCH_READ SCRATCH   (DISPLAY names the Xvfb server)
+  launch_bench.py QELM BENCH_LAUNCH_READ SCRATCH   (DISPLAY names the Xvfb server,
+  QELM_FIRST_PICTURE_SHIM the preloaded clock)
 """
 import os
 import subprocess
 import sys
+import time
 
 import fabio
 import hdf5plugin  # noqa: F401  (registers the bitshuffle filter for fabio's reads)
@@ -106,6 +113,8 @@ def main(qelm, reader, scratch):
     else:
         print("no DISPLAY: the -exit figures are left out")
 
+    if os.environ.get("DISPLAY"):
+        first_pictures(qelm, scratch)
     print("in-process read with statistics, file cached, buffers kept (target SMV <= 15 ms)")
     lines = subprocess.run([reader] + [p for _, p in frames], check=True, capture_output=True,
                            text=True).stdout.split("\n")
@@ -116,6 +125,55 @@ def main(qelm, reader, scratch):
             continue
         mib = int(fields[3]) * int(fields[4]) * 4 / 2**20
         row("read " + name, float(fields[1]), "memcpy of %.0f MiB" % mib, float(fields[2]))
+
+
+FIRST_PICTURE_SIDES = (2048, 4096, 8192)
+
+
+def first_picture_time(qelm, path, scratch):
+    """Start to the first picture drawn (the first XPutImage of the picture and
+    the XSync after it, timed by the preloaded shim), and the shim's line."""
+    out = os.path.join(scratch, "first_picture.txt")
+    remove(out)
+    env = dict(os.environ, LD_PRELOAD=os.environ["QELM_FIRST_PICTURE_SHIM"], QELM_FIRST_PICTURE_OUT=out)
+    t0 = time.monotonic()
+    run([qelm, "-no_default_win_pos", path], scratch, env)
+    with open(out) as f:
+        fields = f.read().split()
+    return float(fields[0]) - t0, [int(v) for v in fields[1:]]
+
+
+def first_pictures(qelm, scratch):
+    print("start to first picture under Xvfb: the first XPutImage of the picture and its XSync "
+          "(target 4096 <= 0.3 s, 8192 <= 0.6 s; server area <= window)")
+    silx = os.path.join(here, "silx_first_picture.py")
+    for side in FIRST_PICTURE_SIDES:
+        path = os.path.join(scratch, "square%d.img" % side)
+        DtrekImage(data=square_frame(side), header={"BYTE_ORDER": "little_endian"}).write(path)
+        runs = RUNS if side < 8192 else 3
+        shown = [first_picture_time(qelm, path, scratch) for _ in range(runs)]
+        t_first = min(t for t, _ in shown)
+        put_w, put_h, area_w, area_h, depth = shown[-1][1]
+        t_exit = best(lambda: run([qelm, "-exit", "-no_default_win_pos", path], scratch, dict(os.environ)),
+                      runs=runs)
+        peer = [float(subprocess.run(["/usr/bin/python3", silx, path], check=True, capture_output=True,
+                                     text=True, cwd=scratch).stdout.split()[-1]) for _ in range(runs)]
+        name = "%d x %d" % (side, side)
+        row("qelm first picture " + name, t_first, "silx Plot2D (in-process)", min(peer))
+        row("qelm -exit " + name, t_exit, "qelm first picture", t_first)
+        print("    picture put %d x %d into a %d x %d area of depth %d (%.1f MiB in the server)" %
+              (put_w, put_h, area_w, area_h, depth, area_w * area_h * 4 / 2**20))
+        remove(path)
+
+
+def square_frame(side):
+    """The SMV benchmark's kind of frame at another size."""
+    rng = np.random.default_rng(side)
+    y, x = np.mgrid[0:side, 0:side]
+    data = 30 + (x + y) % 23 + rng.integers(0, 16, (side, side))
+    data[(x % 37 < 3) & (y % 41 < 3)] = 900
+    data[(x % 500 >= 487) | (y % 520 >= 503)] = 0
+    return data.astype(np.uint16)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Builds qelm and bench_launch_read and prints, beside their peers, the
 # process start, the display-less conversion of three frames, the start to
-# first picture under an Xvfb server of its own, and the in-process reads.
+# "-exit" and to the first picture drawn under an Xvfb server of its own (with
+# silx's Plot2D beside it), and the in-process reads.
 # Usage: bench/run_launch.sh [build-dir]   (default: build beside this folder)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 cmake --build "$build" --target qelm -j4 >/dev/null  # also picks up new benchmark sources
-cmake --build "$build" --target bench_launch_read -j4 >/dev/null
+cmake --build "$build" --target bench_launch_read bench_first_picture -j4 >/dev/null
 scratch=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
@@ -24,4 +25,4 @@ for n in $(seq 140 180); do
     break
 done
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-/usr/bin/python3 "$here/launch_bench.py" "$build/qelm" "$build/bench_launch_read" "$scratch"
+QELM_FIRST_PICTURE_SHIM="$build/libbench_first_picture.so" /usr/bin/python3 "$here/launch_bench.py" "$build/qelm" "$build/bench_launch_read" "$scratch"

@@ -6,6 +6,8 @@
 constexpr int qelm_version_major = 1;
 constexpr int qelm_version_minor = 0;
 constexpr int qelm_version_patch = 0;
+// The day this version was made (YYYY-MM-DD), the manual page's footer date.
+constexpr const char* qelm_version_date = "2026-12-16";
 
 // The texts exactly as usage and usage_long print them.
 std::string short_usage_text();

@@ -41,6 +41,8 @@ double auto_fit_scale(int width, int height)
     return f < 0.01f ? double(0.01f) : double(f);
 }
 
+int size_image_area(bool renew);
+
 void announce_scale()
 {
     float s = float(scale_factor);
@@ -284,6 +286,8 @@ void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int,
 
 void display_main_image()
 {
+    // A new scale may need another area: the pixmap follows what is shown.
+    if (image_win && pixmap_width > 0) size_image_area(false);
     display_image(main_image.pixel_image, image_win, image_drawable, image_gc, image_nx, image_ny, depth, pixmap_width,
                   pixmap_height);
 }
@@ -383,14 +387,34 @@ void use_pixmap_as_background()
     image_drawable = image_pixmap;
 }
 
-}  // namespace
+// The scale the next picture is drawn at: the fit scale when fitting, else the set one.
+double scale_to_show()
+{
+    if (auto_scale && image_nx > 0 && image_ny > 0) return auto_fit_scale(image_nx, image_ny);
+    return scale_factor > 0 ? scale_factor : 1.0;
+}
 
-int create_image_pixmap()
+// One side of the drawing area: the window's, or the picture's with the
+// border around it when that is larger. Zoomed out, the picture is the zoomed
+// frame; zoomed in, the frame's size as ever (the enlargement is clipped to
+// it). At the fit scale the picture is the window's size but for rounding, so
+// the window's size is enough.
+int area_side(int image_side, int window_side, double scale)
+{
+    if (auto_scale) return int(std::min<int64_t>(window_side, x_size_limit));
+    const int64_t shown = std::min<int64_t>(scale < 1.0 ? display_side(image_side, scale) : image_side, image_side);
+    return int(std::min<int64_t>(std::max<int64_t>(shown + 2, window_side), x_size_limit));
+}
+
+// Sizes the area and its pixmap for the picture about to be drawn; renew
+// makes a new pixmap even when the size stays.
+int size_image_area(bool renew)
 {
     if (!display || !image_win) return 0;
-    int width = int(std::min<int64_t>(std::max<int64_t>(int64_t(image_nx) + 2, image_window_width), x_size_limit));
-    int height = int(std::min<int64_t>(std::max<int64_t>(int64_t(image_ny) + 2, image_window_height), x_size_limit));
-    if (width == pixmap_width && height == pixmap_height && !newpixmap) return image_in_pixmap;
+    const double scale = scale_to_show();
+    const int width = area_side(image_nx, image_window_width, scale);
+    const int height = area_side(image_ny, image_window_height, scale);
+    if (width == pixmap_width && height == pixmap_height && !renew) return image_in_pixmap;
     pixmap_width = width;
     pixmap_height = height;
     resize_drawing_area(width, height);
@@ -418,3 +442,7 @@ int create_image_pixmap()
     image_drawable = image_win;  // never the pixmap just freed
     return 0;
 }
+
+}  // namespace
+
+int create_image_pixmap() { return size_image_area(newpixmap != 0); }

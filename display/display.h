@@ -21,7 +21,8 @@ void redisplay_main_image();
 // always the colour bar.
 void redraw_image();
 
-// Sizes the image drawing area (and its background pixmap) for the current
-// image and window. 1 while pictures go through image_pixmap, 0 when they must
+// Sizes the image drawing area (and its background pixmap) for the picture of
+// the current image at the scale it is shown, and the window: never larger
+// than what is shown, at least the window. 1 while pictures go through image_pixmap, 0 when they must
 // go straight into the window (image_drawable is then image_win).
 int create_image_pixmap();

@@ -123,8 +123,8 @@ extern int image_yoff;         // picture's top edge inside the image drawing ar
 extern int image_area_x;       // drawing area's left edge inside the image window, pixels
 extern int image_area_y;       // drawing area's top edge inside the image window, pixels
 extern int image_in_pixmap;    // 1 while the picture is drawn into the background pixmap
-extern int pixmap_width;       // drawing area (and pixmap) width: max(nx + 2, window width), <= 32767
-extern int pixmap_height;      // drawing area (and pixmap) height: max(ny + 2, window height), <= 32767
+extern int pixmap_width;       // drawing area (and pixmap) width: the window's, or the shown picture's + 2 when wider, <= 32767
+extern int pixmap_height;      // drawing area (and pixmap) height: the window's, or the shown picture's + 2 when taller, <= 32767
 extern std::vector<int32_t> expand_columns;  // source column of each display column of an enlargement
 
 // --- pointer readout (kept between calls) ---

@@ -1,5 +1,6 @@
 #include "formats/smv_header.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -32,21 +33,65 @@ char* header_end(char* text)
     return nullptr;
 }
 
+// True when the line's key, as the reader takes it (the text before "=" without
+// blanks, in any case), is key.
+bool same_key(const char* line, size_t length, const char* key)
+{
+    const char* eq = static_cast<const char*>(std::memchr(line, '=', length));
+    if (!eq) return false;
+    const size_t key_length = std::strlen(key);
+    size_t matched = 0;
+    for (const char* p = line; p < eq; p++) {
+        if (std::isspace(static_cast<unsigned char>(*p))) continue;
+        if (matched == key_length || std::tolower(static_cast<unsigned char>(*p)) !=
+                                         std::tolower(static_cast<unsigned char>(key[matched])))
+            return false;
+        matched++;
+    }
+    return matched == key_length;
+}
+
 }  // namespace
 
 void put_smv_value(const char* key, const char* value, char* text)
 {
     const char* brace = header_end(text);
-    size_t at = brace ? size_t(brace - text) : std::strlen(text);
-    std::string line = std::string(key) + "=" + value + ";\n}\f\n";
-    if (at + line.size() + 4 > size_t(smv_header_capacity - pad_reserve)) return;
+    const size_t end = brace ? size_t(brace - text) : std::strlen(text);
+    std::string head(text, end);
+    const std::string line = std::string(key) + "=" + value + ";";
+    // The key's first line takes the new value in its place; later lines of
+    // the key go, so that a reader taking the first value and one taking the
+    // last read the same. The first line ("{") holds no key.
+    bool placed = false;
+    for (size_t at = head.find('\n'); at != std::string::npos && at < head.size();) {
+        size_t start = at + 1;
+        size_t stop = std::min(head.find('\n', start), head.size());
+        if (!same_key(head.data() + start, stop - start, key)) {
+            at = stop;
+        } else if (!placed) {
+            head.replace(start, stop - start, line);
+            placed = true;
+            at = start + line.size();
+        } else {
+            head.erase(start - 1, stop - start + 1);  // the line and the newline before it
+            at = start - 1;
+        }
+    }
+    if (!placed) {
+        if (!head.empty() && head.back() != '\n') head += '\n';
+        head += line + "\n";
+    }
+    head += "}\f\n";
+    while (head.size() % 4 != 0) head += ' ';
+    if (head.size() + 4 > size_t(smv_header_capacity - pad_reserve)) return;
 
-    std::memcpy(text + at, line.data(), line.size());
-    size_t end = at + line.size();
-    while (end % 4 != 0) text[end++] = ' ';
+    // A shorter header leaves blanks where its old end stood.
+    const size_t old_end = brace ? end + 3 : end;
+    std::memcpy(text, head.data(), head.size());
+    if (old_end > head.size()) std::memset(text + head.size(), ' ', old_end - head.size());
     // Without a "}" the text ended here; with one, bytes beyond lie outside the header.
-    if (!brace) text[end++] = '\0';
-    if (end > 512) write_length_field(text, int(end));
+    if (!brace) text[head.size()] = '\0';
+    if (head.size() > 512) write_length_field(text, int(head.size()));
 }
 
 void get_smv_value(const char* key, char* out, const char* text)

@@ -1,7 +1,7 @@
 // The SMV header text: "{", KEY=value; lines, "}" and a form feed, padded to
 // whole 512-byte blocks. Bytes 15-19 hold the header length ("%5d") because
-// every header starts "{\nHEADER_BYTES=". Keys are only ever added; the last
-// line of a key wins.
+// every header starts "{\nHEADER_BYTES=". A header the program writes holds
+// each key it puts once, so that every reader takes the same value.
 //
 // Every routine takes the header text, a buffer of smv_header_capacity bytes
 // (in practice always smv_header).
@@ -12,9 +12,11 @@
 // Room get_smv_value's caller provides: 255 characters and a NUL.
 constexpr int smv_value_size = 256;
 
-// Appends "key=value;" where the header's "}" stood, closes the header again
+// Writes "key=value;" in place of the key's first line (keys compared as the
+// reader takes them: blanks dropped, any case), dropping any later line of
+// the key, or adds it where the header's "}" stood; closes the header again
 // and pads to a multiple of 4 bytes; updates the length field once the header
-// has grown past 512 bytes. A line that would not fit the buffer is left out.
+// is past 512 bytes. A header that would not fit the buffer is left as it was.
 void put_smv_value(const char* key, const char* value, char* text);
 
 // Copies the value of the last "key=" line before the first "}" into out

@@ -73,15 +73,26 @@ bool names_16bit_data(const char* value)
            strncasecmp(value, "unsigned short int", 18) == 0;
 }
 
-// 16-bit data under a header whose TYPE or Data_type line names another type
-// would be read back by that type; a last TYPE line then says what follows.
+// 16-bit data under a header whose TYPE or d*TREK Data_type line names
+// another type would be read back by that type; the line that does says
+// what follows instead.
 void declare_16bit_data()
 {
     char type[smv_value_size], dtrek_type[smv_value_size];
     get_smv_value("TYPE", type, smv_header);
     get_smv_value("Data_type", dtrek_type, smv_header);
     if (names_16bit_data(type) && names_16bit_data(dtrek_type)) return;
-    put_smv_value("TYPE", "unsigned_short", smv_header);
+    if (!names_16bit_data(type) || !type[0]) put_smv_value("TYPE", "unsigned_short", smv_header);
+    if (!names_16bit_data(dtrek_type)) put_smv_value("Data_type", "unsigned short int", smv_header);
+    pad_smv_header(smv_header, 512);
+}
+
+// The signed 32-bit data written, named both ways: readers that know only the
+// d*TREK Data_type line (fabio) take data without one for 16-bit.
+void declare_32bit_data()
+{
+    put_smv_value("TYPE", "long_integer", smv_header);
+    put_smv_value("Data_type", "long int", smv_header);
     pad_smv_header(smv_header, 512);
 }
 
@@ -122,8 +133,7 @@ bool write_header(FILE* out)
 int write_body(const char* name, FILE* out, const image_record& record, int64_t count)
 {
     if (smv32bits) {
-        put_smv_value("TYPE", "long_integer", smv_header);
-        pad_smv_header(smv_header, 512);
+        declare_32bit_data();
         if (!write_header(out) || !write_32bit(record.Idata, count, out)) {
             report_error("%s: write error on %s\n", progname, name);
             return -1;
@@ -131,6 +141,7 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
         return 1;
     }
     if (has_32bit_type()) {
+        declare_32bit_data();
         if (!write_header(out)) {
             report_error("%s: write error on %s\n", progname, name);
             return -1;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Builds the Help window's thirteen texts and the manual page.
 
-The manual page source (man macros with @VERSION@ for the program's version)
+The manual page source (man macros with @VERSION@ for the program's version
+and @DATE@ for that version's date)
 is the one source of both the installed qelm.1 and help page 0, which this
 script lays out in fixed columns for the monospaced font. Pages 1 to 12 are
 prose files: blocks separated by empty lines; a block whose first line starts
@@ -29,7 +30,10 @@ def version_of(header):
     parts = [re.search(r"qelm_version_%s\s*=\s*(\d+)" % p, text) for p in ("major", "minor", "patch")]
     if not all(parts):
         sys.exit("make_help_texts: no version constants in " + header)
-    return ".".join(m.group(1) for m in parts)
+    date = re.search(r'qelm_version_date\s*=\s*"(\d{4}-\d\d-\d\d)"', text)
+    if not date:
+        sys.exit("make_help_texts: no version date in " + header)
+    return ".".join(m.group(1) for m in parts), date.group(1)
 
 
 def justify(words, width):
@@ -205,8 +209,9 @@ def main():
     if len(sys.argv) != 6:
         sys.exit(__doc__)
     header, manual_source, pages_dir, out_cpp, out_man = sys.argv[1:]
-    version = version_of(header)
-    source = open(manual_source, encoding="ascii").read().replace("@VERSION@", version).rstrip("\n")
+    version, date = version_of(header)
+    source = open(manual_source, encoding="ascii").read().replace("@VERSION@", version)
+    source = source.replace("@DATE@", date).rstrip("\n")
     texts = [("qelm", manual_page(source))]
     for stem, endings in PAGES:
         texts.append((stem, prose_page("%s/%s.txt" % (pages_dir, stem), endings)))

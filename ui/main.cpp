@@ -2,7 +2,10 @@
 // tables through which core and the display reach them; the pre-scan and the
 // parse read the command line, and main calls the job it chose. Every job
 // returns the process exit status, which main returns.
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 
 #include "core/jobs.h"
@@ -28,10 +31,28 @@ int run_conversion(int argc, char** argv)
     return run_picture_job(input, output, kind == output_kind::jpeg);
 }
 
+// Idle OpenMP workers sleep instead of spinning between parallel regions. By
+// default a worker of GCC's runtime spins for some 300,000 rounds (milliseconds)
+// after every region, holding a core that every other program on a shared
+// machine wants; a spin of 10,000 rounds (tens of microseconds) still catches
+// the next region of a drawing or a load at once, and then the worker sleeps.
+// The runtime reads the count only from the environment, once, while it is
+// loaded, before any code of this program runs (and the C library hands main
+// the environment it started with, whatever an earlier hook set), so without
+// a policy or a count of the user's the program starts itself again, the same
+// process, with the count set. A failed exec only leaves the default spin.
+void short_openmp_waits(char** argv)
+{
+    if (getenv("OMP_WAIT_POLICY") || getenv("GOMP_SPINCOUNT")) return;
+    if (setenv("GOMP_SPINCOUNT", "10000", 0) != 0) return;
+    execv("/proc/self/exe", argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    short_openmp_waits(argv);
     // A file-size limit (ulimit -f) then fails the write in hand, which every
     // writer reports, removing its temporary file and keeping the old one,
     // instead of ending the process with the temporary file left behind.

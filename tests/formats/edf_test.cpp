@@ -24,8 +24,12 @@ protected:
     }
     static std::vector<unsigned char> u16_data(std::initializer_list<uint16_t> values)
     {
-        std::vector<unsigned char> bytes;
-        for (uint16_t v : values) bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
+        std::vector<unsigned char> bytes(values.size() * 2);
+        size_t at = 0;
+        for (uint16_t v : values) {
+            bytes[at++] = uint8_t(v);
+            bytes[at++] = uint8_t(v >> 8);
+        }
         return bytes;
     }
     template <typename T>

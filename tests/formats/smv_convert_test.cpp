@@ -4,8 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +37,7 @@ protected:
     {
         dir_ = scratch_dir();
         ok_ = !dir_.empty() && run_fixture_script("write " + dir_) &&
-              run_fixture_script("convert " + dir_);
+              run_fixture_script("convert " + dir_) && run_fixture_script("readback " + dir_);
     }
     static void TearDownTestSuite() { remove_dir(dir_); }
     void SetUp() override { ASSERT_TRUE(ok_) << "fixture script failed"; }
@@ -99,6 +103,83 @@ TEST_F(SmvConvert, SixteenBitOutputKeepsEveryValueAndClamps)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(numpy_pixels(out), (std::vector<int32_t>{0, 1, 65534, 65535, 65535, 65535, 65535, 0,
                                                         0, 12345, 40000, 65535}));
+}
+
+// The lines of an SMV header from the line after "{" to the one that starts
+// with "}": keys as the reader takes them (blanks dropped, upper case).
+struct header_line {
+    std::string key, value;
+};
+std::vector<header_line> header_lines(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = read_bytes(path);
+    std::vector<header_line> lines;
+    std::string text(bytes.begin(), bytes.begin() + long(std::min(bytes.size(), size_t(smv_header_capacity))));
+    for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size() && text[at + 1] != '}';) {
+        size_t end = text.find('\n', at + 1);
+        std::string line = text.substr(at + 1, end - at - 1);
+        at = end;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        header_line l;
+        for (char c : line.substr(0, eq))
+            if (!std::isspace(static_cast<unsigned char>(c))) l.key += char(std::toupper(static_cast<unsigned char>(c)));
+        l.value = line.substr(eq + 1, line.find(';', eq) - eq - 1);
+        l.value.erase(0, l.value.find_first_not_of(' '));
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// Every input format converted to 16- and 32-bit SMV: fabio (which takes a
+// key's first value), numpy by the last value and qelm's own reader all read
+// the source's pixels back, every key stands once, and an SMV input's keys
+// keep their order, the values the writer owns replaced in their places and
+// every other value as it was.
+TEST_F(SmvConvert, EveryConvertedFileReadsAlikeWithOneValuePerKey)
+{
+    const std::set<std::string> written = {"HEADER_BYTES", "TYPE", "DATA_TYPE", "BYTE_ORDER", "SIZE1", "SIZE2",
+                                           "DISTANCE", "PIXEL_SIZE", "WAVELENGTH", "BEAM_CENTER_X", "BEAM_CENTER_Y"};
+    const std::vector<unsigned char> list = read_bytes(at("readback.txt"));
+    ASSERT_FALSE(list.empty());
+    std::istringstream names(std::string(list.begin(), list.end()));
+    for (std::string name; names >> name;) {
+        const std::string in = at(name);
+        const std::vector<unsigned char> input = read_bytes(in);
+        const bool smv_input = std::string(input.begin(), input.begin() + 14) == "{\nHEADER_BYTES";
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(name + (wide ? " to 32 bits" : " to 16 bits"));
+            const std::string out = in + (wide ? ".32.img" : ".16.img");
+            std::vector<std::string> args = {"-sa", in, out};
+            if (wide) args.insert(args.begin() + 1, "-smv32bits");
+            run_result r = qelm(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+
+            std::vector<int32_t> want = read_int32(in + ".expected");
+            if (!wide) {
+                for (int32_t& v : want) v = std::clamp(v, 0, 65535);
+            }
+            ASSERT_TRUE(run_fixture_script("read " + out + " " + out + ".fabio"));
+            EXPECT_EQ(read_int32(out + ".fabio"), want);
+            EXPECT_EQ(numpy_pixels(out), want);
+            reset_settings();
+            ASSERT_EQ(read_smv_file(out, main_image), 1);
+            EXPECT_EQ(pixels_of(main_image), want);
+
+            const std::vector<header_line> lines = header_lines(out);
+            std::set<std::string> seen;
+            for (const header_line& l : lines) EXPECT_TRUE(seen.insert(l.key).second) << l.key << " twice";
+            if (!smv_input) continue;
+            const std::vector<header_line> source = header_lines(in);
+            ASSERT_LE(source.size(), lines.size());
+            for (size_t i = 0; i < source.size(); i++) {
+                EXPECT_EQ(lines[i].key, source[i].key) << "line " << i;
+                if (!written.count(source[i].key)) {
+                    EXPECT_EQ(lines[i].value, source[i].value) << source[i].key;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SmvConvert, SecondRunOntoTheSameOutputIsRefused)

@@ -69,11 +69,46 @@ TEST(SmvHeader, PutInsertsAtTheBraceAndPadsToFourBytes)
     EXPECT_EQ(std::string(smv_header + 14, 7), "=  512;");  // below 513: field unchanged
     put_smv_value("DISTANCE", "250.000", smv_header);
     EXPECT_EQ(value_of("DISTANCE", smv_header), "250.000");
-    EXPECT_EQ(std::string(smv_header).find("DISTANCE=100.000;"), at);  // both lines stay
+    EXPECT_EQ(std::string(smv_header).find("DISTANCE=250.000;\n}\f\n"), at);  // in the old line's place
+    EXPECT_EQ(std::string(smv_header).find("DISTANCE=100.000;"), std::string::npos);
+}
+
+// A put over a key the header holds: the first line of the key (as the reader
+// takes keys) gets the value in its place, later lines of it go, and every
+// other line stays as it was.
+TEST(SmvHeader, PutReplacesTheKeyInPlaceAndDropsItsRepeats)
+{
+    struct put_case {
+        const char* header;
+        const char* key;
+        const char* value;
+        const char* want;  // the header up to and with its "}"
+    };
+    const put_case cases[] = {
+        {"{\nA=1;\nTYPE=unsigned_short;\nB=2;\n}\f\n", "TYPE", "long_integer",
+         "{\nA=1;\nTYPE=long_integer;\nB=2;\n}"},
+        {"{\nBEAM_CENTER_X=45.322;\nC=3;\nBEAM_CENTER_X=45.32;\nD=4;\nBEAM_CENTER_X=1;\n}\f\n",
+         "BEAM_CENTER_X", "45.30", "{\nBEAM_CENTER_X=45.30;\nC=3;\nD=4;\n}"},
+        {"{\n  type = unsigned_short;\nXTYPE=1;\nTYPES=2;\nCOMMENT=TYPE=3;\n}\f\n", "TYPE", "x",
+         "{\nTYPE=x;\nXTYPE=1;\nTYPES=2;\nCOMMENT=TYPE=3;\n}"},
+        {"{\nA=1;\nno key here\n}\nTYPE=after;\n", "TYPE", "x", "{\nA=1;\nno key here\nTYPE=x;\n}"},
+        {"{\nDISTANCE=100;\nDISTANCE=200;\n}\f\n", "DISTANCE", "150.000", "{\nDISTANCE=150.000;\n}"},
+    };
+    static char text[smv_header_capacity];
+    for (const put_case& c : cases) {
+        load(text, c.header);
+        put_smv_value(c.key, c.value, text);
+        const std::string after(text);
+        EXPECT_EQ(after.substr(0, std::strlen(c.want)), c.want) << c.header;
+        EXPECT_EQ(after.substr(std::strlen(c.want), 2), "\f\n") << c.header;
+        EXPECT_EQ(value_of(c.key, text), c.value) << c.header;
+        pad_smv_header(text, 512);
+        EXPECT_EQ(std::strlen(text), 512u) << c.header;
+    }
 }
 
 // Only a "}" at a line start ends the header: one inside a value before SIZE1
-// must not make a crop's new size land before the old one, which would win.
+// must not make a crop's new size land outside the header.
 TEST(SmvHeader, BraceInsideAValueEndsNothing)
 {
     static char text[smv_header_capacity];
@@ -81,7 +116,7 @@ TEST(SmvHeader, BraceInsideAValueEndsNothing)
     EXPECT_EQ(value_of("SIZE1", text), "100");
     put_smv_value("SIZE1", "50", text);
     EXPECT_EQ(value_of("SIZE1", text), "50");
-    EXPECT_NE(std::string(text).find("COMMENT=a}b;\nSIZE1=100;\nSIZE1=50;\n}"), std::string::npos) << text;
+    EXPECT_NE(std::string(text).find("COMMENT=a}b;\nSIZE1=50;\n}"), std::string::npos) << text;
     pad_smv_header(text, 512);
     EXPECT_EQ(std::strlen(text), 512u);
 }
@@ -129,7 +164,7 @@ TEST(SmvHeader, AppendsStayInsideTheBuffer)
     image_nx = image_ny = 10;
     make_smv_header();
     std::string value(4000, 'z');
-    for (int i = 0; i < 40; i++) put_smv_value("FILL", value.c_str(), smv_header);
+    for (int i = 0; i < 40; i++) put_smv_value(("FILL" + std::to_string(i)).c_str(), value.c_str(), smv_header);
     pad_smv_header(smv_header, 512);
     size_t n = std::strlen(smv_header);
     EXPECT_LT(n, size_t(smv_header_capacity));

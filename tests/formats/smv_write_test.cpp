@@ -129,7 +129,8 @@ TEST_F(SmvWrite, GeometryKeysOnlyWhenChangedAndTheBeamCentreAlways)
         const char* line;
         size_t lines;
     };
-    const Case cases[] = {{150.0005, nullptr, 1}, {150.01, "\nDISTANCE=150.010;", 2}};
+    // The changed distance takes the old line's place, after SIZE2.
+    const Case cases[] = {{150.0005, "\nSIZE2=2;\nDISTANCE=150;", 1}, {150.01, "\nSIZE2=2;\nDISTANCE=150.010;", 1}};
     for (const Case& c : cases) {
         reset_settings();
         ASSERT_EQ(read_smv_file(src, main_image), 1);
@@ -144,7 +145,8 @@ TEST_F(SmvWrite, GeometryKeysOnlyWhenChangedAndTheBeamCentreAlways)
         }
         EXPECT_EQ(count_of(header, "\nPIXEL_SIZE="), 1u);
         EXPECT_EQ(count_of(header, "\nWAVELENGTH="), 1u);
-        EXPECT_EQ(count_of(header, "\nBEAM_CENTER_X="), 2u);
+        EXPECT_EQ(count_of(header, "\nBEAM_CENTER_X="), 1u);
+        EXPECT_EQ(count_of(header, "\nBEAM_CENTER_Y="), 1u);
     }
 }
 
@@ -164,7 +166,7 @@ TEST_F(SmvWrite, HeaderGrowingPastOneBlockIsPaddedToTwo)
 {
     load(2, 2, {1, 2, 3, 4});
     make_smv_header();
-    put_smv_value("COMMENT", std::string(340, 'c').c_str(), smv_header);
+    put_smv_value("COMMENT", std::string(400, 'c').c_str(), smv_header);
     detector_distance = 100;
     std::string path = write("grown.img");
     std::string header = header_of(path);

@@ -5,8 +5,8 @@
 // on the same server must not spoil the picture).
 //
 // A wait that times out fails the test with the viewer's standard error and
-// the last capture kept as a PNG under x_captures/ in the test's working
-// directory, so that what the test saw can be looked at.
+// the last capture kept as a PNG under QELM_CAPTURE_DIR (x_captures/ in the
+// build tree), so that what the test saw can be looked at; never in the sources.
 #pragma once
 #include <gtest/gtest.h>
 // gtest comes before the X headers, whose macros (None, Bool) would clash with it.
@@ -203,10 +203,8 @@ inline capture capture_window(const std::string& window)
 // Writes a capture as a PNG; returns its absolute path ("" on failure).
 inline std::string save_png(const capture& c, const std::string& name)
 {
-    mkdir("x_captures", 0755);
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return "";
-    std::string png = std::string(cwd) + "/x_captures/" + name + ".png";
+    mkdir(QELM_CAPTURE_DIR, 0755);
+    std::string png = std::string(QELM_CAPTURE_DIR) + "/" + name + ".png";
     std::string ppm = png + ".ppm";
     FILE* f = std::fopen(ppm.c_str(), "wb");
     if (!f) return "";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/options.h"
+#include "core/usage.h"
 #include "tests/core/arguments.h"
 #include "tests/run_qelm.h"
 #include "tests/ui/help/help_form.h"
@@ -235,7 +236,13 @@ TEST(ManualPage, ManShowsTheSectionsInOrderWithTheProgramsVersion)
     EXPECT_NE(shown.find("qelm " + number), std::string::npos) << shown;
     EXPECT_NE(shown.find("qelm version " + number + "."), std::string::npos) << shown;
     EXPECT_NE(std::string(qelm_help_text).find("qelm version " + number + "."), std::string::npos);
-    EXPECT_NE(read_all(QELM_MANUAL).find(".TH QELM 1 \"\" \"qelm " + number + "\""), std::string::npos);
+    EXPECT_NE(read_all(QELM_MANUAL).find(".TH QELM 1 \"" + std::string(qelm_version_date) + "\" \"qelm " + number + "\""),
+              std::string::npos);
+    // The footer line carries the version and its date, as man pages do.
+    size_t footer = shown.rfind("qelm " + number);
+    ASSERT_NE(footer, std::string::npos) << shown;
+    std::string last = shown.substr(footer, shown.find('\n', footer) - footer);
+    EXPECT_NE(last.find(qelm_version_date), std::string::npos) << last;
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The real viewer on frames smaller and larger than its 1800-pixel window, as
 // detectors write them: at the fit scale the window shows the whole picture,
 // centred, at the frame's size times the scale, with every corner's mark in
-// its place; with and without the background pixmap.
+// its place, and the server holds no area larger than the window for it; with
+// and without the background pixmap.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,36 @@ bool marks_shown(const capture& c, const test_frame& f, const outline& o, float 
     return true;
 }
 
+// The largest width and height of any window under the viewer's image window,
+// read from the server: the drawing area is one of them, and the pixmap behind
+// the picture (or the backing store without one) has the area's size.
+std::pair<int, int> largest_window_under(const std::string& window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return {-1, -1};
+    std::pair<int, int> largest{0, 0};
+    std::vector<Window> todo{Window(std::stoul(window))};
+    while (!todo.empty()) {
+        Window w = todo.back();
+        todo.pop_back();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) continue;
+        for (unsigned i = 0; i < n; i++) {
+            int x, y;
+            unsigned width, height, border, depth;
+            if (XGetGeometry(d, children[i], &root, &x, &y, &width, &height, &border, &depth)) {
+                largest.first = std::max(largest.first, int(width));
+                largest.second = std::max(largest.second, int(height));
+            }
+            todo.push_back(children[i]);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return largest;
+}
+
 struct frame_case {
     int w, h;
     bool nopixmap;
@@ -190,6 +222,11 @@ TEST_P(XFrameSizes, FitScaleShowsTheWholeFrame)
     };
     expect_axis(o.left, o.right, zoom_w, "across");
     expect_axis(o.top, o.bottom, zoom_h, "down");
+    // What the server holds for the picture is what the window shows, however
+    // large the frame: no window under it is larger than the window.
+    const std::pair<int, int> largest = largest_window_under(v.window);
+    EXPECT_LE(largest.first, window_side);
+    EXPECT_LE(largest.second, window_side);
     if (HasFailure()) ADD_FAILURE() << "capture: " << save_png(shown, test_file_name());
 }
 

@@ -485,7 +485,7 @@ TEST_F(XImageWindow, MagnifyCross)
 }
 
 // Frames larger than the window: the drawing area takes the size of its pixmap
-// (image + 2, at least the window) and is centred, so the window shows the
+// (the picture shown + 2, at least the window; the window at the fit scale) and is centred, so the window shows the
 // middle of the picture at a fixed scale and the whole picture at the fit
 // scale; the pixel under every window point inside the picture is the one the
 // coordinate conversions name.
@@ -520,8 +520,16 @@ TEST_F(XImageWindow, FramesLargerThanTheWindowAreShownWhole)
             // Straight into the window, the parts the move uncovered are drawn by the expose handler.
             for (int round = 0; round < 5; round++) pump([] { return true; });
 
-            // The area is as large as its pixmap and centred in the window.
-            int area_w = std::max(c.w + 2, c.window_w), area_h = std::max(c.h + 2, c.window_h);
+            // The area is as large as its pixmap and centred in the window: the
+            // window's size at the fit scale; else the picture shown (zoomed
+            // out the zoomed frame, zoomed in the frame) and its border, when
+            // that is larger than the window.
+            auto area_side = [&](int frame, int window) {
+                if (c.scale == 0) return window;
+                int shown = c.scale < 1 ? int(std::lrint(float(frame) * float(c.scale))) : frame;
+                return std::max(shown + 2, window);
+            };
+            int area_w = area_side(c.w, c.window_w), area_h = area_side(c.h, c.window_h);
             Window root;
             int ax = 0, ay = 0;
             unsigned aw = 0, ah = 0, border = 0, area_depth = 0;
