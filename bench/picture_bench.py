@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""SMV to JPEG (full size and "-jpeg_scale 10") and to TIFF of a 4096 x 4096
+"""SMV to JPEG (full size and "-jpeg_scale 0.1") and to TIFF of a 4096 x 4096
 unsigned 16-bit image: the qelm command ("qelm -sa in.img out.jpg|out.tif",
 whole process) beside python3-fabio + PIL doing the same work (read, map the
 values through a 256-entry palette with fixed contrast limits, resize, save),
@@ -51,7 +51,7 @@ def main(qelm, scratch):
         return lambda: os.path.exists(path) and os.remove(path)
 
     cases = [("JPEG full size", "out.jpg", [], 1.0),
-             ("JPEG -jpeg_scale 10", "small.jpg", ["-jpeg_scale", "10"], 0.1),
+             ("JPEG -jpeg_scale 0.1", "small.jpg", ["-jpeg_scale", "0.1"], 0.1),
              ("TIFF palette", "out.tif", [], 1.0)]
     print("SMV %d x %d unsigned 16-bit to pictures, best of 5" % (SIDE, SIDE))
     for label, name, options, scale in cases:

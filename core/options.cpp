@@ -470,7 +470,7 @@ step jpeg_scale_value(arg_cursor& c)
     const char* v;
     float s = 0.0f;
     if (!take(c, v) || !read_float(v, s)) return step::short_usage;
-    if (s < 1.0f) s *= 100.0f;  // a fraction
+    if (s <= 1.0f) s *= 100.0f;  // a fraction of the full size, 1.0 the whole; above 1 a percentage
     if (s < 0.0f || s > 100.0f) s = 100.0f;
     jpeg_scale = s;
     return step::next;

@@ -9,7 +9,7 @@ extern int sa_crop_x;     // "-sa_crop": crop left column
 extern int sa_crop_y;     // "-sa_crop": crop top row
 extern int ps_level;      // PostScript level of saved files: 2, or 1 with "-level1"
 extern int jpeg_quality;  // "-jpeg_quality": 0 worst to 100 best
-extern float jpeg_scale;  // "-jpeg_scale": output scale of the conversion job, percent
+extern float jpeg_scale;  // "-jpeg_scale": output scale of the conversion job, percent (100 = full size)
 extern int tiff32;        // "-tiff32": TIFF output as 32-bit signed integers
 extern int smv32bits;     // "-smv32bits": SMV output as 32-bit signed integers
 

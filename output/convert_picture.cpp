@@ -6,6 +6,7 @@
 #include "core/crop.h"
 #include "core/image.h"
 #include "core/jobs.h"
+#include "core/messages.h"
 #include "core/output_file.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
@@ -61,6 +62,23 @@ struct picture_source {
     int height;             // rows
 };
 
+// Fewest pixels a side of a scaled picture may have: fewer comes of a scale
+// given in the wrong form, not of a picture anyone wants.
+constexpr int least_picture_side = 8;
+
+// false, after saying why, when the output scale would shrink source below
+// least_picture_side pixels on a side.
+bool scaled_size_usable(const picture_source& source)
+{
+    if (jpeg_scale == 100.0f) return true;
+    const double f = double(jpeg_scale / 100.0f);
+    const int width = display_side(source.width, f), height = display_side(source.height, f);
+    if (width >= least_picture_side && height >= least_picture_side) return true;
+    report_error("qelm: -jpeg_scale %g would shrink the %d x %d picture to %d x %d pixels; nothing written.", f,
+                 source.width, source.height, width, height);
+    return false;
+}
+
 // Maps source to display pixels in main_image.pixel_image at the output scale;
 // the picture's size goes to width and height.
 void map_picture(const picture_source& source, int& width, int& height)
@@ -110,6 +128,7 @@ int convert_to_picture(const char* input_path, const char* output_path, bool jpe
         source = {region.data(), box.width, box.height};
     }
     if (!jpeg && tiff32) return write_raw(source, output_path) == 1 ? 0 : 1;
+    if (!scaled_size_usable(source)) return 1;
 
     contrast_for_picture();
     bytes_per_pixel = 1;

@@ -42,6 +42,104 @@ void set_colour(overlay_ops& ops, unsigned long pixel)
     ops.back().pixel = pixel;
 }
 
+// --- shapes held to the drawable ---
+//
+// The server's cost of a shape grows with its size even where the drawable
+// clips it away, so every box and circle is cut to the drawable first: a
+// spot's cost is then bounded by the drawable's size, whatever its own.
+
+// The drawable's width and height, pixels.
+struct extent {
+    double width, height;
+};
+
+// Edges moved onto the drawable's surroundings go this far outside it: more
+// than half the widest overlay line (3 pixels), so they never show.
+constexpr double extent_margin = 4;
+// A circle whose square is wider than this many times the drawable's longer
+// side is drawn as segments of its part on the drawable.
+constexpr double arc_size_factor = 4;
+// Past this radius (pixels) double precision cannot place the ring to a pixel.
+constexpr double largest_radius = 1e12;
+// The polygon replacing a large circle strays at most this far from it, pixels.
+constexpr double arc_tolerance = 0.25;
+
+// The drawable with its margin.
+struct bounds {
+    double x0, y0, x1, y1;
+};
+bounds with_margin(const extent& e)
+{
+    return {-extent_margin, -extent_margin, e.width + extent_margin, e.height + extent_margin};
+}
+
+// The outline of the box at corner (x, y) of w x h pixels: nothing when it
+// misses the drawable or surrounds it, else with every edge beyond the
+// drawable moved onto its margin (the part that shows is the same).
+void add_box(overlay_ops& ops, const extent& e, double x, double y, double w, double h)
+{
+    const bounds b = with_margin(e);
+    const double x0 = std::max(x, b.x0), y0 = std::max(y, b.y0);
+    const double x1 = std::min(x + w, b.x1), y1 = std::min(y + h, b.y1);
+    if (x0 > x1 || y0 > y1) return;
+    if (x0 != x && y0 != y && x1 != x + w && y1 != y + h) return;
+    add(ops, overlay_op_kind::rectangle, window_coordinate(x0), window_coordinate(y0), window_size(x1 - x0),
+        window_size(y1 - y0));
+}
+
+bool inside(const bounds& b, double x, double y) { return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1; }
+
+// The part of the circle about (cx, cy) of radius r that lies on the
+// drawable and its margin, as one run of segments per stretch of arc.
+void add_visible_arc(overlay_ops& ops, const bounds& b, double cx, double cy, double r)
+{
+    constexpr double half_turn = 3.14159265358979323846, turn = 2 * half_turn;
+    // Where the circle crosses the lines of the four edges, as angles in [0, 2 pi].
+    std::vector<double> cuts = {0, turn};
+    for (double x : {b.x0, b.x1}) {
+        const double c = (x - cx) / r;
+        if (std::abs(c) <= 1) cuts.insert(cuts.end(), {std::acos(c), turn - std::acos(c)});
+    }
+    for (double y : {b.y0, b.y1}) {
+        const double s = (y - cy) / r;
+        if (std::abs(s) <= 1) cuts.insert(cuts.end(), {std::asin(s) + (s < 0 ? turn : 0), half_turn - std::asin(s)});
+    }
+    std::sort(cuts.begin(), cuts.end());
+    // A chord of angle t strays r (1 - cos(t / 2)), about r t^2 / 8, from the arc.
+    const double step = std::sqrt(8 * arc_tolerance / r);
+    auto at_x = [&](double a) { return int16_t(window_coordinate(nearest(cx + r * std::cos(a)))); };
+    auto at_y = [&](double a) { return int16_t(window_coordinate(nearest(cy + r * std::sin(a)))); };
+    add(ops, overlay_op_kind::segments);
+    std::vector<outline_segment>& run = ops.back().segments;
+    for (size_t k = 0; k + 1 < cuts.size(); k++) {
+        const double a = cuts[k], span = cuts[k + 1] - cuts[k], mid = a + span / 2;
+        if (!(span > 0) || !inside(b, cx + r * std::cos(mid), cy + r * std::sin(mid))) continue;
+        const int n = int(std::ceil(span / step));
+        for (int j = 0; j < n; j++) {
+            const double u = a + span * j / n, v = a + span * (j + 1) / n;
+            run.push_back({at_x(u), at_y(u), at_x(v), at_y(v)});
+        }
+    }
+    if (run.empty()) ops.pop_back();
+}
+
+// The circle in the square at corner (x, y) of the given side, pixels:
+// nothing when its ring misses the drawable or runs round it, an arc while it
+// is small, else the segments of its part on the drawable.
+void add_circle(overlay_ops& ops, const extent& e, double x, double y, double side)
+{
+    const bounds b = with_margin(e);
+    const double r = side / 2, cx = x + r, cy = y + r;
+    const double nearest_x = std::clamp(cx, b.x0, b.x1) - cx, nearest_y = std::clamp(cy, b.y0, b.y1) - cy;
+    const double farthest_x = std::max(cx - b.x0, b.x1 - cx), farthest_y = std::max(cy - b.y0, b.y1 - cy);
+    if (std::hypot(nearest_x, nearest_y) > r || std::hypot(farthest_x, farthest_y) < r) return;
+    if (side <= std::min(arc_size_factor * std::max(e.width, e.height), x_size_high)) {
+        add(ops, overlay_op_kind::arc, window_coordinate(x), window_coordinate(y), window_size(side), window_size(side));
+        return;
+    }
+    if (r <= largest_radius) add_visible_arc(ops, b, cx, cy, r);
+}
+
 unsigned long class_colour(int spot_class)
 {
     const unsigned long colours[genfile_classes] = {pred_color_full, pred_color_partial, pred_color_overlap,
@@ -58,17 +156,19 @@ struct image_frame {
     int w, h;  // box size, image pixels
 };
 
+// The image drawing area (the window, or the pixmap of its size).
+extent image_extent() { return {double(pixmap_width), double(pixmap_height)}; }
+
 void image_box(overlay_ops& ops, const image_frame& f, const prediction_item& p, double bw, double bh)
 {
-    add(ops, overlay_op_kind::rectangle, window_coordinate(nearest((p.x - f.w / 2) * f.s) + image_xoff),
-        window_coordinate(nearest((p.y - f.h / 2) * f.s) + image_yoff), window_size(bw), window_size(bh));
+    add_box(ops, image_extent(), nearest((p.x - f.w / 2) * f.s) + image_xoff, nearest((p.y - f.h / 2) * f.s) + image_yoff,
+            bw, bh);
 }
 
 void image_circle(overlay_ops& ops, double s, const prediction_item& p, double r)
 {
-    add(ops, overlay_op_kind::arc, window_coordinate(nearest((p.x - r) * s) + image_xoff),
-        window_coordinate(nearest((p.y - r) * s) + image_yoff), window_size(nearest(2 * r * s)),
-        window_size(nearest(2 * r * s)));
+    add_circle(ops, image_extent(), nearest((p.x - r) * s) + image_xoff, nearest((p.y - r) * s) + image_yoff,
+               nearest(2 * r * s));
 }
 
 // The spot radius of a DENZO list in image pixels, rounded; 0 without one.
@@ -93,15 +193,15 @@ struct magnify_frame {
     const magnify_view& view;
     int m;
     double w, h;  // box size used for placement, image pixels
-    int a, b;     // box size, window pixels
+    double a, b;  // box size, window pixels
 };
 
 magnify_frame magnify_box(const prediction_list& list, int below, const magnify_view& view)
 {
     magnify_frame f{view, view.magnification, double(list.box_width), double(list.box_height), 0, 0};
     if (list.box_width < below || list.box_height < below) f.w = f.h = default_magnify_box;
-    f.a = window_size(f.w * f.m);
-    f.b = window_size(f.h * f.m);
+    f.a = f.w * f.m;
+    f.b = f.h * f.m;
     return f;
 }
 
@@ -123,15 +223,17 @@ magnify_spot place(const magnify_frame& f, const prediction_item& p)
     return s;
 }
 
+extent magnify_extent(const magnify_frame& f) { return {double(f.view.width), double(f.view.height)}; }
+
 void magnify_rectangle(overlay_ops& ops, const magnify_frame& f, const magnify_spot& s)
 {
-    add(ops, overlay_op_kind::rectangle, truncated_half_up(s.cx), truncated_half_up(s.cy), f.a, f.b);
+    add_box(ops, magnify_extent(f), std::trunc(s.cx + 0.5), std::trunc(s.cy + 0.5), f.a, f.b);
 }
 
 void magnify_circle(overlay_ops& ops, const magnify_frame& f, const magnify_spot& s, double r)
 {
-    const int side = window_size(std::trunc(2 * r * f.m + 0.5));
-    add(ops, overlay_op_kind::arc, truncated_half_up(s.mx - f.m * r), truncated_half_up(s.my - f.m * r), side, side);
+    add_circle(ops, magnify_extent(f), std::trunc(s.mx - f.m * r + 0.5), std::trunc(s.my - f.m * r + 0.5),
+               std::trunc(2 * r * f.m + 0.5));
 }
 
 void magnify_cross(overlay_ops& ops, const magnify_frame& f, const magnify_spot& s)

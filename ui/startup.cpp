@@ -43,25 +43,19 @@
 #include "ui/support/widget_args.h"
 
 namespace {
-// Puts the program's font directory in front of the server's font path
-// through a connection of its own. false when there is no display.
-bool set_font_path()
-{
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return false;
-    add_font_path(d);
-    XCloseDisplay(d);
-    return true;
-}
-
 // The toolkit with the application class "Qelm"; the toolkit's own options
-// leave argc and argv. Null when the display cannot be opened.
+// leave argc and argv. Null when the display cannot be opened. The font
+// directory goes on the server's font path over this same connection before
+// any font is asked for: a second connection, opened and closed before this
+// one, would let a server that resets when its last client leaves drop this
+// connection while it resets.
 Widget open_toolkit(XtAppContext* app, int* argc, char** argv)
 {
     XtToolkitInitialize();
     *app = XtCreateApplicationContext();
     Display* d = XtOpenDisplay(*app, nullptr, nullptr, "Qelm", nullptr, 0, argc, argv);
     if (!d) return nullptr;
+    if (!skip_font_path) add_font_path(d);
     return XtVaAppCreateShell(nullptr, "Qelm", applicationShellWidgetClass, d, nullptr);
 }
 
@@ -147,10 +141,6 @@ int choose_visual_and_colours()
 
 int run_window_mode(int argc, char** argv)
 {
-    if (!skip_font_path && !set_font_path()) {
-        std::fprintf(stderr, "Error: Can not open display.\n");
-        return -1;
-    }
     XtAppContext app = nullptr;
     app_shell = open_toolkit(&app, &argc, argv);
     if (!app_shell) {

@@ -228,8 +228,10 @@ TEST(Options, NumberValues)
     };
     const float_case float_cases[] = {
         {{"-jpeg_scale", "0.25"}, &jpeg_scale, 25.0f},  // a fraction
-        {{"-jpeg_scale", "1"}, &jpeg_scale, 1.0f},      // 1 percent, not full size
-        {{"-jpeg_scale", "50"}, &jpeg_scale, 50.0f},
+        {{"-jpeg_scale", "1.0"}, &jpeg_scale, 100.0f},  // the whole, as the help says: the default
+        {{"-jpeg_scale", "1"}, &jpeg_scale, 100.0f},
+        {{"-jpeg_scale", "0"}, &jpeg_scale, 0.0f},
+        {{"-jpeg_scale", "50"}, &jpeg_scale, 50.0f},    // above 1: a percentage
         {{"-jpeg_scale", "250"}, &jpeg_scale, 100.0f},
         {{"-jpeg_scale", "-0.5"}, &jpeg_scale, 100.0f},
         {{"-beam_center", "1024.5", "1000"}, &cmdline_beam_x, 1024.5f},

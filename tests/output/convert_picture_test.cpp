@@ -130,7 +130,10 @@ TEST_F(ConvertPicture, JpegHasTheSizeQualityAndColoursOfTheTiff)
     } cases[] = {
         {{}, "plain.jpg", "302 202 75"},
         {{"-jpeg_quality", "100"}, "fine.jpg", "302 202 100"},
-        {{"-jpeg_scale", "25"}, "quarter.jpg", "76 50 75"},  // rint(75.5), rint(50.5)
+        {{"-jpeg_scale", "0.25"}, "quarter.jpg", "76 50 75"},  // rint(75.5), rint(50.5)
+        {{"-jpeg_scale", "1.0"}, "whole.jpg", "302 202 75"},
+        {{"-jpeg_scale", "0.1"}, "tenth.jpg", "30 20 75"},
+        {{"-jpeg_scale", "25"}, "percent.jpg", "76 50 75"},
         {{"-sa_crop", "100x50+10+20"}, "crop.jpg", "100 50 75"},
     };
     for (const auto& c : cases) {
@@ -158,6 +161,31 @@ TEST_F(ConvertPicture, ExistingOutputOrACropOutsideIsRefused)
     EXPECT_EQ(outside.status, 1);
     EXPECT_NE(outside.err.find("lies outside the 302 x 202 image"), std::string::npos) << outside.err;
     EXPECT_NE(access(at("outside.jpg").c_str(), F_OK), 0);
+}
+
+// A scale that would leave fewer than 8 pixels on a side writes nothing and says so.
+TEST_F(ConvertPicture, AScaleLeavingTooFewPixelsWritesNothing)
+{
+    const struct {
+        const char* scale;
+        const char* name;
+        const char* message;  // "" when the picture is written
+    } cases[] = {
+        {"0.02", "tiny.jpg", "-jpeg_scale 0.02 would shrink the 302 x 202 picture to 6 x 4 pixels; nothing written.\n"},
+        {"0.001", "tiny.tif", "-jpeg_scale 0.001 would shrink the 302 x 202 picture to 1 x 1 pixels"},
+        {"0.03", "low.jpg", "to 9 x 6 pixels"},
+        {"1.5", "percent.tif", "-jpeg_scale 0.015 would shrink"},  // above 1: 1.5 percent
+        {"0.04", "least.jpg", ""},                                 // 12 x 8
+    };
+    for (const auto& c : cases) {
+        run_result r = convert({"-jpeg_scale", c.scale}, c.name);
+        const bool written = !*c.message;
+        EXPECT_EQ(r.status, written ? 0 : 1) << c.scale << ": " << r.err;
+        EXPECT_EQ(access(at(c.name).c_str(), F_OK) == 0, written) << c.scale;
+        if (!written) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.scale << ": " << r.err;
+        }
+    }
 }
 
 // A file-size limit stands for a full disk: the write fails part-way.

@@ -3,8 +3,10 @@
 // different scales and magnifications.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/settings.h"
@@ -116,12 +118,14 @@ struct overlay_fixture : testing::Test {
         image_xoff = 5;
         image_yoff = 7;
         image_in_pixmap = 0;
+        pixmap_width = pixmap_height = 400;
         pixelsize = 0.1;
         for (spot_type& t : spot_types) t = {};
     }
     void TearDown() override
     {
         for (spot_type& t : spot_types) t = {};
+        pixmap_width = pixmap_height = 0;
     }
     prediction_list& with(std::vector<prediction_item> spots, int box_w = 7, int box_h = 7)
     {
@@ -239,10 +243,50 @@ TEST_F(ImageOverlay, UndrawableSpotsAndFarOffCoordinates)
     const overlay_ops ops = image_prediction_ops(
         with({spot(removed_spot, removed_spot), spot(NAN, 3), spot(3, INFINITY), spot(20000, -20000), spot(8, 9)}), 1, -1);
     const std::vector<overlay_op> boxes = of_kind(ops, overlay_op_kind::rectangle);
-    ASSERT_EQ(boxes.size(), 2u) << "removed and non-finite spots are skipped";
-    EXPECT_EQ(boxes[0].x, 32767) << "beyond X's 16-bit range, held at its edge instead of wrapping";
-    EXPECT_EQ(boxes[0].y, -32768);
-    EXPECT_EQ(boxes[1].x, 5 + 20);
+    ASSERT_EQ(boxes.size(), 1u) << "removed and non-finite spots are skipped, and a box far off the area is not drawn";
+    EXPECT_EQ(boxes[0].x, 5 + 20);
+}
+
+// Boxes and circles are cut to the 400 x 400 drawing area, whatever their
+// size: what shows is the same, and no shape is larger than the area.
+TEST_F(ImageOverlay, ShapesAreCutToTheDrawingArea)
+{
+    spot_types[1] = {green, 3e38f};  // a ring round the whole area
+    spot_types[2] = {green, 5100};   // 5100 about (-5000, 200): crosses the area near x = 100
+    spot_types[3] = {green, 10};     // off the area
+    spot_types[4] = {green, 30};     // on it: a plain arc
+    const overlay_ops ops =
+        image_spot_list_ops(with({spot(100, 100, 1), spot(-5005, 193, 2), spot(2000, 2000, 3), spot(20, 30, 4)}, 0, 0));
+    const std::vector<overlay_op> arcs = of_kind(ops, overlay_op_kind::arc);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(arcs[0].x, 5 + 20 - 30);
+    EXPECT_EQ(arcs[0].w, 60);
+    const std::vector<overlay_op> runs = of_kind(ops, overlay_op_kind::segments);
+    ASSERT_EQ(runs.size(), 1u) << "the large circle as segments of its part on the area";
+    const std::vector<outline_segment>& s = runs[0].segments;
+    ASSERT_FALSE(s.empty());
+    EXPECT_LT(s.size(), 200u);
+    int top = 1000, bottom = -1000;
+    for (const outline_segment& g : s)
+        for (auto [x, y] : {std::pair<int, int>{g.x1, g.y1}, {g.x2, g.y2}}) {
+            EXPECT_GE(x, -4);
+            EXPECT_LE(x, 404);
+            EXPECT_NEAR(std::hypot(x - (5 - 5005.0), y - 200.0), 5100, 1.0) << x << "," << y;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    EXPECT_LE(top, 0) << "the run crosses the whole area";
+    EXPECT_GE(bottom, 400);
+
+    // A box round the whole area draws nothing; one reaching into it keeps
+    // its edge there and has the others moved just outside.
+    EXPECT_TRUE(of_kind(image_spot_list_ops(with({spot(200, 200, 0)}, 100000, 100000)), overlay_op_kind::rectangle).empty());
+    const std::vector<overlay_op> boxes =
+        of_kind(image_spot_list_ops(with({spot(-49700, 200, 0)}, 100000, 100000)), overlay_op_kind::rectangle);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].x, -4);
+    EXPECT_EQ(boxes[0].y, -4);
+    EXPECT_EQ(boxes[0].x + boxes[0].w, 5 - 49700 - 50000 + 100000);
+    EXPECT_EQ(boxes[0].h, 408);
 }
 
 TEST_F(ImageOverlay, SocketListsInTheirSpotTypes)
@@ -417,6 +461,11 @@ TEST_F(MagnifyOverlay, SocketLists)
         EXPECT_EQ(arcs[0].x, cx - 3 * 16);
         EXPECT_EQ(colours_of(ops, overlay_op_kind::arc), std::vector<unsigned long>{yellow});
     }
+    // A circle round the whole window draws nothing.
+    spot_types[5] = {yellow, 3e38f};
+    const overlay_ops huge = magnify_spot_list_ops(with({spot(50, 50, 5)}, 0, 0), view);
+    EXPECT_TRUE(of_kind(huge, overlay_op_kind::arc).empty());
+    EXPECT_TRUE(of_kind(huge, overlay_op_kind::segments).empty());
 }
 
 }  // namespace

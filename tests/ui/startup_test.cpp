@@ -113,6 +113,72 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
 }
 
+// The server's font path, to be put back after a run that changed it (the
+// X tests share a server that keeps its state).
+struct saved_font_path {
+    Display* d = XOpenDisplay(nullptr);
+    std::vector<std::string> path;
+    saved_font_path()
+    {
+        int n = 0;
+        char** p = d ? XGetFontPath(d, &n) : nullptr;
+        path.assign(p, p + n);
+        if (p) XFreeFontPath(p);
+    }
+    ~saved_font_path()
+    {
+        if (!d) return;
+        std::vector<char*> p;
+        for (std::string& s : path) p.push_back(&s[0]);
+        XSetFontPath(d, p.data(), int(p.size()));
+        XCloseDisplay(d);
+    }
+};
+
+// The start opens the display once, the font path step included: on a
+// display that takes a single connection (as a server resetting between two
+// connections leaves it) the viewer comes up.
+TEST_F(XStart, ComesUpOnADisplayThatTakesOneConnection)
+{
+    const std::string server = std::getenv("DISPLAY");
+    if (server.empty() || server[0] != ':') GTEST_SKIP() << "the server is not local: " << server;
+    const std::string proxy = std::string(QELM_SOURCE_DIR) + "/tests/ui/one_connection_display.py";
+    // A font directory with an index, so that "-fp" really sets the path.
+    const std::string fonts = run_stem("fonts");
+    mkdir(fonts.c_str(), 0755);
+    std::ofstream(fonts + "/fonts.dir") << "0\n";
+    saved_font_path restore;
+    const struct {
+        std::vector<std::string> options;
+        std::string err_has;
+    } cases[] = {
+        {{}, ""},
+        {{"-fp", fonts}, "Adding " + fonts + "/ to fontpath\n"},
+        {{"-nofp"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "no font path option" : c.options[0]);
+        std::string ready = run_stem("display");
+        std::string command = "/usr/bin/python3 " + shell_word(proxy) + " " +
+                              std::to_string(std::atoi(server.c_str() + 1)) + " " + shell_word(ready) +
+                              " >/dev/null 2>&1 &";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        for (int i = 0; i < 600 && read_all(ready).empty(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string number = read_all(ready);
+        ASSERT_FALSE(number.empty()) << "the one-connection display did not start";
+        std::remove(ready.c_str());
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-exit", sample_path()});
+        run_result r = run_qelm(args, "-u DERORIZ DISPLAY=:" + number.substr(0, number.find('\n')));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("Scale factor: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
+    }
+    std::remove((fonts + "/fonts.dir").c_str());
+    rmdir(fonts.c_str());
+}
+
 TEST_F(XStart, ImageWindowShowsTheSampleUnderItsTitle)
 {
     // Named as a user in the sample's directory names it: the title shows the name as given.

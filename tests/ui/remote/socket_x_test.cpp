@@ -26,14 +26,16 @@ struct socket_run {
 
 std::string script(const char* name) { return std::string(QELM_SOURCE_DIR) + "/tests/" + name; }
 
-// Starts the viewer on a.img with a socket on a free port (-debug for the command trace).
-testing::AssertionResult start_socket_viewer(socket_run& r, std::vector<std::string> extra = {})
+// Starts the viewer on a.img with a socket on a free port (-debug for the
+// command trace unless traced is false).
+testing::AssertionResult start_socket_viewer(socket_run& r, std::vector<std::string> extra = {}, bool traced = true)
 {
     r.dir = qelm_run::run_stem("socket");
     mkdir(r.dir.c_str(), 0755);
     std::string make = "/usr/bin/python3 " + shell_word(script("fixtures/socket_fixtures.py")) + " " + shell_word(r.dir);
     if (std::system(make.c_str()) != 0) return testing::AssertionFailure() << "fixtures not made";
-    std::vector<std::string> args = {"-socket", "0", "-debug"};
+    std::vector<std::string> args = {"-socket", "0"};
+    if (traced) args.push_back("-debug");
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(r.dir + "/a.img");
     testing::AssertionResult started = start_viewer(r.v, args, "^Qelm - .*/a\\.img$");
@@ -46,16 +48,18 @@ testing::AssertionResult start_socket_viewer(socket_run& r, std::vector<std::str
     return testing::AssertionSuccess();
 }
 
-// Sends commands as one client and waits until the viewer has run them all.
-void send(const socket_run& r, const std::string& commands)
+// Sends commands as one client and waits until the viewer has run them all;
+// a client still waiting after hang_seconds fails the test.
+void send(const socket_run& r, const std::string& commands, int hang_seconds = 300)
 {
     std::string path = qelm_run::run_stem("commands");
     {
         std::ofstream(path, std::ios::binary) << commands;
     }
-    std::string run = "timeout 300 /usr/bin/python3 " + shell_word(script("remote/socket_client.py")) + " " +
-                      std::to_string(r.port) + " <" + shell_word(path);
-    EXPECT_EQ(std::system(run.c_str()), 0) << commands;
+    std::string run = "timeout " + std::to_string(hang_seconds) + " /usr/bin/python3 " +
+                      shell_word(script("remote/socket_client.py")) + " " + std::to_string(r.port) + " <" +
+                      shell_word(path);
+    EXPECT_EQ(std::system(run.c_str()), 0) << commands.substr(0, 200);
     std::remove(path.c_str());
 }
 
@@ -213,6 +217,24 @@ TEST(XSocket, SpotPackDrawsRedCirclesOfTheTypeRadius)
     int edge = 0;
     for (int k = -5; k <= 5; k++) edge += red(sx + half, sy + k * scale) + red(sx + k * scale, sy - half);
     EXPECT_GE(edge, 20);
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+// The largest pack of spots whose circles dwarf the window: each is cut to
+// the window, so the pack ends like one of small spots and the viewer answers
+// the next command. (The time limit only stops a hung run.)
+TEST(XSocket, AFullPackOfHugeSpotsEndsAndTheViewerAnswers)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r, {}, false));
+    std::string pack = "define_type 1 t red t 3e38\nbox 0 0\nload_spots 1000000\n";
+    pack.reserve(pack.size() + 1000000 * 9);
+    for (int i = 0; i < 1000000; i++) pack += std::to_string(i % 96) + " " + std::to_string(i / 96 % 80) + " 1\n";
+    pack += "end_of_pack\n";
+    send(r, pack, 600);
+    EXPECT_TRUE(wait_for_err(r.v.run, "Read 1000000 spots.\n", 1, 30)) << r.v.run.err().substr(0, 2000);
+    send(r, "load_image " + r.dir + "/b.img\n");
+    EXPECT_FALSE(find_window("^Qelm - .*/b\\.img$").empty()) << r.v.run.err().substr(0, 2000);
     EXPECT_TRUE(exits_cleanly(r));
 }
 
