@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 
@@ -20,12 +21,6 @@ namespace {
 void trim_right(std::string& text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-}
-
-bool ends_with(const std::string& text, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
 std::string last_component(const std::string& path)
