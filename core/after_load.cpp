@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/detect.h"
 #include "core/float_to_int.h"
 #include "core/header_print.h"
 #include "core/hooks.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int hdf5_file_type = 20;      // file_type code of HDF5 images
 constexpr int max_histogram_bins = 65536;
 
 void mask_bad_pixels(image_record& record, int64_t count)
@@ -55,7 +55,7 @@ void compute_statistics(image_record& record, int64_t count, int background_call
 void choose_minval()
 {
     if (minval_given) return;
-    bool wide = data_min < 0 || data_max > 65535 || file_type == hdf5_file_type || ovf_value > 65535;
+    bool wide = data_min < 0 || data_max > 65535 || file_type == format_hdf5 || ovf_value > 65535;
     minval = wide ? -1 : 0;
 }
 

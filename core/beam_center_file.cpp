@@ -162,8 +162,8 @@ void write_beam_center_file(double x, double y)
     std::memcpy(beam_file_last_path, path, sizeof path);
     if (path[0] == '\0') return;
     char text[64];
-    std::snprintf(text, sizeof text, "%d %d %d %d", truncate_to_int(std::nearbyint(x)),
-                  truncate_to_int(std::nearbyint(y)), image_nx, image_ny);
+    std::snprintf(text, sizeof text, "%d %d %d %d", round_even_to_int(x),
+                  round_even_to_int(y), image_nx, image_ny);
     write_beam_text(path, text);
 }
 

@@ -7,14 +7,9 @@
 
 #include "core/names.h"
 #include "core/settings.h"
+#include "core/text.h"
 
 namespace {
-
-// Case-insensitive suffix test, made only when the name is longer than the suffix.
-bool name_ends(const char* name, const char* suffix)
-{
-    return std::strlen(name) > std::strlen(suffix) && ends_with_any_case(name, suffix);
-}
 
 // The suffix alone or followed by one of the compression suffixes.
 bool name_ends_maybe_compressed(const char* name, const char* suffix)
@@ -23,7 +18,7 @@ bool name_ends_maybe_compressed(const char* name, const char* suffix)
     for (const char* c : compressed) {
         char both[32];
         std::snprintf(both, sizeof both, "%s%s", suffix, c);
-        if (name_ends(name, both)) return true;
+        if (name_has_suffix_any_case(name, both)) return true;
     }
     return false;
 }
@@ -109,7 +104,7 @@ int detect_from_bytes(const char* path, const unsigned char* bytes)
     if (starts_with(bytes, "###CBF:") || starts_with(bytes, "###_CRYSTALLOGRAPHIC_BINARY_FILE"))
         return detect_cbf(bytes);
     if (name_length > 4 && force_minicbf) return set_code(format_minicbf);
-    if (name_ends(path, ".cbf")) {
+    if (name_has_suffix_any_case(path, ".cbf")) {
         std::fprintf(stderr, "Recognized CBF file extension.\n");
         return set_code(format_cbf);
     }
@@ -128,7 +123,7 @@ int detect_from_bytes(const char* path, const unsigned char* bytes)
         return set_code(format_raxis4);
     }
     if (force_marccd) return set_code(format_marccd);
-    if (name_ends(path, ".tif") || name_ends(path, ".tiff") || force_tiff) return set_code(format_tiff);
+    if (name_has_suffix_any_case(path, ".tif") || name_has_suffix_any_case(path, ".tiff") || force_tiff) return set_code(format_tiff);
     if (starts_with(bytes, "II*\0", 4)) return set_code(format_marccd);
     if (name_ends_maybe_compressed(path, ".mccd")) return set_code(format_marccd);
     if (force_edf) return set_code(format_edf);
@@ -156,7 +151,7 @@ int detect_file_type(const char* path, image_stream& stream)
             std::fprintf(stderr, "Warning: qelm compiled for 32-bit data. 64 bit data may need -iscale.\n");
         return set_code(code);
     }
-    if (name_ends(path, ".pck")) {
+    if (name_has_suffix_any_case(path, ".pck")) {
         raw_is_packed = 1;
         return set_code(format_raw_short);
     }

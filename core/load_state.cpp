@@ -1,6 +1,8 @@
 #include "core/load_state.h"
 
-int file_type = 6;
+#include "core/detect.h"
+
+int file_type = format_none;
 int is_mar345 = 0;
 int smv_packed = 0;
 char header_text[header_text_bytes] = "";
@@ -17,7 +19,7 @@ int initial_load_called = 0;
 
 void reset_load_state()
 {
-    file_type = 6;
+    file_type = format_none;
     is_mar345 = 0;
     smv_packed = 0;
     header_text[0] = '\0';

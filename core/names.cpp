@@ -8,18 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/text.h"
+
 namespace {
 
 constexpr const char* decimal_digits = "0123456789";
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool ends_with(const std::string& text, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
 
 // Extensions that give a MAR scanner's size, not a frame number.
 bool is_mar_size_extension(const std::string& ext)
@@ -372,10 +368,4 @@ bool substitute_string(const char* source, const char* pattern, const char* repl
         out.append(text, from, std::string::npos);
     }
     return write_text(out, destination, dest_size);
-}
-
-bool ends_with_any_case(const char* text, const char* suffix)
-{
-    const size_t n = std::strlen(text), s = std::strlen(suffix);
-    return n >= s && strcasecmp(text + n - s, suffix) == 0;
 }

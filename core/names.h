@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/text.h"  // ends_with_any_case, which the name tests' users share
+
 // Buffers holding file names and paths; a name is at most 1023 characters,
 // also after a routine has changed it.
 constexpr size_t name_buffer_bytes = 1024;
@@ -88,6 +90,3 @@ int32_t split_key_value(const char* line, char* key, size_t key_size, char* valu
 // nothing). false, destination empty, when the result would not fit dest_size.
 bool substitute_string(const char* source, const char* pattern, const char* replacement,
                        char* destination, size_t dest_size);
-
-// Case-insensitive: text ends with suffix (a text as long as the suffix counts).
-bool ends_with_any_case(const char* text, const char* suffix);

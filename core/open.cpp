@@ -16,14 +16,9 @@
 #include <string>
 
 #include "core/settings.h"
+#include "core/text.h"
 
 namespace {
-
-bool ends_with(const char* name, const char* suffix)
-{
-    size_t n = std::strlen(name), s = std::strlen(suffix);
-    return n >= s && std::strcmp(name + n - s, suffix) == 0;
-}
 
 // Direct I/O wants every read aligned in buffer, size and file offset, which
 // stdio cannot promise. The stream therefore reads whole blocks into an

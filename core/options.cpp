@@ -20,11 +20,13 @@
 #include <optional>
 #include <string>
 
+#include "core/detect.h"
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
 #include "core/pixel_mask.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "core/usage.h"
 #include "core/image.h"
 #include "hdf5/pixelmap.h"
@@ -788,8 +790,7 @@ step apply_argument(arg_cursor& c)
 
 bool is_qel_name(const char* name)
 {
-    size_t n = std::strlen(name);
-    return n > 4 && !std::strcmp(name + n - 4, ".qel");
+    return name_has_suffix(name, ".qel");
 }
 
 // A ".qel" name is a prediction file, anything else the image.
@@ -870,22 +871,6 @@ int is_number_list(const char* text)
     return digit ? 1 : 0;
 }
 
-int file_exists(const char* path)
-{
-    if (!path || !*path) return 0;
-    // Non-blocking: opening a FIFO without a writer would otherwise wait for one.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
-    close(fd);
-    return 1;
-}
-
-int is_regular_file(const char* path)
-{
-    struct stat status;
-    return path && *path && stat(path, &status) == 0 && S_ISREG(status.st_mode) ? 1 : 0;
-}
-
 int check_regular_file(const char* path)
 {
     if (is_regular_file(path)) return 1;
@@ -914,7 +899,7 @@ void set_start_values(const char* invocation)
     hist_offset = 0.0;
     hist_factor = 1.0;
     clear_text(hdf5_dataset_names[1]);
-    file_type = 6;
+    file_type = format_none;
     is_mar345 = 0;
     smv_packed = 0;
 }

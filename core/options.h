@@ -3,6 +3,8 @@
 #pragma once
 #include <optional>
 
+#include "core/files.h"
+
 // What the walk over the arguments asks its caller to do next.
 enum class parse_outcome {
     done,         // settings and file names taken; go on
@@ -36,11 +38,6 @@ std::optional<int> parse_options(int argc, char** argv, int display_msb_first = 
 // '.', blanks and '"'; else 0.
 int is_number_list(const char* text);
 
-// 1 when path is non-empty and opens for reading (it is closed again); else 0.
-// The open never blocks (a FIFO without a writer answers at once).
-int file_exists(const char* path);
-// 1 when path names a regular file (links followed); else 0.
-int is_regular_file(const char* path);
 // 1 for a regular file; else "Not a regular file: %s" and -1: only regular
 // files reach a loader, so a FIFO or device never blocks the main loop.
 int check_regular_file(const char* path);

@@ -10,22 +10,18 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/text.h"
+
 namespace {
 
 constexpr size_t max_user_name = 127;  // characters of a "~user" name looked up
 char dirname_buffer[256];              // dirname_static's result
 
-bool ends_with(const char* text, size_t length, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    return length >= n && std::strcmp(text + length - n, suffix) == 0;
-}
-
 // Cuts suffix off name when name is longer than min_length and ends with it.
 void drop_suffix(char* name, size_t min_length, const char* suffix)
 {
     const size_t length = std::strlen(name);
-    if (length > min_length && ends_with(name, length, suffix))
+    if (length > min_length && ends_with(name, suffix))
         name[length - std::strlen(suffix)] = '\0';
 }
 
@@ -71,13 +67,6 @@ bool expand_user(std::string& path)
 }
 
 }  // namespace
-
-int32_t is_directory(const char* path)
-{
-    struct stat status;
-    if (!path || !*path || stat(path, &status) != 0) return 0;
-    return S_ISDIR(status.st_mode) ? 1 : 0;
-}
 
 int32_t is_directory_entry(char* path, size_t size)
 {

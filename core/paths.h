@@ -8,10 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/files.h"
 #include "core/names.h"
-
-// 1 when path is not null or empty and names a directory (links followed), else 0.
-int32_t is_directory(const char* path);
 
 // A file-list entry: expands a leading "~", drops a final "*" and then a final
 // "@" (never the only character), then tests it with is_directory.

@@ -8,6 +8,7 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/raw_impl.h"
@@ -113,19 +114,19 @@ int32_t from_long(int64_t v)
 {
     if (!scale_or_offset()) return int32_t(uint32_t(uint64_t(v)));  // the low 32 bits
     int64_t sum = int64_t(uint64_t(v) + uint64_t(int64_t(ioffset)));  // wraps, never traps
-    return trunc_to_int32(double(sum) * iscale);
+    return truncate_to_int(double(sum) * iscale);
 }
 
 int32_t from_float(float v)
 {
-    if (!scale_or_offset()) return trunc_to_int32(v);
-    return trunc_to_int32(double(v + float(ioffset)) * iscale);
+    if (!scale_or_offset()) return truncate_to_int(v);
+    return truncate_to_int(double(v + float(ioffset)) * iscale);
 }
 
 int32_t from_double(double v)
 {
-    if (!scale_or_offset()) return trunc_to_int32(v);
-    return trunc_to_int32((v + ioffset) * iscale);
+    if (!scale_or_offset()) return truncate_to_int(v);
+    return truncate_to_int((v + ioffset) * iscale);
 }
 
 // 64-bit elements do not fit the 32-bit buffer: they go through a temporary array.

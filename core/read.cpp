@@ -8,8 +8,11 @@
 #include <utility>
 
 #include "core/byte_order.h"
+#include "core/files.h"
+#include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/text.h"
 
 namespace {
 
@@ -20,12 +23,6 @@ void report(const char* format, const char* path)
 {
     std::snprintf(message_buffer, sizeof message_buffer, format, path);
     print_message(message_buffer);
-}
-
-bool is_directory(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // In window mode the first directory of a run only means "choose a file": the
@@ -96,7 +93,7 @@ void apply_scale_offset(image_record& record)
     for (int64_t i = 0; i < n; i++) {
         uint32_t sum = uint32_t(data[i]) + uint32_t(ioffset);
         double value = force_uint ? double(sum) : double(int32_t(sum));
-        data[i] = trunc_to_int32(value * iscale);
+        data[i] = truncate_to_int(value * iscale);
     }
 }
 
@@ -148,12 +145,15 @@ int open_and_detect(const char* path, image_stream& stream)
 
 void append_header_text(const char* text)
 {
-    size_t used = std::strlen(header_text);
-    size_t room = sizeof header_text - 1 - used;
-    size_t n = std::strlen(text);
-    if (n > room) n = room;
-    std::memcpy(header_text + used, text, n);
-    header_text[used + n] = 0;
+    append_bounded(header_text, sizeof header_text, text);
+}
+
+void append_header_line(const char* line)
+{
+    constexpr size_t longest_lines = 79998;  // header_text the lines may make, before the newline
+    if (std::strlen(header_text) + std::strlen(line) > longest_lines) return;
+    append_bounded(header_text, sizeof header_text, line);
+    append_bounded(header_text, sizeof header_text, "\n");
 }
 
 void print_mar_header(const image_record& record)

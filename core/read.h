@@ -48,6 +48,7 @@ enum class failure_line {
 
 // One row per format code: how read_image dispatches and finishes a read.
 struct format_reader {
+    format_code code;                       // the row's own code: row i holds format i
     const char* name;                       // format name for messages
     const char* input_line;                 // "Input is ...\n"
     bool input_line_always;                 // printed without -verbose too
@@ -64,17 +65,12 @@ extern const format_reader format_readers[format_code_count];
 // Appends text to header_text within its capacity (the rest is cut).
 void append_header_text(const char* text);
 
+// Appends line and a newline to header_text when the text then stays within
+// 79999 characters; a line that does not fit is left out whole.
+void append_header_line(const char* line);
+
 // After an old-format MAR read: the code is MAR again, and when the reader added
 // little text the named header fields are listed in header_text.
 void after_mar_read(image_record& record);
 void print_mar_header(const image_record& record);
 
-// Conversion toward zero to a signed 32-bit integer; values beyond the range
-// saturate and NaN becomes 0, so no input can make the conversion undefined.
-inline int32_t trunc_to_int32(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return int32_t(v);
-}

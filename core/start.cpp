@@ -9,6 +9,7 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "core/usage.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/detect.h"
+#include "core/float_to_int.h"
 #include "core/image.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
@@ -16,7 +18,6 @@ namespace {
 
 constexpr int hist_bins = 65537;  // bins of a histogram
 
-int saturate(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 bool identity_binning() { return hist_offset == 0.0 && hist_factor == 1.0; }
 
@@ -141,12 +142,12 @@ int upper_result(int k)
     if (data_max > 20 && m < 1 && v <= 4) return 3;
     if (data_max > 20 && m < 2 && v <= 9) return 5;
     if (data_max > 100 && m < 10 && v <= 9) return 11;
-    return v >= data_max ? data_max : saturate(v + 1);
+    return v >= data_max ? data_max : saturate_to_int(v + 1);
 }
 
 int upper_limit(const int32_t* hist, int nbins, double fraction)
 {
-    if (data_max == data_min) return saturate(int64_t(data_max) + 1);
+    if (data_max == data_min) return saturate_to_int(int64_t(data_max) + 1);
     const int n = nbins - 1, limit = std::min(n, 65536);
     const int start = upper_search_start(hist, n);
     if (limit <= start) return start;
@@ -196,7 +197,7 @@ int64_t lower_search_start(const int32_t* hist, int n)
 
 int lower_limit(const int32_t* hist, int nbins)
 {
-    if (data_max == data_min) return saturate(int64_t(data_max) - 1);
+    if (data_max == data_min) return saturate_to_int(int64_t(data_max) - 1);
     const int n = nbins;
     const int64_t begin = lower_search_start(hist, n);
     if (begin >= n) return 1;
@@ -213,7 +214,7 @@ int lower_limit(const int32_t* hist, int nbins)
     int64_t sum = 0;
     for (int k = start; k < n; k++) {
         if (hist[k] > t) sum += hist[k];
-        if (float(sum) / float(total) >= 0.01) return saturate(bin_value(k) - 1);
+        if (float(sum) / float(total) >= 0.01) return saturate_to_int(bin_value(k) - 1);
     }
     return 1;
 }
@@ -222,7 +223,7 @@ int lower_limit(const int32_t* hist, int nbins)
 
 int background_edge(const int32_t* hist, int nbins)
 {
-    if (data_max == data_min) return saturate(int64_t(data_max) + 1);
+    if (data_max == data_min) return saturate_to_int(int64_t(data_max) + 1);
     const int n = std::min(nbins - 1, 65500);
     const bool identity = identity_binning();
     int64_t largest = -10000, second = -10000, t = 5;
@@ -248,7 +249,7 @@ int background_edge(const int32_t* hist, int nbins)
     int k = start;
     while (k < n && (hist[k] > t || hist[k - 1] > t)) k++;
     if (k >= n) return n;
-    return saturate(bin_value(k + 10));
+    return saturate_to_int(bin_value(k + 10));
 }
 
 // ------------------------------------------------------------ auto contrast
@@ -267,7 +268,7 @@ void older_rule(int cap)
         contrast_max = 100;
         contrast_min = 1;
     }
-    const bool image_plate = file_type == 2 || file_type == 4 || file_type == 5;
+    const bool image_plate = file_type == format_mar || file_type == format_raxis2 || file_type == format_raxis4;
     if (!image_plate && contrast_max >= 1 && contrast_max <= 64999) contrast_max *= 3;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/text.h"
 #include "display/font_names.h"
 
 const char* const font_choices[interface_font_count][font_candidate_count] = {
@@ -125,7 +126,6 @@ void report_font_taken(int i, int j, const std::vector<std::string>& names)
     }
 }
 
-bool starts_with(const char* text, const char* prefix) { return !std::strncmp(text, prefix, std::strlen(prefix)); }
 
 }  // namespace
 

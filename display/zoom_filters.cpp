@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/checked_size.h"
+#include "core/float_to_int.h"
 #include "core/settings.h"
 #include "core/statistics.h"
 #include "display/state.h"
@@ -51,7 +52,7 @@ int filter_width(double scale, double offset)
     constexpr double limit = double(1 << 29);
     double x = 1.0 / scale + offset;
     if (!(x < limit)) x = limit;  // also a scale of 0 (or NaN)
-    int w0 = zoom_impl::trunc_int(std::max(x, -limit));
+    int w0 = truncate_to_int_nan_min(std::max(x, -limit));
     if (smooth_mode == 100) w0 *= 2;
     if (std::fabs(scale) == 1.0) return 3;
     return w0 | 1;

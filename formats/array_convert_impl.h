@@ -59,12 +59,6 @@ inline int32_t scaled_value(T v)
     return truncate_to_int(offset_sum(v) * iscale);
 }
 
-// Rounds to the nearest integer, halves to the even one, saturating (NaN 0).
-inline int32_t round_to_int(double v)
-{
-    return truncate_to_int(std::nearbyint(v));
-}
-
 // Converts count elements of type T held at the start of data (room for count
 // int32 values) in place. Works from the last element to the first, so an
 // element narrower than 4 bytes is read before its bytes are overwritten.

@@ -8,6 +8,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/settings.h"
 
@@ -87,7 +88,7 @@ bool needs_reversal(bool big_endian)
 
 int printable(int64_t value)
 {
-    return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return saturate_to_int(value);
 }
 
 int check_image_size(const char* path, int64_t width, int64_t height, int64_t& count)
@@ -134,13 +135,4 @@ void append_format(std::string& text, const char* format, ...)
         text.resize(start + size_t(length));
     }
     va_end(again);
-}
-
-void append_bounded(char* buffer, size_t buffer_size, const std::string& text)
-{
-    if (buffer_size == 0) return;
-    size_t used = strnlen(buffer, buffer_size - 1);
-    size_t n = std::min(text.size(), buffer_size - 1 - used);
-    std::memcpy(buffer + used, text.data(), n);
-    buffer[used + n] = '\0';
 }

@@ -52,9 +52,5 @@ int prepare_image_buffer(image_record& record, int64_t count);
 void append_format(std::string& text, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-// Appends text to the zero-terminated buffer of buffer_size bytes, cut where
-// the buffer ends.
-void append_bounded(char* buffer, size_t buffer_size, const std::string& text);
-
 // Clamps a size read from a file to int for messages.
 int printable(int64_t value);

@@ -7,11 +7,13 @@
 
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/raw_impl.h"
 #include "core/read.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "formats/frame_support.h"
 
 namespace {
@@ -20,7 +22,6 @@ constexpr int block_bytes = 512;
 constexpr int max_blocks = 15;  // the largest header read
 constexpr int line_bytes = 80;
 constexpr int value_at = 8;     // a line's value follows its 8-character keyword
-constexpr size_t header_text_limit = 79998;
 
 // Lines whose place in the standard layout the data stage relies on.
 constexpr int counts_line = 20;    // NOVERFL: overflow (86) or underflow/1-byte/2-byte counts (100)
@@ -96,32 +97,21 @@ int value_number(const char* line)
 
 const char* value_of(const char* line) { return std::strlen(line) > size_t(value_at) ? line + value_at : ""; }
 
-bool starts(const char* line, const char* key) { return std::strncmp(line, key, std::strlen(key)) == 0; }
-
-void append_line(const char* line)
-{
-    size_t used = std::strlen(header_text), n = std::strlen(line);
-    if (used + n > header_text_limit) return;
-    std::memcpy(header_text + used, line, n);
-    header_text[used + n] = '\n';
-    header_text[used + n + 1] = 0;
-}
-
 void read_keyword(const char* line, bruker_keys& keys, image_record& record)
 {
     const char* v = value_of(line);
     double a = 0, b = 0, c = 0, d = 0;
-    if (starts(line, "NROWS  :")) keys.rows = std::atoi(v);
-    else if (starts(line, "NCOLS  :")) keys.columns = std::atoi(v);
-    else if (starts(line, "ANGLES :") && std::sscanf(v, "%lf", &a) == 1) keys.two_theta = a;
-    else if (starts(line, "DISTANC:") && std::sscanf(v, "%lf", &a) == 1) {
+    if (starts_with(line, "NROWS  :")) keys.rows = std::atoi(v);
+    else if (starts_with(line, "NCOLS  :")) keys.columns = std::atoi(v);
+    else if (starts_with(line, "ANGLES :") && std::sscanf(v, "%lf", &a) == 1) keys.two_theta = a;
+    else if (starts_with(line, "DISTANC:") && std::sscanf(v, "%lf", &a) == 1) {
         if (!fix_distance) record.distance = float(a * 10.0);  // cm
-    } else if (starts(line, "WAVELEN:") && std::sscanf(v, "%lf", &a) == 1) {
+    } else if (starts_with(line, "WAVELEN:") && std::sscanf(v, "%lf", &a) == 1) {
         if (!fix_wavelength) record.lambda = float(a);
-    } else if (starts(line, "CENTER :") && std::sscanf(v, "%lf %lf %lf %lf", &a, &b, &c, &d) >= 2) {
+    } else if (starts_with(line, "CENTER :") && std::sscanf(v, "%lf %lf %lf %lf", &a, &b, &c, &d) >= 2) {
         keys.center[0] = a, keys.center[1] = b, keys.center[2] = c, keys.center[3] = d;
         keys.has_center = true;
-    } else if (starts(line, "DETTYPE:") && std::sscanf(v, "%*s %lf", &a) == 1) {
+    } else if (starts_with(line, "DETTYPE:") && std::sscanf(v, "%*s %lf", &a) == 1) {
         keys.pixels_per_5 = a;
     }
 }
@@ -158,7 +148,7 @@ int read_header(const char* path, image_stream& stream, bruker_header& header)
         report_error("%s: read error1  on %s", progname, path);
         return -1;
     }
-    if (!starts(header.bytes, "FORMAT :") || !starts(header.bytes + line_bytes, "VERSION:")) {
+    if (!starts_with(header.bytes, "FORMAT :") || !starts_with(header.bytes + line_bytes, "VERSION:")) {
         report_error("%s: read error2 on %s", progname, path);
         return -1;
     }
@@ -278,7 +268,7 @@ void apply_text_overflows(int32_t* data, int64_t n, const value_table& records)
         std::memcpy(value, r, 9);
         std::memcpy(index, r + 9, 7);
         long long at = std::strtoll(index, nullptr, 10);
-        if (at >= 0 && at < n) data[at] = trunc_to_int32(double(std::strtoll(value, nullptr, 10)));
+        if (at >= 0 && at < n) data[at] = truncate_to_int(double(std::strtoll(value, nullptr, 10)));
     }
 }
 
@@ -333,7 +323,7 @@ int read_tables(image_stream& stream, const bruker_layout& layout, image_record&
 void apply_linear(int32_t* data, int64_t n, float slope, float offset)
 {
     if (slope == 1.0f && offset == 0.0f) return;
-    for (int64_t i = 0; i < n; i++) data[i] = trunc_to_int32(double(float(data[i]) * slope + offset) + 0.5);
+    for (int64_t i = 0; i < n; i++) data[i] = truncate_to_int(double(float(data[i]) * slope + offset) + 0.5);
 }
 
 // "-iscale" and "-offset": trunc((pixel + offset) x scale), the sum in 32 bits.
@@ -341,7 +331,7 @@ void apply_user_scale(int32_t* data, int64_t n)
 {
     if (iscale == 1.0 && ioffset == 0) return;
     for (int64_t i = 0; i < n; i++)
-        data[i] = trunc_to_int32(double(int32_t(uint32_t(data[i]) + uint32_t(ioffset))) * iscale);
+        data[i] = truncate_to_int(double(int32_t(uint32_t(data[i]) + uint32_t(ioffset))) * iscale);
 }
 
 void widen_pixels(int32_t* data, int64_t n, int bytes_per_pixel)
@@ -364,7 +354,7 @@ int read_bruker(const char* path, image_record& record, image_stream& stream)
     char line[line_bytes + 1];
     for (int i = 0; i < header.lines(); i++) {
         header.line(i, line);
-        append_line(line);
+        append_header_line(line);
         read_keyword(line, keys, record);
     }
     int64_t n = 0;

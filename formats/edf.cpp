@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/detect.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
 
@@ -31,11 +33,6 @@ struct edf_layout {
     bool big_endian = false;                 // "ByteOrder" other than LowByteFirst
     bool centre_read = false;                // a "Center_1" or "Center_2" line was taken
 };
-
-bool starts_with_nocase(const std::string& text, const char* prefix)
-{
-    return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
-}
 
 // A block closes the header when it holds a "}" whose preceding byte (which
 // may lie in the block before) is not a backslash; only its first "}" counts.
@@ -90,7 +87,7 @@ constexpr edf_type_name edf_type_names[] = {
 void set_data_type(const std::string& line, const std::string& value, edf_layout& layout)
 {
     for (const edf_type_name& name : edf_type_names) {
-        if (!starts_with_nocase(value, name.prefix)) continue;
+        if (!starts_with_any_case(value.c_str(), name.prefix)) continue;
         if (name.element == edf_element::i64 && verbose) report_warning("Reading Signed64\n");
         layout.element = name.element;
         layout.bytes = name.bytes;
@@ -144,7 +141,7 @@ void apply_edf_line(const std::string& line, edf_layout& layout, image_record& r
     double real = std::strtod(value.c_str(), nullptr);
     if (is_key(key, "Dim_1")) layout.width = std::strtoll(value.c_str(), nullptr, 10);
     if (is_key(key, "Dim_2")) layout.height = std::strtoll(value.c_str(), nullptr, 10);
-    if (is_key(key, "ByteOrder")) layout.big_endian = !starts_with_nocase(value, "LowByteFirst");
+    if (is_key(key, "ByteOrder")) layout.big_endian = !starts_with_any_case(value.c_str(), "LowByteFirst");
     if (is_key(key, "DataType")) set_data_type(line, value, layout);
     if (is_key(key, "Center_1")) set_beam_coordinate(true, real, layout);
     if (is_key(key, "Center_2")) set_beam_coordinate(false, real, layout);
@@ -287,7 +284,7 @@ void start_edf_record(image_record& record)
 int read_edf(const char* path, image_record& record, FILE* file, const unsigned char* ahead,
              int ahead_len)
 {
-    file_type = 12;
+    file_type = format_edf;
     byte_source source{file, ahead, ahead_len};
     std::vector<char> header;
     if (read_edf_header(path, source, header) < 0) return -1;

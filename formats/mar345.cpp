@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "core/names.h"
+#include "core/read.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "formats/mar.h"
 
 namespace {
-
-constexpr size_t header_text_limit = 79998;  // longest header_text the lines may make
 
 // The end line, also when the writer padded it with blanks.
 bool is_end_line(const char* line)
@@ -21,15 +20,6 @@ bool is_end_line(const char* line)
     size_t n = std::strlen(line);
     while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t' || line[n - 1] == '\r')) n--;
     return n == 13 && std::strncmp(line, "END OF HEADER", 13) == 0;
-}
-
-void append_line(const char* line)
-{
-    size_t used = std::strlen(header_text), n = std::strlen(line);
-    if (used + n > header_text_limit) return;
-    std::memcpy(header_text + used, line, n);
-    header_text[used + n] = '\n';
-    header_text[used + n + 1] = 0;
 }
 
 // DISTANCE and WAVELENGTH in mm and Angstrom; PIXEL "LENGTH 150 HEIGHT 150"
@@ -69,7 +59,7 @@ void parse_mar345_header(const char* header, image_record& record)
         if (end) *end = 0;
         if (is_end_line(line)) break;
         if (!is_blank(line)) {
-            append_line(line);
+            append_header_line(line);
             if (split_header_line(line, key, sizeof key, value, sizeof value) == 0)
                 apply_key(key, value, record);
         }

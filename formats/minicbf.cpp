@@ -12,6 +12,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/float_to_int.h"
 #include "core/header_overload.h"
 #include "core/messages.h"
 #include "core/open.h"
@@ -82,9 +83,7 @@ bool key_int(const char* text, const char* key, int32_t* value)
     char* end = nullptr;
     long long v = std::strtoll(p, &end, 10);
     if (end == p) return false;
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
-    *value = static_cast<int32_t>(v);
+    *value = saturate_to_int(v);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "core/checked_size.h"
+#include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
 
@@ -123,12 +125,12 @@ int check_slabs(int32_t nz)
 template <typename T>
 int32_t mrc_value(T v)
 {
-    return round_to_int(scale_or_offset() ? offset_sum(v) * iscale : double(v));
+    return round_even_to_int(scale_or_offset() ? offset_sum(v) * iscale : double(v));
 }
 
 int32_t saturating_add(int32_t a, int32_t b)
 {
-    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+    return saturate_to_int(int64_t(a) + b);
 }
 
 // Integer modes: each further section is converted and added.

@@ -11,6 +11,7 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/detect.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "formats/array_convert_impl.h"
@@ -255,7 +256,7 @@ void print_numpy_header(const char* header, const npy_layout& layout)
 int read_numpy(const char* path, image_record& record, FILE* file, const unsigned char* ahead,
                int ahead_len)
 {
-    file_type = 16;
+    file_type = format_numpy;
     byte_source source{file, ahead, ahead_len};
     std::vector<char> header;
     npy_layout layout;

@@ -12,12 +12,15 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/detect.h"
+#include "core/float_to_int.h"
 #include "core/header_overload.h"
 #include "core/hooks.h"
 #include "core/messages.h"
 #include "core/names.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "core/widen_impl.h"
 #include "formats/pack.h"
 #include "formats/smv_header.h"
@@ -83,10 +86,7 @@ bool is(const std::string& key, const char* name) { return strcasecmp(key.c_str(
 
 int to_int(const std::string& value)
 {
-    long long v = std::strtoll(value.c_str(), nullptr, 10);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int(v);
+    return saturate_to_int(std::strtoll(value.c_str(), nullptr, 10));
 }
 
 double to_real(const std::string& value) { return std::strtod(value.c_str(), nullptr); }
@@ -104,13 +104,6 @@ int to_reals(const std::string& value, double* out, int max)
         p = end;
     }
     return n;
-}
-
-int truncated_int(double v)
-{
-    if (!(v > INT32_MIN)) return INT32_MIN;  // also NaN
-    if (v >= double(INT32_MAX)) return INT32_MAX;
-    return int(v);
 }
 
 void set_beam_pixels(double a, double b, smv_layout& layout)
@@ -152,7 +145,7 @@ void apply_type(const std::string& value, const std::string& line, smv_layout& l
         {"unsigned long int", 4, element::s32, "Reading unsigned int as signed int\n"},
     };
     for (const type_name& t : table) {
-        if (strncasecmp(value.c_str(), t.name, std::strlen(t.name)) != 0) continue;
+        if (!starts_with_any_case(value.c_str(), t.name)) continue;
         layout.size = t.size;
         layout.kind = t.kind;
         if (t.note && verbose) report_warning("%s", t.note);
@@ -217,7 +210,7 @@ void apply_key(const std::string& key, const std::string& value, const std::stri
     } else if (is(key, "DIM")) {
         layout.dim = to_int(value);
     } else if (is(key, "CCD_IMAGE_SATURATION") || is(key, "SATURATED_VALUE")) {
-        header_overload = truncated_int(to_real(value));
+        header_overload = truncate_to_int_nan_min(to_real(value));
     } else if (is(key, "OSC_START")) {
         record.phi_start = float(to_real(value));
     } else if (is(key, "OSC_RANGE")) {
@@ -417,7 +410,7 @@ int read_pixels(image_record& record, FILE* file, int64_t count, const smv_layou
 
 int read_smv(const char* path, image_record& record, FILE* file, const char* ahead, int ahead_len)
 {
-    file_type = 3;
+    file_type = format_smv;
     smv_packed = 0;
     if (ahead_len < 0 || !ahead) ahead_len = 0;
     if (ahead_len > first_block) ahead_len = first_block;

@@ -22,11 +22,13 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/crop.h"
+#include "core/detect.h"
 #include "core/messages.h"
 #include "core/output_file.h"
 #include "core/region_copy.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "core/widen_impl.h"
 #include "formats/pack.h"
 #include "formats/smv_header.h"
@@ -60,7 +62,7 @@ bool has_32bit_type()
     char type[smv_value_size];
     get_smv_value("TYPE", type, smv_header);
     for (const char* name : names)
-        if (strncasecmp(type, name, std::strlen(name)) == 0) return true;
+        if (starts_with_any_case(type, name)) return true;
     return false;
 }
 
@@ -179,7 +181,7 @@ void take_image_geometry()
     if (!fix_pixelsize) {
         pixelsize = main_image.p_x;
         if (pixelsize > 10.0) pixelsize /= 1000.0;
-        if (pixelsize <= 0.0) pixelsize = file_type == 2 ? 0.15 : 0.0707;
+        if (pixelsize <= 0.0) pixelsize = file_type == format_mar ? 0.15 : 0.0707;
     }
     if (!fix_wavelength && main_image.lambda > 0.0f) xray_wavelength = main_image.lambda;
     if (!fix_distance && main_image.distance > 0.0f) detector_distance = main_image.distance;
@@ -251,7 +253,7 @@ int convert_to_smv(const char* input_path, const char* output_path)
         std::fflush(stderr);
         return 1;  // the job failed: never reported as success
     }
-    if (file_type != 3) make_smv_header();
+    if (file_type != format_smv) make_smv_header();
     if (crop == crop_state::ready && crop_main_image(box, region.data(), int64_t(region.size())) != 1) {
         discard_output_file(out);
         return -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/text.h"
 #include "formats/array_read.h"
 #include "formats/tiff.h"
 

@@ -10,28 +10,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/float_to_int.h"
+#include "core/parallel_blocks.h"
 #include "core/settings.h"
 
 namespace slab_convert {
 
 constexpr int64_t tile_pixels = 2048;  // pixels kept in cache while the slabs are walked
-
-// Toward zero; NaN, infinities and values outside the int32 range give INT32_MIN.
-inline int32_t trunc32(double x)
-{
-    if (x > -2147483649.0 && x < 2147483648.0) return static_cast<int32_t>(x);
-    return INT32_MIN;
-}
-
-// To nearest, halves to even (the default rounding mode); out of range gives INT32_MIN.
-// Adding and removing 1.5 * 2^52 rounds any |x| < 2^51; larger values are out of range.
-inline int32_t round32(double x)
-{
-    if (!(std::fabs(x) < 2251799813685248.0)) return INT32_MIN;
-    double r = (x + 6755399441055744.0) - 6755399441055744.0;
-    if (r >= -2147483648.0 && r <= 2147483647.0) return static_cast<int32_t>(r);
-    return INT32_MIN;
-}
 
 // The element as a 32-bit value: integers extended or cut to their low 32 bits
 // (two's complement), floating point toward zero.
@@ -39,7 +24,7 @@ template <typename T>
 inline int32_t plain_value(T v)
 {
     if constexpr (std::is_floating_point_v<T>)
-        return trunc32(v);
+        return truncate_to_int_or_min(v);
     else
         return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
@@ -65,9 +50,9 @@ template <typename T>
 inline int32_t add_plain(int32_t running, T v)
 {
     if constexpr (std::is_same_v<T, float>)
-        return trunc32(float(running) + v);
+        return truncate_to_int_or_min(float(running) + v);
     else if constexpr (std::is_same_v<T, double>)
-        return trunc32(double(running) + v);
+        return truncate_to_int_or_min(double(running) + v);
     else
         return static_cast<int32_t>(static_cast<uint32_t>(running) + static_cast<uint32_t>(plain_value(v)));
 }
@@ -85,7 +70,7 @@ void one_slab(int32_t* dst, const T* src, int offset, double scale, bool scaled,
     if (!scaled) {
         for (int64_t i = begin; i < end; ++i) dst[i] = plain_value(src[i]);
     } else {
-        for (int64_t i = begin; i < end; ++i) dst[i] = trunc32(with_offset(src[i], offset) * scale);
+        for (int64_t i = begin; i < end; ++i) dst[i] = truncate_to_int_or_min(with_offset(src[i], offset) * scale);
     }
 }
 
@@ -100,11 +85,11 @@ void sum_tile(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset,
             for (int64_t i = begin; i < end; ++i) dst[i] = add_plain(dst[i], slab[i]);
         }
     } else {
-        for (int64_t i = begin; i < end; ++i) dst[i] = trunc32(scaled_term(src[i], scale, offset));
+        for (int64_t i = begin; i < end; ++i) dst[i] = truncate_to_int_or_min(scaled_term(src[i], scale, offset));
         for (int s = 1; s < slabs; ++s) {
             const T* slab = src + int64_t(s) * pixels;
             for (int64_t i = begin; i < end; ++i)
-                dst[i] = trunc32(scaled_term(slab[i], scale, offset) + double(dst[i]));
+                dst[i] = truncate_to_int_or_min(scaled_term(slab[i], scale, offset) + double(dst[i]));
         }
     }
 }
@@ -124,7 +109,7 @@ void average_tile(int32_t* dst, const T* src, int64_t pixels, int slabs, int off
             for (int64_t i = 0; i < n; ++i) sums[i] += double(slab[i]);
         }
     }
-    for (int64_t i = 0; i < n; ++i) dst[begin + i] = round32(sums[i] / slabs);
+    for (int64_t i = 0; i < n; ++i) dst[begin + i] = round_even_to_int_or_min(sums[i] / slabs);
 }
 
 // Converts pixels [begin, end) of the combined image.
@@ -163,12 +148,8 @@ void convert_slabs_par(int32_t* dst, const T* src, int64_t pixels, int slabs, in
     }
 #pragma omp parallel
     {
-        const int64_t threads = omp_get_num_threads();
-        const int64_t t = omp_get_thread_num();
-        const int64_t q = pixels / threads, r = pixels % threads;
-        const int64_t begin = t * q + std::min(t, r);
-        const int64_t end = begin + q + (t < r ? 1 : 0);
-        convert_range(dst, src, pixels, slabs, offset, scale, sum, begin, end);
+        const item_run run = contiguous_share(pixels, omp_get_thread_num(), omp_get_num_threads());
+        convert_range(dst, src, pixels, slabs, offset, scale, sum, run.begin, run.end);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/float_to_int.h"
+
 
 namespace {
 
@@ -30,8 +32,8 @@ bool mass_centre(const int32_t* data, int width, int height, int x, int y, int h
 }
 
 // rint of a centre of mass as an int; a centre beyond the int range (a sum
-// near 0 can throw it there) is held at the range's ends.
-int nearest(double v) { return int(std::rint(std::clamp(v, -2147483648.0, 2147483647.0))); }
+// near 0 can throw it there) is held at the range's ends, and NaN gives 0.
+int nearest(double v) { return round_even_to_int(v); }
 
 }  // namespace
 

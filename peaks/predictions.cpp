@@ -7,16 +7,11 @@
 #include "core/hooks.h"
 #include "core/load_rules.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 
 namespace {
-
-bool ends_with(const char* name, const char* suffix)
-{
-    const size_t n = std::strlen(name), k = std::strlen(suffix);
-    return n > k && std::strcmp(name + n - k, suffix) == 0;
-}
 
 // The reader chosen by the file's first word: DPS peak lists begin "DPS-PF",
 // anything else (an empty file too) is taken as DENZO predictions. opened
@@ -45,9 +40,9 @@ int load_pred_file(const char* path)
     if (path != pred_filename) std::snprintf(pred_filename, sizeof pred_filename, "%s", path);
     std::fprintf(stderr, "Loading predictions from: %s\n", path);
     int result;
-    if (ends_with(path, ".qel")) {
+    if (name_has_suffix(path, ".qel")) {
         result = load_spot_file(path, pred_list, spot_kind_qel);
-    } else if (ends_with(path, ".gen")) {
+    } else if (name_has_suffix(path, ".gen")) {
         result = load_spot_file(path, pred_list, spot_kind_genfile);
     } else {
         bool opened = false;

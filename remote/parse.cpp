@@ -14,6 +14,7 @@
 #include "core/checked_size.h"
 #include "core/names.h"  // ends_with_any_case, read_whole_int
 #include "core/options.h"  // is_number_list
+#include "core/text.h"
 
 namespace {
 
@@ -52,16 +53,11 @@ constexpr keyword colour_words[] = {
 constexpr keyword window_words[] = {{"Control", window_control}, {"Image", window_image}, {"Line", window_line},
                                     {"Load", window_load},       {"Magnify", window_magnify}};
 
-bool begins_with(const std::string& text, const char* prefix)
-{
-    return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
-}
-
 template <size_t N>
 int match_keyword(const std::string& argument, const keyword (&table)[N], int none)
 {
     for (const keyword& k : table)
-        if (begins_with(argument, k.text)) return k.choice;
+        if (starts_with_any_case(argument.c_str(), k.text)) return k.choice;
     return none;
 }
 
@@ -183,9 +179,9 @@ bool read_spot_line(parsed_command& c, const char* text)
 
 void read_rings(parsed_command& c, const char* text)
 {
-    if (begins_with(c.argument, "on")) {
+    if (starts_with_any_case(c.argument.c_str(), "on")) {
         c.rings = ring_request::on;
-    } else if (begins_with(c.argument, "off")) {
+    } else if (starts_with_any_case(c.argument.c_str(), "off")) {
         c.rings = ring_request::off;
     } else if (is_number_list(c.argument.c_str())) {
         c.rings = ring_request::list;

@@ -12,6 +12,7 @@
 #include "core/quit.h"
 #include "core/settings.h"
 #include "core/status_file.h"
+#include "core/text.h"
 #include "display/xstate.h"
 #include "peaks/predictions.h"
 #include "ui/control/state.h"
@@ -43,8 +44,7 @@ void leave_autoload()
 
 bool is_prediction_name(const char* name)
 {
-    size_t length = std::strlen(name);
-    return length > 4 && !std::strcmp(name + length - 4, ".qel");
+    return name_has_suffix(name, ".qel");
 }
 
 // The image named on the command line: plain, else its ".Z" form.

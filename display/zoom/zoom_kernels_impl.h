@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/float_to_int.h"
+#include "core/parallel_blocks.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
@@ -23,27 +25,13 @@
 
 namespace zoom_impl {
 
-// Truncation toward zero, saturated to the int range (NaN gives INT_MIN), so a
-// far-off box start can never be an undefined conversion.
-inline int trunc_int(double v)
-{
-    if (!(v > -2147483649.0)) return INT_MIN;
-    if (v >= 2147483648.0) return INT_MAX;
-    return static_cast<int>(v);
-}
-
-inline int32_t saturate32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // Box starts in double precision: trunc(k / scale - half + 0.5), evaluated left
 // to right, so a start between -1 and 0 becomes 0.
 struct double_starts {
     double scale;
     int half;
-    int start(int k) const { return trunc_int(double(k) / scale - half + 0.5); }
-    int band(int w) const { return trunc_int(w * scale + 0.5); }
+    int start(int k) const { return truncate_to_int_nan_min(double(k) / scale - half + 0.5); }
+    int band(int w) const { return truncate_to_int_nan_min(w * scale + 0.5); }
 };
 
 // Box starts of the parallel any-width form: division and subtraction in single
@@ -51,8 +39,8 @@ struct double_starts {
 struct float_starts {
     float scale;
     float half;
-    int start(int k) const { return trunc_int(double(float(k) / scale - half) + 0.5); }
-    int band(int w) const { return trunc_int(double(float(w) * scale) + 0.5); }
+    int start(int k) const { return truncate_to_int_nan_min(double(float(k) / scale - half) + 0.5); }
+    int band(int w) const { return truncate_to_int_nan_min(double(float(w) * scale) + 0.5); }
 };
 
 // Where a box starts before row 0 or column 0, the width-specialised plain
@@ -113,7 +101,7 @@ inline int32_t* out_row(const box_job<Starts>& k, int i)
 template <typename Starts>
 inline int32_t row0_sample(const box_job<Starts>& k, int j)
 {
-    return k.src[std::clamp(trunc_int(double(j) / k.scale), 0, k.nx - 1)];
+    return k.src[std::clamp(truncate_to_int_nan_min(double(j) / k.scale), 0, k.nx - 1)];
 }
 
 // The value at column 0 of the box's first row r0 (r0 >= 0).
@@ -261,10 +249,8 @@ void share_rows(int out_h, int band, Rows rows)
 {
     const int m = int(std::max<int64_t>(int64_t(out_h) - band, INT_MIN));
     if (m > 0) {
-        const int team = omp_get_num_threads(), t = omp_get_thread_num();
-        const int q = m / team, r = m % team;
-        const int first = t < r ? t * (q + 1) : t * q + r;
-        rows(first, first + (t < r ? q + 1 : q));
+        const item_run run = contiguous_share(m, omp_get_thread_num(), omp_get_num_threads());
+        rows(int(run.begin), int(run.end));
     }
 #pragma omp single nowait
     rows(std::max(0, m), out_h);
@@ -314,7 +300,7 @@ void launch_any_width_par(const int32_t* src, int nx, int ny, int32_t* dst, int 
 inline int threshold_of(float x)
 {
     if (std::isnan(x)) return INT_MAX;
-    return trunc_int(double(x) + 0.5);
+    return truncate_to_int_nan_min(double(x) + 0.5);
 }
 
 // Threshold of the tile holding the box's first row and column.
@@ -380,11 +366,11 @@ inline int32_t scaled_mean(Sum s, int n)
     } else {
         const int64_t q = s / n, r = s % n;
         const int64_t rest = s >= 0 ? (32 * r + n / 2) / n : (32 * r - n / 2) / n;
-        return saturate32(32 * q + rest);
+        return saturate_to_int(32 * q + rest);
     }
 }
 
-inline int32_t times32(int32_t v) { return saturate32(int64_t(v) * 32); }
+inline int32_t times32(int32_t v) { return saturate_to_int(int64_t(v) * 32); }
 
 template <typename Sum>
 inline int32_t padded_value(const padded_tally<Sum>& t, int w)

@@ -11,16 +11,11 @@
 #include "core/options.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/text.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 
 namespace {
-
-bool ends_with(const std::string& text, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
 
 std::string last_component(const std::string& path)
 {

@@ -13,7 +13,7 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
-#include "core/options.h"  // file_exists, is_regular_file
+#include "core/files.h"
 #include "core/paths.h"
 #include "core/quit.h"
 #include "core/settings.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/detect.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/output_file.h"
@@ -151,7 +152,7 @@ save_result save_image(int format, output_file& out)
     case 0:
         return write_ascii_image(out.stream, main_image) == 0 ? saved : failed;
     case 1: {
-        if (file_type != 3) make_smv_header();
+        if (file_type != format_smv) make_smv_header();
         const int result = write_smv(out.path.c_str(), out.stream, main_image);
         out.stream = nullptr;  // write_smv has closed it
         return result == 1 ? saved : failed;

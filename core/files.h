@@ -1,0 +1,13 @@
+// File predicates on path names; each answers 0 for a null or empty path.
+#pragma once
+#include <cstdint>
+
+// 1 when path is non-empty and opens for reading (it is closed again); else 0.
+// The open never blocks (a FIFO without a writer answers at once).
+int file_exists(const char* path);
+
+// 1 when path names a regular file (links followed); else 0.
+int is_regular_file(const char* path);
+
+// 1 when path is not null or empty and names a directory (links followed), else 0.
+int32_t is_directory(const char* path);
