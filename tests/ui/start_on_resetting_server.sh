@@ -6,7 +6,7 @@
 # end with status 0 after its first picture. Nothing is timed.
 # Usage: start_on_resetting_server.sh path/to/qelm [COUNT]
 set -uo pipefail
-qelm=$1
+qelm=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 count=${2:-50}
 here=$(cd "$(dirname "$0")" && pwd)
 sample="$here/../../samples/sample.img"
