@@ -220,14 +220,14 @@ protected:
     }
 };
 
-// The rightmost ink column of each text line in the page's text area.
+// The rightmost ink column of each text line in the page's text area, left of its scroll bar.
 std::vector<int> line_right_edges(const capture& c)
 {
     std::vector<int> edges;
     int right = -1;
     for (int y = 24; y < 1200 && y < c.height; y++) {
         int row_right = -1;
-        for (int x = 44; x < 1446 && x < c.width; x++) {
+        for (int x = 44; x < 1400 && x < c.width; x++) {
             const unsigned char* p = c.at(x, y);
             if (p[0] + p[1] + p[2] < 200) row_right = x;
         }
