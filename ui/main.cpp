@@ -41,6 +41,8 @@ int run_conversion(int argc, char** argv)
 // the environment it started with, whatever an earlier hook set), so without
 // a policy or a count of the user's the program starts itself again, the same
 // process, with the count set. A failed exec only leaves the default spin.
+// Only window mode does so: it lives for hours beside other programs, while
+// the display-less jobs end within a second and would pay the second start.
 void short_openmp_waits(char** argv)
 {
     if (getenv("OMP_WAIT_POLICY") || getenv("GOMP_SPINCOUNT")) return;
@@ -52,7 +54,6 @@ void short_openmp_waits(char** argv)
 
 int main(int argc, char** argv)
 {
-    short_openmp_waits(argv);
     // A file-size limit (ulimit -f) then fails the write in hand, which every
     // writer reports, removing its temporary file and keeping the old one,
     // instead of ending the process with the temporary file left behind.
@@ -61,7 +62,10 @@ int main(int argc, char** argv)
     if (std::optional<int> end = run_prescan(argc, argv)) return *end;
     const start_job job = chosen_job();
     // The toolkit takes its own options first, so window mode parses the rest itself.
-    if (job == start_job::windows) return run_window_mode(argc, argv);
+    if (job == start_job::windows) {
+        short_openmp_waits(argv);
+        return run_window_mode(argc, argv);
+    }
     if (std::optional<int> end = parse_options(argc, argv)) return *end;
     if (!job_names_fit(job, argc, argv)) return usage(faulty);
     switch (job) {

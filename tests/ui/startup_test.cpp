@@ -113,6 +113,36 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
 }
 
+// Window mode runs with a short OpenMP spin unless the user set a wait policy
+// or a count; the display-less jobs keep the runtime's default. The runtime
+// prints its settings at every load with OMP_DISPLAY_ENV, so a restart with
+// the count shows as a second block.
+TEST_F(XStart, WindowModeShortensTheIdleSpinOfItsWorkers)
+{
+    const std::string clean = "-u GOMP_SPINCOUNT -u OMP_WAIT_POLICY OMP_DISPLAY_ENV=verbose";
+    struct spin_case {
+        std::vector<std::string> args;
+        std::string prefix;
+        std::vector<std::string> counts;  // the count each load of the runtime shows
+    } cases[] = {
+        {{"-exit", sample_path()}, clean, {"300000", "10000"}},
+        {{"-version"}, clean, {"300000"}},
+        {{"-exit", sample_path()}, clean + " GOMP_SPINCOUNT=500", {"500"}},
+        {{"-exit", sample_path()}, clean + " OMP_WAIT_POLICY=active", {"30000000000"}},
+    };
+    for (const spin_case& c : cases) {
+        run_result r = run_qelm(c.args, c.prefix);
+        EXPECT_EQ(r.status, 0) << c.args[0] << r.err;
+        std::vector<std::string> shown;
+        const std::string key = "GOMP_SPINCOUNT = '";
+        for (size_t at = r.err.find(key); at != std::string::npos; at = r.err.find(key, at + 1)) {
+            const size_t from = at + key.size();
+            shown.push_back(r.err.substr(from, r.err.find('\'', from) - from));
+        }
+        EXPECT_EQ(shown, c.counts) << c.args[0] << " " << c.prefix;
+    }
+}
+
 // The server's font path, to be put back after a run that changed it (the
 // X tests share a server that keeps its state).
 struct saved_font_path {
