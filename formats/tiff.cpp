@@ -1,6 +1,7 @@
 #include "formats/tiff.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -94,8 +95,37 @@ int read_open_tiff(const char* path, TIFF* tif, image_record& record, char* head
 
 }  // namespace
 
+namespace {
+
+void tiff_line(const char* module, const char* kind, const char* format, va_list args)
+{
+    if (!debug && !verbose) return;
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (module)
+        trace("%s: %s%s.\n", module, kind, text);
+    else
+        trace("%s%s.\n", kind, text);
+}
+
+void tiff_error(const char* module, const char* format, va_list args) { tiff_line(module, "", format, args); }
+
+void tiff_warning(const char* module, const char* format, va_list args)
+{
+    tiff_line(module, "Warning, ", format, args);
+}
+
+}  // namespace
+
+void route_tiff_messages()
+{
+    TIFFSetErrorHandler(tiff_error);
+    TIFFSetWarningHandler(tiff_warning);
+}
+
 int read_tiff(const char* path, image_record& record, char* header, size_t header_size)
 {
+    route_tiff_messages();
     TIFF* tif = TIFFOpen(path, "r");
     if (!tif) {
         std::puts("Can not open file.");

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/hooks.h"
+#include "core/messages.h"
 #include "core/settings.h"  // image_loaded, preds_shown, preds_loaded, movie_forward, movie_reverse
 #include "peaks/predictions.h"
 #include "peaks/state.h"
@@ -48,7 +49,7 @@ bool append_prediction(prediction_list& list, const prediction_item& item)
     const size_t grown = size_t(list.capacity) + item_step;
     void* more = std::realloc(list.items, grown * sizeof(prediction_item));
     if (!more) {
-        std::fputs("not enough memory for all reflections.\n", stderr);
+        report_warning("not enough memory for all reflections.\n");
         return false;
     }
     list.items = static_cast<prediction_item*>(more);
@@ -61,8 +62,8 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
     FILE* file = std::fopen(path, "r");
     if (!file) {
         const int error = errno;
-        std::fprintf(stderr, "error: can not open %s\n", path);
-        std::fprintf(stderr, "%s: %s\n", path, std::strerror(error));
+        report_warning("error: can not open %s\n", path);
+        report_warning("%s: %s\n", path, std::strerror(error));
         return -1;
     }
     const bool busy = !movie_playing();
@@ -70,7 +71,7 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
     if (image_loaded && preds_shown && preds_loaded) erase_predictions();
     preds_loaded = 0;
     if (!reset_list(list)) {
-        std::fputs("not enough memory for reflections.\n", stderr);
+        report_warning("not enough memory for reflections.\n");
         std::fclose(file);
         if (busy) hooks.clear_busy();
         return 0;
@@ -80,7 +81,7 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
         if (busy) hooks.clear_busy();
         return list.count;
     }
-    if (say_count) std::fprintf(stderr, "%d spots.\n", list.count);
+    if (say_count) report_warning("%d spots.\n", list.count);
     std::fclose(file);
     if (list.count > 0) {
         if (!loading_next_pred) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/colors.h"
 #include "display/colors_x.h"
@@ -27,13 +28,6 @@
 #include "ui/views/xstate.h"
 
 namespace {
-
-void trace(const char* tag)
-{
-    if (!debug) return;
-    std::fputs(tag, stderr);
-    std::fflush(stderr);
-}
 
 void read_limits()
 {
@@ -71,16 +65,16 @@ void apply_contrast_slider(bool redraw)
     float a = alpha_for_slider(value);
     contrast_alpha = a;
     if (a == prev_alpha) {
-        if (debug) std::fprintf(stderr, "alpha == prev_alpha, return\n");
+        if (debug) trace("alpha == prev_alpha, return\n");
         return;
     }
     prev_alpha = a;
     init_colors(color_table, ncolors, color_pixels, colorflag, a, float(colormap_power));
     if (!readonly_colormap) {
-        trace("XStoreColors1\n");
+        if (debug) trace("XStoreColors1\n");
         store_color_table();
     } else if (redraw) {
-        trace("RD1 Calling redraw_image\n");
+        if (debug) trace("RD1 Calling redraw_image\n");
         redraw_image();
     }
 }

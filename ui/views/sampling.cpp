@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
 #include "core/spline.h"
@@ -69,8 +70,7 @@ sampler_fn choose_sampler(int interp)
     case 1: return interp_linear;
     case 2: return interp_spline;
     default:
-        std::fprintf(stderr, "qelm: bad lineinterp: %d\n", interp);
-        std::fflush(stderr);
+        report_warning("qelm: bad lineinterp: %d\n", interp);
         return interp_linear;
     }
 }
@@ -151,7 +151,7 @@ void radius(const sample_source& src, int rmax, int sample, float* out, double c
     try {
         work.resize(work_size);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "qelm: memory allocation error in radius(). Could not alloc %d bytes.\n",
+        report_warning("qelm: memory allocation error in radius(). Could not alloc %d bytes.\n",
                      int(work_size * sizeof(float)));
         for (size_t i = 0; i < outputs; i++) out[i] = 0.0f;
         return;
