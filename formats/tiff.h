@@ -18,10 +18,11 @@ constexpr uint32_t tiff_max_width = 32768;  // widest row read, samples
 // -1 after a message (a failed row read ends the read).
 int read_tiff(const char* path, image_record& record, char* header, size_t header_size);
 
-// Hands libtiff's own error and warning lines to the reporter as -debug and
-// -verbose lines (in the library's own layout), so that a failure reads as
-// qelm's one message. Called before every use of the library.
-void route_tiff_messages();
+// Hands libtiff's own error and warning lines (in the library's own layout)
+// to the reporter. A reader's errors are its only description of a damaged
+// file and are shown; a writer's are -debug and -verbose lines, since qelm
+// says itself that the save failed. Called before every use of the library.
+void route_tiff_messages(bool errors_shown);
 
 // Appends the printout of the current directory, in the labels and value
 // formats of libtiff's own directory printer, to header (cut where the buffer

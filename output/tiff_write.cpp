@@ -83,7 +83,7 @@ int write_tiff_file(const char* path, existing_output rule, const tiff_form& for
         return -1;
     }
     // The library closes its own descriptor; ours stays for the checked close.
-    route_tiff_messages();
+    route_tiff_messages(false);
     const int fd = dup(fileno(out.stream));
     TIFF* tif = fd >= 0 ? TIFFFdOpen(fd, path, "w") : nullptr;
     if (!tif) {
