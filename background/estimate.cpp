@@ -25,8 +25,7 @@ constexpr int spot_radius_none = 25;   // radius of a spot no circle bounds
 
 void no_memory()
 {
-    std::fputs("error: not enough memory\n", stderr);
-    std::fflush(stderr);
+    report_warning("error: not enough memory\n");
 }
 
 // Mean and sigma of n values, sums in single precision as the spot statistics take them.
@@ -262,15 +261,13 @@ int estimate_spot_radii(const int32_t* src, int w, int h, peak_record* peaks, in
         }
     }
     if (debug) {
-        std::fputs("Peak radii...\n", stderr);
-        for (int r = 0; r <= spot_radius_none; r++) std::fprintf(stderr, "%d %d\n", r, counts[r]);
-        if (smallest >= 0) std::fprintf(stderr, "Smallest Radius: %d\n", smallest);
-        if (largest >= 0) std::fprintf(stderr, "Largest Radius: %d\n", largest);
-        std::fflush(stderr);
+        trace("Peak radii...\n");
+        for (int r = 0; r <= spot_radius_none; r++) trace("%d %d\n", r, counts[r]);
+        if (smallest >= 0) trace("Smallest Radius: %d\n", smallest);
+        if (largest >= 0) trace("Largest Radius: %d\n", largest);
     }
     double average = s0 > 0.0 ? s1 / s0 : 1.0;
-    std::fprintf(stderr, "Average Spot Radius: %1.1f pixels\n", average);
-    std::fflush(stderr);
+    report_warning("Average Spot Radius: %1.1f pixels\n", average);
     return s0 > 0.0 ? int(average + 0.5) : 1;
 }
 
@@ -345,14 +342,10 @@ int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, 
             largest = d > largest || d != d ? d : largest;
         }
     if (!(largest <= max_shell_radius)) {
-        std::snprintf(message_buffer, sizeof message_buffer, "Radius Too Large: %d", truncate_to_int(largest));
-        print_message(message_buffer);
-        std::snprintf(message_buffer, sizeof message_buffer, "MAX_RAD = %d", max_shell_radius);
-        print_message(message_buffer);
-        std::snprintf(message_buffer, sizeof message_buffer, "Image = %d x %d pixels", w, h);
-        print_message(message_buffer);
-        std::snprintf(message_buffer, sizeof message_buffer, "Beam Center = %f,%f", beam_x_px, beam_y_px);
-        print_message(message_buffer);
+        report_message("Radius Too Large: %d", truncate_to_int(largest));
+        report_message("MAX_RAD = %d", max_shell_radius);
+        report_message("Image = %d x %d pixels", w, h);
+        report_message("Beam Center = %f,%f", beam_x_px, beam_y_px);
         return -1;
     }
     const int64_t cx = int64_t(bx), cy = int64_t(by);

@@ -7,6 +7,7 @@
 
 #include "background/state.h"
 #include "core/float_to_int.h"
+#include "core/messages.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
 
@@ -71,8 +72,7 @@ bool ready_spline_storage()
     spline_matrix = static_cast<double*>(std::malloc(sizeof(double) * spline_max_order * spline_max_order));
     spline_vector = static_cast<double*>(std::malloc(sizeof(double) * spline_max_order));
     if (!spline_points || !spline_matrix || !spline_vector) {
-        std::fputs("qelm: memory allocation error\n", stderr);
-        std::fflush(stderr);
+        report_warning("qelm: memory allocation error\n");
         release_spline_storage();
         return false;
     }
@@ -167,7 +167,7 @@ int solve_spline(int32_t* out, int w, int h)
     }
     int info = solve_spline_system();
     if (info != 0) {
-        if (verbose) std::fprintf(stderr, "Error : info = %d\n", info);
+        if (verbose) trace("Error : info = %d\n", info);
         return -1;
     }
     const double* c = spline_vector;
@@ -194,8 +194,7 @@ int fit_spline(const int32_t* box, int w, int h, int32_t* out)
             double* P = spline_points + 3 * n;
             P[0] = i, P[1] = j, P[2] = v;
             if (++n == spline_max_points) {
-                std::fputs("Warning: Too many control points.\n", stderr);
-                std::fflush(stderr);
+                report_warning("Warning: Too many control points.\n");
                 break;
             }
         }

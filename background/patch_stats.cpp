@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/messages.h"
+
 namespace {
 
 constexpr int patch_max_pixels = patch_max_side * patch_max_side;
@@ -135,7 +137,7 @@ void fill_peak_gaps(int32_t* flags, int w, int h)
 int patch_statistics(const int32_t* residual, int w, int h, int32_t* flags, int bg)
 {
     if (w > patch_max_side || h > patch_max_side) {
-        std::fprintf(stderr, "error: background box too large (%d x %d). Max is %d x %d.\n", w, h, patch_max_side,
+        report_warning("error: background box too large (%d x %d). Max is %d x %d.\n", w, h, patch_max_side,
                      patch_max_side);
         return -1;
     }

@@ -8,6 +8,7 @@
 
 #include "background/state.h"
 #include "core/float_to_int.h"
+#include "core/messages.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ bool ready_smoothing_cache(int w)
     smoothing_count = smoothing_steep = nullptr;
     smoothing_sum = nullptr;
     smoothing_columns = 0;
-    std::fputs("ERORR: Memory allocation\n", stderr);
-    std::fflush(stderr);
+    report_warning("ERORR: Memory allocation\n");
     return false;
 }
 
@@ -103,8 +103,7 @@ void gradient_map(const int32_t* A, int w, int h, int32_t* G)
     if (n <= 0) return;
     int32_t* S = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(n)));
     if (!S) {
-        std::fputs("error: not enough memory\n", stderr);
-        std::fflush(stderr);
+        report_warning("error: not enough memory\n");
         std::memset(G, 0, sizeof(int32_t) * size_t(n));  // the 11 x 11 mean everywhere
         return;
     }

@@ -27,10 +27,9 @@ void mask_bad_pixels(image_record& record, int64_t count)
         apply_pixel_mask(record.Idata, pixel_mask, count);
         return;
     }
-    std::fprintf(stderr, "Warning: Image size: %d x %d, Mask size: %d x %d\n",
+    report_warning("Warning: Image size: %d x %d, Mask size: %d x %d\n",
                  record.total_pixels_x, record.total_pixels_y, pixel_mask_width, pixel_mask_height);
-    std::fprintf(stderr, "Warning: Not applying pixel mask.\n");
-    std::fflush(stderr);
+    report_warning("Warning: Not applying pixel mask.\n");
 }
 
 // Statistics into data_min, data_max, image_mean and the requested sigma. A
@@ -64,20 +63,16 @@ const char* plural(int n) { return n == 1 ? "" : "s"; }
 void report_status(float sigma, int overflows, int spots)
 {
     int mean = truncate_to_int(image_mean);
-    int used;
-    if (sigma == 0.0f)
-        used = std::snprintf(message_buffer, sizeof message_buffer, "MaxI: %d, AvgI: %d\n", data_max,
-                             mean);
-    else
-        used = std::snprintf(message_buffer, sizeof message_buffer, "AvgI: %d, Sigma: %1.1f\n", mean,
-                             double(sigma));
-    size_t at = used > 0 ? size_t(used) : 0;
+    char counts[64];
     if (overflows > 0)
-        std::snprintf(message_buffer + at, sizeof message_buffer - at, "%d Overflow%s (%d Spot%s)",
+        std::snprintf(counts, sizeof counts, "%d Overflow%s (%d Spot%s)",
                       overflows, plural(overflows), spots, plural(spots));
     else
-        std::snprintf(message_buffer + at, sizeof message_buffer - at, "0 Overflows");
-    print_message(message_buffer);
+        std::snprintf(counts, sizeof counts, "0 Overflows");
+    if (sigma == 0.0f)
+        report_message("MaxI: %d, AvgI: %d\n%s", data_max, mean, counts);
+    else
+        report_message("AvgI: %d, Sigma: %1.1f\n%s", mean, double(sigma), counts);
 }
 
 void publish_header()

@@ -6,6 +6,7 @@
 
 #include "core/checked_size.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/output_file.h"
 #include "core/settings.h"
 
@@ -29,13 +30,12 @@ crop_state prepare_crop(crop_box& box, std::vector<int32_t>& region)
     box = {sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y};
     if (int64_t(sa_crop_w) * sa_crop_h <= 0) return crop_state::none;
     if (!clip_to_image(box)) {
-        std::fprintf(stderr, "qelm: crop %dx%d+%d+%d lies outside the %d x %d image\n", sa_crop_w,
+        report_warning("qelm: crop %dx%d+%d+%d lies outside the %d x %d image\n", sa_crop_w,
                      sa_crop_h, sa_crop_x, sa_crop_y, image_nx, image_ny);
-        std::fflush(stderr);
         return crop_state::outside;
     }
     if (verbose && (box.width != sa_crop_w || box.height != sa_crop_h))
-        std::fprintf(stderr, "crop clipped to %dx%d+%d+%d\n", box.width, box.height, box.x, box.y);
+        report_warning("crop clipped to %dx%d+%d+%d\n", box.width, box.height, box.x, box.y);
     int64_t count = 0;
     bool sized = checked_pixels(box.width, box.height, count);
     try {
@@ -44,9 +44,8 @@ crop_state prepare_crop(crop_box& box, std::vector<int32_t>& region)
         sized = false;
     }
     if (!sized) {
-        std::fprintf(stderr, "qelm: memory allocation error (%lld bytes)\n",
+        report_warning("qelm: memory allocation error (%lld bytes)\n",
                      static_cast<long long>(int64_t(box.width) * box.height * 4));
-        std::fflush(stderr);
         return crop_state::no_memory;
     }
     return crop_state::ready;
@@ -58,8 +57,7 @@ int begin_conversion(const char* input_path, const char* output_path, crop_box& 
     image_nx = main_image.total_pixels_x;
     image_ny = main_image.total_pixels_y;
     if (image_nx < 1 || image_ny < 1 || !main_image.Idata) {
-        std::fprintf(stderr, "qelm: error loading %s (%d x %d pixels)\n", input_path, image_nx, image_ny);
-        std::fflush(stderr);
+        report_warning("qelm: error loading %s (%d x %d pixels)\n", input_path, image_nx, image_ny);
         return -1;
     }
     crop = prepare_crop(box, region);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/names.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -89,10 +90,10 @@ int detect_cbf(const unsigned char* bytes)
 {
     if (force_minicbf) return set_code(format_minicbf);
     if (is_minicbf_header(bytes) && !no_qelm_cbf && !slow_cbf) {
-        std::fprintf(stderr, "Recognized MINICBF format data.\n");
+        report_warning("Recognized MINICBF format data.\n");
         return set_code(format_minicbf);
     }
-    std::fprintf(stderr, "Recognized CBF format data.\n");
+    report_warning("Recognized CBF format data.\n");
     return set_code(format_cbf);
 }
 
@@ -105,21 +106,21 @@ int detect_from_bytes(const char* path, const unsigned char* bytes)
         return detect_cbf(bytes);
     if (name_length > 4 && force_minicbf) return set_code(format_minicbf);
     if (name_has_suffix_any_case(path, ".cbf")) {
-        std::fprintf(stderr, "Recognized CBF file extension.\n");
+        report_warning("Recognized CBF file extension.\n");
         return set_code(format_cbf);
     }
     if (starts_with(bytes, "\x89HDF\r\n\x1a\n", 8)) {
-        std::fprintf(stderr, "Recognized HDF5 format data.\n");
+        report_warning("Recognized HDF5 format data.\n");
         return set_code(format_hdf5);
     }
     if (starts_with(bytes, "\x0e\x03\x13\x01", 4))
-        std::fprintf(stderr, "Looks like HDF4 format data. Qelm can not read HDF4.\n");
+        report_warning("Looks like HDF4 format data. Qelm can not read HDF4.\n");
     if (starts_with(bytes, "R-AXIS2")) {
-        std::fprintf(stderr, "Recognized R-AXIS2 format data.\n");
+        report_warning("Recognized R-AXIS2 format data.\n");
         return set_code(format_raxis2);
     }
     if (starts_with(bytes, "RAXIS4") || starts_with(bytes, "RAXIS") || starts_with(bytes, "R-AXIS4")) {
-        std::fprintf(stderr, "Recognized R-AXIS4 format data.\n");
+        report_warning("Recognized R-AXIS4 format data.\n");
         return set_code(format_raxis4);
     }
     if (force_marccd) return set_code(format_marccd);
@@ -148,7 +149,7 @@ int detect_file_type(const char* path, image_stream& stream)
     int code = format_none;
     if (forced_raw_type(code)) {
         if (code == format_raw_long && (iscale != 1.0 || ioffset != 0))
-            std::fprintf(stderr, "Warning: qelm compiled for 32-bit data. 64 bit data may need -iscale.\n");
+            report_warning("Warning: qelm compiled for 32-bit data. 64 bit data may need -iscale.\n");
         return set_code(code);
     }
     if (name_has_suffix_any_case(path, ".pck")) {
@@ -156,7 +157,7 @@ int detect_file_type(const char* path, image_stream& stream)
         return set_code(format_raw_short);
     }
     if (read_stream(stream, stream.buf, read_ahead_bytes) < read_ahead_bytes) {
-        std::fprintf(stderr, "%s: read error on  %s\n", progname, path);
+        report_warning("%s: read error on  %s\n", progname, path);
         return -1;
     }
     stream.len = read_ahead_bytes;

@@ -6,6 +6,7 @@
 
 #include "core/detect.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/reader.h"
 
@@ -23,16 +24,14 @@ void print_header(const char* name)
 {
     if (!name) {
         const char* text = header_to_print();
-        if (text) std::fprintf(stderr, "%s\n", text);
-        std::fflush(stderr);
+        if (text) report_warning("%s\n", text);
         return;
     }
     if (last_header_name == name) return;
     last_header_name = name;
     const char* text = header_to_print();
     if (!text) return;
-    std::fprintf(stderr, "Begin Header for %s\n", name);
-    std::fprintf(stderr, "%s\n", text);
-    std::fprintf(stderr, "End Header for %s\n", name);
-    std::fflush(stderr);
+    report_warning("Begin Header for %s\n", name);
+    report_warning("%s\n", text);
+    report_warning("End Header for %s\n", name);
 }

@@ -32,7 +32,7 @@ int32_t* allocate_values(int64_t count)
     if (!o_direct) return static_cast<int32_t*>(allocate_image_memory(bytes));
     long page = sysconf(_SC_PAGESIZE);
     if (page <= 0) page = 4096;
-    if (debug || verbose) std::fprintf(stderr, "Memory Pagesize: %ld bytes\n", page);
+    if (debug || verbose) trace("Memory Pagesize: %ld bytes\n", page);
     return static_cast<int32_t*>(allocate_image_memory(bytes, page));
 }
 
@@ -40,15 +40,13 @@ int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* 
 {
     if (capacity >= count) return 1;
     if (debug)
-        std::fprintf(stderr, "Alloc: %lld bytes for %s size=%lld prev_size=%lld\n",
+        trace("Alloc: %lld bytes for %s size=%lld prev_size=%lld\n",
                      static_cast<long long>(count * 4), what, static_cast<long long>(count),
                      static_cast<long long>(capacity));
     std::free(buffer);
     buffer = allocate_values(count);
     if (!buffer) {
-        std::snprintf(message_buffer, sizeof message_buffer,
-                      "Error: not enough memory for %lld bytes", static_cast<long long>(count * 4));
-        print_message(message_buffer);
+        report_message("Error: not enough memory for %lld bytes", static_cast<long long>(count * 4));
         capacity = 0;
         return -1;
     }

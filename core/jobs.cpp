@@ -6,12 +6,13 @@
 #include "core/header_print.h"
 #include "core/image.h"
 #include "core/load.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "formats/smv_write.h"
 int load_conversion_input(const char* input)
 {
     if (load_image_group(input, main_image) != 1) {
-        std::fprintf(stderr, "qelm: error loading %s\n", input);
+        report_warning("qelm: error loading %s\n", input);
         return -1;
     }
     return 0;

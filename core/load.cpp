@@ -43,18 +43,17 @@ void sum_further_frames(const char* path, image_record& record, int64_t count)
     int summed = 0;
     while (summed < group_size - 1) {
         if (!step_frame_name(name, direction)) {
-            std::fprintf(stderr, "error: no %s frame name for %s\n", direction > 0 ? "next" : "previous",
+            report_warning("error: no %s frame name for %s\n", direction > 0 ? "next" : "previous",
                          name.c_str());
         } else {
-            std::fprintf(stderr, "Loading %s\n", name.c_str());
-            std::fflush(stderr);
+            report_warning("Loading %s\n", name.c_str());
             if (read_frame(name.c_str(), mar2) == 1) {
                 sum_images(record.Idata, mar2.Idata, count);
                 frames_summed++;
                 summed++;
                 continue;
             }
-            std::fprintf(stderr, "error: reading file: %s\n", name.c_str());
+            report_warning("error: reading file: %s\n", name.c_str());
         }
         std::fflush(stderr);
         if (direction < 0) break;
@@ -69,8 +68,7 @@ constexpr int exit_failed_load = 1;  // "-exit" status when the image could not 
 
 void report_loading(const char* path)
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "Loading %s", path);
-    print_message(message_buffer);
+    report_message("Loading %s", path);
 }
 
 // The end of every load that shows nothing.
@@ -120,11 +118,9 @@ void take_geometry_value(double& setting, int fixed, float from_file, setting_fi
 
 void report_size_and_geometry()
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "%d x %d pixels", image_nx, image_ny);
-    print_message(message_buffer);
-    std::snprintf(message_buffer, sizeof message_buffer, "Distance: %1.0f mm, Lambda: %1.3f A", detector_distance,
+    report_message("%d x %d pixels", image_nx, image_ny);
+    report_message("Distance: %1.0f mm, Lambda: %1.3f A", detector_distance,
                   xray_wavelength);
-    print_message(message_buffer);
 }
 
 // The beam centre of the new image in pixels and millimetres: a fixed centre
@@ -182,9 +178,8 @@ int load_image(const char* path, image_record& record)
     beam_center_known = 0;
     if (!autoload) report_loading(path);
     if (std::strlen(path) >= sizeof image_filename) {
-        std::snprintf(message_buffer, sizeof message_buffer, "error: file name too long (%zu characters): %.80s...",
+        report_message("error: file name too long (%zu characters): %.80s...",
                       std::strlen(path), path);
-        print_message(message_buffer);
         return give_up(false);
     }
     if (!first_load_done) hooks.name_first_file(path);

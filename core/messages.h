@@ -16,5 +16,12 @@ void print_message(const char* text);
 // the readers' failure result.
 int report_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Formats into message_buffer and prints it with print_message, text as formatted.
+void report_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Formats the text to stderr exactly as given (no newline added) and flushes it.
 void report_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A "-debug" or "-verbose" line: formatted to stderr exactly as given and
+// flushed; the caller tests the option that asks for it.
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/text.h"
 
 namespace {
@@ -256,8 +257,7 @@ void strip_leading_space(char* text)
 void trim_trailing_space(char* text)
 {
     if (!text) {
-        std::fprintf(stderr, "WARNING: str=NULL\n");
-        std::fflush(stderr);
+        report_warning("WARNING: str=NULL\n");
         return;
     }
     size_t end = std::strlen(text);
@@ -276,8 +276,7 @@ void remove_spaces(char* text)
 int32_t is_blank(const char* text)
 {
     if (!text) {
-        std::fprintf(stderr, "Error: s1 = NULL.\n");
-        std::fflush(stderr);
+        report_warning("Error: s1 = NULL.\n");
         return 0;
     }
     for (; *text; ++text)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/text.h"
 
@@ -36,9 +37,8 @@ struct direct_source {
 
 void warn_no_direct_io(const std::string& path)
 {
-    std::fprintf(stderr, "Warning: %s does not allow direct I/O (O_DIRECT); reading it normally\n",
+    report_warning("Warning: %s does not allow direct I/O (O_DIRECT); reading it normally\n",
                  path.c_str());
-    std::fflush(stderr);
 }
 
 // Some file systems accept O_DIRECT at open and refuse the read: the
@@ -121,7 +121,7 @@ int open_plain(const char* path, image_stream& stream)
 
 int open_direct(const char* path, image_stream& stream)
 {
-    if (debug || verbose) std::fprintf(stderr, "Opening %s with O_DIRECT\n", path);
+    if (debug || verbose) trace("Opening %s with O_DIRECT\n", path);
     int fd = open_regular(path, O_DIRECT);
     if (fd == not_regular_file) return fd;
     // EINVAL: the file system has no direct I/O (the file itself may be fine).
@@ -265,7 +265,7 @@ void close_image_stream(const char* path, image_stream& stream)
 {
     if (!stream.file) return;
     if (stream.kind != 1 && stream.kind != 2)
-        std::fprintf(stderr, "error: unknown file type: %d (%s)\n", stream.kind, path);
+        report_warning("error: unknown file type: %d (%s)\n", stream.kind, path);
     // Closing the pipe first lets a decompressor still writing end on SIGPIPE.
     std::fclose(stream.file);
     if (stream.kind == 2 && stream.child > 0 && !reap(stream.child)) stream.decompressor_failed = true;
@@ -278,9 +278,8 @@ namespace {
 
 void report_pipe_limit(const image_stream& stream)
 {
-    std::fprintf(stderr, "error: %s decompresses to more than %lld bytes; the rest is not read\n",
+    report_warning("error: %s decompresses to more than %lld bytes; the rest is not read\n",
                  stream.name ? stream.name : "(unnamed)", static_cast<long long>(max_pipe_bytes));
-    std::fflush(stderr);
 }
 
 // Bytes of a plain file, or -1 when it is no regular file or cannot be measured.
@@ -298,16 +297,14 @@ bool stream_can_hold(const char* path, const image_stream& stream, int64_t bytes
 {
     if (stream.kind == 2) {
         if (bytes <= max_pipe_bytes) return true;
-        std::fprintf(stderr, "error: %s: %lld bytes needed, more than the %lld read through a decompressor\n",
+        report_warning("error: %s: %lld bytes needed, more than the %lld read through a decompressor\n",
                      path, static_cast<long long>(bytes), static_cast<long long>(max_pipe_bytes));
-        std::fflush(stderr);
         return false;
     }
     int64_t size = file_bytes(stream);
     if (size < 0 || bytes <= size) return true;
-    std::fprintf(stderr, "error: %s holds %lld bytes, %lld needed\n", path,
+    report_warning("error: %s holds %lld bytes, %lld needed\n", path,
                  static_cast<long long>(size), static_cast<long long>(bytes));
-    std::fflush(stderr);
     return false;
 }
 

@@ -227,7 +227,7 @@ step rotate_value(arg_cursor& c)
     if (n < -179) n += 360;
     rotate_degrees = n;
     if (n != 0 && n != 90 && n != -90 && n != 180) {
-        std::fprintf(stderr, "for -rotate, angle must be 0, 90, 180 or 270\n");
+        report_warning("for -rotate, angle must be 0, 90, 180 or 270\n");
         return step::fatal;
     }
     return step::next;
@@ -427,7 +427,7 @@ step rings_value(arg_cursor& c)
 
 step shm_notice(arg_cursor&)
 {
-    std::fprintf(stderr, "shared memory not supported.\n");
+    report_warning("shared memory not supported.\n");
     return step::next;
 }
 
@@ -463,7 +463,7 @@ step sa_crop_value(arg_cursor& c)
     for (; *p; p++)
         if (std::isdigit(static_cast<unsigned char>(*p))) return step::short_usage;
     for (int k = 0; k < 4; k++) *fields[k] = values[k];
-    if (verbose) std::fprintf(stderr, "crop %dx%d+%d+%d\n", sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y);
+    if (verbose) trace("crop %dx%d+%d+%d\n", sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y);
     return step::next;
 }
 
@@ -512,7 +512,7 @@ step slab_value(arg_cursor& c)
     int n = 0;
     if (!take(c, v) || !read_int(v, n)) return step::short_usage;
     if (n < 1) {
-        std::fprintf(stderr, "Slab must be greater than 0\n");
+        report_warning("Slab must be greater than 0\n");
         return step::fatal;
     }
     current_slab = n - 1;
@@ -550,18 +550,18 @@ step pixelmap_value(arg_cursor& c)
     if (std::strlen(path) >= sizeof pixelmap_filename) return step::short_usage;
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
-        std::fprintf(stderr, "Can not open geometry file: %s\n", path);
+        report_warning("Can not open geometry file: %s\n", path);
         return step::failed;
     }
     unsigned char head[8];
     const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
     std::fclose(f);
     if (!whole) {
-        std::fprintf(stderr, "Read error on geometry file: %s\n", path);
+        report_warning("Read error on geometry file: %s\n", path);
         return step::failed;
     }
     if (!check_hdf5_signature(head, sizeof head)) {
-        std::fprintf(stderr, "CrystFEL format no longer supported.\n");
+        report_warning("CrystFEL format no longer supported.\n");
         return step::failed;
     }
     copy_text(pixelmap_filename, sizeof pixelmap_filename, path);
@@ -575,7 +575,7 @@ step parallel_on(arg_cursor&)
     int processors = omp_get_num_procs();
     int threads = std::min({processors, omp_get_max_threads(), 16});
     omp_set_num_threads(threads);
-    std::fprintf(stderr, "Qelm will use %d of %d processors\n", threads, processors);
+    report_warning("Qelm will use %d of %d processors\n", threads, processors);
     return step::next;
 }
 
@@ -781,10 +781,10 @@ step apply_argument(arg_cursor& c)
     const char* arg = c.argv[c.i];
     if (const option_row* row = find_option(arg)) return apply_option(*row, c);
     if (!std::strncmp(arg, "-ps", 3)) {
-        std::fprintf(stderr, "OSX Process Serial Number : %s\n", arg);
+        report_warning("OSX Process Serial Number : %s\n", arg);
         return step::next;
     }
-    std::fprintf(stderr, "Unknown option: %s\n", arg);
+    report_warning("Unknown option: %s\n", arg);
     return step::short_usage;
 }
 
@@ -811,7 +811,7 @@ bool standalone_conversion() { return standalone_mode && !find_peaks && !printhe
 
 void print_standalone_names_error()
 {
-    std::fprintf(stderr,
+    report_warning(
                  "\nError. When running qelm in standalone (-sa) mode\n"
                  "the last two file names on the command line must be\n"
                  "the image to read and write, respectively. For example:\n\n"
@@ -910,7 +910,7 @@ void apply_environment()
         if (read_truncated_int(show, ovf_value))
             fix_overload = 1;
         else
-            std::fprintf(stderr, "Warning: QELM_SHOW_PIXELS is not a number, ignored: %s\n", show);
+            report_warning("Warning: QELM_SHOW_PIXELS is not a number, ignored: %s\n", show);
     }
     if (std::getenv("NO_QELM_BEAM_CENTER")) use_beam_center_file = 0;
     contrast_min = contrast_max = -9999;
@@ -956,9 +956,9 @@ std::optional<int> parse_options(int argc, char** argv, int display_msb_first)
     }
     print_version();
     if (verbose) {
-        std::fprintf(stderr, host_is_big_endian() ? "Machine is big-endian\n" : "Machine is little-endian\n");
+        trace(host_is_big_endian() ? "Machine is big-endian\n" : "Machine is little-endian\n");
         if (display_msb_first >= 0 && !standalone_mode)
-            std::fprintf(stderr, display_msb_first ? "Display is big-endian\n" : "Display is little-endian\n");
+            trace(display_msb_first ? "Display is big-endian\n" : "Display is little-endian\n");
     }
     if (pixel_mask_file[0]) read_pixel_mask();
     if (!image_filename[0]) load_image(nullptr, main_image);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/messages.h"
+
 namespace {
 
 // ".NAME.XXXXXX" in path's directory: hidden from directory listings, and
@@ -93,10 +95,9 @@ void discard_output_file(output_file& out)
 void say_not_published(const char* path, int error)
 {
     if (error == EEXIST)
-        std::fprintf(stderr, "Qelm will not overwrite existing file %s\n", path);
+        report_warning("Qelm will not overwrite existing file %s\n", path);
     else
-        std::fprintf(stderr, "error: can not write %s: %s\n", path, std::strerror(error));
-    std::fflush(stderr);
+        report_warning("error: can not write %s: %s\n", path, std::strerror(error));
 }
 
 bool output_path_taken(const char* path)

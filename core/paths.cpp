@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/text.h"
 
 namespace {
@@ -53,8 +54,7 @@ bool expand_user(std::string& path)
     const std::string user = path.substr(1, name_end - 1);
     std::string home;
     if (user.size() > max_user_name || !home_from_passwd(user.c_str(), home)) {
-        std::fprintf(stderr, "Unknown user: %s", user.c_str());
-        std::fflush(stderr);
+        report_warning("Unknown user: %s", user.c_str());
         return false;
     }
     const std::string rest = slash == std::string::npos ? "" : path.substr(slash);

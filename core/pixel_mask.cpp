@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/file_names.h"
+#include "core/messages.h"
 
 int pixel_mask_mode = 0;
 int32_t* pixel_mask = nullptr;
@@ -21,8 +22,8 @@ void reset_pixel_mask()
 // file here with load_image_group and copy its values into pixel_mask.
 void read_pixel_mask()
 {
-    std::fprintf(stderr, "qelm: reading pixel masks is not supported yet\n");
-    std::fprintf(stderr, "Error reading pixel mask file %s\n", pixel_mask_file);
+    report_warning("qelm: reading pixel masks is not supported yet\n");
+    report_warning("Error reading pixel mask file %s\n", pixel_mask_file);
     pixel_mask_mode = 0;
 }
 

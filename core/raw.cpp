@@ -47,8 +47,7 @@ int fail(const char* path, image_stream& stream)
 
 int read_error(const char* path, image_stream& stream)
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "Read error on %s.", path);
-    print_message(message_buffer);
+    report_message("Read error on %s.", path);
     return fail(path, stream);
 }
 
@@ -90,7 +89,7 @@ int64_t capacity_of(const image_record& record)
 int size_record(const char* path, image_record& record, int width, int height, int64_t& n)
 {
     if (!checked_pixels(width, height, n)) {
-        std::fprintf(stderr, "%s: file %s is %d x %d pixels.\n", progname, path, width, height);
+        report_warning("%s: file %s is %d x %d pixels.\n", progname, path, width, height);
         return -1;
     }
     record.total_pixels_x = width;
@@ -98,10 +97,10 @@ int size_record(const char* path, image_record& record, int width, int height, i
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
     if (&record == &main_image) return alloc_idata(n);
-    if (debug) std::fprintf(stderr, "marimage == mar2\n");
+    if (debug) trace("marimage == mar2\n");
     if (width != main_image.total_pixels_x || height != main_image.total_pixels_y ||
         capacity_of(record) < n) {
-        std::fprintf(stderr, "qelm: error: file1: %d x %d, file2: %d x %d\n",
+        report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n",
                      main_image.total_pixels_x, main_image.total_pixels_y, width, height);
         return -1;
     }
@@ -135,9 +134,8 @@ int read_wide(const char* path, image_record& record, image_stream& stream, int6
     const int64_t bytes = n * 8;
     unsigned char* wide = static_cast<unsigned char*>(std::malloc(size_t(bytes)));
     if (!wide) {
-        std::snprintf(message_buffer, sizeof message_buffer, "not enough memory: %lld bytes.",
+        report_message("not enough memory: %lld bytes.",
                       static_cast<long long>(bytes));
-        print_message(message_buffer);
         return fail(path, stream);
     }
     if (read_from_start(stream, wide, bytes) != bytes) {
@@ -245,7 +243,7 @@ int read_elements(const char* path, image_record& record, image_stream& stream)
 {
     const raw_type* type = raw_type_of(file_type);
     if (!type) {
-        std::fprintf(stderr, "bad data format: %d\n", file_type);
+        report_warning("bad data format: %d\n", file_type);
         return fail(path, stream);
     }
     // What -nx, -ny and -skip announce must be in the file before the buffer is sized for it.

@@ -21,8 +21,7 @@ bool directory_reported = false;  // a directory was named once this run
 // Standard error, and the message area outside standalone mode.
 void report(const char* format, const char* path)
 {
-    std::snprintf(message_buffer, sizeof message_buffer, format, path);
-    print_message(message_buffer);
+    report_message(format, path);
 }
 
 // In window mode the first directory of a run only means "choose a file": the
@@ -30,7 +29,7 @@ void report(const char* format, const char* path)
 void report_directory(const char* path)
 {
     if (standalone_mode) {
-        std::fprintf(stderr, "error: %s is a directory.", path);
+        report_warning("error: %s is a directory.", path);
         return;
     }
     if (!directory_reported) {
@@ -64,9 +63,8 @@ int report_decompressor_failure(const char* path)
 
 int not_supported(const format_reader& reader, const char* path)
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "%s images are not supported yet: %s",
+    report_message("%s images are not supported yet: %s",
                   reader.name, path);
-    print_message(message_buffer);
     return -1;
 }
 
@@ -128,9 +126,8 @@ int open_and_detect(const char* path, image_stream& stream)
     }
     int opened = open_image_stream(path, stream);
     if (opened < 0) {
-        std::snprintf(message_buffer, sizeof message_buffer, "%s: %s", path,
+        report_message("%s: %s", path,
                       opened == not_regular_file ? "not a regular file" : std::strerror(errno));
-        print_message(message_buffer);
         return -1;
     }
     if (detect_file_type(path, stream) < 0) {
@@ -207,13 +204,12 @@ int read_frame(const char* path, image_record& record)
     }
     total_slabs = 1;
     const bool known = file_type >= 0 && file_type < format_code_count;
-    if (!known) std::fprintf(stderr, "Input is BAD.\n");
+    if (!known) report_warning("Input is BAD.\n");
     else if (format_readers[file_type].input_line_always || verbose)
-        std::fprintf(stderr, "%s", format_readers[file_type].input_line);
+        report_warning("%s", format_readers[file_type].input_line);
     if (!fix_twotheta) detector_twotheta = 0.0;
     if (!known || file_type == format_none) {
-        std::snprintf(message_buffer, sizeof message_buffer, "bad data format: %d", file_type);
-        print_message(message_buffer);
+        report_message("bad data format: %d", file_type);
         close_image_stream(path, stream);
         is_mar345 = previous_mar345;
         return -1;

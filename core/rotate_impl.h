@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "core/messages.h"
 #include "core/settings.h"
 
 namespace rotate_detail {
@@ -47,7 +48,7 @@ void quarter_turn_square(T* image, size_t n, turn t)
 
 inline int out_of_memory(size_t bytes)
 {
-    std::fprintf(stderr, "%s: not enough memory (tried to allocate %lld bytes).\n", progname,
+    report_warning("%s: not enough memory (tried to allocate %lld bytes).\n", progname,
                  static_cast<long long>(bytes));
     return -1;
 }

@@ -95,13 +95,11 @@ void report_image_extremes(int32_t minimum, int64_t min_at, int32_t maximum, int
 {
     // Without a known width the positions are given as offsets in the first row.
     int64_t width = image_nx > 0 ? image_nx : INT64_MAX;
-    std::snprintf(message_buffer, sizeof message_buffer, "MinI: %d at %d,%d\nMaxI: %d at %d,%d",
+    report_message("MinI: %d at %d,%d\nMaxI: %d at %d,%d",
                   minimum, int(min_at % width), int(min_at / width), maximum, int(max_at % width),
                   int(max_at / width));
-    print_message(message_buffer);
-    std::snprintf(message_buffer, sizeof message_buffer, "# of -1 pixels: %d\n# of -2 pixels: %d",
+    report_message("# of -1 pixels: %d\n# of -2 pixels: %d",
                   int(minus_one), int(minus_two));
-    print_message(message_buffer);
 }
 
 void image_statistics(const int32_t* data, int64_t count, int32_t* minimum, int32_t* maximum,

@@ -312,8 +312,7 @@ void print_version()
     std::snprintf(message_buffer, sizeof message_buffer, "Qelm Version %d.%d.%d", qelm_version_major,
                   qelm_version_minor, qelm_version_patch);
     if (debug || verbose)
-        std::fprintf(stderr, "%s %s %s\n", message_buffer, __DATE__, __TIME__);
+        trace("%s %s %s\n", message_buffer, __DATE__, __TIME__);
     else
-        std::fprintf(stderr, "%s\n", message_buffer);
-    std::fflush(stderr);
+        report_warning("%s\n", message_buffer);
 }

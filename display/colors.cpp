@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/fonts.h"
 #include "display/hooks.h"
@@ -90,17 +91,17 @@ Colormap new_colormap()
 
 int no_colors(const char* format, int count)
 {
-    std::fprintf(stderr, format, count);
+    report_warning(format, count);
     return -1;
 }
 
 // Interface colours in fresh read-write cells of colormap, stored at once. 0, or -1 after saying so.
-int store_ui_colors(const char* trace)
+int store_ui_colors(const char* trace_line)
 {
     unsigned long cells[5];
     if (alloc_ui_colors(colormap, cells, ui_colors) < 0) return no_colors("Error: can not allocate %d BX colors\n", 5);
     name_ui_pixels();
-    if (debug) std::fprintf(stderr, "%s", trace);
+    if (debug) trace("%s", trace_line);
     XStoreColors(display, colormap, as_xcolors(ui_colors), 5);
     return 0;
 }
@@ -129,7 +130,7 @@ void choose_writable_colormap()
     else if (!private_colormap && default_visual_chosen)
         colormap = default_colormap;
     if (!probe_cells(colormap, 18)) {
-        std::fprintf(stderr, "Couldn't Allocate %d colors. Creating New colormap.\n", 18);
+        report_warning("Couldn't Allocate %d colors. Creating New colormap.\n", 18);
         private_colormap = 1;
         colormap = new_colormap();
     }
@@ -213,14 +214,14 @@ int init_fixed_colors()
         return -1;
 
     if (alloc_overlay_colors(colormap) < 0) {
-        std::fprintf(stderr, "Can not allocate %d colors - Trying unique colormap.\n", 9);
+        report_warning("Can not allocate %d colors - Trying unique colormap.\n", 9);
         if (colormap != default_colormap) return -1;
         private_colormap = 1;
         colormap = new_colormap();
         if (store_ui_colors("XStoreColors13\n") < 0) return -1;
         if (alloc_overlay_colors(colormap) < 0) return no_colors("Error: Can not allocate %d colors\n", 9);
     }
-    if (debug) std::fprintf(stderr, "XStoreColors14\n");
+    if (debug) trace("XStoreColors14\n");
     XStoreColors(display, colormap, as_xcolors(overlay_colors), 4);
     XStoreColors(display, colormap, as_xcolors(fixed_colors), 5);
     return 0;
@@ -228,17 +229,17 @@ int init_fixed_colors()
 
 int init_colormap(Colormap cmap, int n, unsigned long* pixels)
 {
-    if (debug) std::fprintf(stderr, "In init_colormap ncolors=%d max_ncolors=%d\n", n, max_colors);
+    if (debug) trace("In init_colormap ncolors=%d max_ncolors=%d\n", n, max_colors);
     if (readonly_colormap) {
         if (n >= 1 && n <= max_colors) return n;
-        std::fprintf(stderr, "%d Colors.\n", max_colors);
+        report_warning("%d Colors.\n", max_colors);
         return max_colors;
     }
     bool report = n == 0 || n > max_colors;
     int found;
     if (n > max_colors) {
         if (alloc_cells(cmap, pixels, max_colors)) {
-            std::fprintf(stderr, "%d Colors.\n", max_colors);
+            report_warning("%d Colors.\n", max_colors);
             return max_colors;
         }
         found = search_cells(cmap, 32, max_colors);
@@ -249,16 +250,16 @@ int init_colormap(Colormap cmap, int n, unsigned long* pixels)
         found = search_cells(cmap, n < 32 ? n : 32, n);
     }
     if (!alloc_cells(cmap, pixels, found)) {
-        std::fprintf(stderr, "Error: could not allocate %d colors\n", found);
+        report_warning("Error: could not allocate %d colors\n", found);
         return 0;
     }
-    if (report) std::fprintf(stderr, "%d Colors.\n", found);
+    if (report) report_warning("%d Colors.\n", found);
     return found;
 }
 
 void draw_colorscale()
 {
-    if (debug) std::fprintf(stderr, "In draw_colorscale ncolors=%d\n", ncolors);
+    if (debug) trace("In draw_colorscale ncolors=%d\n", ncolors);
     if (!display || !color_window || !image_gc || ncolors < 1) return;
     // Without a font the bar is drawn without its labels.
     if (!colorscale_font) colorscale_font = load_font(display, "*courier-bold-r-*-24-*");

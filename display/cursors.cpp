@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
@@ -84,9 +85,9 @@ Cursor make_cursor(Window root, const cursor_shape& shape, int hx, int hy)
 
 void print_server_bitmap_format()
 {
-    std::fprintf(stderr, "ImageByteOrder: %d BitmapBitOrder: %d\n", ImageByteOrder(display), BitmapBitOrder(display));
-    std::fprintf(stderr, "BitmapPad: %d BitmapUnit: %d\n", BitmapPad(display), BitmapUnit(display));
-    std::fprintf(stderr, "LSBFirst=%d MSBFirst=%d\n", LSBFirst, MSBFirst);
+    report_warning("ImageByteOrder: %d BitmapBitOrder: %d\n", ImageByteOrder(display), BitmapBitOrder(display));
+    report_warning("BitmapPad: %d BitmapUnit: %d\n", BitmapPad(display), BitmapUnit(display));
+    report_warning("LSBFirst=%d MSBFirst=%d\n", LSBFirst, MSBFirst);
 }
 
 }  // namespace

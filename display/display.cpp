@@ -47,8 +47,7 @@ void announce_scale()
 {
     float s = float(scale_factor);
     if (s == announced_scale) return;
-    std::snprintf(message_buffer, sizeof message_buffer, "Scale factor: %1.2f", double(s));
-    print_message(message_buffer);
+    report_message("Scale factor: %1.2f", double(s));
     announced_scale = s;
 }
 
@@ -144,11 +143,11 @@ uint8_t* build_picture(uint8_t* pixels, int width, int height)
         expand_pixels(pixels, width, height);
         return zoom;
     case picture_route::shrink:
-        if (debug && smooth_mode == 0) std::fprintf(stderr, "normal data_to_pixel\n");
+        if (debug && smooth_mode == 0) trace("normal data_to_pixel\n");
         shrink_pixels(pixels, width, height);
         return zoom;
     case picture_route::map_padsmooth_scaled:
-        if (debug && smooth_mode == 0) std::fprintf(stderr, "fast TrueColor data_to_pixel\n");
+        if (debug && smooth_mode == 0) trace("fast TrueColor data_to_pixel\n");
         map_into(main_image.scaled_idata, zoom, zoom_width, zoom_height, true);
         return zoom;
     case picture_route::map_scaled:
@@ -234,7 +233,7 @@ bool ximage_buffer_current()
 void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int width, int height, int image_depth,
                    int area_width, int area_height)
 {
-    if (debug) std::fprintf(stderr, "Called display_image.\n");
+    if (debug) trace("Called display_image.\n");
     if (width == 0 || height == 0 || window == 0 || drawable == 0 || !display || !visual) return;
     bool size_changed = height != last_height || width != last_width;
     if (size_changed && height > 0) {
@@ -259,7 +258,7 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
     fill_area(drawable, gc, area_width, area_height);
     image_xoff = (area_width - zoom_width) / 2;
     image_yoff = (area_height - zoom_height) / 2;
-    if (debug) std::fprintf(stderr, "XPutImage1\n");
+    if (debug) trace("XPutImage1\n");
     put_picture(drawable, gc);
     centre_area(window, area_width, area_height, size_changed);
     draw_border(drawable, gc);
@@ -272,10 +271,10 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
 
 void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int, int area_width, int area_height)
 {
-    if (debug) std::fprintf(stderr, "Called redisplay\n");
+    if (debug) trace("Called redisplay\n");
     if (!display || window == 0 || drawable == 0 || image_nx == 0 || image_ny == 0 || !ximage_buffer_current()) return;
     fill_area(drawable, gc, area_width, area_height);
-    if (debug) std::fprintf(stderr, "XPutImage10\n");
+    if (debug) trace("XPutImage10\n");
     put_picture(drawable, gc);
     draw_border(drawable, gc);
     if (ring_mode != 0) display_hooks.draw_rings();
@@ -300,10 +299,10 @@ void redisplay_main_image()
 
 void scale_image_truecolor()
 {
-    if (debug) std::fprintf(stderr, "Called scale_image_truecolor\n");
+    if (debug) trace("Called scale_image_truecolor\n");
     if (image_nx == 0 || image_ny == 0 || readonly_colormap == 0) return;
     if (auto_scale) scale_factor = auto_fit_scale(image_nx, image_ny);
-    if (debug) std::fprintf(stderr, "scale_factor=%f\n", scale_factor);
+    if (debug) trace("scale_factor=%f\n", scale_factor);
     if (!main_image.Idata || !main_image.pixel_image || !main_image.scaled_idata) return;
     double s = scale_factor;
     if (s >= 1.0) {
@@ -319,7 +318,7 @@ void scale_image_truecolor()
 
 void redraw_image()
 {
-    if (debug) std::fprintf(stderr, "Called redraw_image.\n");
+    if (debug) trace("Called redraw_image.\n");
     if (image_loaded && image_nx > 0 && image_ny > 0 && main_image.Idata) {
         if (alloc_zoom_buffers(image_nx, image_ny, 0) < 0) {
             drop_ximage();
@@ -344,8 +343,8 @@ void redraw_image()
 
 int BadImagePixmap(Display*, XErrorEvent*)
 {
-    if (debug) std::fprintf(stderr, "Called BadImagePixmap...\n");
-    std::fprintf(stderr, "qelm: XCreatePixmap() failed. Try using -nopixmap.\n");
+    if (debug) trace("Called BadImagePixmap...\n");
+    report_warning("qelm: XCreatePixmap() failed. Try using -nopixmap.\n");
     image_in_pixmap = 0;
     return 1;
 }

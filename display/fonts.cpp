@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "display/font_names.h"
@@ -89,8 +90,8 @@ XFontStruct* query_font(Display* d, const char* name) { return XLoadQueryFont(d,
 
 void list_candidates(const std::vector<std::string>& names)
 {
-    for (const std::string& n : names) std::fprintf(stderr, "    %s\n", n.c_str());
-    std::fprintf(stderr, "\n");
+    for (const std::string& n : names) report_warning("    %s\n", n.c_str());
+    report_warning("\n");
 }
 
 // Tries font i's candidates in order; the names as tried (scaled) replace the
@@ -98,9 +99,9 @@ void list_candidates(const std::vector<std::string>& names)
 int load_one_font(Display* d, font_query query, int i, std::vector<std::string>& names)
 {
     for (int j = 0; j < font_candidate_count; j++) {
-        if (debug) std::fprintf(stderr, "Font %d: choice %d: %s\n", i, j, names[j].c_str());
+        if (debug) trace("Font %d: choice %d: %s\n", i, j, names[j].c_str());
         if (i != 6) names[j] = scaled_font_name(names[j], font_scale_factor(i));
-        if (debug) std::fprintf(stderr, "Font %d: choice %d: %s\n", i, j, names[j].c_str());
+        if (debug) trace("Font %d: choice %d: %s\n", i, j, names[j].c_str());
         XFontStruct* font = query(d, names[j].c_str());
         fonts[i] = font;
         if (!font) continue;
@@ -115,14 +116,14 @@ int load_one_font(Display* d, font_query query, int i, std::vector<std::string>&
 
 void report_font_taken(int i, int j, const std::vector<std::string>& names)
 {
-    if (debug) std::fprintf(stderr, "Font %d: using %s\n", i, names[j].c_str());
+    if (debug) trace("Font %d: using %s\n", i, names[j].c_str());
     if (i == 0 && j > 0 && label_pixmap_mode != 1)
-        std::fprintf(stderr, "If labels look bad, try -uselabelPixmap command line option.\n");
+        report_warning("If labels look bad, try -uselabelPixmap command line option.\n");
     if (names[j] == "fixed") {
-        std::fprintf(stderr, "Warning: using font \"fixed\". Tried these:\n");
+        report_warning("Warning: using font \"fixed\". Tried these:\n");
         list_candidates(names);
     } else if (verbose) {
-        std::fprintf(stderr, "qelm_fontName[%d]: %s\n", i, qelm_fontName[i]);
+        report_warning("qelm_fontName[%d]: %s\n", i, qelm_fontName[i]);
     }
 }
 
@@ -146,7 +147,7 @@ int load_fonts_with(Display* d, font_query query)
         std::vector<std::string> names(font_choices[i], font_choices[i] + font_candidate_count);
         int j = load_one_font(d, query, i, names);
         if (j < 0) {
-            std::fprintf(stderr, "Error: no font %d found. Tried these:\n", i);
+            report_warning("Error: no font %d found. Tried these:\n", i);
             list_candidates(names);
             return -1;
         }
@@ -168,22 +169,22 @@ XFontStruct* load_font(Display* d, const char* name)
     std::string tried = name;
     if (starts_with(name, "*courier")) {
         tried = substitute_string(name, "*courier", "*");
-        if (debug) std::fprintf(stderr, "qelm: Unable to open font \"%s\", trying \"%s\"...\n", name, tried.c_str());
+        if (debug) trace("qelm: Unable to open font \"%s\", trying \"%s\"...\n", name, tried.c_str());
     } else if (starts_with(name, "-*-lucidatypewriter")) {
         tried = substitute_string(name, "-*-lucidatypewriter", "-*-*");
-        if (debug) std::fprintf(stderr, "qelm: unable to open Font \"%s\", trying \"%s\"...\n", name, tried.c_str());
+        if (debug) trace("qelm: unable to open Font \"%s\", trying \"%s\"...\n", name, tried.c_str());
     }
     if (tried != name)
         if (XFontStruct* font = XLoadQueryFont(d, tried.c_str())) return font;
-    std::fprintf(stderr, "qelm: Unable to open Font \"%s\", trying \"fixed\"....\n", tried.c_str());
+    report_warning("qelm: Unable to open Font \"%s\", trying \"fixed\"....\n", tried.c_str());
     if (XFontStruct* font = XLoadQueryFont(d, "fixed")) return font;
-    std::fprintf(stderr, "qelm: Unable To Open font \"fixed\".\n");
+    report_warning("qelm: Unable To Open font \"fixed\".\n");
     return nullptr;
 }
 
 int fontpath_error_handler(Display*, XErrorEvent*)
 {
-    std::fprintf(stderr, "qelm error: Bad font path...\n");
+    report_warning("qelm error: Bad font path...\n");
     return 1;
 }
 
@@ -210,7 +211,7 @@ int add_font_path(Display* d)
         }
         path.push_back(old_path[i]);
     }
-    std::fprintf(stderr, "Adding %s to fontpath\n", dir.c_str());
+    report_warning("Adding %s to fontpath\n", dir.c_str());
     XErrorHandler previous = XSetErrorHandler(fontpath_error_handler);
     XSetFontPath(d, path.data(), int(path.size()));
     XSync(d, False);

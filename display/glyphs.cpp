@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/messages.h"
 #include "display/glyph_shapes.h"
 #include "display/state.h"
 
@@ -165,7 +166,7 @@ int make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_p
     int length = int(std::strlen(chars));
     for (int n = 0; n < length; n++) {
         if (static_cast<unsigned char>(chars[n]) < 128) continue;
-        std::fprintf(stderr, "OOPS n_pm=%d ( %c )\n", static_cast<unsigned char>(chars[n]), chars[n]);
+        report_warning("OOPS n_pm=%d ( %c )\n", static_cast<unsigned char>(chars[n]), chars[n]);
         return -1;  // the table is left as it was
     }
     XCharStruct first = char_metrics(font, static_cast<unsigned char>(chars[0]));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/histogram_impl.h"
 #include "display/state.h"
@@ -17,8 +18,7 @@ void clear_bins(int32_t* bins) { std::fill(bins, bins + bin_count, 0); }
 
 void say(const char* text)
 {
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+    report_warning("%s", text);
 }
 
 // Preliminary pass of the general binning: bin trunc((v - min) * f).
@@ -84,11 +84,11 @@ void choose_general_binning(double low, double high)
     hist_factor = 65535.0 / (high - low + 17.0);
     if (hist_factor <= 1.0) return;
     if (debug)
-        std::fprintf(stderr, "Old hist range: %f %f\n", -hist_offset,
+        trace("Old hist range: %f %f\n", -hist_offset,
                      65536.0 / hist_factor - hist_offset);
     hist_factor = 1.0;
     hist_offset = (17.0 - low + 65535.0 - high) / 2.0;
-    if (debug) std::fprintf(stderr, "New hist range: %f %f\n", -hist_offset, 65536.0 - hist_offset);
+    if (debug) trace("New hist range: %f %f\n", -hist_offset, 65536.0 - hist_offset);
 }
 
 // Wide ranges with a high mean: a preliminary count finds the values below
@@ -166,8 +166,7 @@ int make_histogram(const int32_t* values, int64_t count, int32_t* bins)
         general_histogram(values, count, bins);
     }
     if (debug) {
-        std::fprintf(stderr, "hist_offset: %f hist_factor: %f\n", hist_offset, hist_factor);
-        std::fflush(stderr);
+        trace("hist_offset: %f hist_factor: %f\n", hist_offset, hist_factor);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/map.h"
 #include "display/pixel_bytes.h"
@@ -26,15 +27,15 @@ icon_size window_manager_icon_size(Window root)
     XIconSize* sizes = nullptr;
     int count = 0;
     int status = XGetIconSizes(display, root, &sizes, &count);
-    if (debug) std::fprintf(stderr, "istatus=%d count_return=%d\n", status, count);
+    if (debug) trace("istatus=%d count_return=%d\n", status, count);
     icon_size chosen;
     if (status && count >= 1 && sizes) {
         if (debug) {
-            std::fprintf(stderr, "size_list_return[%d]->min_width=%d min_height=%d\n", 0, sizes[0].min_width,
+            trace("size_list_return[%d]->min_width=%d min_height=%d\n", 0, sizes[0].min_width,
                          sizes[0].min_height);
-            std::fprintf(stderr, "size_list_return[%d]->max_width=%d max_height=%d\n", 0, sizes[0].max_width,
+            trace("size_list_return[%d]->max_width=%d max_height=%d\n", 0, sizes[0].max_width,
                          sizes[0].max_height);
-            std::fprintf(stderr, "size_list_return[%d]->width_inc=%d height_inc=%d\n", 0, sizes[0].width_inc,
+            trace("size_list_return[%d]->width_inc=%d height_inc=%d\n", 0, sizes[0].width_inc,
                          sizes[0].height_inc);
         }
         chosen = {std::min(sizes[0].max_width, 85), std::min(sizes[0].max_height, 67)};
@@ -43,7 +44,7 @@ icon_size window_manager_icon_size(Window root)
         chosen = {side, side};
     }
     if (sizes) XFree(sizes);
-    if (debug) std::fprintf(stderr, "icon_width=%d icon_height=%d\n", chosen.width, chosen.height);
+    if (debug) trace("icon_width=%d icon_height=%d\n", chosen.width, chosen.height);
     return chosen;
 }
 
@@ -80,22 +81,22 @@ void discard_icon_ximage()
 
 void make_icon_pixmap()
 {
-    if (debug) std::fprintf(stderr, "Called make_icon_pixmap\n");
+    if (debug) trace("Called make_icon_pixmap\n");
     if (!image_loaded || !display || !image_shell || !image_gc || !visual || image_nx <= 0 || image_ny <= 0 || !main_image.Idata)
         return;
     Window root = RootWindowOfScreen(XtScreen(image_shell));
     icon_size size = window_manager_icon_size(root);
     int side = (size.width + size.height + 1) / 2;
-    if (debug) std::fprintf(stderr, "icon %d x %d\n", side, side);
+    if (debug) trace("icon %d x %d\n", side, side);
     if (icon_pixmap) XFreePixmap(display, icon_pixmap);
     icon_pixmap = 0;
     make_icon_picture(side);
     discard_icon_ximage();
     if (visual->c_class != default_visual->c_class || depth != default_depth) {
-        if (debug) std::fprintf(stderr, "myvisual != defaultvisual\n");
+        if (debug) trace("myvisual != defaultvisual\n");
         return;
     }
-    if (debug) std::fprintf(stderr, "myvisual == defaultvisual\n");
+    if (debug) trace("myvisual == defaultvisual\n");
     icon_ximage = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, reinterpret_cast<char*>(icon_pixels.data()),
                                unsigned(side), unsigned(side), 8, side * bytes_per_pixel);
     icon_pixmap = XCreatePixmap(display, root, unsigned(size.width), unsigned(size.height), unsigned(depth));

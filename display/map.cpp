@@ -1,5 +1,6 @@
 #include "display/map.h"
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/map_impl.h"
 #include "display/state.h"
@@ -169,13 +170,13 @@ void data_to_pixel_t24_padsmooth(const int32_t* data, uint32_t* pixels, int widt
 
 void dplinux_t8(uint8_t* pixels, const int32_t* data, const uint8_t* table, int n)
 {
-    trace("Called dplinux_t8\n");
+    if (debug) trace("Called dplinux_t8\n");
     lookup_loop(pixels, data, table, n);
 }
 
 void dplinux_t16(uint16_t* pixels, const int32_t* data, const uint16_t* table, int n)
 {
-    trace("Called dplinux_t16\n");
+    if (debug) trace("Called dplinux_t16\n");
     lookup_loop(pixels, data, table, n);
 }
 
@@ -183,8 +184,7 @@ void dplinux_t24(uint32_t* pixels, const int32_t* data, const uint32_t* table, i
 {
     if (parallel == 1) return dplinux_t24_par(pixels, data, table, n);
     if (debug) {
-        std::fprintf(stderr, "Called dplinux_t24 n=%d\n", n);
-        std::fflush(stderr);
+        trace("Called dplinux_t24 n=%d\n", n);
     }
     lookup_loop(pixels, data, table, n);
 }
@@ -192,8 +192,7 @@ void dplinux_t24(uint32_t* pixels, const int32_t* data, const uint32_t* table, i
 void dplinux_t24_par(uint32_t* pixels, const int32_t* data, const uint32_t* table, int n)
 {
     if (debug) {
-        std::fprintf(stderr, "Called dplinux_t24_par n=%d\n", n);
-        std::fflush(stderr);
+        trace("Called dplinux_t24_par n=%d\n", n);
     }
     lookup_loop(pixels, data, table, n);
 }

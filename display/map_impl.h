@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/parallel_blocks.h"
 #include "display/state.h"
@@ -35,18 +36,10 @@ struct member_names {
 
 inline int combination(bool o, bool u) { return o ? (u ? 0 : 2) : (u ? 1 : 3); }
 
-inline void trace(const char* line)
-{
-    if (!debug) return;
-    std::fputs(line, stderr);
-    std::fflush(stderr);
-}
-
 inline void trace_case(const char* label)
 {
     if (!debug) return;
-    std::fprintf(stderr, "%s\n", label);
-    std::fflush(stderr);
+    trace("%s\n", label);
 }
 
 inline uint8_t swapped(uint8_t p) { return p; }
@@ -310,7 +303,7 @@ template <bool Parallel, typename Pixel, typename Limit>
 void map_values_in(const member_names& names, const int32_t* data, Pixel* pixels, int width, int height,
                    Limit cmin, Limit cmax, int ncolors)
 {
-    trace(names.called);
+    if (debug) trace("%s", names.called);
     if (width <= 0 || height <= 0) return;
     const int64_t count = int64_t(width) * height;
     if (black_without_colours(pixels, count, ncolors)) return;
@@ -406,7 +399,7 @@ template <typename Pixel>
 void map_padded_values(const member_names& names, const int32_t* data, Pixel* pixels, int width,
                        int height, int cmin, int cmax, int ncolors)
 {
-    trace(names.called);
+    if (debug) trace("%s", names.called);
     if (width <= 0 || height <= 0) return;
     const int64_t count = int64_t(width) * height;
     if (black_without_colours(pixels, count, ncolors)) return;
@@ -460,7 +453,7 @@ template <typename Pixel>
 void map_padded_float_values(const member_names& names, const int32_t* data, Pixel* pixels,
                              int width, int height, int cmin, int cmax, int ncolors)
 {
-    trace(names.called);
+    if (debug) trace("%s", names.called);
     if (width <= 0 || height <= 0) return;
     const int64_t count = int64_t(width) * height;
     if (black_without_colours(pixels, count, ncolors)) return;

@@ -43,9 +43,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
                     checked_size({n, bytes_per_pixel}, max_buffer_bytes, pixel_bytes) &&
                     zoom_pixels * bytes_per_pixel <= double(max_buffer_bytes);
     if (!sizes_ok) {
-        std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
+        report_message("Error: not enough memory, size=%lld",
                       static_cast<long long>(n));
-        print_message(message_buffer);
         return -1;
     }
     if (n > zoom_capacity) {
@@ -64,9 +63,8 @@ int alloc_zoom_buffers(int width, int height, int fit)
     main_image.zoom_image =
         static_cast<uint8_t*>(allocate_image_memory(int64_t(double(n) * f * f * bytes_per_pixel)));
     if (!main_image.zoom_image) {
-        std::snprintf(message_buffer, sizeof message_buffer, "Error: not enough memory, size=%lld",
+        report_message("Error: not enough memory, size=%lld",
                       static_cast<long long>(n));
-        print_message(message_buffer);
         zoom_capacity = 0;
         return -1;
     }

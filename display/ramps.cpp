@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/spline.h"
 
@@ -200,8 +201,7 @@ void init_colors(colormap_entry* table, int count, const unsigned long* pixels, 
                  float alpha, float power)
 {
     if (debug) {
-        std::fprintf(stderr, "In init_colors ncolors=%d\n", count);
-        std::fflush(stderr);
+        trace("In init_colors ncolors=%d\n", count);
     }
     if (readonly_colormap) return init_colors_truecolor(table, count, scheme, alpha, power);
     int n = table_count(count);
@@ -214,9 +214,8 @@ void init_colors(colormap_entry* table, int count, const unsigned long* pixels, 
 void init_colors_truecolor(colormap_entry* table, int count, int scheme, float alpha, float power)
 {
     if (debug) {
-        std::fprintf(stderr, "In init_colors_truecolor ncolors=%d alpha=%f colorflag=%d\n", count,
+        trace("In init_colors_truecolor ncolors=%d alpha=%f colorflag=%d\n", count,
                      alpha, scheme);
-        std::fflush(stderr);
     }
     int n = table_count(count);
     if (n < 1) return;

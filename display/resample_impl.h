@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/messages.h"
+
 namespace resample_detail {
 
 constexpr int max_side = 16384;  // largest output side of a shrink (size of the column table)
@@ -24,14 +26,12 @@ int shrink(const T* src, int width, int height, T* dst, double scale)
     const int w = int(std::nearbyint(float(width) * s));
     const int h = int(std::nearbyint(float(height) * s));
     if (!(s > 0.0f) || s > 1.0f) {
-        std::fprintf(stderr, "Error: scale = %f\n", scale);
-        std::fflush(stderr);
+        report_warning("Error: scale = %f\n", scale);
         return -1;
     }
     if (w > max_side || h > max_side) {
-        std::fprintf(stderr, "Warning: zoomed image too large: %d x %d, max = %d x %d\n", w, h,
+        report_warning("Warning: zoomed image too large: %d x %d, max = %d x %d\n", w, h,
                      max_side, max_side);
-        std::fflush(stderr);
         return -1;
     }
     if (width < 1 || height < 1) return -1;

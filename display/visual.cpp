@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/byte_order.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/sort.h"
 #include "display/state.h"
@@ -47,11 +48,11 @@ int screen_max_depth(Display* d)
 void print_visual_class(bool using_line)
 {
     if (visual_class < 0 || visual_class > 5)
-        std::fprintf(stderr, "Warning: Unknown Visual Class: %d\n", visual_class);
+        report_warning("Warning: Unknown Visual Class: %d\n", visual_class);
     else if (using_line)
-        std::fprintf(stderr, "Using %d-bit %s visual\n", depth, visual_class_names[visual_class]);
+        report_warning("Using %d-bit %s visual\n", depth, visual_class_names[visual_class]);
     else
-        std::fprintf(stderr, "Visual Class: %s\n", visual_class_names[visual_class]);
+        report_warning("Visual Class: %s\n", visual_class_names[visual_class]);
 }
 
 // Everything of the chosen record the pipeline reads later.
@@ -71,14 +72,14 @@ void record_visual(const XVisualInfo& chosen)
 
 void print_visual_details(const XVisualInfo& chosen)
 {
-    if (verbose) std::fprintf(stderr, "Visual ID: 0x%x\n", unsigned(chosen.visualid));
+    if (verbose) trace("Visual ID: 0x%x\n", unsigned(chosen.visualid));
     if (!debug) return;
-    std::fprintf(stderr, ">>>>visualid = %d\n", int(chosen.visualid));
-    std::fprintf(stderr, ">>>>colormap_size = %d\n", chosen.colormap_size);
-    std::fprintf(stderr, ">>>>bits_per_rgb = %d\n", chosen.bits_per_rgb);
-    std::fprintf(stderr, ">>>>red_mask = %d\n", int(chosen.red_mask));
-    std::fprintf(stderr, ">>>>green_mask = %d\n", int(chosen.green_mask));
-    std::fprintf(stderr, ">>>>blue_mask = %d\n", int(chosen.blue_mask));
+    trace(">>>>visualid = %d\n", int(chosen.visualid));
+    trace(">>>>colormap_size = %d\n", chosen.colormap_size);
+    trace(">>>>bits_per_rgb = %d\n", chosen.bits_per_rgb);
+    trace(">>>>red_mask = %d\n", int(chosen.red_mask));
+    trace(">>>>green_mask = %d\n", int(chosen.green_mask));
+    trace(">>>>blue_mask = %d\n", int(chosen.blue_mask));
 }
 
 // The default colormap for the default visual, else a new empty one for the chosen visual.
@@ -95,7 +96,7 @@ void record_byte_order(Display* d)
 {
     int server_msb = ImageByteOrder(d) == MSBFirst;
     swap_pixel_bytes = (is_big_endian() != 0) != (server_msb != 0);
-    if (debug) std::fprintf(stderr, "swap_pixel_bytes=%d\n", swap_pixel_bytes);
+    if (debug) trace("swap_pixel_bytes=%d\n", swap_pixel_bytes);
 }
 
 void record_default_visual(Display* d)
@@ -144,11 +145,11 @@ int server_is_msb_first() { return display && ImageByteOrder(display) == MSBFirs
 int select_visual(Display* d)
 {
     int max_depth = screen_max_depth(d);
-    if (debug) std::fprintf(stderr, "MaxScreenDepth = %d\n", max_depth);
+    if (debug) trace("MaxScreenDepth = %d\n", max_depth);
     record_default_visual(d);
     int search_class = visual_class;
     if (visual_class == -1) search_class = class_to_search(max_depth);
-    if (debug) std::fprintf(stderr, "class = %d\n", search_class);
+    if (debug) trace("class = %d\n", search_class);
 
     XVisualInfo want = {};
     long mask;
@@ -156,14 +157,14 @@ int select_visual(Display* d)
         want.visualid = VisualID(visual_id);
         mask = VisualIDMask;
     } else {
-        if (debug) std::fprintf(stderr, "depth=%d class=%d\n", depth, search_class);
+        if (debug) trace("depth=%d class=%d\n", depth, search_class);
         want.screen = DefaultScreen(d);
         want.c_class = search_class;
         mask = VisualScreenMask | VisualClassMask;
     }
     visual_list found(d, mask, want);
     if (found.count == 0) {
-        if (visual_id != 0) std::fprintf(stderr, "No visual with id %d found.\n", int(visual_id));
+        if (visual_id != 0) report_warning("No visual with id %d found.\n", int(visual_id));
         return -1;
     }
     quick_sort(found.items, found.count, sizeof(XVisualInfo), visual_depth_cmp);
@@ -174,7 +175,7 @@ int select_visual(Display* d)
     record_visual(*chosen);
     print_visual_details(*chosen);
     if (debug)
-        std::fprintf(stderr, visual == default_visual ? "Visual is default visual.\n"
+        trace(visual == default_visual ? "Visual is default visual.\n"
                                                       : "Visual is Not default visual.\n");
     record_colormap(d);
     print_visual_class(true);
@@ -184,7 +185,7 @@ int select_visual(Display* d)
 
 int getvisual_gl(Display* d)
 {
-    if (debug) std::fprintf(stderr, "Called getvisual_gl\n");
+    if (debug) trace("Called getvisual_gl\n");
     if (visual_id != 0) return select_visual(d);
     record_default_visual(d);
     static int attributes[4][6] = {
@@ -195,17 +196,17 @@ int getvisual_gl(Display* d)
     };
     XVisualInfo* gl = nullptr;
     for (int i = 0; i < 4 && !gl; i++) {
-        if (i > 0 && debug) std::fprintf(stderr, "TRY AGAIN (%d)...\n", i);
+        if (i > 0 && debug) trace("TRY AGAIN (%d)...\n", i);
         gl = glXChooseVisual(d, DefaultScreen(d), attributes[i]);
     }
     if (!gl) {
-        std::fprintf(stderr, "No suitable GL visual found.\n");
-        std::fprintf(stderr, "Try running 'glxinfo' and then 'qelm -visual 0xXX'.\n");
+        report_warning("No suitable GL visual found.\n");
+        report_warning("Try running 'glxinfo' and then 'qelm -visual 0xXX'.\n");
         return no_gl_visual;
     }
     record_visual(*gl);
     XFree(gl);
-    if (debug) std::fprintf(stderr, "visualid = %d depth=%d\n", int(visual_info.visualid), depth);
+    if (debug) trace("visualid = %d depth=%d\n", int(visual_info.visualid), depth);
     print_visual_class(false);
     record_colormap(d);
     print_visual_details(visual_info);
@@ -220,7 +221,7 @@ int choose_visual(Display* d)
     int error_base = 0, event_base = 0;
     if (use_gl && !glXQueryExtension(d, &error_base, &event_base)) {
         // Without GLX the 3-D view is drawn with X lines on the ordinary visual.
-        std::fprintf(stderr, "GLX Extension not supported.\n");
+        report_warning("GLX Extension not supported.\n");
         use_gl = 0;
     }
     if (use_gl) {
@@ -234,23 +235,22 @@ int choose_visual(Display* d)
         }
     }
     if (chosen < 0) {
-        std::fprintf(stderr, "No Visual.\n");
+        report_warning("No Visual.\n");
         return -1;
     }
     readonly_colormap = visual_class == StaticGray || visual_class == StaticColor || visual_class == TrueColor;
     if (visual_class == TrueColor && ncolors == 64) ncolors = 1024;
     bytes_per_pixel = depth <= 8 ? 1 : depth <= 16 ? 2 : 4;
-    if (debug) std::fprintf(stderr, "bytes_per_pixel=%d\n", bytes_per_pixel);
+    if (debug) trace("bytes_per_pixel=%d\n", bytes_per_pixel);
     return 0;
 }
 
 int ignore_x_error(Display*, XErrorEvent* error)
 {
     if (debug) {
-        std::fprintf(stderr, "qelm: X Error (ignored)\n");
-        std::fprintf(stderr, "serial: %d error_code: %d request_code: %d minor_code: %d\n",
+        trace("qelm: X Error (ignored)\n");
+        trace("serial: %d error_code: %d request_code: %d minor_code: %d\n",
                      int(error->serial), error->error_code, error->request_code, error->minor_code);
-        std::fflush(stderr);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "core/checked_size.h"
 #include "core/float_to_int.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/statistics.h"
 #include "display/state.h"
@@ -103,8 +104,7 @@ void z_filter3(const int32_t* src, int nx, int ny, int32_t* dst, double scale)
 {
     const int w = z_filter3_width(scale);
     if (debug) {
-        std::fprintf(stderr, "In z_filter3 fwidth=%d\n", w);
-        std::fflush(stderr);
+        trace("In z_filter3 fwidth=%d\n", w);
     }
     const int out_w = display_side(nx, scale), out_h = display_side(ny, scale);
     if (weak_data == 1)
@@ -127,14 +127,12 @@ int32_t* z_filter2_values(const int32_t* src, int nx, int ny, double scale)
     }
     if (!z_filter2_buf) {
         z_filter2_bufsize = 0;
-        std::fprintf(stderr, "error: not enough memory. (%lld bytes).\n", static_cast<long long>(need));
-        std::fflush(stderr);
+        report_warning("error: not enough memory. (%lld bytes).\n", static_cast<long long>(need));
         return nullptr;
     }
     const int w = z_filter2_width(scale);
     if (debug) {
-        std::fprintf(stderr, "In z_filter2 scale=%f\n", scale);
-        std::fflush(stderr);
+        trace("In z_filter2 scale=%f\n", scale);
     }
     plain_zoom(src, nx, ny, z_filter2_buf, w, out_w, out_h, scale);
     return z_filter2_buf;
@@ -176,8 +174,7 @@ void z_filter3_padsmooth_small(const int32_t* src, int nx, int ny, int32_t* dst,
         sigma_of_pixels(src, int(std::min<int64_t>(count, INT32_MAX)), &padsmooth_sigma);
     }
     if (debug) {
-        std::fprintf(stderr, "In z_filter3_padsmooth fwidth=%d\n", fwidth);
-        std::fflush(stderr);
+        trace("In z_filter3_padsmooth fwidth=%d\n", fwidth);
     }
     const zoom_impl::flat_threshold th{zoom_impl::threshold_of(2.0f * padsmooth_sigma + image_mean)};
     zoom_impl::padded_filter<0, int64_t>(src, nx, ny, dst, out_w, out_h, fwidth, scale, th);

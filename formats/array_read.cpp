@@ -103,7 +103,7 @@ int prepare_image_buffer(image_record& record, int64_t count)
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
     if (&record == &main_image) return alloc_idata(count) == 1 ? 1 : -1;
-    if (debug) report_warning("marimage == mar2\n");
+    if (debug) trace("marimage == mar2\n");
     if (record.total_pixels_x != main_image.total_pixels_x ||
         record.total_pixels_y != main_image.total_pixels_y) {
         report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,

@@ -168,7 +168,7 @@ int read_header(const char* path, image_stream& stream, bruker_header& header)
         report_error("%s: read error  on %s", progname, path);
         return -1;
     }
-    if (debug) std::fprintf(stderr, "Header size: %d bytes\n", header.blocks * block_bytes);
+    if (debug) trace("Header size: %d bytes\n", header.blocks * block_bytes);
     return 1;
 }
 

@@ -37,7 +37,7 @@ char* read_all(image_stream& stream, size_t* size)
     char* data = static_cast<char*>(std::malloc(size_t(capacity)));
     for (;;) {
         if (!data) {
-            std::fprintf(stderr, "not enough memory.\n");
+            report_warning("not enough memory.\n");
             return nullptr;
         }
         used += read_stream(stream, data + used, capacity - used);
@@ -88,7 +88,7 @@ bool column_double(cbf_handle h, const char* column, double* value)
 
 void looking_in_comments(const char* what, const char* tail)
 {
-    if (verbose) std::fprintf(stderr, "Warning: %s not found in CBF header\n%s", what, tail);
+    if (verbose) trace("Warning: %s not found in CBF header\n%s", what, tail);
 }
 
 // "# Key value" comment lines of the header text.
@@ -127,7 +127,7 @@ const char* find_array_id(cbf_handle h)
         if (code == 0) code = cbf_get_value(h, &id);
         report(code);
     } else {
-        std::fprintf(stderr, "Warning: Could not find diffrn_frame_data or diffrn_data_frame\n");
+        report_warning("Warning: Could not find diffrn_frame_data or diffrn_data_frame\n");
     }
     return id;
 }
@@ -204,13 +204,13 @@ void oscillation_of(cbf_handle h, cbf_geometry* g)
         report(cbf_get_doublevalue(h, &step));
         g->osc_end = g->osc_start + step;
     } else {
-        std::fprintf(stderr, "CBF: Can't find angle_range\n");
+        report_warning("CBF: Can't find angle_range\n");
     }
     if (has_column(h, "angle_increment")) {
         report(cbf_get_doublevalue(h, &step));
         g->osc_end = g->osc_start + step;
     } else {
-        std::fprintf(stderr, "CBF: Can't find angle_increment\n");
+        report_warning("CBF: Can't find angle_increment\n");
     }
 }
 
@@ -325,11 +325,11 @@ bool read_pixels(cbf_handle h, const char* path, image_record& record, const cbf
     int64_t pixels = int64_t(info.width) * info.height;
     void* wide = nullptr;
     if (a.elsize > 4) {
-        std::fprintf(stderr, "WARNING: elsize=%d QELM_TYPE=%d\n", int(a.elsize), 4);
+        report_warning("WARNING: elsize=%d QELM_TYPE=%d\n", int(a.elsize), 4);
         int64_t bytes = 0;
         if (checked_size({pixels, 8}, max_buffer_bytes, bytes)) wide = std::malloc(bytes);
         if (!wide) {
-            std::fprintf(stderr, "not enough memory.\n");
+            report_warning("not enough memory.\n");
             return false;
         }
     }
@@ -337,11 +337,11 @@ bool read_pixels(cbf_handle h, const char* path, image_record& record, const cbf
     int id = 0;
     report(cbf_get_integerarray(h, &id, wide ? wide : record.Idata, wide ? 8 : 4, a.elsigned,
                                 size_t(pixels), &read));
-    if (debug) std::fprintf(stderr, "Read %d elements\n", int(read));
+    if (debug) trace("Read %d elements\n", int(read));
     bool complete = read >= size_t(pixels);
     if (complete) convert_elements(record.Idata, wide, size_t(pixels), a);
     else
-        std::fprintf(stderr, "%s: file %s: binary data end after %lld of %lld pixels.\n",
+        report_warning("%s: file %s: binary data end after %lld of %lld pixels.\n",
                      progname, path, static_cast<long long>(read), static_cast<long long>(pixels));
     std::free(wide);
     return complete;
@@ -362,13 +362,13 @@ void read_parsed(cbf_handle h, int* status, cbf_array_info* info, cbf_geometry* 
     }
     if (&record != &main_image && &record != &mar2 && header &&
         int64_t(image_nx) * image_ny != int64_t(width) * height) {
-        std::fprintf(stderr, "Error: different image sizes: %d x %d and %d x %d\n", image_nx, image_ny,
+        report_warning("Error: different image sizes: %d x %d and %d x %d\n", image_nx, image_ny,
                      width, height);
         *status = -1;
         return;
     }
     if (width == 0 || height == 0) {
-        std::fprintf(stderr, "Error: Image size: %d x %d\n", width, height);
+        report_warning("Error: Image size: %d x %d\n", width, height);
         *status = -1;
         return;
     }
@@ -420,8 +420,7 @@ bool parse_survives(const char* path, const char* data, size_t size)
     parse_probe probe{path, data, size};
     std::string answer;
     if (run_in_child(parse_in_child, &probe, parse_deadline_ms, answer) && answer.size() == 1) return true;
-    std::fprintf(stderr, "qelm: the CBF file %s could not be parsed (damaged file?)\n", path);
-    std::fflush(stderr);
+    report_warning("qelm: the CBF file %s could not be parsed (damaged file?)\n", path);
     return false;
 }
 
@@ -452,7 +451,7 @@ void read_memory_image(int* status, cbf_array_info* info, cbf_geometry* geometry
 int finish_read(const char* path, image_record& record, int status, const cbf_array_info& info,
                 const cbf_geometry& geometry)
 {
-    if (debug) std::fprintf(stderr, "cbfwrap: ierr[0] = %d\n", status);
+    if (debug) trace("cbfwrap: ierr[0] = %d\n", status);
     if (status != 1) return -1;
     if (apply_cbf_geometry(path, record, info, geometry) != 1) return -1;
     std::free(record.orig_idata);
@@ -487,7 +486,7 @@ void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const ch
     if (cbf_make_handle(&h) != 0) return;
     FILE* file = open_regular_file(path);
     if (!file) {
-        std::fprintf(stderr, " Couldn't open the CBF file %s\n", path);
+        report_warning(" Couldn't open the CBF file %s\n", path);
         *status = -1;
     } else {
         // The handle owns the stream from here on and closes it when freed.
@@ -501,7 +500,7 @@ void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const ch
 int read_cbf(const char* path, image_record& record, const char* header_out)
 {
     if (debug && !fast_cbf_decoders_attached())
-        std::fprintf(stderr, "Warning: CBFlib's own decoders are in use, not the fast ones\n");
+        trace("Warning: CBFlib's own decoders are in use, not the fast ones\n");
     int status = 0;
     cbf_array_info info = {};
     cbf_geometry geometry = {};
@@ -545,5 +544,5 @@ void print_cbf_error(int code)
     };
     for (int bit = 0; bit < 18; bit++)
         if (code & (1 << bit))
-            std::fprintf(stderr, " Warning, CBFlib error %d: %s\n", code, lines[bit]);
+            report_warning(" Warning, CBFlib error %d: %s\n", code, lines[bit]);
 }

@@ -62,7 +62,7 @@ int64_t read_edf_header(const char* path, byte_source& source, std::vector<char>
         }
         size += edf_block;
     }
-    if (debug) report_warning("Header size: %d bytes\n", int(size));
+    if (debug) trace("Header size: %d bytes\n", int(size));
     return size;
 }
 
@@ -88,7 +88,7 @@ void set_data_type(const std::string& line, const std::string& value, edf_layout
 {
     for (const edf_type_name& name : edf_type_names) {
         if (!starts_with_any_case(value.c_str(), name.prefix)) continue;
-        if (name.element == edf_element::i64 && verbose) report_warning("Reading Signed64\n");
+        if (name.element == edf_element::i64 && verbose) trace("Reading Signed64\n");
         layout.element = name.element;
         layout.bytes = name.bytes;
         return;

@@ -45,7 +45,7 @@ int size_frame(const char* path, image_record& record, int width, int height, in
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
     if (&record == &main_image) return alloc_idata(count);
-    if (debug) std::fprintf(stderr, "%s", debug_line);
+    if (debug) trace("%s", debug_line);
     // The group buffer holds exactly the first frame's pixels.
     if (width != main_image.total_pixels_x || height != main_image.total_pixels_y ||
         capacity_of(record) < count) {

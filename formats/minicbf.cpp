@@ -94,7 +94,7 @@ int64_t binary_size(const char* header)
 {
     const char* p = after_key(header, "X-Binary-Size:");
     if (!p) {
-        std::fprintf(stderr, "Warning: Can't find X-Binary-Size:\n");
+        report_warning("Warning: Can't find X-Binary-Size:\n");
         return 0;
     }
     char* end = nullptr;
@@ -113,8 +113,7 @@ bool is_byte_offset_int32(const char* header)
 
 void print_read_error(const char* path)
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "Read error on CBF file: %s.", path);
-    print_message(message_buffer);
+    report_message("Read error on CBF file: %s.", path);
 }
 
 // The compressed section: exactly size bytes, or with size 0 everything to the
@@ -127,7 +126,7 @@ unsigned char* read_section(cbf_input& in, int64_t size, size_t* length)
     auto* data = static_cast<unsigned char*>(std::malloc(size_t(capacity)));
     for (;;) {
         if (!data) {
-            std::fprintf(stderr, "memory allocation error\n");
+            report_warning("memory allocation error\n");
             return nullptr;
         }
         used += int64_t(cbf_input_read(in, data + used, size_t(capacity - used)));
@@ -141,8 +140,8 @@ unsigned char* read_section(cbf_input& in, int64_t size, size_t* length)
     const bool short_read = size > 0 && used < size;
     const bool too_long = size == 0 && used == target && cbf_input_read(in, &probe, 1) == 1;
     if (short_read || too_long) {
-        if (short_read) std::fprintf(stderr, "read error\n");
-        else std::fprintf(stderr, "error: binary section longer than %lld bytes\n", static_cast<long long>(target));
+        if (short_read) report_warning("read error\n");
+        else report_warning("error: binary section longer than %lld bytes\n", static_cast<long long>(target));
         std::free(data);
         return nullptr;
     }
@@ -161,7 +160,7 @@ bool decode_section(const char* path, const unsigned char* data, bool size_given
     if (size_given) {
         count = uncompress_byte_offset(data, *length, out, pixels);
         if (count != pixels)
-            std::fprintf(stderr,
+            report_warning(
                          "Warning: Image size %d x %d = %lld, uncompress_byte_offset returned: "
                          "%lld\n",
                          image_nx, image_ny, static_cast<long long>(pixels), static_cast<long long>(count));
@@ -170,7 +169,7 @@ bool decode_section(const char* path, const unsigned char* data, bool size_given
     }
     *length = size_t(uncompress_byte_offset_count(data, *length, pixels, out, &count));
     if (count == pixels) return true;
-    std::fprintf(stderr, "%s: file %s: binary data end after %lld of %lld pixels.\n", progname,
+    report_warning("%s: file %s: binary data end after %lld of %lld pixels.\n", progname,
                  path, static_cast<long long>(count), static_cast<long long>(pixels));
     return false;
 }
@@ -196,9 +195,8 @@ void check_md5(const char* header, const unsigned char* data, size_t size)
     char computed[25] = "";
     cbf_md5digest_to64(computed, digest);
     if (std::strlen(given) <= 24 && std::strcmp(computed, given) == 0) return;
-    std::snprintf(message_buffer, sizeof message_buffer, "WARNING: MD5sum error: %s != %s",
+    report_message("WARNING: MD5sum error: %s != %s",
                   computed, given);
-    print_message(message_buffer);
 }
 
 }  // namespace
@@ -258,7 +256,7 @@ bool read_cbf_header(cbf_input& in, char* header, size_t size)
             binary_started = true;
         if (length + n > limit) {
             if (!truncated)
-                std::fprintf(stderr, "Warning: CBF header > %d bytes (truncating).\n",
+                report_warning("Warning: CBF header > %d bytes (truncating).\n",
                              int(cbf_header_limit));
             truncated = true;
             continue;
@@ -308,7 +306,7 @@ void parse_minicbf_header(const char* header, cbf_array_info* info, cbf_geometry
     key_int(t, "X-Binary-Size-Fastest-Dimension", &info->width);
     key_int(t, "X-Binary-Size-Second-Dimension", &info->height);
     if (strcasestr(t, "Detector  PILATUS 12M")) pilatus12m = 1;
-    if (pilatus12m) std::fprintf(stderr, "Detector is PILATUS 12M\n");
+    if (pilatus12m) report_warning("Detector is PILATUS 12M\n");
 }
 
 int apply_cbf_geometry(const char* path, image_record& record, const cbf_array_info& info,
@@ -353,7 +351,7 @@ int apply_cbf_geometry(const char* path, image_record& record, const cbf_array_i
     record.overflow_pixels = 0;
     int64_t pixels = 0;
     if (!checked_pixels(info.width, info.height, pixels)) {
-        std::fprintf(stderr, "%s: file %s is %d x %d pixels.\n", progname, path, info.width,
+        report_warning("%s: file %s is %d x %d pixels.\n", progname, path, info.width,
                      info.height);
         return -1;
     }
@@ -364,17 +362,17 @@ int claim_image_buffer(const char* path, image_record& record, int32_t width, in
 {
     int64_t pixels = 0;
     if (!checked_pixels(width, height, pixels)) {
-        std::fprintf(stderr, "%s: file %s is %d x %d pixels.\n", progname, path, width, height);
+        report_warning("%s: file %s is %d x %d pixels.\n", progname, path, width, height);
         return -1;
     }
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
     if (&record == &main_image) return alloc_idata(pixels);
-    if (debug) std::fprintf(stderr, "cbf: marimage == mar2\n");
+    if (debug) trace("cbf: marimage == mar2\n");
     bool fits = width == main_image.total_pixels_x && height == main_image.total_pixels_y &&
                 record.Idata && (&record != &mar2 || tmp_idata_capacity_now() >= pixels);
     if (!fits) {
-        std::fprintf(stderr, "qelm: error: file1: %d x %d, file2: %d x %d\n",
+        report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n",
                      main_image.total_pixels_x, main_image.total_pixels_y, width, height);
         return -1;
     }
@@ -408,7 +406,7 @@ int read_minicbf_header(const char* path, image_record& record, const char* head
     cbf_array_info info = {};
     cbf_geometry geometry = {};
     parse_minicbf_header(header, &info, &geometry);
-    if (debug) std::fprintf(stderr, "cbfwrap: ierr[0] = %d\n", 0);
+    if (debug) trace("cbfwrap: ierr[0] = %d\n", 0);
     if (apply_cbf_geometry(path, record, info, geometry) != 1) return -1;
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
@@ -442,7 +440,7 @@ int read_minicbf_image(const char* path, image_record& record, cbf_input& in, ch
     int64_t pixels = int64_t(image_nx) * image_ny;
     int64_t size = binary_size(header);
     if (!at_data) {
-        std::fprintf(stderr, "read error\n");
+        report_warning("read error\n");
         return -1;
     }
     // The section is read before the image buffer is claimed: byte-offset data
@@ -452,7 +450,7 @@ int read_minicbf_image(const char* path, image_record& record, cbf_input& in, ch
     unsigned char* data = read_section(in, size, &length);
     if (!data) return -1;
     if (int64_t(length) < pixels) {
-        std::fprintf(stderr, "%s: file %s: %lld bytes of binary data can not hold %d x %d pixels.\n", progname,
+        report_warning("%s: file %s: %lld bytes of binary data can not hold %d x %d pixels.\n", progname,
                      path, static_cast<long long>(length), image_nx, image_ny);
         std::free(data);
         return -1;

@@ -106,10 +106,8 @@ int find_identifier(FILE* stream, int* width, int* height, char* text, int text_
         int version = parse_packed_identifier(line, &x, &y);
         if (version == 0 || x == 0 || y == 0) continue;
         if (!checked_pixels(x, y, count)) {
-            std::snprintf(message_buffer, sizeof message_buffer,
-                          "error: packed image of %lld x %lld pixels refused.",
+            report_message("error: packed image of %lld x %lld pixels refused.",
                           static_cast<long long>(x), static_cast<long long>(y));
-            print_message(message_buffer);
             return -1;
         }
         *width = int(x);
@@ -132,10 +130,8 @@ int decode_stream(FILE* stream, int version, int width, int height, uint16_t* pi
     int64_t count = int64_t(width) * height;
     int64_t done = decode<pixels16>(*source, version, width, count, pixels);
     if (done == count) return 1;
-    std::snprintf(message_buffer, sizeof message_buffer,
-                  "error: CCP4 packed image ends after %lld of %lld pixels.",
+    report_message("error: CCP4 packed image ends after %lld of %lld pixels.",
                   static_cast<long long>(done), static_cast<long long>(count));
-    print_message(message_buffer);
     return -1;
 }
 
@@ -175,10 +171,8 @@ int read_packed_data(uint16_t* pixels, int width, int height, FILE* stream)
     int version = find_identifier(stream, &x, &y, nullptr, 0);
     if (version <= 0) return -1;
     if (x != width || y != height) {
-        std::snprintf(message_buffer, sizeof message_buffer,
-                      "error: packed image is %d x %d pixels, expected %d x %d.", x, y, width,
+        report_message("error: packed image is %d x %d pixels, expected %d x %d.", x, y, width,
                       height);
-        print_message(message_buffer);
         return -1;
     }
     return decode_stream(stream, version, width, height, pixels);
@@ -198,9 +192,7 @@ int read_packed_image(uint16_t* pixels, int64_t capacity, FILE* stream, int* wid
         if (alloc_idata(count) != 1) return -1;
         pixels = reinterpret_cast<uint16_t*>(main_image.Idata);
     } else if (count > capacity) {
-        std::snprintf(message_buffer, sizeof message_buffer,
-                      "error: packed image of %d x %d pixels does not fit its buffer.", x, y);
-        print_message(message_buffer);
+        report_message("error: packed image of %d x %d pixels does not fit its buffer.", x, y);
         return -1;
     }
     return decode_stream(stream, version, x, y, pixels);

@@ -148,7 +148,7 @@ void apply_type(const std::string& value, const std::string& line, smv_layout& l
         if (!starts_with_any_case(value.c_str(), t.name)) continue;
         layout.size = t.size;
         layout.kind = t.kind;
-        if (t.note && verbose) report_warning("%s", t.note);
+        if (t.note && verbose) trace("%s", t.note);
         return;
     }
     if (strncasecmp(value.c_str(), "mad", 3) == 0) return;
@@ -385,7 +385,7 @@ void widen_data(image_record& record, int64_t count, const smv_layout& layout)
 int prepare_buffer(image_record& record, int64_t count)
 {
     if (&record == &main_image) return alloc_idata(count) == 1 ? 1 : -1;
-    if (debug) report_warning("marimage == mar2\n");
+    if (debug) trace("marimage == mar2\n");
     if (record.total_pixels_x != main_image.total_pixels_x ||
         record.total_pixels_y != main_image.total_pixels_y)
         return report_error("qelm: error: file1: %d x %d, file2: %d x %d\n",

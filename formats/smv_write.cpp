@@ -249,8 +249,7 @@ int convert_to_smv(const char* input_path, const char* output_path)
     take_image_geometry();
     output_file out;
     if (open_output_file(out, output_path, existing_output::refuse) != 0) {
-        std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
-        std::fflush(stderr);
+        report_warning("qelm: can not open output file %s\n", output_path);
         return 1;  // the job failed: never reported as success
     }
     if (file_type != format_smv) make_smv_header();
@@ -269,8 +268,7 @@ int convert_to_smv(const char* input_path, const char* output_path)
     if (error == EEXIST) {
         say_not_published(output_path, error);
     } else {
-        std::fprintf(stderr, "qelm: can not open output file %s\n", output_path);
-        std::fflush(stderr);
+        report_warning("qelm: can not open output file %s\n", output_path);
     }
     return 1;
 }

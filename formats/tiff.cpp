@@ -1,6 +1,7 @@
 #include "formats/tiff.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -94,8 +95,44 @@ int read_open_tiff(const char* path, TIFF* tif, image_record& record, char* head
 
 }  // namespace
 
+namespace {
+
+bool tiff_errors_shown = true;  // route_tiff_messages' choice for the library's errors
+
+void tiff_line(const char* module, const char* kind, const char* format, va_list args, bool shown)
+{
+    if (!shown && !debug && !verbose) return;
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    void (*say)(const char*, ...) = shown ? report_warning : trace;
+    if (module)
+        say("%s: %s%s.\n", module, kind, text);
+    else
+        say("%s%s.\n", kind, text);
+}
+
+void tiff_error(const char* module, const char* format, va_list args)
+{
+    tiff_line(module, "", format, args, tiff_errors_shown);
+}
+
+void tiff_warning(const char* module, const char* format, va_list args)
+{
+    tiff_line(module, "Warning, ", format, args, true);
+}
+
+}  // namespace
+
+void route_tiff_messages(bool errors_shown)
+{
+    tiff_errors_shown = errors_shown;
+    TIFFSetErrorHandler(tiff_error);
+    TIFFSetWarningHandler(tiff_warning);
+}
+
 int read_tiff(const char* path, image_record& record, char* header, size_t header_size)
 {
+    route_tiff_messages(true);
     TIFF* tif = TIFFOpen(path, "r");
     if (!tif) {
         std::puts("Can not open file.");

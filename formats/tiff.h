@@ -18,6 +18,12 @@ constexpr uint32_t tiff_max_width = 32768;  // widest row read, samples
 // -1 after a message (a failed row read ends the read).
 int read_tiff(const char* path, image_record& record, char* header, size_t header_size);
 
+// Hands libtiff's own error and warning lines (in the library's own layout)
+// to the reporter. A reader's errors are its only description of a damaged
+// file and are shown; a writer's are -debug and -verbose lines, since qelm
+// says itself that the save failed. Called before every use of the library.
+void route_tiff_messages(bool errors_shown);
+
 // Appends the printout of the current directory, in the labels and value
 // formats of libtiff's own directory printer, to header (cut where the buffer
 // ends). flags: TIFFPRINT_COLORMAP and TIFFPRINT_CURVES list the colour map

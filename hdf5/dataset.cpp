@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/state.h"
 
@@ -16,7 +17,7 @@ hid_t try_open(hid_t file, const char* name)
 
 hid_t found(hid_t file, const char* name)
 {
-    std::fprintf(stderr, "Found Dataset %s\n", name);
+    report_warning("Found Dataset %s\n", name);
     return try_open(file, name);
 }
 
@@ -34,11 +35,11 @@ hid_t from_candidates(hid_t file)
         if (slot > 0 && info_dataset_chosen == 1) break;
         const char* name = hdf5_dataset_names[slot];
         if (!name[0]) continue;
-        if (verbose) std::fprintf(stderr, "Looking for Dataset: %s\n", name);
+        if (verbose) trace("Looking for Dataset: %s\n", name);
         hid_t dataset = -1;
         if ((slot < 2 && debug) || hdf5_header_failed) {  // without a header text the names are tried as they are
             dataset = try_open(file, name);
-            if (dataset >= 0) std::fprintf(stderr, "Found Dataset %s\n", name);
+            if (dataset >= 0) report_warning("Found Dataset %s\n", name);
         } else if (header_lists(name)) {
             dataset = found(file, name);
         }
@@ -112,18 +113,17 @@ hid_t open_image_dataset(hid_t file)
     hid_t dataset = -1;
     if (pixel_mask_mode == 2) {
         dataset = try_open(file, pixel_mask_dataset);
-        if (dataset >= 0) std::fprintf(stderr, "Found Dataset %s\n", pixel_mask_dataset);
+        if (dataset >= 0) report_warning("Found Dataset %s\n", pixel_mask_dataset);
     }
     if (dataset < 0) dataset = from_candidates(file);
     if (dataset < 0) {
         std::string guess = guess_image_dataset();
         if (!guess.empty()) {
-            std::fprintf(stderr, "Trying to open dataset: %s\n", guess.c_str());
+            report_warning("Trying to open dataset: %s\n", guess.c_str());
             dataset = try_open(file, guess.c_str());
         }
     }
     if (dataset < 0) dataset = first_object(file);
-    if (dataset < 0) std::fprintf(stderr, "Qelm: can not open HDF5 dataset.\n");
-    std::fflush(stderr);
+    if (dataset < 0) report_warning("Qelm: can not open HDF5 dataset.\n");
     return dataset;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/bitshuffle.h"
 #include "hdf5/state.h"
@@ -41,8 +42,7 @@ void* new_chunk(int64_t bytes)
 
 size_t corrupt(const char* filter)
 {
-    std::fprintf(stderr, "Qelm: %s chunk is corrupt.\n", filter);
-    std::fflush(stderr);
+    report_warning("Qelm: %s chunk is corrupt.\n", filter);
     return 0;
 }
 
@@ -97,7 +97,7 @@ size_t bitshuffle_filter(unsigned int flags, size_t cd_nelmts, const unsigned in
     const int64_t block = cd_nelmts > 3 ? int64_t(cd_values[3]) : 0;
     const unsigned compression = cd_nelmts > 4 ? cd_values[4] : 0;
     if (compression != 0 && compression != 2) {
-        std::fprintf(stderr, "Qelm: bitshuffle compression %u is not supported.\n", compression);
+        report_warning("Qelm: bitshuffle compression %u is not supported.\n", compression);
         return 0;
     }
     const bool lz4 = compression == 2;
@@ -151,7 +151,7 @@ int register_class(int id, const char* name, H5Z_func_t filter)
 void register_lz4_filter()
 {
     int result = register_class(h5z_filter_lz4, "HDF5 lz4 filter; decode only", lz4_filter);
-    if (result < 0) std::fprintf(stderr, "Warning: H5Zregister(H5Z_LZ4) returned %d\n", result);
+    if (result < 0) report_warning("Warning: H5Zregister(H5Z_LZ4) returned %d\n", result);
 }
 
 int bshuf_register_h5filter()
@@ -170,7 +170,6 @@ void register_hdf5_filters()
     filters_registered = 1;
     if (!debug) H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
     register_lz4_filter();
-    if (bshuf_register_h5filter() < 0) std::fprintf(stderr, "Failed to register BITSHUFFLE filter.\n");
-    if (register_lzf() < 0) std::fprintf(stderr, "Failed to register LZF filter.\n");
-    std::fflush(stderr);
+    if (bshuf_register_h5filter() < 0) report_warning("Failed to register BITSHUFFLE filter.\n");
+    if (register_lzf() < 0) report_warning("Failed to register LZF filter.\n");
 }

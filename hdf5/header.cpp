@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/messages.h"
 #include "hdf5/filters.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
@@ -43,7 +44,7 @@ bool header_room(int64_t extra)
 bool append(const std::string& text)
 {
     if (!header_room(int64_t(text.size()))) {
-        std::fprintf(stderr, "memory allocation error\n");
+        report_warning("memory allocation error\n");
         return false;
     }
     std::memcpy(hdf5_header + hdf5_header_length, text.c_str(), text.size() + 1);
@@ -122,7 +123,7 @@ void string_values(hid_t dataset, hid_t stored, hssize_t count, std::string& tex
     H5Tset_cset(memory, H5Tget_cset(stored));  // HDF5 converts no strings between ASCII and UTF-8
     size_t size = variable ? H5T_VARIABLE : H5Tget_size(stored) + 1;
     herr_t set = H5Tset_size(memory, size);
-    if (set < 0) std::fprintf(stderr, "error: H5Tset_size: %d\n", int(set));
+    if (set < 0) report_warning("error: H5Tset_size: %d\n", int(set));
     long shown_size = variable ? -1 : long(size);
     if (shown_size > 512 || count > 64) {
         text = "(" + std::to_string(shown_size) + " byte string) * " + std::to_string(count);
@@ -162,24 +163,24 @@ herr_t list_dataset(hid_t location, const char* name)
 {
     hid_t dataset = H5Dopen2(location, name, H5P_DEFAULT);
     if (dataset < 0) {
-        std::fprintf(stderr, "error: could not get dataset for %s\n", name);
+        report_warning("error: could not get dataset for %s\n", name);
         return -1;
     }
     hid_t space = H5Dget_space(dataset);
     if (space < 0) {
-        std::fprintf(stderr, "error: could not get dataspace for %s\n", name);
+        report_warning("error: could not get dataspace for %s\n", name);
         H5Dclose(dataset);
         return -1;
     }
     hid_t stored = H5Dget_type(dataset);
     if (stored < 0) {
-        std::fprintf(stderr, "error: could not get datatype for %s\n", name);
+        report_warning("error: could not get datatype for %s\n", name);
         H5Sclose(space);
         H5Dclose(dataset);
         return -1;
     }
     hid_t native = H5Tget_native_type(stored, H5T_DIR_ASCEND);
-    if (native < 0) std::fprintf(stderr, "error H5Tget_native_type: %d\n", int(native));
+    if (native < 0) report_warning("error H5Tget_native_type: %d\n", int(native));
     const int rank = H5Sget_simple_extent_ndims(space);
     const hssize_t count = H5Sget_simple_extent_npoints(space);
     hsize_t dims[H5S_MAX_RANK] = {};
@@ -197,7 +198,7 @@ herr_t list_dataset(hid_t location, const char* name)
     const bool readable = count <= 0 || count > 64 || check_dataset_storage(dataset, 0, name, false) == storage_ok;
     if (native >= 0 && readable) ok = number_values(dataset, native, count, rank, value, is_number);
     if (!ok) {
-        std::fprintf(stderr, "error: H5Dread for %s\n", name);
+        report_warning("error: H5Dread for %s\n", name);
     } else if (!is_number) {
         H5T_class_t cls = H5Tget_class(stored);
         if (cls == H5T_STRING && readable) {
@@ -218,9 +219,9 @@ herr_t list_dataset(hid_t location, const char* name)
         ok = append(line + "\n");
     }
     herr_t closed = H5Sclose(space);
-    if (closed < 0) std::fprintf(stderr, "error closing dataspace: %d\n", int(closed));
+    if (closed < 0) report_warning("error closing dataspace: %d\n", int(closed));
     closed = H5Dclose(dataset);
-    if (closed < 0) std::fprintf(stderr, "error closing dataset: %d\n", int(closed));
+    if (closed < 0) report_warning("error closing dataset: %d\n", int(closed));
     return ok ? 0 : -1;
 }
 
@@ -315,7 +316,7 @@ void sort_header_lines(char* text)
         if (*p == '\n' && p[1] != '\0') {
             starts.push_back(p + 1);
             if (starts.size() == max_header_lines)
-                std::fprintf(stderr, "Warning: too many lines in header. Over %d\n", int(max_header_lines));
+                report_warning("Warning: too many lines in header. Over %d\n", int(max_header_lines));
         }
     std::stable_sort(starts.begin(), starts.end(),
                      [](const char* a, const char* b) { return compare_natural(&a, &b) < 0; });

@@ -59,9 +59,8 @@ bool take_text(const std::string& bytes)
 
 void report_damage(const char* what, const char* path)
 {
-    std::snprintf(message_buffer, sizeof message_buffer, "qelm: the HDF5 %s of %s could not be read (damaged file?)",
+    report_message("qelm: the HDF5 %s of %s could not be read (damaged file?)",
                   what, path);
-    print_message(message_buffer);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/filters.h"
 #include "hdf5/state.h"
@@ -23,7 +24,7 @@ float* read_floats(hid_t file, const char* name, int64_t& count, hsize_t* dims, 
 {
     hid_t dataset = H5Dopen2(file, name, H5P_DEFAULT);
     if (dataset < 0) {
-        std::fprintf(stderr, "Qelm: can not open HDF5 dataset %s\n", name);
+        report_warning("Qelm: can not open HDF5 dataset %s\n", name);
         return nullptr;
     }
     hid_t space = H5Dget_space(dataset);
@@ -41,7 +42,7 @@ float* read_floats(hid_t file, const char* name, int64_t& count, hsize_t* dims, 
         }
     }
     H5Dclose(dataset);
-    if (!values) std::fprintf(stderr, "Qelm: can not read HDF5 dataset %s\n", name);
+    if (!values) report_warning("Qelm: can not read HDF5 dataset %s\n", name);
     count = points;
     return values;
 }
@@ -66,7 +67,7 @@ int install_map(float* x, float* y, int64_t x_count, int64_t y_count, const hsiz
     else if (!all_numbers(x, x_count) || !all_numbers(y, x_count))
         fault = "Qelm: pixel map holds positions that are not numbers.\n";
     if (fault) {
-        std::fputs(fault, stderr);
+        report_warning("%s", fault);
         std::free(x);
         std::free(y);
         return -1;
@@ -190,7 +191,7 @@ int read_pixelmap(const char* filename)
     register_hdf5_filters();
     hid_t file = H5Fopen(filename, H5F_ACC_RDONLY, H5P_DEFAULT);
     if (file < 0) {
-        std::fprintf(stderr, "Qelm: can not open HDF5 file %s.\n", filename);
+        report_warning("Qelm: can not open HDF5 file %s.\n", filename);
         return -1;
     }
     hsize_t dims[H5S_MAX_RANK] = {}, y_dims[H5S_MAX_RANK] = {};
@@ -232,7 +233,7 @@ void build_pixelmap_index(double s, const float* x, const float* y, int rows, in
         if (size == 0) size = 0.1;
         pixelsize = size;
         s = size / 1000;
-        std::fprintf(stderr, "Setting pixelsize to %f\n", size);
+        report_warning("Setting pixelsize to %f\n", size);
     }
     const double w = nearest(xmax / s) - nearest(xmin / s) + 1;
     const double h = nearest(ymax / s) - nearest(ymin / s) + 1;
@@ -240,16 +241,16 @@ void build_pixelmap_index(double s, const float* x, const float* y, int rows, in
     *index = nullptr;
     *width = *height = 0;
     if (!(w >= 1 && h >= 1)) {
-        std::fprintf(stderr, "Transformed image is empty: %.0f x %.0f\n", w, h);
+        report_warning("Transformed image is empty: %.0f x %.0f\n", w, h);
         return;
     }
     if (w * h > max_assembled_pixels) {
-        std::fprintf(stderr, "Transformed image too large: %.0f x %.0f\n", w, h);
+        report_warning("Transformed image too large: %.0f x %.0f\n", w, h);
         return;
     }
     int32_t* map = static_cast<int32_t*>(std::malloc(size_t(w * h) * sizeof(int32_t)));
     if (!map) {
-        std::fprintf(stderr, "Memory allocation error.\n");
+        report_warning("Memory allocation error.\n");
         return;
     }
     *width = int(w);
@@ -274,7 +275,7 @@ int update_pixelmap_index()
         pixelmap_index_built = 1;
     }
     if (pixelmap_index) return 1;
-    std::fprintf(stderr, "Qelm: the pixel map gives no image; the image is not read.\n");
+    report_warning("Qelm: the pixel map gives no image; the image is not read.\n");
     return -1;
 }
 

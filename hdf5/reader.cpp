@@ -121,7 +121,7 @@ hid_t open_file(const char* path, const file_source& source)
     if (!source.read_more) return H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT);
     int64_t held = collect_piped_file(source.head, source.head_bytes, source.read_more, source.context);
     if (held < 0) {
-        std::fprintf(stderr, "Qelm: memory allocation error (or more than %lld bytes decompressed)\n",
+        report_warning("Qelm: memory allocation error (or more than %lld bytes decompressed)\n",
                      static_cast<long long>(max_pipe_bytes));
         return -2;
     }
@@ -141,7 +141,7 @@ int open_cached(const char* path, image_record& record, const file_source& sourc
     }
     hid_t file = open_file(path, source);
     if (file < 0) {
-        if (file == -1) std::fprintf(stderr, "Qelm: can not open HDF5 file %s.\n", path);
+        if (file == -1) report_warning("Qelm: can not open HDF5 file %s.\n", path);
         hdf5_file_path[0] = '\0';
         return -1;
     }
@@ -190,19 +190,17 @@ bool fits_int(hsize_t v) { return v <= hsize_t(INT32_MAX); }
 bool slab_range_ok()
 {
     if (current_slab < 0 || current_slab >= total_slabs)
-        std::fprintf(stderr, "WARNING: Bad slab value. Range is %d - %d\n", 1, total_slabs);
+        report_warning("WARNING: Bad slab value. Range is %d - %d\n", 1, total_slabs);
     else if (slab_thickness < 1 || slab_thickness > total_slabs)
-        std::fprintf(stderr, "WARNING: Bad slab thickness. Range is %d - %d\n", 1, total_slabs);
+        report_warning("WARNING: Bad slab thickness. Range is %d - %d\n", 1, total_slabs);
     else if (int64_t(current_slab) + slab_thickness > total_slabs)
-        std::fprintf(stderr, "WARNING: current_slab + slab_thickness > total_slabs\n");
+        report_warning("WARNING: current_slab + slab_thickness > total_slabs\n");
     else {
         if (slab_thickness == 1)
-            std::snprintf(message_buffer, sizeof message_buffer, "Reading slab %d of %d", current_slab + 1,
-                          total_slabs);
+            report_message("Reading slab %d of %d", current_slab + 1, total_slabs);
         else
-            std::snprintf(message_buffer, sizeof message_buffer, "Reading slabs %d-%d of %d", current_slab + 1,
+            report_message("Reading slabs %d-%d of %d", current_slab + 1,
                           current_slab + slab_thickness, total_slabs);
-        print_message(message_buffer);
         return true;
     }
     return false;
@@ -230,8 +228,8 @@ bool select_slabs(read_objects& objects, const hsize_t* dims, int rank)
 
 void not_two_dimensional(int rank)
 {
-    std::fprintf(stderr, "Dataset is not two-dimensional\n");
-    std::fprintf(stderr, "Qelm: HDF5 dataset is %d dimensional.\n", rank);
+    report_warning("Dataset is not two-dimensional\n");
+    report_warning("Qelm: HDF5 dataset is %d dimensional.\n", rank);
 }
 
 // The image shape by rank; false after a message when the dataset cannot be an image.
@@ -244,7 +242,7 @@ bool dataset_shape(read_objects& objects, image_shape& shape)
     total_slabs = 1;
     const bool opaque = H5Tget_class(objects.native_type) == H5T_OPAQUE;
     if (opaque && rank != 1) {
-        std::fprintf(stderr, "Qelm: opaque HDF5 data of %d dimensions can not be read.\n", rank);
+        report_warning("Qelm: opaque HDF5 data of %d dimensions can not be read.\n", rank);
         return false;
     }
     if (rank == 2 || (rank == 3 && dims[2] == 1)) {
@@ -258,14 +256,14 @@ bool dataset_shape(read_objects& objects, image_shape& shape)
             current_slab = 0;
         }
         if (rank == 4)
-            std::fprintf(stderr, "Dimensions: %llu x %llu x %llu x %llu\n", (unsigned long long)dims[0],
+            report_warning("Dimensions: %llu x %llu x %llu x %llu\n", (unsigned long long)dims[0],
                          (unsigned long long)dims[1], (unsigned long long)dims[2], (unsigned long long)dims[3]);
         shape.width = int64_t(dims[rank - 1]);
         shape.height = int64_t(dims[rank - 2]);
         return select_slabs(objects, dims, rank);
     }
     if (rank == 1 && opaque) {
-        std::fprintf(stderr, "Read Opaque data here. %llu bytes\n", (unsigned long long)dims[0]);
+        report_warning("Read Opaque data here. %llu bytes\n", (unsigned long long)dims[0]);
         shape.width = packed_width;
         shape.height = packed_height;
         shape.opaque = true;
@@ -281,7 +279,7 @@ bool type_ok(read_objects& objects)
     objects.stored_type = H5Dget_type(objects.dataset);
     if (objects.stored_type < 0) return false;
     if (H5Tget_class(objects.stored_type) == H5T_STRING) {
-        std::fprintf(stderr, "Warning: Qelm can not read H5T_STRING data.\n");
+        report_warning("Warning: Qelm can not read H5T_STRING data.\n");
         return false;
     }
     objects.native_type = H5Tget_native_type(objects.stored_type, H5T_DIR_ASCEND);
@@ -289,7 +287,7 @@ bool type_ok(read_objects& objects)
     H5T_class_t cls = H5Tget_class(objects.native_type);
     native_kind kind;
     if (cls == H5T_COMPOUND || cls == H5T_OPAQUE || find_kind(objects.native_type, kind)) return true;
-    std::fprintf(stderr, "Warning: Unknown type.\n");
+    report_warning("Warning: Unknown type.\n");
     return false;
 }
 
@@ -300,15 +298,15 @@ bool apply_pixelmap(image_shape& shape)
 {
     if (!pixelmap_filename[0]) return true;
     if (!pixelmap_in_use()) {
-        std::fprintf(stderr, "CrystFEL format no longer supported.\n");
+        report_warning("CrystFEL format no longer supported.\n");
         return true;
     }
     if (!pixelmap_x || !pixelmap_y) {
-        std::fprintf(stderr, "Qelm: no pixel map was read from %s.\n", pixelmap_filename);
+        report_warning("Qelm: no pixel map was read from %s.\n", pixelmap_filename);
         return false;
     }
     if (shape.width != pixelmap_width || shape.height != pixelmap_height)
-        std::fprintf(stderr, "Warning: Image size: %lld x %lld, Geom size: %d x %d\n", (long long)shape.width,
+        report_warning("Warning: Image size: %lld x %lld, Geom size: %d x %d\n", (long long)shape.width,
                      (long long)shape.height, pixelmap_width, pixelmap_height);
     return update_pixelmap_index() == 1;
 }
@@ -320,15 +318,15 @@ int32_t* target_buffer(image_record& record, int64_t pixels, int64_t& capacity)
         capacity = pixels;
         return alloc_idata(pixels) == 1 ? record.Idata : nullptr;
     }
-    if (debug) std::fprintf(stderr, "marimage == mar2\n");
+    if (debug) trace("marimage == mar2\n");
     if (record.total_pixels_x != main_image.total_pixels_x || record.total_pixels_y != main_image.total_pixels_y) {
-        std::fprintf(stderr, "Qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
+        report_warning("Qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
                      main_image.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
         return nullptr;
     }
     capacity = &record == &mar2 ? tmp_idata_capacity_now() : 0;
     if (capacity < pixels || !record.Idata) {
-        std::fprintf(stderr, "Qelm: no buffer of %lld values for the further frame.\n", (long long)pixels);
+        report_warning("Qelm: no buffer of %lld values for the further frame.\n", (long long)pixels);
         return nullptr;
     }
     return record.Idata;
@@ -343,8 +341,7 @@ int32_t* assembly_buffer(int64_t raw_pixels, int64_t assembled_pixels, int64_t& 
     if (checked_size({capacity, 4}, max_buffer_bytes, bytes))
         buffer = static_cast<int32_t*>(std::malloc(size_t(bytes)));
     if (!buffer) {
-        std::snprintf(message_buffer, sizeof message_buffer, "not enough memory: %lld bytes.", (long long)bytes);
-        print_message(message_buffer);
+        report_message("not enough memory: %lld bytes.", (long long)bytes);
         return nullptr;
     }
     std::fill(buffer, buffer + capacity, -1);
@@ -381,7 +378,7 @@ bool read_pixels(const char* path, read_objects& objects, int32_t* target, int64
 {
     if (opaque) return read_packed(objects, target);
     if (H5Tget_class(objects.native_type) == H5T_COMPOUND) {
-        std::fprintf(stderr, "Warning: Can't read H5T_COMPOUND data type.\n");
+        report_warning("Warning: Can't read H5T_COMPOUND data type.\n");
         return false;
     }
     native_kind kind;
@@ -389,8 +386,7 @@ bool read_pixels(const char* path, read_objects& objects, int32_t* target, int64
     int status = read_hdf5_slabs(objects.dataset, kind.memory, objects.memory_space > 0 ? objects.memory_space : 0,
                                  objects.file_space > 0 ? objects.file_space : 0, target, capacity);
     if (status >= 0) return true;
-    std::snprintf(message_buffer, sizeof message_buffer, "%sread error %d on %s", kind.error_prefix, status, path);
-    print_message(message_buffer);
+    report_message("%sread error %d on %s", kind.error_prefix, status, path);
     return false;
 }
 
@@ -414,7 +410,7 @@ int read_with(const char* path, image_record& record, const file_source& source)
     record.total_pixels_x = sized ? int32_t(shape.width) : 0;
     record.total_pixels_y = sized ? int32_t(shape.height) : 0;
     if (!sized) {
-        std::fprintf(stderr, "Qelm: file %s is %lld x %lld pixels.\n", path, (long long)shape.width,
+        report_warning("Qelm: file %s is %lld x %lld pixels.\n", path, (long long)shape.width,
                      (long long)shape.height);
         return fail(objects, true);
     }

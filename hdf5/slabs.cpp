@@ -120,8 +120,7 @@ element_kind kind_of(hid_t native)
 // Lowers slab_thickness to what the data holds.
 void lower_thickness(int dim_index, int64_t available)
 {
-    std::fprintf(stderr, "Warning: dims[%d]: %d Slab Thick: %d\n", dim_index, int(available), slab_thickness);
-    std::fflush(stderr);
+    report_warning("Warning: dims[%d]: %d Slab Thick: %d\n", dim_index, int(available), slab_thickness);
     slab_thickness = int(available);
 }
 
@@ -138,7 +137,7 @@ bool shape_of(const hsize_t* dims, int rank, slab_shape& shape)
     int64_t all = 1;
     for (int i = 0; i < rank; ++i)
         if (dims[i] > hsize_t(INT64_MAX) || !checked_size({all, int64_t(dims[i])}, max_buffer_bytes, all)) {
-            std::fprintf(stderr, "Qelm: HDF5 selection too large.\n");
+            report_warning("Qelm: HDF5 selection too large.\n");
             return false;
         }
     shape.elements = all;
@@ -150,14 +149,14 @@ bool shape_of(const hsize_t* dims, int rank, slab_shape& shape)
     } else if (rank == 3 || rank == 4) {
         int first = rank - 3;  // the slab dimension
         shape.pixels = int64_t(dims[first + 1]) * int64_t(dims[first + 2]);
-        if (rank == 4) std::fprintf(stderr, "Warning: ndims: %d\n", rank);
+        if (rank == 4) report_warning("Warning: ndims: %d\n", rank);
         if (int64_t(dims[first]) < slab_thickness) {
             if (rank == 3) lower_thickness(0, int64_t(dims[first]));
             else slab_thickness = int(dims[first]);
         }
         shape.slabs = slab_thickness < 1 ? 1 : slab_thickness;
     } else {
-        std::fprintf(stderr, "Warning: ndims: %d\n", rank);
+        report_warning("Warning: ndims: %d\n", rank);
         shape.pixels = all;
     }
     std::fflush(stderr);
@@ -339,15 +338,14 @@ int read_hdf5_slabs(hid_t dataset, hid_t type, hid_t memory_space, hid_t file_sp
     slab_shape shape;
     if (rank < 0 || !shape_of(dims, rank, shape)) return -1;
     if (kind == k_none) {
-        std::fprintf(stderr, "Error: Unknown type: %d\n", int(type));
-        std::fflush(stderr);
+        report_warning("Error: Unknown type: %d\n", int(type));
         return -1;
     }
     int64_t combined = 0, bytes = 0;
     if (shape.pixels > dest_capacity ||
         !checked_size({shape.pixels, shape.slabs}, shape.elements, combined) ||
         !checked_size({shape.elements, info_of(kind).bytes}, max_buffer_bytes, bytes)) {
-        std::fprintf(stderr, "Qelm: HDF5 selection of %lld pixels does not fit the image of %lld pixels.\n",
+        report_warning("Qelm: HDF5 selection of %lld pixels does not fit the image of %lld pixels.\n",
                      static_cast<long long>(shape.pixels), static_cast<long long>(dest_capacity));
         return -1;
     }
@@ -355,9 +353,8 @@ int read_hdf5_slabs(hid_t dataset, hid_t type, hid_t memory_space, hid_t file_sp
     unsigned char* buffer = straight ? reinterpret_cast<unsigned char*>(dest)
                                      : kept_buffer(slab_read_buffer, slab_read_buffer_size, bytes);
     if (!buffer) {
-        std::snprintf(message_buffer, sizeof message_buffer, "%snot enough memory: %ld bytes.",
+        report_message("%snot enough memory: %ld bytes.",
                       kind == k_int16 ? "1 " : "", long(bytes));
-        print_message(message_buffer);
         return -1;
     }
     char name[512] = "";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "hdf5/filters.h"
 #include "hdf5/state.h"
 
@@ -14,15 +15,13 @@ namespace {
 
 int incomplete(const char* name, const char* what)
 {
-    std::fprintf(stderr, "Qelm: %s: %s (the file may still be being written).\n", name, what);
-    std::fflush(stderr);
+    report_warning("Qelm: %s: %s (the file may still be being written).\n", name, what);
     return storage_incomplete;
 }
 
 int damaged(const char* name, const char* what)
 {
-    std::fprintf(stderr, "Qelm: %s: %s.\n", name, what);
-    std::fflush(stderr);
+    report_warning("Qelm: %s: %s.\n", name, what);
     return storage_damaged;
 }
 

@@ -106,9 +106,8 @@ int write_raw(const picture_source& source, const char* output_path)
     // Scaling applies to the colour picture only: the raw values keep their
     // own size rather than being written under the scaled one.
     if (jpeg_scale != 100.0f) {
-        std::fprintf(stderr, "qelm: -tiff32 writes the %d x %d values unscaled\n", source.width,
+        report_warning("qelm: -tiff32 writes the %d x %d values unscaled\n", source.width,
                      source.height);
-        std::fflush(stderr);
     }
     return write_tiff_raw(source.values, source.width, source.height, output_path, existing_output::refuse);
 }
@@ -133,8 +132,7 @@ int convert_to_picture(const char* input_path, const char* output_path, bool jpe
     contrast_for_picture();
     bytes_per_pixel = 1;
     if (alloc_zoom_buffers(image_nx, image_ny, 0) != 1 || !main_image.pixel_image || !main_image.scaled_idata) {
-        std::fprintf(stderr, "qelm: not enough memory for %d x %d pixel image.\n", image_nx, image_ny);
-        std::fflush(stderr);
+        report_warning("qelm: not enough memory for %d x %d pixel image.\n", image_nx, image_ny);
         return -1;
     }
     build_picture_colors();

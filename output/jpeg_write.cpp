@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "output/rgb.h"
 
@@ -23,6 +24,14 @@ struct jpeg_failure {
     jpeg_error_mgr manager;  // libjpeg's standard manager (must come first)
     std::jmp_buf back;       // where error_exit returns to
 };
+
+// The library's message, in its own words, through the reporter.
+void report_jpeg_message(j_common_ptr cinfo)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    report_warning("%s\n", text);
+}
 
 void return_on_error(j_common_ptr cinfo)
 {
@@ -40,6 +49,7 @@ bool compress_rows(FILE* stream, int width, int height, uint8_t* row, Fill& fill
     jpeg_failure failure;
     cinfo.err = jpeg_std_error(&failure.manager);
     failure.manager.error_exit = return_on_error;
+    failure.manager.output_message = report_jpeg_message;
     if (setjmp(failure.back)) {
         jpeg_destroy_compress(&cinfo);
         return false;
@@ -65,8 +75,7 @@ bool compress_rows(FILE* stream, int width, int height, uint8_t* row, Fill& fill
 
 void say_cannot_open(const char* path)
 {
-    std::fprintf(stderr, "Error: can't open %s for writing.\n", path);
-    std::fflush(stderr);
+    report_warning("Error: can't open %s for writing.\n", path);
 }
 
 
@@ -86,8 +95,7 @@ int write_jpeg_file(const char* path, existing_output rule, int width, int heigh
         const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
         if (compressed && flushed) return 1;
         if (!flushed) {
-            std::fprintf(stderr, "Error: can't write %s: %s\n", path, std::strerror(errno));
-            std::fflush(stderr);
+            report_warning("Error: can't write %s: %s\n", path, std::strerror(errno));
         }
         std::clearerr(stdout);
         return -1;

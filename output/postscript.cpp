@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "output/rgb.h"
 
@@ -138,8 +139,7 @@ int trailer(FILE* out, const ps_page& g)
 bool too_wide(int width)
 {
     if (width <= ps_max_width) return false;
-    std::fprintf(stderr, "Qelm: image is too wide (%d), %d is max supported width\n", width, ps_max_width);
-    std::fflush(stderr);
+    report_warning("Qelm: image is too wide (%d), %d is max supported width\n", width, ps_max_width);
     return true;
 }
 
@@ -302,8 +302,7 @@ int write_ps_indexed(XImage* image, int x0, int y0, int width, int height, const
         std::free(indices);
         std::free(coded);
         std::free(text);
-        std::fputs("error: psout: not enough memory.\n", stderr);
-        std::fflush(stderr);
+        report_warning("error: psout: not enough memory.\n");
         return -1;
     }
     size_t k = 0;
@@ -312,8 +311,7 @@ int write_ps_indexed(XImage* image, int x0, int y0, int width, int height, const
     const int runs = rle_encode(coded, indices, int(n));
     const int chars = ascii85_encode(text, coded, runs + 1);
     if (int64_t(chars) > 2 * n) {
-        std::fprintf(stderr, "warning: nrl too big (%d), max: %d\n", chars, int(2 * n));
-        std::fflush(stderr);
+        report_warning("warning: nrl too big (%d), max: %d\n", chars, int(2 * n));
     }
     int column = 12;
     for (int c = 0; c < chars; c++) {

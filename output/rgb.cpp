@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 
 namespace {
@@ -50,9 +51,8 @@ const rgb_analysis& current_analysis()
     }
     analysis.made = true;
     if (debug) {
-        std::fprintf(stderr, " in make_rgb red_max=%d green_max=%d blue_max=%d\n", analysis.rules[0].maximum,
+        trace(" in make_rgb red_max=%d green_max=%d blue_max=%d\n", analysis.rules[0].maximum,
                      analysis.rules[1].maximum, analysis.rules[2].maximum);
-        std::fflush(stderr);
     }
     return analysis;
 }

@@ -1,6 +1,7 @@
 #include "output/save_text.h"
 
 #include "core/float_to_int.h"
+#include "core/messages.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ int write_profile_text(FILE* out, const char* image_name, int rb_mode, const pro
                      rb_mode == 3 ? "Q plot" : "Circle", image_name, p.x0, p.y0, p.x1);
         break;
     default:
-        std::fprintf(stderr, "Bad rb_mode: %d\n", rb_mode);
-        std::fflush(stderr);
+        report_warning("Bad rb_mode: %d\n", rb_mode);
         return 1;
     }
     std::fprintf(out, "# Linewidth: %d\n# Interpolation: %d\n# \n", p.linewidth, p.interp);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 #include "core/settings.h"
+#include "formats/tiff.h"
 #include "output/rgb.h"
 
 namespace {
@@ -60,9 +62,8 @@ void set_tags(TIFF* tif, const tiff_form& form, int width, int height)
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     const tmsize_t scanline = TIFFScanlineSize(tif);
     if (debug) {
-        std::fprintf(stderr, "linebytes=%d image_width=%d scanline=%d\n", width * form.display_bytes, width,
+        trace("linebytes=%d image_width=%d scanline=%d\n", width * form.display_bytes, width,
                      int(scanline));
-        std::fflush(stderr);
     }
     if (form.strips) {
         const tmsize_t rows = scanline > 0 ? strip_bytes / scanline : 0;
@@ -78,18 +79,17 @@ int write_tiff_file(const char* path, existing_output rule, const tiff_form& for
 {
     output_file out;
     if (width < 1 || height < 1 || open_output_file(out, path, rule) != 0) {
-        std::fprintf(stderr, "error: can not open file: %s\n", path);
-        std::fflush(stderr);
+        report_warning("error: can not open file: %s\n", path);
         return -1;
     }
     // The library closes its own descriptor; ours stays for the checked close.
+    route_tiff_messages(false);
     const int fd = dup(fileno(out.stream));
     TIFF* tif = fd >= 0 ? TIFFFdOpen(fd, path, "w") : nullptr;
     if (!tif) {
         if (fd >= 0) close(fd);
         discard_output_file(out);
-        std::fprintf(stderr, "error: can not open file: %s\n", path);
-        std::fflush(stderr);
+        report_warning("error: can not open file: %s\n", path);
         return -1;
     }
     set_tags(tif, form, width, height);
@@ -116,8 +116,7 @@ bool row_buffer(std::vector<uint8_t>& row, int width, int bytes_each, const char
         row.resize(size_t(bytes));
         return true;
     }
-    std::fprintf(stderr, "error: can not open file: %s\n", path);
-    std::fflush(stderr);
+    report_warning("error: can not open file: %s\n", path);
     return false;
 }
 

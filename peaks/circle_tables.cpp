@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/point_trace_impl.h"
 #include "peaks/state.h"
 
@@ -33,8 +34,7 @@ void init_circle_tables()
     for (int r = 0; r < circle_table_radii; r++) {
         const int n = make_circle_points(0, 0, r, scratch);
         if (n > room(r)) {
-            std::fprintf(stderr, "qelm: WARNING: qelm_ncircle[%d]=%d npoints=%d \n", r, n, room(r));
-            std::fflush(stderr);
+            report_warning("qelm: WARNING: qelm_ncircle[%d]=%d npoints=%d \n", r, n, room(r));
         }
         qelm_circle[r] = next;
         qelm_ncircle[r] = n < room(r) ? n : room(r);

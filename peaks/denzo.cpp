@@ -9,6 +9,7 @@
 #include "core/checked_size.h"
 #include "core/detect.h"
 #include "core/hooks.h"
+#include "core/messages.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "peaks/number_fields.h"
@@ -119,14 +120,14 @@ bool read_mask(denzo_file& d, prediction_list& list, int w, int h)
     list.spot_shape = nullptr;
     int64_t cells = 0;
     if (!checked_pixels(w, h, cells) || w > max_mask_side || h > max_mask_side) {
-        std::fprintf(stderr, "bad spot shape size: %d x %d\n", w, h);
+        report_warning("bad spot shape size: %d x %d\n", w, h);
         return false;
     }
     list.box_width = w;
     list.box_height = h;
     list.spot_shape = static_cast<int32_t*>(std::calloc(size_t(cells), sizeof(int32_t)));
     if (!list.spot_shape) {
-        std::fputs("spot memory allocation error.\n", stderr);
+        report_warning("spot memory allocation error.\n");
         return false;
     }
     for (int j = 0; j < h; j++) {
@@ -224,7 +225,7 @@ int read_reflections(denzo_file& d, prediction_list& list)
             return read_mask(d, list, shape[1], shape[2]) ? 1 : -1;
         prediction_item p;
         if (!read_reflection(d.line, p)) {
-            std::fputs("error reading .x file\n", stderr);
+            report_warning("error reading .x file\n");
             return 1;
         }
         if (!append_prediction(list, p)) return 0;
@@ -258,7 +259,7 @@ int load_denzo_x(const char* path, prediction_list& list)
     list.capacity = 0;
     list.items = static_cast<prediction_item*>(std::calloc(item_step, sizeof(prediction_item)));
     if (!list.items) {
-        std::fputs("not enought memory\n", stderr);
+        report_warning("not enought memory\n");
         return close_with(d, -1);
     }
     list.capacity = item_step;
@@ -270,7 +271,7 @@ int load_denzo_x(const char* path, prediction_list& list)
     if (d.busy) hooks.show_busy();
     const int read = read_reflections(d, list);
     if (read <= 0) return close_with(d, read < 0 ? -1 : list.count);
-    std::fprintf(stderr, "Read %d reflections\n", list.count);
+    report_warning("Read %d reflections\n", list.count);
     denzo_trailer t;
     while (next_line(d)) read_trailer_line(d.line, t, list);
     apply_trailer(path, t);

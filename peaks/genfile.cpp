@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/detect.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "peaks/predictions.h"
 
@@ -70,7 +71,7 @@ int item_class(const gen_record& r)
 
 bool read_bytes(FILE* stream, unsigned char* bytes, int n) { return std::fread(bytes, 1, size_t(n), stream) == size_t(n); }
 
-void say_read_error() { std::fputs("qelm: load_pred_file: read error.\n", stderr); }
+void say_read_error() { report_warning("qelm: load_pred_file: read error.\n"); }
 
 // Image pixels from the rotated coordinates: (m11, m12, m21, m22).
 struct orientation {
@@ -158,10 +159,10 @@ bool read_records(FILE* stream, const gen_pack& pack, int layout, float pixel_si
         if (r.h > last_index) return true;
         if (!append_prediction(list, p)) return false;
     }
-    std::fprintf(stderr, "%d spots. (%d full, %d partial, %d overlap, %d too wide)\n", list.count, counts[0],
+    report_warning("%d spots. (%d full, %d partial, %d overlap, %d too wide)\n", list.count, counts[0],
                  counts[1], counts[2], counts[3]);
-    std::fputs("Blue: fulls, Yellow: partials, Red: overlaps\n", stderr);
-    std::fputs("Green: too wide in phi.\n", stderr);
+    report_warning("Blue: fulls, Yellow: partials, Red: overlaps\n");
+    report_warning("Green: too wide in phi.\n");
     return true;
 }
 
@@ -190,14 +191,14 @@ int check_gen_layout(FILE* stream, int nspot, int nfull)
         count_taken(stream, nspot, new_layout, new_taken, new_full);
         fseeko(stream, at, SEEK_SET);
     }
-    if (debug) std::fprintf(stderr, "NEW GEN: nspots: %d nfull %d\n", new_taken, new_full);
+    if (debug) trace("NEW GEN: nspots: %d nfull %d\n", new_taken, new_full);
     if (nspot > 0) {
         count_taken(stream, nspot, old_layout, old_taken, old_full);
         fseeko(stream, at, SEEK_SET);
     }
     if (debug) {
-        std::fprintf(stderr, "OLD GEN: nspots: %d nfull %d\n", old_taken, old_full);
-        std::fprintf(stderr, "PACK   : nspots: %d nfull %d\n", nspot, nfull);
+        trace("OLD GEN: nspots: %d nfull %d\n", old_taken, old_full);
+        trace("PACK   : nspots: %d nfull %d\n", nspot, nfull);
     }
     if (nspot <= 0) return new_layout;
     return old_taken == nspot && new_taken != nspot ? old_layout : new_layout;
@@ -208,22 +209,22 @@ bool read_genfile(FILE* stream, prediction_list& list)
     const int frame = get_frame_number(image_filename);
     unsigned char header[file_header_bytes];
     if (!read_bytes(stream, header, file_header_bytes)) {
-        std::fputs("qelm: load_genfile: read error.\n", stderr);
+        report_warning("qelm: load_genfile: read error.\n");
         return true;
     }
     const float pixel_size = field<float>(header, pixel_size_offset);
     if (!(pixel_size > 0) || !std::isfinite(pixel_size)) {
-        std::fprintf(stderr, "qelm: load_genfile: bad pixel size %g in genfile.\n", double(pixel_size));
+        report_warning("qelm: load_genfile: bad pixel size %g in genfile.\n", double(pixel_size));
         return true;
     }
     gen_pack pack;
     if (!find_pack(stream, frame, pack)) return true;
     if (debug)
-        std::fprintf(stderr, "PACK: nspot=%d nfull=%d ccx=%d ccy=%d ccomega=%f xtofra=%f\n", pack.nspot, pack.nfull,
+        trace("PACK: nspot=%d nfull=%d ccx=%d ccy=%d ccomega=%f xtofra=%f\n", pack.nspot, pack.nfull,
                      pack.ccx, pack.ccy, double(pack.ccomega), double(pack.xtofra));
     const int layout = genfile_layout == 0 ? check_gen_layout(stream, pack.nspot, pack.nfull) : genfile_layout;
     if (pack.nspot < 1) {
-        std::fprintf(stderr, "warning: %d reflections in genfile\n", pack.nspot);
+        report_warning("warning: %d reflections in genfile\n", pack.nspot);
         return true;
     }
     return read_records(stream, pack, layout, pixel_size, list);

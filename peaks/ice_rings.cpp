@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/settings.h"  // debug
 #include "peaks/state.h"
 
@@ -187,10 +188,10 @@ void find_ice_rings(const int32_t* data, int nx, int ny)
     const int64_t rmax = usable ? extent(nx, ny, bx, by) : INT32_MAX;
     int nbins = int(rmax) - left_out;
     if (rmax > last_radius) {
-        std::fprintf(stderr, "WARNING: Radius Too Large: %d, Using: %d\n", int(std::min<int64_t>(rmax, INT32_MAX)),
+        report_warning("WARNING: Radius Too Large: %d, Using: %d\n", int(std::min<int64_t>(rmax, INT32_MAX)),
                      last_radius);
-        std::fprintf(stderr, "WARNING: Check the Beam Center (Edit->Settings)\n");
-        std::fprintf(stderr, "WARNING: Beam Center: %f,%f\n", beam_x_px, beam_y_px);
+        report_warning("WARNING: Check the Beam Center (Edit->Settings)\n");
+        report_warning("WARNING: Beam Center: %f,%f\n", beam_x_px, beam_y_px);
         nbins = last_radius - left_out;
     }
     std::memset(t.profile, 0, sizeof t.profile);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/settings.h"  // peaks_qel
 #include "core/output_file.h"
 #include "peaks/state.h"
@@ -45,9 +46,8 @@ std::string qel_text(const std::vector<spot_line>& spots)
 
 void say_not_written(const char* name, int error)
 {
-    std::fprintf(stderr, "error: can not write %s\n", name);
-    std::fprintf(stderr, "%s: %s\n", name, std::strerror(error));
-    std::fflush(stderr);
+    report_warning("error: can not write %s\n", name);
+    report_warning("%s: %s\n", name, std::strerror(error));
 }
 
 // Replaces name with text; a failure says so, a failed creation of
@@ -57,8 +57,7 @@ bool write_one(const char* name, const std::string& text, bool from_predictions)
     const replace_outcome done = replace_file(name, text);
     if (done.error == 0) return true;
     if (from_predictions && !done.opened && !std::strcmp(name, "peaks.file")) {
-        std::fprintf(stderr, "error: can not open file: %s\n", name);
-        std::fflush(stderr);
+        report_warning("error: can not open file: %s\n", name);
     } else {
         say_not_written(name, done.error);
     }

@@ -4,13 +4,14 @@
 
 #include "core/image.h"
 #include "core/load.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "peaks/peak_search.h"
 
 int run_peak_job(const char* image)
 {
     if (load_image_group(image, main_image) != 1) {
-        std::fprintf(stderr, "qelm: error loading %s\n", image);
+        report_warning("qelm: error loading %s\n", image);
         return -1;
     }
     image_nx = main_image.total_pixels_x;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/image.h"  // minval
+#include "core/messages.h"
 #include "peaks/state.h"
 
 namespace {
@@ -22,8 +23,7 @@ bool start_peak_list()
     peak_capacity = 0;
     peak_list = static_cast<peak_record*>(std::malloc(sizeof(peak_record) * peak_list_step));
     if (!peak_list) {
-        std::fputs("error: not enough memory for dps_peaksearch.\n", stderr);
-        std::fflush(stderr);
+        report_warning("error: not enough memory for dps_peaksearch.\n");
         return false;
     }
     peak_capacity = peak_list_step;
@@ -38,7 +38,7 @@ bool append_peak(const peak_record& r)
     size_t grown = size_t(peak_capacity) + peak_list_step;
     void* more = std::realloc(peak_list, sizeof(peak_record) * grown);
     if (!more) {
-        std::fprintf(stderr, "error: not enough memory for dps_peaksearch (%d spots).\n", peak_count);
+        report_warning("error: not enough memory for dps_peaksearch (%d spots).\n", peak_count);
         return false;
     }
     peak_list = static_cast<peak_record*>(more);

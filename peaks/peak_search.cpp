@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/float_to_int.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/sort.h"
 #include "peaks/box_centroid.h"
@@ -122,7 +123,7 @@ void reject(peak_record& r) { r.row = r.column = r.isigma = rejected_peak; }
 // flagged ice-ring radius. A beam centre far off or not finite flags nothing.
 void reject_on_ice_rings(int n)
 {
-    std::fprintf(stderr, "Beam Center (used for ice ring removal): %1.2f %1.2f\n", beam_x_px, beam_y_px);
+    report_warning("Beam Center (used for ice ring removal): %1.2f %1.2f\n", beam_x_px, beam_y_px);
     for (int i = 0; i < n; i++) {
         peak_record& r = peak_list[i];
         const double dx = beam_x_px - r.column, dy = beam_y_px - r.row;
@@ -179,12 +180,9 @@ int dps_peaksearch(const int32_t* data, int width, int height, int max_spots, in
     const peak_search_switches sw = peak_switches_in_use();
     ignore_ice_rings = sw.ignore_ice_rings;
     if (sw.fast && debug) {
-        std::fprintf(stderr, "fast_peak_search=%d\n", sw.fast);
-        std::fflush(stderr);
-        std::fprintf(stderr, "avoid_zero_pixels=%d\n", sw.avoid_zero_pixels);
-        std::fflush(stderr);
-        std::fprintf(stderr, "ignore_ice_rings=%d\n", sw.ignore_ice_rings);
-        std::fflush(stderr);
+        trace("fast_peak_search=%d\n", sw.fast);
+        trace("avoid_zero_pixels=%d\n", sw.avoid_zero_pixels);
+        trace("ignore_ice_rings=%d\n", sw.ignore_ice_rings);
     }
     if (ignore_ice_rings) find_ice_rings(data, width, height);
     int n = 0;

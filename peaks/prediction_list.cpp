@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "core/hooks.h"
+#include "core/messages.h"
 #include "core/open.h"
 #include "core/settings.h"  // image_loaded, preds_shown, preds_loaded, movie_forward, movie_reverse
 #include "peaks/predictions.h"
@@ -78,7 +79,7 @@ bool append_prediction(prediction_list& list, const prediction_item& item)
     const size_t grown = size_t(list.capacity) + step;
     void* more = grown <= size_t(INT32_MAX) ? std::realloc(list.items, grown * sizeof(prediction_item)) : nullptr;
     if (!more) {
-        std::fputs("not enough memory for all reflections.\n", stderr);
+        report_warning("not enough memory for all reflections.\n");
         return false;
     }
     list.items = static_cast<prediction_item*>(more);
@@ -93,8 +94,8 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
     if (how == spot_open::refused) return -1;
     if (!file) {
         const int error = errno;
-        std::fprintf(stderr, "error: can not open %s\n", path);
-        std::fprintf(stderr, "%s: %s\n", path, std::strerror(error));
+        report_warning("error: can not open %s\n", path);
+        report_warning("%s: %s\n", path, std::strerror(error));
         return -1;
     }
     const bool busy = !movie_playing();
@@ -102,7 +103,7 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
     if (image_loaded && preds_shown && preds_loaded) erase_predictions();
     preds_loaded = 0;
     if (!reset_list(list)) {
-        std::fputs("not enough memory for reflections.\n", stderr);
+        report_warning("not enough memory for reflections.\n");
         std::fclose(file);
         if (busy) hooks.clear_busy();
         return 0;
@@ -112,7 +113,7 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
         if (busy) hooks.clear_busy();
         return list.count;
     }
-    if (say_count) std::fprintf(stderr, "%d spots.\n", list.count);
+    if (say_count) report_warning("%d spots.\n", list.count);
     std::fclose(file);
     if (list.count > 0) {
         if (!loading_next_pred) {

@@ -6,6 +6,7 @@
 
 #include "core/hooks.h"
 #include "core/load_rules.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "peaks/predictions.h"
@@ -23,7 +24,7 @@ int load_by_first_word(const char* path, bool& opened)
     opened = file != nullptr;
     if (how == spot_open::refused) return -1;
     if (!file) {
-        std::fprintf(stderr, "error: can not open: %s\n", path);
+        report_warning("error: can not open: %s\n", path);
         return -1;
     }
     char word[7] = "";
@@ -38,7 +39,7 @@ int load_by_first_word(const char* path, bool& opened)
 int load_pred_file(const char* path)
 {
     if (path != pred_filename) std::snprintf(pred_filename, sizeof pred_filename, "%s", path);
-    std::fprintf(stderr, "Loading predictions from: %s\n", path);
+    report_warning("Loading predictions from: %s\n", path);
     int result;
     if (name_has_suffix(path, ".qel")) {
         result = load_spot_file(path, pred_list, spot_kind_qel);
@@ -50,9 +51,9 @@ int load_pred_file(const char* path)
         if (!opened) return -1;
     }
     if (result == -1) {
-        std::fprintf(stderr, "bad prediction file: %s\n", path);
+        report_warning("bad prediction file: %s\n", path);
     } else if (pred_list.count > 0) {
-        std::fprintf(stderr, "Read %d spots.\n", pred_list.count);
+        report_warning("Read %d spots.\n", pred_list.count);
         if (!loading_next_pred) {
             hooks.set_show_predictions_toggle();
             preds_shown = 1;
@@ -64,7 +65,7 @@ int load_pred_file(const char* path)
 void next_pred_file(const char* previous)
 {
     if (verbose)
-        std::fprintf(stderr, "In next_pred_file. filename: %s pred_filename: %s\n", previous, pred_filename);
+        trace("In next_pred_file. filename: %s pred_filename: %s\n", previous, pred_filename);
     std::string next;
     if (!next_prediction_name(previous, pred_filename, image_filename, next)) return;
     std::snprintf(pred_filename, sizeof pred_filename, "%s", next.c_str());

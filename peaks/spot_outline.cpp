@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/messages.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int outline_step(outline_corner& position, outline_corner& previous, const int32
     case 1: move = se ? right : sw ? down : left; break;
     case -2: move = sw ? down : nw ? left : up; break;
     case -1: move = nw ? left : ne ? up : right; break;
-    default: std::fputs("Bad switch.\n", stderr); return -1;
+    default: report_warning("Bad switch.\n"); return -1;
     }
     if (move == up) position.y--;
     if (move == down) position.y++;

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <new>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/messages.h"
 #include "ui/background/state.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
@@ -94,7 +96,7 @@ void widgets_from_settings()
     set_text_int(cmass_box_y, 11);
     set_text_string(bgfract_textField, "100.0");  // the fraction, "%1.1f"
     char* cwd = getcwd(nullptr, 0);  // the whole path, however long
-    if (!cwd) std::perror("pwd");
+    if (!cwd) report_warning("%s: %s\n", "pwd", std::strerror(errno));
     set_text_string(bgdir_textField, cwd ? cwd : "");
     set_text_string(savedir_textField, cwd ? cwd : "");
     std::free(cwd);
@@ -110,7 +112,7 @@ int check_raw_size()
     bool raw = force_long || force_int || force_ushort || force_uchar || force_short || force_char || force_uint ||
                force_float || force_double;
     if (!raw || (image_ny != 0 && image_nx != 0)) return 0;
-    std::fprintf(stderr, "Raw data needs to specify width (-nx) & height (-ny).\n");
+    report_warning("Raw data needs to specify width (-nx) & height (-ny).\n");
     return 1;
 }
 
@@ -120,7 +122,7 @@ void measure_windows()
     Screen* screen = XtScreen(image_drawingArea);
     screen_number = XScreenNumberOfScreen(screen);
     backing_store = DoesBackingStore(screen) != NotUseful && !no_backing_store;
-    if (debug) std::fprintf(stderr, "backing_store=%d\n", backing_store);
+    if (debug) trace("backing_store=%d\n", backing_store);
     widget_size(color_drawingArea, nullptr, &color_height);
     widget_size(imageWindow, &image_window_width, &image_window_height);
     image_win = XtWindow(image_drawingArea);
@@ -130,7 +132,7 @@ void measure_windows()
     widget_size(lineWindow, &line_win_width, &line_win_height);
     line_font = fonts[8];
     if (!line_font)
-        std::fprintf(stderr, "Can not open font: \"%s\".\n",
+        report_warning("Can not open font: \"%s\".\n",
                      "-*-lucidatypewriter-medium-r-*-*-*-120-75-75-*-*-iso8859-1");
     realize_window(magnifyWindow);
     // The board is managed only when first shown; its drawing area needs its window now.
@@ -211,10 +213,10 @@ int set_up_colours()
 {
     ncolors = init_colormap(colormap, ncolors, color_pixels);
     if (ncolors == 0) {
-        std::fprintf(stderr, "Error: ncolors = %d\n", ncolors);
+        report_warning("Error: ncolors = %d\n", ncolors);
         return -1;
     }
-    if (debug) std::fprintf(stderr, "Initialized %d entries in colormap.", ncolors);
+    if (debug) trace("Initialized %d entries in colormap.", ncolors);
     for (Window w : {magnify_win, line_win, image_in_pixmap ? Window(0) : image_win, window_of(imageWindow)})
         if (w) XSetWindowBackground(display, w, white_pixel);
     for (int i = 0; i < ncolors; i++) colorstretch[i] = i;
@@ -247,7 +249,7 @@ int set_up_magnify_buffer()
         mag_buffer_area = size_t(mag_width) * size_t(mag_height);
     } catch (const std::bad_alloc&) {
         // The Magnify window cannot draw without it, and later steps set up what it draws with.
-        std::fprintf(stderr, "qelm: magnify: Not enough memory...\n");
+        report_warning("qelm: magnify: Not enough memory...\n");
         return -1;
     }
     magnify_drawable = magnify_pixmap;
@@ -256,7 +258,7 @@ int set_up_magnify_buffer()
 
 XFontStruct* font_or_report(int index, const char* name)
 {
-    if (!fonts[index]) std::fprintf(stderr, "Can not open font: \"%s\".\n", name);
+    if (!fonts[index]) report_warning("Can not open font: \"%s\".\n", name);
     return fonts[index];
 }
 
@@ -266,7 +268,7 @@ int set_up_fonts()
 {
     magnify_font = fonts[9];
     if (!magnify_font) {
-        std::fprintf(stderr, "Error: Can not open font: \"%s\".\n", "*courier-medium-r-*-20-*");
+        report_warning("Error: Can not open font: \"%s\".\n", "*courier-medium-r-*-20-*");
         return -1;
     }
     mag_font_ascent = magnify_font->ascent;
@@ -277,7 +279,7 @@ int set_up_fonts()
     image_font = image_font_name[0] ? load_option_font(image_font_name) : fonts[5];
     if (!image_font && image_font_name[0]) return -1;
     if (!image_font) {
-        std::fprintf(stderr, "Can not open font: \"%s\".\n", image_font_name);
+        report_warning("Can not open font: \"%s\".\n", image_font_name);
         image_font = magnify_font;
     }
     ring_font = ring_font_name[0] ? load_option_font(ring_font_name) : nullptr;
@@ -311,7 +313,7 @@ void start_socket_server()
     if (!socket_flag) return;
     std::string warning;
     socket_port = settle_socket_port(socket_port, std::getenv("QELM_DISPLAY_PORT"), &warning);
-    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (!warning.empty()) report_warning("%s\n", warning.c_str());
     init_display_socket(socket_port, imageWindow);
 }
 
@@ -354,7 +356,7 @@ int init_app()
     widgets_from_settings();
     if (int status = check_raw_size()) return status;
     init_load_window();
-    if (debug) std::fprintf(stderr, "X Max Request Size = %d\n", int(XMaxRequestSize(display)));
+    if (debug) trace("X Max Request Size = %d\n", int(XMaxRequestSize(display)));
     measure_windows();
     create_cursors();
     if (image_pixmap) XFreePixmap(display, image_pixmap);
@@ -368,7 +370,7 @@ int init_app()
     if (readonly_colormap) {
         redraw_image();
     } else {
-        if (debug) std::fprintf(stderr, "XStoreColors20\n");
+        if (debug) trace("XStoreColors20\n");
         store_color_table();
     }
     set_contrast_slider(oldcontrast ? 95 : 50);

@@ -57,8 +57,7 @@ void load_command_line_image()
     size_t length = std::strlen(image_filename);
     if (!find_plain_or_compressed()) {
         image_filename[length] = '\0';  // the message names the file as given
-        std::snprintf(message_buffer, sizeof message_buffer, "No such file: %s", image_filename);
-        print_message(message_buffer);
+        report_message("No such file: %s", image_filename);
         quit_if_exit_after_display(0);
         show_window(fc_dialog);
         return;
@@ -76,8 +75,7 @@ bool start_autoload()
         return false;
     }
     if (std::strlen(path) >= sizeof status_file_path || !file_exists(path)) {
-        std::snprintf(message_buffer, sizeof message_buffer, "Can not open XFORMSTATUSFILE: %s", path);
-        print_message(message_buffer);
+        report_message("Can not open XFORMSTATUSFILE: %s", path);
         return false;
     }
     std::snprintf(status_file_path, sizeof status_file_path, "%s", path);
@@ -104,7 +102,7 @@ void first_call()
 bool load_announced(const std::string& path)
 {
     std::snprintf(image_filename, sizeof image_filename, "%s", path.c_str());
-    std::fprintf(stderr, "Auto Loading: %s\n", image_filename);
+    report_warning("Auto Loading: %s\n", image_filename);
     return find_plain_or_compressed() && is_regular_file(image_filename) && load_image(image_filename, main_image) == 1;
 }
 
@@ -112,7 +110,7 @@ void poll_status_file()
 {
     FILE* f = std::fopen(status_file_path, "r");
     if (!f) {
-        std::fprintf(stderr, "qelm: Can not open XFORMSTATUSFILE: \"%s\"\n", status_file_path);
+        report_warning("qelm: Can not open XFORMSTATUSFILE: \"%s\"\n", status_file_path);
         return;
     }
     char line[256] = "";
@@ -120,12 +118,12 @@ void poll_status_file()
     std::fclose(f);
     status_line status = parse_status_line(line);
     if (status.path.empty()) {
-        std::fprintf(stderr, "qelm: No image in XFORMSTATUSFILE: \"%s\"\n", status_file_path);
+        report_warning("qelm: No image in XFORMSTATUSFILE: \"%s\"\n", status_file_path);
         return;
     }
     if (status.counter == 0 || status.counter == status_count) {
         if (debug)
-            std::fprintf(stderr, "xform_count=%d prev_xform_count=%d file=%s\n", status.counter, status_count,
+            trace("xform_count=%d prev_xform_count=%d file=%s\n", status.counter, status_count,
                          status.path.c_str());
         return;
     }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/messages.h"
 #include "ui/background/background_window.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -129,12 +130,12 @@ void set_close_protocol(Widget shell)
 int choose_visual_and_colours()
 {
     if (int status = choose_visual(display)) return status;
-    if (debug) std::fprintf(stderr, "bytes_per_pixel=%d\n", bytes_per_pixel);
+    if (debug) trace("bytes_per_pixel=%d\n", bytes_per_pixel);
     if (init_fixed_colors() < 0 || load_fonts(display) < 0) return -1;
     Screen* screen = DefaultScreenOfDisplay(display);
     screen_width = WidthOfScreen(screen);
     screen_height = HeightOfScreen(screen);
-    if (verbose) std::fprintf(stderr, "Screen is %d x %d pixels\n", screen_width, screen_height);
+    if (verbose) trace("Screen is %d x %d pixels\n", screen_width, screen_height);
     return 0;
 }
 }  // namespace
@@ -144,7 +145,7 @@ int run_window_mode(int argc, char** argv)
     XtAppContext app = nullptr;
     app_shell = open_toolkit(&app, &argc, argv);
     if (!app_shell) {
-        std::fprintf(stderr, "Error: Can not open display.\n");
+        report_warning("Error: Can not open display.\n");
         return -1;
     }
     display = XtDisplay(app_shell);

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "core/float_to_int.h"
+#include "core/messages.h"
 #include "core/parallel_blocks.h"
 #include "core/settings.h"
 #include "display/state.h"
@@ -434,8 +435,7 @@ void padded_tile_filter(const int32_t* src, int nx, int ny, int32_t* dst, int ou
 {
     if (tile_sigma[tile_stale_index] == 0.0f) tile_noise_stats(src, nx, ny, tile_sigma, tile_mean);
     if (debug) {
-        std::fprintf(stderr, "In z_filter3_padsmooth fwidth=%d\n", w);
-        std::fflush(stderr);
+        trace("In z_filter3_padsmooth fwidth=%d\n", w);
     }
     padded_filter<FixedW, Sum>(src, nx, ny, dst, out_w, out_h, w, scale, tile_threshold{tile_sigma, tile_mean, nx, ny});
 }

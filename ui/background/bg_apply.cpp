@@ -116,10 +116,9 @@ bool apply_file(const std::string& path, bool displayed, int64_t n, double fract
     if (read == -1) return false;
     if (background_image.total_pixels_x != main_image.total_pixels_x ||
         background_image.total_pixels_y != main_image.total_pixels_y) {
-        std::snprintf(message_buffer, sizeof message_buffer, "\nError:\n%s: %d x %d pixels\n%s: %d x %d pixels.\n",
+        report_message("\nError:\n%s: %d x %d pixels\n%s: %d x %d pixels.\n",
                       image_filename, main_image.total_pixels_x, main_image.total_pixels_y, path.c_str(),
                       background_image.total_pixels_x, background_image.total_pixels_y);
-        print_message(message_buffer);
         free_work_array();
         return false;
     }
@@ -161,16 +160,14 @@ void correct(Widget pressed)
     if (XmToggleButtonGetState(toggle_div_spots)) bg_mode = 10;
     const bool displayed = user_data_of(pressed) == 1;
     if (!calculate && path.size() >= background_path_capacity) {
-        std::snprintf(message_buffer, sizeof message_buffer,
-                      "Background path too long (%zu characters, at most %zu): nothing changed.", path.size(),
+        report_message("Background path too long (%zu characters, at most %zu): nothing changed.", path.size(),
                       background_path_capacity - 1);
-        print_message(message_buffer);
         return;
     }
     free_work_array();
     background_image.Idata = static_cast<int32_t*>(allocate_image_memory(n * int64_t(sizeof(int32_t))));
     if (!background_image.Idata) {
-        std::fprintf(stderr, "%s: not enough memory (tried to allocate %lld bytes).\n", progname,
+        report_warning("%s: not enough memory (tried to allocate %lld bytes).\n", progname,
                      static_cast<long long>(4 * n));
         return;
     }

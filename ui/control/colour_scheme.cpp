@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/colors.h"
 #include "display/colors_x.h"
@@ -50,13 +51,6 @@ bool have_underload_cell()
     return underload_cell_state == 1;
 }
 
-void trace(const char* tag)
-{
-    if (!debug) return;
-    std::fputs(tag, stderr);
-    std::fflush(stderr);
-}
-
 void reset_stretch()
 {
     for (int i = 0; i < ncolors && i < max_colors; i++) colorstretch[i] = i;
@@ -82,7 +76,7 @@ void apply_scheme_highlight()
         store_color_truecolor(display, colormap, &h);
         overload_pixel = h.pixel;
     } else if (display) {
-        trace(s.tag);
+        if (debug) trace("%s", s.tag);
         XColor c = {h.pixel, h.red, h.green, h.blue, char(h.flags), 0};
         XStoreColors(display, colormap, &c, 1);
         if (have_underload_cell()) {
@@ -104,17 +98,16 @@ void choose_colour_scheme(long code)
         if (board) XSetWindowBackground(display, board, color_pixels[0]);
         apply_scheme_highlight();
     } else {
-        std::fprintf(stderr, "Got Bad user data.\n");
-        std::fflush(stderr);
+        report_warning("Got Bad user data.\n");
     }
     if (board) XClearWindow(display, board);
     reset_stretch();
     rebuild_table();
     if (readonly_colormap) {
-        trace("RD5\n");
+        if (debug) trace("RD5\n");
         redraw_image();
     } else {
-        trace("XStoreColors5\n");
+        if (debug) trace("XStoreColors5\n");
         store_color_table();
         draw_colorscale();
     }
@@ -129,10 +122,10 @@ void flip_colour_inversion()
     reset_stretch();
     rebuild_table();
     if (readonly_colormap) {
-        trace("RD6\n");
+        if (debug) trace("RD6\n");
         redraw_image();
     } else {
-        trace("XStoreColors7\n");
+        if (debug) trace("XStoreColors7\n");
         store_color_table();
         draw_magnify(-1000, -1000, 0, 0, 1);
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/colors.h"
 #include "display/colors_x.h"
@@ -30,13 +31,6 @@
 #include "ui/views/xstate.h"
 
 namespace {
-
-void trace(const char* tag)
-{
-    if (!debug) return;
-    std::fputs(tag, stderr);
-    std::fflush(stderr);
-}
 
 // A limit field's number, or the limit in force when the text is refused
 // (not a number); a refused field shows that limit again, in the form the
@@ -88,16 +82,16 @@ void apply_contrast_slider(bool redraw)
     float a = alpha_for_slider(value);
     contrast_alpha = a;
     if (a == prev_alpha) {
-        if (debug) std::fprintf(stderr, "alpha == prev_alpha, return\n");
+        if (debug) trace("alpha == prev_alpha, return\n");
         return;
     }
     prev_alpha = a;
     init_colors(color_table, ncolors, color_pixels, colorflag, a, float(colormap_power));
     if (!readonly_colormap) {
-        trace("XStoreColors1\n");
+        if (debug) trace("XStoreColors1\n");
         store_color_table();
     } else if (redraw) {
-        trace("RD1 Calling redraw_image\n");
+        if (debug) trace("RD1 Calling redraw_image\n");
         redraw_image();
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/messages.h"
 #include "ui/background/state.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -259,8 +260,7 @@ void help_activateCb(Widget w, XtPointer, XtPointer)
     if (page < unsigned(help_page_count)) {
         if (Widget shown = help_pages[page]) XtManageChild(shown);
     } else {
-        std::fprintf(stderr, "Bad user data.\n");
-        std::fflush(stderr);
+        report_warning("Bad user data.\n");
     }
     show_window(qelm_helpDialog);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/display_x.h"
@@ -23,8 +24,7 @@ namespace {
 
 void bad_user_data(const char* text)
 {
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+    report_warning("%s", text);
 }
 
 void redraw_magnify_view()
@@ -96,7 +96,7 @@ void scale_armCb(Widget w, XtPointer, XtPointer)
         auto_scale = 0;
         scale_factor = s;
     } else {
-        std::fputs("Bad user data...\n", stderr);
+        report_warning("Bad user data...\n");
         scale_factor = 1.0;
         std::fflush(stderr);
     }

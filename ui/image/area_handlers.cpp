@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/display.h"
@@ -54,7 +55,7 @@ void stretch_colour_bar(int y)
         redraw_image();
         return;
     }
-    if (debug) std::fprintf(stderr, "XStoreColors21\n");
+    if (debug) trace("XStoreColors21\n");
     store_color_table();
 }
 
@@ -71,7 +72,7 @@ void c_buttonpress_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     case 5:
         begin_stretch(e.y);
         return stretch_colour_bar(e.y + 10);
-    default: std::fprintf(stderr, "Unknown button.\n");
+    default: report_warning("Unknown button.\n");
     }
 }
 
@@ -79,7 +80,7 @@ void c_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
 {
     unsigned button = event->xbutton.button;
     if (button == 2 || button == 4 || button == 5) commit_stretch();
-    else if (button == 0 || button > 5) std::fprintf(stderr, "Unknown button...\n");
+    else if (button == 0 || button > 5) report_warning("Unknown button...\n");
 }
 
 void c_button1_motion_func(Widget, XtPointer, XEvent*, Boolean*) {}
@@ -88,5 +89,5 @@ void c_button2_motion_func(Widget, XtPointer, XEvent* event, Boolean*) { stretch
 
 void c_button3_motion_func(Widget, XtPointer, XEvent*, Boolean*)
 {
-    if (debug) std::fprintf(stderr, "Called c_button3_motion_func\n");
+    if (debug) trace("Called c_button3_motion_func\n");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/region_copy.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
@@ -91,7 +92,7 @@ void start_rubber_band(int x, int y)
         rb_line_x0 = rb_line_x1 = x;
         rb_line_y0 = rb_line_y1 = y;
     } else {
-        std::fprintf(stderr, "Error: rb_mode=%d\n", rb_mode);
+        report_warning("Error: rb_mode=%d\n", rb_mode);
     }
 }
 
@@ -138,7 +139,7 @@ void wheel(const XButtonEvent& b, int m)
 void pan_to(int x, int y)
 {
     panning = 1;
-    if (debug) std::fprintf(stderr, "Called i_button2_motion_func\n");
+    if (debug) trace("Called i_button2_motion_func\n");
     int ax = image_area_x + x - pan_press_x, ay = image_area_y + y - pan_press_y;
     if (!pan_position_allowed(ax, ay, pixmap_width, pixmap_height, image_window_width, image_window_height)) return;
     image_area_x = ax;
@@ -188,7 +189,7 @@ void release_button1(const XButtonEvent& b)
         draw_line_profile(linewidth, line_sample, plotmode, px0, py0, px1, py1);
         plot_source = 2;
     } else {
-        std::fprintf(stderr, "Bad rb_mode: %d\n", rb_mode);
+        report_warning("Bad rb_mode: %d\n", rb_mode);
     }
 }
 
@@ -212,7 +213,7 @@ void i_buttonpress_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     case 6: wheel(b, magnification * 2); break;
     case 5:
     case 7: wheel(b, magnification / 2); break;
-    default: std::fprintf(stderr, "Pressed Unknown button.\n");
+    default: report_warning("Pressed Unknown button.\n");
     }
 }
 
@@ -245,7 +246,7 @@ void i_button1_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
         rb_line_y1 = m.y;
         draw_line();
         break;
-    default: std::fprintf(stderr, "Error: value= %d\n", rb_mode);
+    default: report_warning("Error: value= %d\n", rb_mode);
     }
 }
 
@@ -258,7 +259,7 @@ void i_button2_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
 void i_button3_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
 {
     if (!event || event->type != MotionNotify || (event->xmotion.state & Button1Mask)) return;
-    if (debug) std::fprintf(stderr, "Called i_button3_motion_func\n");
+    if (debug) trace("Called i_button3_motion_func\n");
     follow_with_magnify_box(event->xmotion.x, event->xmotion.y);
 }
 
@@ -282,7 +283,7 @@ void i_motion_win_func(Widget, XtPointer, XEvent* event, Boolean*)
 void i_leave_win_func(Widget, XtPointer, XEvent* event, Boolean*)
 {
     if (!event || event->type != LeaveNotify) return;
-    if (debug) std::fprintf(stderr, "Called i_leave_win_func.\n");
+    if (debug) trace("Called i_leave_win_func.\n");
     typed_position[0] = '\0';
     clear_readout();
 }
@@ -306,7 +307,7 @@ void i_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     case 5:
     case 6:
     case 7: break;
-    default: std::fprintf(stderr, "Release Unknown button\n");
+    default: report_warning("Release Unknown button\n");
     }
 }
 
@@ -314,21 +315,21 @@ namespace {
 
 void print_key_list(bool magnify_area)
 {
-    std::fprintf(stderr, "\nf - Raise File Load Window\n");
+    report_warning("\nf - Raise File Load Window\n");
     if (magnify_area) {
-        std::fprintf(stderr, "h - Adjust histogram contrast\n");
+        report_warning("h - Adjust histogram contrast\n");
     } else {
-        std::fprintf(stderr, "h - Adjust histogram contrast (Image Window)\n");
-        std::fprintf(stderr, "m - Adjust histogram contrast (Magnify Window)\n");
+        report_warning("h - Adjust histogram contrast (Image Window)\n");
+        report_warning("m - Adjust histogram contrast (Magnify Window)\n");
     }
-    std::fprintf(stderr, "p - Toggle prediction display on / off\n");
-    std::fprintf(stderr, "r - Reset orientation of 3-D display \n");
-    std::fprintf(stderr, "Arrow Keys - Adjust cursor\n");
+    report_warning("p - Toggle prediction display on / off\n");
+    report_warning("r - Reset orientation of 3-D display \n");
+    report_warning("Arrow Keys - Adjust cursor\n");
     if (use_gl) {
-        std::fprintf(stderr, "\nFor 3-D with OpenGL:\n");
-        std::fprintf(stderr, "l - Toggle lighting on / off\n");
-        std::fprintf(stderr, "s - Toggle smoothing on / off\n");
-        std::fprintf(stderr, "w - Toggle wire mesh / surface\n");
+        report_warning("\nFor 3-D with OpenGL:\n");
+        report_warning("l - Toggle lighting on / off\n");
+        report_warning("s - Toggle smoothing on / off\n");
+        report_warning("w - Toggle wire mesh / surface\n");
     }
     std::fflush(stderr);
 }
@@ -373,7 +374,7 @@ void contrast_from_view(bool visible_part, bool sparse_rule)
     set_busy(qelmworking_text, 1);
     set_contrast_slider(50);
     apply_contrast_slider(false);
-    if (debug) std::fprintf(stderr, "Calling redraw_image\n");
+    if (debug) trace("Calling redraw_image\n");
     redraw_image();
     if (plot_source == 0 || plot_source == 1) {
         int top = histogram_plot_top(contrast_max, hist_offset, hist_factor);
@@ -450,7 +451,7 @@ void i_keypress_win_func(Widget w, XtPointer, XEvent* event, Boolean*)
     int count = XLookupString(&event->xkey, text, sizeof text - 1, &keysym, nullptr);
     char c = count > 0 ? text[0] : '\0';
     if (debug)
-        std::fprintf(stderr, "Called i_keypress_win_func, keysym=%d (\"%c\")\n", int(keysym), int(keysym & 0xff));
+        trace("Called i_keypress_win_func, keysym=%d (\"%c\")\n", int(keysym), int(keysym & 0xff));
     take_typed(c);
     const bool magnify_area = magnify_drawingArea && w == magnify_drawingArea;
     switch (keysym) {

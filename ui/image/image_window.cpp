@@ -97,7 +97,7 @@ void image_dA_destroyCallback(Widget, XtPointer, XtPointer) { quit(0); }
 
 void image_dA_resizeCallback(Widget, XtPointer, XtPointer)
 {
-    if (debug) std::fprintf(stderr, "Called image_dA_resizeCallback\n");
+    if (debug) trace("Called image_dA_resizeCallback\n");
 }
 
 void image_dA_exposeCallback(Widget, XtPointer, XtPointer) {}
@@ -118,7 +118,7 @@ void show_empty_window()
 
 void imageWindow_resizeCallback(Widget w, XtPointer, XEvent* event, Boolean*)
 {
-    if (debug) std::fprintf(stderr, "Called imageWindow_resizeCallback\n");
+    if (debug) trace("Called imageWindow_resizeCallback\n");
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
     image_window_width = width;

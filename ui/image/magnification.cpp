@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "ui/control/state.h"
 #include "ui/support/text_fields.h"
@@ -24,8 +25,7 @@ int set_magnification(int m)
     bool known = false;
     for (const auto& t : toggles) known = known || t.factor == m;
     if (!known) {
-        std::fprintf(stderr, "Warning: Unknown magnification: %d\n", m);
-        std::fflush(stderr);
+        report_warning("Warning: Unknown magnification: %d\n", m);
         return 1;
     }
     for (const auto& t : toggles) set_toggle_quiet(t.toggle, t.factor == m);

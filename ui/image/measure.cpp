@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 
 box_stats box_statistics(const int32_t* data, int nx, int ny, int x0, int y0, int w, int h)
@@ -85,16 +86,15 @@ void measure_angles(double x, double y)
     point_x[point_count] = x;
     point_y[point_count] = image_ny - 1 - y;
     point_count++;
-    std::fprintf(stderr, "Point #%d (%1.2f,%1.2f)\n", point_count, x, y);
-    std::fflush(stderr);
+    report_warning("Point #%d (%1.2f,%1.2f)\n", point_count, x, y);
     if (point_count < 3) return;
     point_count = 0;
     three_point_result r = measure_three_points(point_x, point_y, pixelsize, detector_distance, beam_x_mm, beam_y_mm);
     if (r.is_angle) {
-        std::fprintf(stderr, "Angle = %f\n", r.angle);
+        report_warning("Angle = %f\n", r.angle);
     } else {
-        std::fprintf(stderr, "Horizontal Rotation = %1.3f\n", r.horizontal);
-        std::fprintf(stderr, "Vertical Rotation   = %1.3f\n", r.vertical);
+        report_warning("Horizontal Rotation = %1.3f\n", r.horizontal);
+        report_warning("Vertical Rotation   = %1.3f\n", r.vertical);
     }
     std::fflush(stderr);
 }

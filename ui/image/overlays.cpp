@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
@@ -44,13 +45,13 @@ bool ready_overlay(point_overlay& o, double capacity)
     try {
         if (bytes_per_pixel == 1) o.buckets.assign(256, point_list{});
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "Qelm: calloc for %s failed.\n", o.name);
+        report_warning("Qelm: calloc for %s failed.\n", o.name);
         return false;
     }
     try {
         o.outline.reserve(size_t(std::clamp(capacity, 1.0, 1.0e6)));
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "Qelm: malloc for %s failed.\n", o.name);
+        report_warning("Qelm: malloc for %s failed.\n", o.name);
         o.buckets.clear();
         return false;
     }
@@ -77,7 +78,7 @@ bool append_traced(point_overlay& o, point_list& list, Trace trace)
         });
         return true;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "Qelm: malloc for %s failed.\n", o.name);
+        report_warning("Qelm: malloc for %s failed.\n", o.name);
         list.clear();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "display/display.h"
@@ -25,7 +26,7 @@ bool take_typed(Widget field, geometry_quantity q, double* value, double toleran
 
 void s_leave_win_func(Widget, XtPointer, XEvent*, Boolean*)
 {
-    if (debug) std::fprintf(stderr, "Called s_leave_win_func.\n");
+    if (debug) trace("Called s_leave_win_func.\n");
     bool changed = take_typed(wavelength_textField, geometry_quantity::wavelength, &xray_wavelength, 0.01);
     changed |= take_typed(distance_textField, geometry_quantity::distance, &detector_distance, 0.01);
     changed |= take_typed(pixelsize_textField, geometry_quantity::pixel_size, &pixelsize, 0.001);

@@ -123,7 +123,7 @@ void fclist_browseSelectionCb(Widget, XtPointer, XtPointer call)
     auto* cb = static_cast<XmListCallbackStruct*>(call);
     char* text = nullptr;
     if (!cb || !XmStringGetLtoR(cb->item, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &text) || !text) {
-        std::fprintf(stderr, "No such itemA: %d\n", cb ? cb->item_position : 0);
+        report_warning("No such itemA: %d\n", cb ? cb->item_position : 0);
         return;
     }
     std::string entry = text;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/sort.h"
@@ -44,7 +45,7 @@ std::string current_directory(const char* text)
     std::vector<char> buffer(256);
     while (!getcwd(buffer.data(), buffer.size())) {
         if (errno != ERANGE || buffer.size() > (size_t(1) << 20)) {
-            std::perror(text);
+            report_warning("%s: %s\n", text, std::strerror(errno));
             return "";
         }
         buffer.resize(buffer.size() * 2);
@@ -71,7 +72,7 @@ int entry_filter(const struct dirent* entry)
     struct stat status;
     const std::string path = entry_path(entry->d_name);
     if (stat(path.c_str(), &status) != 0) {
-        std::perror(path.c_str());
+        report_warning("%s: %s\n", path.c_str(), std::strerror(errno));
         return 0;
     }
     if (S_ISDIR(status.st_mode) && entry->d_name[0] != '.') return 1;
@@ -121,14 +122,14 @@ void build_list_items(std::vector<std::string>& items)
     std::vector<list_entry> entries;
     int n;
     if (use_dtype) {
-        if (verbose) std::fprintf(stderr, "Using fastscandir\n");
+        if (verbose) trace("Using fastscandir\n");
         n = fastscandir(list_directory.c_str(), entries, compare, !sort_by_name);
     } else {
         use_dtype = 0;
-        if (verbose) std::fprintf(stderr, "Using scandir\n");
+        if (verbose) trace("Using scandir\n");
         n = list_with_stat(entries, compare);
     }
-    if (n < 0) std::perror(list_directory.c_str());
+    if (n < 0) report_warning("%s: %s\n", list_directory.c_str(), std::strerror(errno));
     items.reserve(entries.size() + 1);
     for (const list_entry& entry : entries) {
         items.push_back(entry.name);
@@ -216,7 +217,7 @@ int dtype_reliable(const char* directory)
 {
     DIR* dir = opendir(directory);
     if (!dir) {
-        std::perror(directory);
+        report_warning("%s: %s\n", directory, std::strerror(errno));
         return 0;
     }
     int reliable = 1;
@@ -240,7 +241,7 @@ int fastscandir(const char* directory, std::vector<list_entry>& entries, int (*c
 {
     DIR* dir = opendir(directory);
     if (!dir) {
-        std::perror(directory);
+        report_warning("%s: %s\n", directory, std::strerror(errno));
         return 0;
     }
     int result = 0;
@@ -307,10 +308,9 @@ int build_listing(const std::string& directory_text, const std::string& pattern_
 {
     const std::string expanded = pattern_text == "*" ? pattern_text : add_compressed_patterns(pattern_text);
     if (debug) {
-        std::fprintf(stderr, "Called list_files...\n");
-        std::fprintf(stderr, "dir=%s\n pat=%s\n newpat=%s", directory_text.c_str(), pattern_text.c_str(),
+        trace("Called list_files...\n");
+        trace("dir=%s\n pat=%s\n newpat=%s", directory_text.c_str(), pattern_text.c_str(),
                      expanded.c_str());
-        std::fflush(stderr);
     }
     std::string directory = directory_text;
     if (!normalise_list_directory(directory)) return 0;

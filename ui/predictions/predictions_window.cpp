@@ -404,13 +404,11 @@ void run_peak_search()
         const int read = peaks_qel ? load_spot_file(name, pred_list, spot_kind_qel, true)
                                    : load_spot_file(name, pred_list, spot_kind_dps);
         if (read == -1) {
-            std::fprintf(stderr, "Problems with peak search file: %s\n", name);
-            std::fflush(stderr);
+            report_warning("Problems with peak search file: %s\n", name);
             set_busy(qelmworking_text, 0);
         }
         if (pred_list.count >= 1) {
-            std::snprintf(message_buffer, sizeof message_buffer, "%d Peaks", pred_list.count);
-            print_message(message_buffer);
+            report_message("%d Peaks", pred_list.count);
             set_show_predictions_toggle();
             preds_shown = 1;
         }
@@ -441,10 +439,10 @@ void spotaction_armCb(Widget w, XtPointer, XtPointer)
     static const char* const said[] = {nullptr, "Add Spots...\n", "Remove Spots...\n", "Print Spot Info...\n"};
     const long action = user_data_of(w);
     if (action >= 1 && action <= 3) {
-        std::fputs(said[action], stderr);
+        report_warning("%s", said[action]);
         spot_action = int(action);
     } else {
-        std::fputs("spotaction_armCb: Bad data\n", stderr);
+        report_warning("spotaction_armCb: Bad data\n");
     }
     std::fflush(stderr);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "display/display.h"
@@ -79,8 +80,7 @@ int add_spot(int x, int y)
         nearest < add_clearance)
         return -1;
     if (!make_room_for_one(pred_list)) {
-        std::fputs("Not enough memory for all reflections.\n", stderr);
-        std::fflush(stderr);
+        report_warning("Not enough memory for all reflections.\n");
         return pred_list.count;
     }
     prediction_item& p = pred_list.items[pred_list.count++];
@@ -107,8 +107,7 @@ int find_reflection(int x, int y)
     case 3:
         return pick_spot(x, y, false);
     default:
-        std::fputs("find_reflection: Bad data\n", stderr);
-        std::fflush(stderr);
+        report_warning("find_reflection: Bad data\n");
         return -1;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "core/float_to_int.h"
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/colors.h"
 #include "display/colors_x.h"
@@ -49,14 +50,14 @@ void tool_outline(int width, int draw)
             draw_line_overlay(image_win, image_gc, 0, 0, 0, 0, w, draw, shown_picture(), shown_width(),
                               shown_height(), 4);
         else if (!draw)
-            std::fprintf(stderr, "Error: rb_mode=%d\n", rb_mode);
+            report_warning("Error: rb_mode=%d\n", rb_mode);
     } else if (plot_source == 3) {
         if (circle_tool())
             draw_circle_tool(magnify_win, magnify_gc, 0, 0, 0, width, 4, draw);
         else if (rb_mode == 4)
             draw_line_tool(magnify_win, magnify_gc, 0, 0, 0, 0, magnify_line_width(width, magnification), draw, 4);
         else
-            std::fprintf(stderr, "Error: rb_mode = %d\n", rb_mode);
+            report_warning("Error: rb_mode = %d\n", rb_mode);
     }
     std::fflush(stderr);
 }
@@ -143,8 +144,7 @@ void show_underload_field(int value)
 void p_leave_win_func(Widget, XtPointer, XEvent*, Boolean*)
 {
     if (debug) {
-        std::fprintf(stderr, "Called p_leave_win_func.\n");
-        std::fflush(stderr);
+        trace("Called p_leave_win_func.\n");
     }
     apply_overload_field();
     apply_underload_field();
@@ -206,8 +206,7 @@ void ncolors_armCb(Widget w, XtPointer, XtPointer)
         init_colors(color_table, ncolors, color_pixels, colorflag, float(contrast_alpha), float(colormap_power));
         if (!readonly_colormap) {
             if (debug) {
-                std::fprintf(stderr, "XStoreColors6\n");
-                std::fflush(stderr);
+                trace("XStoreColors6\n");
             }
             store_color_table();
         }

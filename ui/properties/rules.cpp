@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/float_to_int.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "ui/properties/state.h"
 #include "ui/views/state.h"
@@ -14,8 +15,7 @@ namespace {
 
 void complain(const char* format, long value)
 {
-    std::fprintf(stderr, format, value);
-    std::fflush(stderr);
+    report_warning(format, value);
 }
 
 bool circle_mode(long m) { return m == 0 || m == 1 || m == 3; }

@@ -59,8 +59,7 @@ void load_image_command(const std::string& path)
     set_text_string(fcfile_textField, name.c_str());
     if (load_image(path.c_str(), main_image) != -1) return;
     if (load_pred_file(path.c_str()) != -1) return;
-    std::snprintf(message_buffer, sizeof message_buffer, "Unknown file type: %s", printable_text(path.c_str()).c_str());
-    print_message(message_buffer);
+    report_message("Unknown file type: %s", printable_text(path.c_str()).c_str());
 }
 
 void set_slab(const parsed_command& c)
@@ -223,6 +222,6 @@ void run_command(const parsed_command& c, const char* text)
 
 void parse_input(const char* command)
 {
-    if (debug) report_warning("parse_input: %s\n", printable_text(command).c_str());
+    if (debug) trace("parse_input: %s\n", printable_text(command).c_str());
     run_command(parse_command(command), command);
 }

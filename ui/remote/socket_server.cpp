@@ -246,7 +246,7 @@ int read_socket(int descriptor)
     // A full buffer reads as the end of input: its text runs (and is refused) and the client is closed.
     ssize_t got = room > 0 ? read(descriptor, bytes, size_t(room)) : 0;
     int error = errno;
-    if (debug) report_warning("read %d bytes from socket\n", int(got));
+    if (debug) trace("read %d bytes from socket\n", int(got));
     if (got < 0) {
         if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) return 0;
         return -1;  // the disconnection empties the buffer
@@ -254,7 +254,7 @@ int read_socket(int descriptor)
     if (debug) {
         std::string shown(socket_buffer, size_t(socket_buffer_len));
         shown.append(bytes, size_t(got));
-        report_warning("socket input: \"%s\"\n", printable_text(shown.c_str()).c_str());
+        trace("socket input: \"%s\"\n", printable_text(shown.c_str()).c_str());
     }
     frame_bytes(buffer, bytes, int(got), parse_input);
     if (got > 0) return 0;

@@ -164,8 +164,7 @@ save_result save_image(int format, output_file& out)
     case 4:
         return save_capture(image_area(), format, out);
     }
-    std::fprintf(stderr, "savewindow: Bad data: %d\n", 0);
-    std::fflush(stderr);
+    report_warning("savewindow: Bad data: %d\n", 0);
     return nothing_saved;
 }
 
@@ -189,8 +188,7 @@ save_result save_magnify(int format, output_file& out)
     case 1:
         return nothing_saved;  // Binary is the image's alone
     }
-    std::fprintf(stderr, "savewindow: bad data: %d\n", 1);
-    std::fflush(stderr);
+    report_warning("savewindow: bad data: %d\n", 1);
     return nothing_saved;
 }
 
@@ -221,8 +219,7 @@ save_result save_by_choice(output_file& out)
     case 2:
         return save_line(save_format, out);
     }
-    std::fprintf(stderr, "Savewindow: Bad data: %d\n", save_source);
-    std::fflush(stderr);
+    report_warning("Savewindow: Bad data: %d\n", save_source);
     return nothing_saved;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "output/save_rules.h"
@@ -231,8 +232,7 @@ void savewindow_armCb(Widget w, XtPointer, XtPointer)
         return;
     }
     if (source != 1 && source != 2) {
-        std::fputs("savewindow_armCb: Bad data\n", stderr);
-        std::fflush(stderr);
+        report_warning("savewindow_armCb: Bad data\n");
         return;
     }
     save_source = int(source);
@@ -251,8 +251,7 @@ void saveformat_armCb(Widget w, XtPointer, XtPointer)
     if (save_extension(int(format))) {
         save_format = int(format);
     } else {
-        std::fputs("saveformat_armCb: Bad data\n", stderr);
-        std::fflush(stderr);
+        report_warning("saveformat_armCb: Bad data\n");
     }
     set_save_extension();
 }
@@ -261,8 +260,7 @@ void set_save_extension()
 {
     const std::string text = get_text_string(savefile_textField);
     if (!save_extension(save_format)) {
-        std::fputs("saveformat_armCb: Bad data\n", stderr);
-        std::fflush(stderr);
+        report_warning("saveformat_armCb: Bad data\n");
     }
     set_text_string(savefile_textField, with_save_extension(text, save_format).c_str());
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/messages.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/converters.h"
@@ -53,8 +54,7 @@ const char* available_font(Display* d, const char* name)
     const char* replacement = replacement_font(name);
     if (!font_loads(d, replacement)) replacement = "fixed";
     if (note_font_warning(warned_fonts, name)) {
-        std::fprintf(stderr, "qelm: Can not open font: \"%s\". Trying: \"%s\"\n", name, replacement);
-        std::fflush(stderr);
+        report_warning("qelm: Can not open font: \"%s\". Trying: \"%s\"\n", name, replacement);
     }
     return replacement;
 }

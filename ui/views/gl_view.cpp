@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
@@ -78,7 +79,7 @@ void init_gl()
     if (!use_gl) return;
     int error_base = 0, event_base = 0;
     if (!glXQueryExtension(display, &error_base, &event_base)) {
-        std::fprintf(stderr, "GLX Extension not supported.\n");
+        report_warning("GLX Extension not supported.\n");
         use_gl = 0;
         return;
     }
@@ -88,11 +89,11 @@ void init_gl()
     gl_context = magnify_win ? glXCreateContext(display, &visual_info, nullptr, True) : nullptr;
     if (!gl_context) {
         // No GL call is made without a context: the X-lines mesh draws the view.
-        std::fprintf(stderr, "Warning: no OpenGL context; the 3-D view is drawn with X lines\n");
+        report_warning("Warning: no OpenGL context; the 3-D view is drawn with X lines\n");
         use_gl = 0;
         return;
     }
-    if (!glXMakeCurrent(display, magnify_win, gl_context)) std::fprintf(stderr, "Warning: glXMakeCurrent returned 0\n");
+    if (!glXMakeCurrent(display, magnify_win, gl_context)) report_warning("Warning: glXMakeCurrent returned 0\n");
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
     set_clear_color();

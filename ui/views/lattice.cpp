@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
 #include "core/sort.h"
@@ -52,7 +53,7 @@ int collect_peaks(const int32_t* data, int width, int height, const std::vector<
             q = lattice_peak{float(x), float(y), 0.0, 0.0, k, float(isigma),
                              float(value_at(data, width, height, x, y)), 0};
             if (found == max_peaks) {
-                std::fprintf(stderr, "Too Many Peaks... (%d)\n", max_peaks);
+                report_warning("Too Many Peaks... (%d)\n", max_peaks);
                 break;
             }
         }

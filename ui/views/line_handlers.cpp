@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/display.h"
 #include "display/state.h"
@@ -40,7 +41,7 @@ void profile_readout(int x, int y)
     case 0:
     case 1: draw_circle_profile(0, 3, x, y, 0); break;
     case 3: draw_radial_profile(0, 3, x, y, 0); break;
-    default: std::fprintf(stderr, "Bad rb_mode: %d\n", rb_mode);
+    default: report_warning("Bad rb_mode: %d\n", rb_mode);
     }
 }
 
@@ -75,7 +76,7 @@ void l_buttonpress_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     case 5: plot_readout_on = 0; return;
     default:
         plot_readout_on = 0;
-        std::fprintf(stderr, "Unknown button.\n");
+        report_warning("Unknown button.\n");
     }
 }
 
@@ -91,7 +92,7 @@ void l_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     if (button == 2) plot(-1, -1, 1234);
     plot_readout_on = 1;
     if (button == 1 || button == 3) apply_pick();
-    if (button == 0 || button > 5) std::fprintf(stderr, "Unknown button...\n");
+    if (button == 0 || button > 5) report_warning("Unknown button...\n");
 }
 
 void l_button1_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
@@ -141,7 +142,7 @@ void l_keypress_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     case XK_Up: dy = -1; break;
     case XK_Down: dy = 1; break;
     default:
-        if (debug) std::fprintf(stderr, "Bad Switch: %d\n", int(key));
+        if (debug) trace("Bad Switch: %d\n", int(key));
     }
     int c = plot_x0 + int(std::nearbyint(plot_cursor_bin * plot_xscale));
     plot_readout_on = 0;
@@ -154,12 +155,12 @@ void l_keypress_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     plot(-1, -1, 1000);
     plot_redraw_from = plot_redraw_to = 0;
     plot_readout_on = 1;
-    if (debug) std::fprintf(stderr, "Called l_keypress_win_func.\n");
+    if (debug) trace("Called l_keypress_win_func.\n");
 }
 
 void lineWindow_resizeCallback(Widget, XtPointer, XEvent* event, Boolean*)
 {
-    if (debug) std::fprintf(stderr, "Called lineWindow_resizeCallback\n");
+    if (debug) trace("Called lineWindow_resizeCallback\n");
     if (event->type != ConfigureNotify || !lineWindow) return;
     Dimension w = 0, h = 0;
     XtVaGetValues(lineWindow, XtNwidth, &w, XtNheight, &h, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/contrast.h"
 #include "display/state.h"
@@ -50,7 +51,7 @@ void redraw_line_profile(int position)
     case 0:
     case 1: draw_circle_profile(line_sample, plotmode, position, position, position); break;
     case 3: draw_radial_profile(line_sample, plotmode, position, position, position); break;
-    default: std::fprintf(stderr, "Bad rb_mode: %d\n", rb_mode);
+    default: report_warning("Bad rb_mode: %d\n", rb_mode);
     }
 }
 

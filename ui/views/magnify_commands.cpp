@@ -85,7 +85,7 @@ void press_3d(const XButtonEvent& b)
     case 6: wheel(b, true); break;
     case 5:
     case 7: wheel(b, false); break;
-    default: std::fprintf(stderr, "Pressed Unknown button...\n");
+    default: report_warning("Pressed Unknown button...\n");
     }
 }
 
@@ -114,7 +114,7 @@ void press_button1(const XButtonEvent& b)
         mag_line_x0 = mag_line_x1 = b.x;
         mag_line_y0 = mag_line_y1 = b.y;
     } else {
-        std::fprintf(stderr, "Error: rb_mode=%d\n", rb_mode);
+        report_warning("Error: rb_mode=%d\n", rb_mode);
     }
 }
 
@@ -140,7 +140,7 @@ void press_other(const XButtonEvent& b)
     case 6: wheel(b, true); break;
     case 5:
     case 7: wheel(b, false); break;
-    default: std::fprintf(stderr, "Pressed Unknown button....\n");
+    default: report_warning("Pressed Unknown button....\n");
     }
 }
 
@@ -247,7 +247,7 @@ void m_button3_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
 {
     if (!event || event->type != MotionNotify) return;
     const XMotionEvent& m = event->xmotion;
-    if (debug) std::fprintf(stderr, "Called m_button3_motion_func\n");
+    if (debug) trace("Called m_button3_motion_func\n");
     if (in_3d()) {
         if (!region_shown()) return;
         (m.state & ControlMask ? gl_zoom : gl_zscale) += mag_zoom_y - m.y;
@@ -300,7 +300,7 @@ void m_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
         if (in_values() || (b.state & ShiftMask)) break;
         if (circle_mode()) release_circle();
         else if (rb_mode == 4) release_line();
-        else std::fprintf(stderr, "Bad rb_mode: %d\n", rb_mode);
+        else report_warning("Bad rb_mode: %d\n", rb_mode);
         break;
     case 2: draw_magnify(-4000, -4000, 0, 0, 1); break;
     case 3:
@@ -308,7 +308,7 @@ void m_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     case 5:
     case 6:
     case 7: break;
-    default: std::fprintf(stderr, "Released Unknown button: %d\n", int(b.button));
+    default: report_warning("Released Unknown button: %d\n", int(b.button));
     }
 }
 
@@ -320,7 +320,7 @@ int grow_mag_buffer(int w, int h)
         mag_buffer_area = area;
         return 1;
     }
-    if (mag_buffer.empty()) std::fprintf(stderr, "qelm: magnify: Not enough memory...\n");
+    if (mag_buffer.empty()) report_warning("qelm: magnify: Not enough memory...\n");
     else print_message("qelm: magnify: not enough memory...");
     return -1;
 }
@@ -348,7 +348,7 @@ void remake_pixmap()
 
 void magnifyWindow_resizeCallback(Widget w, XtPointer, XEvent*, Boolean*)
 {
-    if (debug) std::fprintf(stderr, "Called magnifyWindow_resizeCallback\n");
+    if (debug) trace("Called magnifyWindow_resizeCallback\n");
     if (!display || !magnify_win || !magnify_gc) return;
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XtNwidth, &width, XtNheight, &height, nullptr);

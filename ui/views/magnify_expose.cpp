@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/xstate.h"
 #include "ui/image/beam_center.h"
@@ -47,19 +48,15 @@ const char* option_font_substitute(const char* name)
 XFontStruct* load_option_font(const char* name)
 {
     if (XFontStruct* font = XLoadQueryFont(display, name)) return font;
-    std::fprintf(stderr, "qelm: Unable to open font: \"%s\" ", name);
-    std::fflush(stderr);
+    report_warning("qelm: Unable to open font: \"%s\" ", name);
     if (const char* substitute = option_font_substitute(name)) {
         if (XFontStruct* font = XLoadQueryFont(display, substitute)) {
-            std::fprintf(stderr, "Trying: \"%s\"...\n", substitute);
-            std::fflush(stderr);
+            report_warning("Trying: \"%s\"...\n", substitute);
             return font;
         }
     }
-    std::fprintf(stderr, "Trying: \"%s\"...\n", "fixed");
-    std::fflush(stderr);
+    report_warning("Trying: \"%s\"...\n", "fixed");
     if (XFontStruct* font = XLoadQueryFont(display, "fixed")) return font;
-    std::fprintf(stderr, "qelm: Cannot to open font \"fixed\".\n");
-    std::fflush(stderr);
+    report_warning("qelm: Cannot to open font \"fixed\".\n");
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "ui/image/coords.h"
 #include "ui/views/magnify_state.h"
@@ -105,8 +106,7 @@ mag_place magnify_place_at(double fx, double fy, double scale)
 
 int report_no_memory()
 {
-    std::fputs("Error: not enough memory\n", stderr);
-    std::fflush(stderr);
+    report_warning("Error: not enough memory\n");
     return -1;
 }
 

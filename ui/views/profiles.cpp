@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
@@ -128,7 +129,7 @@ bool grow_profile(size_t values, size_t q)
         delete[] new_q;
         delete[] new_v;
         free_profile();
-        std::fprintf(stderr, "Error: memory allocation error\n");
+        report_warning("Error: memory allocation error\n");
         return false;
     }
     free_profile();
@@ -375,8 +376,8 @@ void draw_line_profile(int thickness, int s, int mode, double x0, double y0, dou
     }
     float L = std::hypot(float(x1 - x0), float(y1 - y0));
     if (L < 3.0f || !main_image.Idata) return;
-    if (s < 1) return void(std::fprintf(stderr, "Error sample = %d\n", s));
-    if (thickness < 1) return void(std::fprintf(stderr, "Error linewidth = %d\n", thickness));
+    if (s < 1) return void(report_warning("Error sample = %d\n", s));
+    if (thickness < 1) return void(report_warning("Error linewidth = %d\n", thickness));
     v.g[0] = x0, v.g[1] = y0, v.g[2] = x1, v.g[3] = y1, v.length = L;
     int count = line_sample_count(L, s);
     profile_npoints = count;
@@ -412,7 +413,7 @@ void draw_circle_profile(int s, int mode, double cx, double cy, double r)
         v.zoom = v.zoom_base = 1.0;
     }
     if (r == 0.0 || !main_image.Idata) return;
-    if (s < 1) return void(std::fprintf(stderr, "Error sample = %d\n", s));
+    if (s < 1) return void(report_warning("Error sample = %d\n", s));
     int half = linewidth / 2;
     double inner = r - half, outer = r + half;
     int count = int(two_pi * outer + 1.0) * s;
@@ -451,7 +452,7 @@ void draw_radial_profile(int s, int mode, double cx, double cy, double r)
         v.zoom = v.zoom_base = 1.0;
     }
     if (r == 0.0 || !main_image.Idata) return;
-    if (s < 1) return void(std::fprintf(stderr, "Warning: sample = %d\n", s));
+    if (s < 1) return void(report_warning("Warning: sample = %d\n", s));
     int radii = int(r + 1.0), count = radii * s;
     if (count < 2) return;  // one average plots nothing
     v.g[0] = cx, v.g[1] = cy, v.g[2] = r, v.length = float(r), v.count = count;

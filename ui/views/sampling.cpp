@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
 #include "core/spline.h"
@@ -118,8 +119,7 @@ sampler_fn choose_sampler(int interp)
     case 1: return interp_linear;
     case 2: return interp_spline;
     default:
-        std::fprintf(stderr, "qelm: bad lineinterp: %d\n", interp);
-        std::fflush(stderr);
+        report_warning("qelm: bad lineinterp: %d\n", interp);
         return interp_linear;
     }
 }
