@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/float_to_int.h"
+#include "core/messages.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
 
@@ -128,8 +129,7 @@ void write_beam_text(const char* path, const char* text)
     if (error == 0 && rename(temporary.c_str(), path) != 0) error = errno;
     if (error == 0) return;
     unlink(temporary.c_str());
-    std::fprintf(stderr, "error: can not write %s: %s\n", path, std::strerror(error));
-    std::fflush(stderr);
+    report_warning("error: can not write %s: %s\n", path, std::strerror(error));
 }
 
 }  // namespace

@@ -178,8 +178,8 @@ bool usable(const char* path, const char* name, float v, double low, double high
 {
     if (std::isfinite(v) && v > low && v < high) return true;
     if (given)
-        std::fprintf(stderr, "%s: %s %g is refused (not a number between %g and %g); the %s in force is kept\n",
-                     path, name, double(v), low, high, name);
+        report_warning("%s: %s %g is refused (not a number between %g and %g); the %s in force is kept\n",
+                       path, name, double(v), low, high, name);
     return false;
 }
 

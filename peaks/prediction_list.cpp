@@ -44,12 +44,12 @@ FILE* open_spot_file(const char* path, spot_open& how)
     if (!file) {
         // open_regular_file leaves EINVAL for a file that is there but not regular.
         how = errno == EINVAL ? spot_open::refused : spot_open::failed;
-        if (how == spot_open::refused) std::fprintf(stderr, "%s: not a regular file\n", path);
+        if (how == spot_open::refused) report_warning("%s: not a regular file\n", path);
         return nullptr;
     }
     struct stat st;
     if (fstat(fileno(file), &st) != 0 || int64_t(st.st_size) > max_spot_file_bytes) {
-        std::fprintf(stderr, "%s: larger than %lld bytes\n", path, static_cast<long long>(max_spot_file_bytes));
+        report_warning("%s: larger than %lld bytes\n", path, static_cast<long long>(max_spot_file_bytes));
         std::fclose(file);
         how = spot_open::refused;
         return nullptr;
