@@ -235,7 +235,7 @@ TEST_F(XPredictionsViewer, PKeyFlipsShowPredictions)
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string info = command_output("xwininfo -id " + window);
     EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((default_screen_size().width - 2358) / 3));
-    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), kept_top(795, 2028));
+    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), 3 * ((795 - 792) / 3));
     EXPECT_FALSE(toggle_shown_on());
     click_widget(max_spots_up());
     find_peaks(1);

@@ -237,14 +237,14 @@ TEST_F(XPredictionsWindow, FortySixWidgetsWithTheirPlacesTextsAndStates)
 
 // Where the shown window lies on the root: x = 3 ((screen + dx - 2358) / 3),
 // y = 3 ((dy + 795) / 3), truncating toward zero, then moved on where the
-// 969 x 2028 window would stick out of the screen (its top kept at 3 when it
-// is taller than the screen).
+// 969 x 2028 window would stick out of the screen (scrolled below the
+// Control window's top when it is taller than the screen).
 TEST_F(XPredictionsWindow, DefaultPlace)
 {
     const struct {
         int screen, height, dx, dy, x, y;
     } cases[] = {{3840, 2880, 0, 0, 1482, 795}, {3840, 2880, 10, -790, 1491, 3}, {3840, 2160, 0, 0, 1482, 132},
-                 {1920, 1080, 0, 0, 3, 3},      {2300, 2000, 0, -800, 3, 3}};
+                 {1920, 1080, 0, 0, 3, 93},     {2300, 2000, 0, -800, 3, 3}};
     const int saved_height = screen_height;
     for (const auto& c : cases) {
         screen_width = c.screen;
