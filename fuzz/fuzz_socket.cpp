@@ -15,9 +15,11 @@ constexpr int buffer_capacity = 10240;  // as the server's
 void parse_one(const char* command)
 {
     const parsed_command c = parse_command(command);
-    requested_slab(c, 3);
-    requested_slabs(c, 2, 10);
-    requested_group(c, 1);
+    if (c.has_number && !c.refused) {
+        requested_slab(c.number);
+        requested_slabs(c.number, 10);
+        requested_group(c.number);
+    }
     wants_tiff(c.argument.c_str());
     printable_text(command);
 }
