@@ -25,4 +25,4 @@ for n in $(seq 140 180); do
     break
 done
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-QELM_FIRST_PICTURE_SHIM="$build/libbench_first_picture.so" /usr/bin/python3 "$here/launch_bench.py" "$build/qelm" "$build/bench_launch_read" "$scratch"
+QELM_FIRST_PICTURE_SHIM="$build/libbench_first_picture.so" /usr/bin/python3 "$here/launch_bench.py" "$build/bin/qelm" "$build/bench_launch_read" "$scratch"

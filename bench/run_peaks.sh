@@ -14,5 +14,5 @@ trap 'rm -rf "$scratch"' EXIT
 # width height spots seed sigma_min sigma_max
 /usr/bin/python3 "$here/../tests/fixtures/make_peak_image.py" "$scratch/frame.img" "$scratch/truth.txt" \
     4096 4096 3000 7 0.8 2.0
-OMP_NUM_THREADS=1 /usr/bin/python3 "$here/peaks_bench.py" "$build/qelm" "$build/bench_peaks" \
+OMP_NUM_THREADS=1 /usr/bin/python3 "$here/peaks_bench.py" "$build/bin/qelm" "$build/bench_peaks" \
     "$scratch/frame.img" "$scratch/truth.txt" "$scratch"

@@ -7,4 +7,4 @@ build=${1:-$here/../build}
 cmake --build "$build" --target qelm -j4 >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-/usr/bin/python3 "$here/smv_bench.py" "$(cd "$build" && pwd)/qelm" "$scratch"
+/usr/bin/python3 "$here/smv_bench.py" "$(cd "$build" && pwd)/bin/qelm" "$scratch"

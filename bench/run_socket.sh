@@ -23,4 +23,4 @@ if [ -z "$DISPLAY" ]; then
   DISPLAY=":$n"
   export DISPLAY
 fi
-/usr/bin/python3 "$here/socket_bench.py" "$(cd "$build" && pwd)/qelm" "$scratch"
+/usr/bin/python3 "$here/socket_bench.py" "$(cd "$build" && pwd)/bin/qelm" "$scratch"

@@ -29,8 +29,7 @@
 #include "core/text.h"
 #include "core/usage.h"
 #include "core/image.h"
-#include "hdf5/pixelmap.h"
-#include "hdf5/reader.h"
+#include "hdf5/module.h"
 #include "hdf5/state.h"
 
 namespace {
@@ -566,7 +565,8 @@ step pixelmap_value(arg_cursor& c)
     }
     copy_text(pixelmap_filename, sizeof pixelmap_filename, path);
     pixelmap_type = 20;
-    return read_pixelmap(path) == 1 ? step::next : step::failed;
+    const hdf5_entries* hdf5 = hdf5_module();
+    return hdf5 && hdf5->read_pixelmap(path) == 1 ? step::next : step::failed;
 }
 
 step parallel_on(arg_cursor&)

@@ -4,7 +4,7 @@
 #include "core/read.h"
 #include "core/settings.h"
 #include "formats/bruker.h"
-#include "formats/cbf.h"
+#include "formats/cbf_module.h"
 #include "formats/edf.h"
 #include "formats/mar.h"
 #include "formats/marccd.h"
@@ -13,8 +13,8 @@
 #include "formats/numpy.h"
 #include "formats/raxis.h"
 #include "formats/smv.h"
-#include "formats/tiff.h"
-#include "hdf5/reader.h"
+#include "formats/tiff_module.h"
+#include "hdf5/module.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ int read_mrc_image(const char* path, image_record& record, image_stream& stream)
 int read_tiff_image(const char* path, image_record& record, image_stream& stream)
 {
     close_image_stream(path, stream);
-    return read_tiff(path, record, header_text, sizeof header_text);
+    const tiff_reader_entries* tiff = tiff_reader_module();
+    return tiff ? tiff->read(path, record, header_text, sizeof header_text) : -1;
 }
 
 // A full CBF: the text header is read from the stream, then CBFlib reads the
@@ -53,7 +54,8 @@ int read_cbf_image(const char* path, image_record& record, image_stream& stream)
     cbf_input in{stream.file, stream.buf, size_t(stream.len)};
     read_cbf_header(in, header_text, sizeof header_text);
     close_image_stream(path, stream);
-    return read_cbf(path, record, header_text);
+    const cbf_entries* cbf = cbf_module();
+    return cbf ? cbf->read(path, record, header_text) : -1;
 }
 
 int read_minicbf_stream(const char* path, image_record& record, image_stream& stream)
@@ -74,9 +76,11 @@ int64_t read_more_of_pipe(void* context, void* buffer, int64_t capacity)
 // the last one open); a decompressor's output is collected into memory.
 int read_hdf5_image(const char* path, image_record& record, image_stream& stream)
 {
+    const hdf5_entries* hdf5 = hdf5_module();
+    if (!hdf5) return -1;
     if (stream.kind == 2)
-        return read_hdf5_piped(path, record, stream.buf, stream.len, read_more_of_pipe, &stream);
-    return read_hdf5(path, record);
+        return hdf5->read_piped(path, record, stream.buf, stream.len, read_more_of_pipe, &stream);
+    return hdf5->read(path, record);
 }
 
 constexpr auto none = read_defaults::none;

@@ -21,6 +21,7 @@
 #include "core/open.h"
 #include "core/settings.h"
 #include "formats/cbf_decode.h"
+#include "formats/cbf_module.h"
 
 namespace {
 
@@ -546,3 +547,6 @@ void print_cbf_error(int code)
         if (code & (1 << bit))
             report_warning(" Warning, CBFlib error %d: %s\n", code, lines[bit]);
 }
+
+// The module's table of entry points (formats/cbf_module.h).
+extern "C" const cbf_entries qelm_cbf_entries = {read_cbf, cbf_content_md5};

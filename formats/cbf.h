@@ -29,3 +29,7 @@ void cbfwrap(int* status, cbf_array_info* info, cbf_geometry* geometry, const ch
 
 // Writes one line per bit set in a CBFlib error code.
 void print_cbf_error(int code);
+
+// The MD5 digest of size bytes as the 24 characters of base64 that
+// "Content-MD5:" gives (CBFlib's MD5 routines), and a terminator.
+void cbf_content_md5(const unsigned char* data, size_t size, char text[25]);

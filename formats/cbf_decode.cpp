@@ -22,39 +22,6 @@ namespace {
 int64_t byte_offset_arrays = 0;  // arrays decoded by fast_byte_offset_decode_int32
 int64_t packed_arrays = 0;       // arrays decoded by fast_packed_decode_int32
 
-// --- byte-offset steps; the accumulator wraps in 32 bits ---
-
-constexpr size_t longest_step = 7;  // 0x80, 0x8000 and a 32-bit difference
-
-// One step at p, which has at least longest_step readable bytes.
-inline const unsigned char* step_unchecked(const unsigned char* p, uint32_t& acc)
-{
-    if (p[0] != 0x80) {
-        acc += uint32_t(int32_t(int8_t(p[0])));
-        return p + 1;
-    }
-    int16_t e = int16_t(uint16_t(p[1] | (p[2] << 8)));
-    if (e != -32768) {
-        acc += uint32_t(int32_t(e));
-        return p + 3;
-    }
-    acc += uint32_t(p[3]) | uint32_t(p[4]) << 8 | uint32_t(p[5]) << 16 | uint32_t(p[6]) << 24;
-    return p + 7;
-}
-
-// One step at p within [p, end); null (acc untouched) when its bytes run past end.
-inline const unsigned char* step_checked(const unsigned char* p, const unsigned char* end,
-                                         uint32_t& acc)
-{
-    size_t left = size_t(end - p);
-    if (left >= longest_step) return step_unchecked(p, acc);
-    if (left == 0) return nullptr;
-    if (p[0] != 0x80) return step_unchecked(p, acc);
-    if (left < 3) return nullptr;
-    if (p[1] == 0x00 && p[2] == 0x80) return nullptr;  // a 32-bit difference that is cut off
-    return step_unchecked(p, acc);
-}
-
 // --- bytes of a CBFlib file object: its buffered characters, then its stream ---
 
 struct file_bytes {
@@ -295,48 +262,6 @@ int byte_offset_entry(void* destination, size_t elsize, int elsign, size_t nelem
 
 }  // namespace
 
-int64_t uncompress_byte_offset(const unsigned char* data, size_t size, int32_t* out,
-                               int64_t capacity)
-{
-    const unsigned char* p = data;
-    const unsigned char* end = data + size;
-    uint32_t acc = 0;
-    int64_t count = 0;
-    while (count < capacity && size_t(end - p) >= longest_step) {
-        p = step_unchecked(p, acc);
-        out[count++] = int32_t(acc);
-    }
-    for (;;) {
-        const unsigned char* q = step_checked(p, end, acc);
-        if (!q) break;
-        p = q;
-        if (count < capacity) out[count] = int32_t(acc);
-        count++;
-    }
-    return count;
-}
-
-int64_t uncompress_byte_offset_count(const unsigned char* data, size_t size, int64_t count,
-                                     int32_t* out, int64_t* decoded)
-{
-    const unsigned char* p = data;
-    const unsigned char* end = data + size;
-    uint32_t acc = 0;
-    int64_t i = 0;
-    while (i < count && size_t(end - p) >= longest_step) {
-        p = step_unchecked(p, acc);
-        out[i++] = int32_t(acc);
-    }
-    while (i < count) {
-        const unsigned char* q = step_checked(p, end, acc);
-        if (!q) break;
-        p = q;
-        out[i++] = int32_t(acc);
-    }
-    if (decoded) *decoded = i;
-    return p - data;
-}
-
 int fast_byte_offset_decode_int32(void* destination, size_t, int, size_t nelem,
                                   size_t* nelem_read, size_t compressedsize, unsigned int, int,
                                   int, cbf_file* file, int, const char*, size_t, size_t, size_t,
@@ -353,10 +278,10 @@ int fast_byte_offset_decode_int32(void* destination, size_t, int, size_t nelem,
     size_t i = 0;
     while (i < nelem) {
         const unsigned char* p = stage + pos;
-        if (valid - pos >= longest_step) {
-            const unsigned char* last_safe = stage + valid - longest_step;
+        if (valid - pos >= byte_offset_longest_step) {
+            const unsigned char* last_safe = stage + valid - byte_offset_longest_step;
             while (i < nelem && p <= last_safe) {
-                p = step_unchecked(p, acc);
+                p = byte_offset_step(p, acc);
                 out[i++] = int32_t(acc);
             }
             pos = size_t(p - stage);
@@ -367,9 +292,9 @@ int fast_byte_offset_decode_int32(void* destination, size_t, int, size_t nelem,
         std::memmove(stage, stage + pos, left);
         valid = left + take_bytes(src, stage + left, stage_size - left);
         pos = 0;
-        if (valid >= longest_step) continue;
+        if (valid >= byte_offset_longest_step) continue;
         while (i < nelem) {  // the section's last bytes
-            const unsigned char* q = step_checked(stage + pos, stage + valid, acc);
+            const unsigned char* q = byte_offset_step_checked(stage + pos, stage + valid, acc);
             if (!q) break;
             pos = size_t(q - stage);
             out[i++] = int32_t(acc);

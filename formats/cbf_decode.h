@@ -1,10 +1,5 @@
-// Decoders for CBF binary sections of 32-bit integers.
-//
-// The byte-offset compression stores each value as its difference from the
-// previous one (the first from 0): one signed byte, or the byte 0x80 and a
-// little-endian signed 16-bit difference, or 0x80, the 16-bit 0x8000 and a
-// little-endian signed 32-bit difference. Values accumulate in 32 bits with
-// wrap-around.
+// Decoders for CBF binary sections of 32-bit integers read through CBFlib
+// (the byte-offset steps themselves are in formats/byte_offset.h).
 //
 // CBFlib decodes arrays through cbf_decompress. This program defines that
 // routine itself, so the library's array reads come here: 4-byte elements of
@@ -18,17 +13,7 @@
 #include <cbflib/cbf.h>
 #include <cbflib/cbf_file.h>
 
-// --- byte-offset data in memory (miniCBF files) ---
-
-// Decodes every step that lies wholly within data[0, size) and returns the
-// number of values the data hold; the first capacity of them are stored in out.
-int64_t uncompress_byte_offset(const unsigned char* data, size_t size, int32_t* out,
-                               int64_t capacity);
-
-// Decodes count values into out, stopping early only where data[0, size)
-// ends. Returns the number of bytes consumed; *decoded gets the values stored.
-int64_t uncompress_byte_offset_count(const unsigned char* data, size_t size, int64_t count,
-                                     int32_t* out, int64_t* decoded);
+#include "formats/byte_offset.h"
 
 // --- CBFlib's decoder interface ---
 // destination: nelem elements of elsize bytes; *nelem_read: elements decoded;

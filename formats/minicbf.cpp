@@ -6,10 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include <cbflib/cbf.h>
-#include <cbflib/cbf_codes.h>
-#include <cbflib/md5.h>
-
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/float_to_int.h"
@@ -18,8 +14,8 @@
 #include "core/open.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
-#include "formats/cbf.h"
-#include "formats/cbf_decode.h"
+#include "formats/byte_offset.h"
+#include "formats/cbf_module.h"
 
 namespace {
 
@@ -183,17 +179,10 @@ void check_md5(const char* header, const unsigned char* data, size_t size)
     if (!p) return;
     char given[64] = "";
     std::sscanf(p, "%63s", given);
-    MD5_CTX context;
-    MD5Init(&context);
-    for (size_t done = 0; done < size;) {
-        unsigned int piece = size - done > (1u << 30) ? (1u << 30) : unsigned(size - done);
-        MD5Update(&context, const_cast<unsigned char*>(data + done), piece);
-        done += piece;
-    }
-    unsigned char digest[16];
-    MD5Final(digest, &context);
+    const cbf_entries* cbf = cbf_module();
+    if (!cbf) return;
     char computed[25] = "";
-    cbf_md5digest_to64(computed, digest);
+    cbf->content_md5(data, size, computed);
     if (std::strlen(given) <= 24 && std::strcmp(computed, given) == 0) return;
     report_message("WARNING: MD5sum error: %s != %s",
                   computed, given);
@@ -421,7 +410,8 @@ int read_minicbf_image(const char* path, image_record& record, cbf_input& in, ch
     bool at_data = read_cbf_header(in, header_out, header_size);
     const char* header = header_out + start;
     if (!is_byte_offset_int32(header)) {
-        if (read_cbf(path, record, header_out) == 1) {
+        const cbf_entries* cbf = cbf_module();
+        if (cbf && cbf->read(path, record, header_out) == 1) {
             *scaled = true;
             return 1;
         }

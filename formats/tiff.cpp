@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
+#include "formats/tiff_module.h"
 
 namespace {
 
@@ -143,3 +144,6 @@ int read_tiff(const char* path, image_record& record, char* header, size_t heade
     TIFFClose(tif);
     return result;
 }
+
+// The module's table of entry points (formats/tiff_module.h).
+extern "C" const tiff_reader_entries qelm_tiff_reader_entries = {read_tiff};

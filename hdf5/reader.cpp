@@ -22,6 +22,7 @@
 #include "hdf5/geometry.h"
 #include "hdf5/header.h"
 #include "hdf5/header_child.h"
+#include "hdf5/module.h"
 #include "hdf5/pixelmap.h"
 #include "hdf5/slabs.h"
 #include "hdf5/state.h"
@@ -440,18 +441,6 @@ int read_with(const char* path, image_record& record, const file_source& source)
 
 }  // namespace
 
-int check_hdf5_signature(const unsigned char* bytes, int64_t count)
-{
-    static const unsigned char signature[8] = {0x89, 'H', 'D', 'F', 0x0D, 0x0A, 0x1A, 0x0A};
-    return count >= 8 && std::memcmp(bytes, signature, 8) == 0 ? 1 : 0;
-}
-
-int check_hdf4_signature(const unsigned char* bytes, int64_t count)
-{
-    static const unsigned char signature[4] = {0x0E, 0x03, 0x13, 0x01};
-    return count >= 4 && std::memcmp(bytes, signature, 4) == 0 ? 1 : 0;
-}
-
 int read_hdf5(const char* path, image_record& record)
 {
     return read_with(path, record, file_source());
@@ -486,12 +475,5 @@ void show_image_header_if_gui()
     if (!standalone_mode) hooks.show_image_header();
 }
 
-const char* hdf5_header_text() { return hdf5_header; }
-
-int choose_hdf5_dataset(const char* name)
-{
-    const size_t length = std::strlen(name);
-    if (length >= size_t(hdf5_dataset_name_size)) return 0;
-    std::memcpy(hdf5_dataset_names[0], name, length + 1);
-    return 1;
-}
+// The module's table of entry points (hdf5/module.h).
+extern "C" const hdf5_entries qelm_hdf5_entries = {read_hdf5, read_hdf5_piped, close_hdf5_file, read_pixelmap};

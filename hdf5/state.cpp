@@ -1,6 +1,11 @@
 #include "hdf5/state.h"
-#include "core/start_values.h"
+
 #include <cstdlib>
+#include <cstring>
+
+#include "core/start_values.h"
+#include "hdf5/module.h"
+#include "hdf5/reader.h"
 
 int filters_registered = 0;
 hid_t hdf5_file = -1;
@@ -52,7 +57,7 @@ const start_copy<decltype(hdf5_dataset_names)> start_dataset_names(hdf5_dataset_
 void reset_hdf5_state()
 {
     // filters_registered stays: the library keeps the filters it was given.
-    if (hdf5_file >= 0) H5Fclose(hdf5_file);
+    close_hdf5_file_if_loaded();
     hdf5_file = -1;
     reset_value(hdf5_file_path);
     std::free(hdf5_file_image);
@@ -85,4 +90,12 @@ void reset_hdf5_state()
     assembled_height = 0;
     pixelmap_index_built = 0;
     pixelmap_index_pixelsize = 0.0;
+}
+
+int choose_hdf5_dataset(const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (length >= size_t(hdf5_dataset_name_size)) return 0;
+    std::memcpy(hdf5_dataset_names[0], name, length + 1);
+    return 1;
 }

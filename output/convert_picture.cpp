@@ -17,8 +17,7 @@
 #include "display/ramps.h"
 #include "display/state.h"
 #include "display/zoom_filters.h"
-#include "output/jpeg_write.h"
-#include "output/tiff_write.h"
+#include "output/writer_modules.h"
 
 namespace {
 
@@ -109,7 +108,23 @@ int write_raw(const picture_source& source, const char* output_path)
         report_warning("qelm: -tiff32 writes the %d x %d values unscaled\n", source.width,
                      source.height);
     }
-    return write_tiff_raw(source.values, source.width, source.height, output_path, existing_output::refuse);
+    const tiff_writer_entries* tiff = tiff_writer_module();
+    if (!tiff) return -1;
+    return tiff->write_raw(source.values, source.width, source.height, output_path, existing_output::refuse);
+}
+
+using picture_writer = int (*)(const uint8_t* data, int width, int height, const char* path, existing_output rule);
+
+// The 8-bit writer of the output's format; null, after saying why, when its
+// module can not be loaded.
+picture_writer writer_of(bool jpeg)
+{
+    if (jpeg) {
+        const jpeg_writer_entries* writer = jpeg_writer_module();
+        return writer ? writer->write_8bit : nullptr;
+    }
+    const tiff_writer_entries* writer = tiff_writer_module();
+    return writer ? writer->write_8bit : nullptr;
 }
 
 }  // namespace
@@ -128,6 +143,8 @@ int convert_to_picture(const char* input_path, const char* output_path, bool jpe
     }
     if (!jpeg && tiff32) return write_raw(source, output_path) == 1 ? 0 : 1;
     if (!scaled_size_usable(source)) return 1;
+    const picture_writer write = writer_of(jpeg);
+    if (!write) return 1;
 
     contrast_for_picture();
     bytes_per_pixel = 1;
@@ -138,11 +155,7 @@ int convert_to_picture(const char* input_path, const char* output_path, bool jpe
     build_picture_colors();
     int width = 0, height = 0;
     map_picture(source, width, height);
-    const int written = jpeg ? write_jpeg_8bit(main_image.pixel_image, width, height, output_path,
-                                               existing_output::refuse)
-                             : write_tiff_8bit(main_image.pixel_image, width, height, output_path,
-                                               existing_output::refuse);
-    return written == 1 ? 0 : 1;
+    return write(main_image.pixel_image, width, height, output_path, existing_output::refuse) == 1 ? 0 : 1;
 }
 
 int run_picture_job(const char* input_path, const char* output_path, bool jpeg)

@@ -14,6 +14,7 @@
 #include "core/checked_size.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "output/writer_modules.h"
 #include "output/rgb.h"
 
 namespace {
@@ -137,3 +138,6 @@ int write_jpeg_8bit(const uint8_t* data, int width, int height, const char* path
         }
     });
 }
+
+// The module's table of entry points (output/writer_modules.h).
+extern "C" const jpeg_writer_entries qelm_jpeg_writer_entries = {write_jpeg_rgb, write_jpeg_8bit};

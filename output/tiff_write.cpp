@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "formats/tiff.h"
+#include "output/writer_modules.h"
 #include "output/rgb.h"
 
 namespace {
@@ -161,3 +162,6 @@ int write_tiff_raw(const int32_t* data, int width, int height, const char* path,
         return const_cast<int32_t*>(data + int64_t(y) * width);
     });
 }
+
+// The module's table of entry points (output/writer_modules.h).
+extern "C" const tiff_writer_entries qelm_tiff_writer_entries = {write_tiff_rgb, write_tiff_8bit, write_tiff_raw};

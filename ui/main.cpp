@@ -1,7 +1,8 @@
-// The process entry, at the top of the layers: the windows fill the hook
-// tables through which core and the display reach them; the pre-scan and the
-// parse read the command line, and main calls the job it chose. Every job
-// returns the process exit status, which main returns.
+// The process entry, at the top of the layers: the pre-scan and the parse
+// read the command line, and main calls the job it chose; window mode loads
+// the windows' module, whose windows fill the hook tables through which core
+// and the display reach them. Every job returns the process exit status,
+// which main returns.
 #include <unistd.h>
 
 #include <csignal>
@@ -9,13 +10,13 @@
 #include <optional>
 
 #include "core/jobs.h"
+#include "core/modules.h"
 #include "core/options.h"
 #include "core/start.h"
 #include "core/usage.h"
 #include "output/convert_picture.h"
 #include "peaks/peak_job.h"
-#include "ui/hooks.h"
-#include "ui/startup.h"
+#include "ui/windows_module.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ void short_openmp_waits(char** argv)
     execv("/proc/self/exe", argv);
 }
 
+// The windows' module, loaded only for window mode (the program never
+// carries the windows itself).
+int run_windows(int argc, char** argv)
+{
+    static module_place windows_place{"windows.so", "qelm_windows_entries", "the windows", nullptr};
+    const windows_entries* windows = static_cast<const windows_entries*>(module_entries(nullptr, windows_place));
+    return windows ? windows->run(argc, argv) : faulty;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,13 +68,12 @@ int main(int argc, char** argv)
     // writer reports, removing its temporary file and keeping the old one,
     // instead of ending the process with the temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    install_window_hooks();
     if (std::optional<int> end = run_prescan(argc, argv)) return *end;
     const start_job job = chosen_job();
     // The toolkit takes its own options first, so window mode parses the rest itself.
     if (job == start_job::windows) {
         short_openmp_waits(argv);
-        return run_window_mode(argc, argv);
+        return run_windows(argc, argv);
     }
     if (std::optional<int> end = parse_options(argc, argv)) return *end;
     if (!job_names_fit(job, argc, argv)) return usage(faulty);

@@ -34,7 +34,9 @@
 #include "ui/properties/properties_window.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/settings_window.h"
+#include "ui/hooks.h"
 #include "ui/startup.h"
+#include "ui/windows_module.h"
 #include "ui/views/line_window.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/statistics_window.h"
@@ -167,3 +169,16 @@ int run_window_mode(int argc, char** argv)
     XtAppMainLoop(app);
     return 0;
 }
+
+namespace {
+
+int start_window_mode(int argc, char** argv)
+{
+    install_window_hooks();
+    return run_window_mode(argc, argv);
+}
+
+}  // namespace
+
+// The module's table of entry points (ui/windows_module.h).
+extern "C" const windows_entries qelm_windows_entries = {start_window_mode};

@@ -14,10 +14,9 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "output/jpeg_write.h"
 #include "output/rgb.h"
 #include "output/state.h"
-#include "output/tiff_write.h"
+#include "output/writer_modules.h"
 #include "remote/parse.h"
 
 namespace {
@@ -76,7 +75,8 @@ void save_image_command(const char* path)
             report_warning("error: no image to save in %s\n", shown.c_str());
             return;
         }
-        result = write_tiff_raw(main_image.Idata, image_nx, image_ny, path, existing_output::refuse);
+        const tiff_writer_entries* tiff = tiff_writer_module();
+        if (tiff) result = tiff->write_raw(main_image.Idata, image_nx, image_ny, path, existing_output::refuse);
     } else {
         XImage* image = capture_picture();
         if (!image) {
@@ -85,10 +85,7 @@ void save_image_command(const char* path)
         }
         std::vector<colormap_entry> lookup(rgb_lookup_size);
         if (!readonly_colormap) build_color_lookup(lookup.data());
-        if (wants_tiff(path))
-            result = write_tiff_rgb(image, image->width, image->height, lookup.data(), path, existing_output::refuse);
-        else
-            result = write_jpeg_rgb(image, image->width, image->height, lookup.data(), path, existing_output::refuse);
+        result = write_captured_picture(wants_tiff(path), image, lookup.data(), path, existing_output::refuse);
         XDestroyImage(image);
     }
     // A name taken while the file was written is refused by the writer; say it as the socket does.

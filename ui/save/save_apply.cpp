@@ -21,13 +21,12 @@
 #include "display/xstate.h"
 #include "formats/smv_header.h"
 #include "formats/smv_write.h"
-#include "output/jpeg_write.h"
 #include "output/postscript.h"
 #include "output/rgb.h"
 #include "output/save_rules.h"
 #include "output/save_text.h"
 #include "output/state.h"
-#include "output/tiff_write.h"
+#include "output/writer_modules.h"
 #include "ui/save/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/views/magnify_state.h"
@@ -123,8 +122,7 @@ save_result save_capture(const capture_area& area, int format, output_file& out)
     } else {
         // The picture writers make their own complete file under the name.
         discard_output_file(out);
-        ok = (format == 3 ? write_tiff_rgb(image, w, h, lookup.data(), out.path.c_str(), existing_output::replace)
-                          : write_jpeg_rgb(image, w, h, lookup.data(), out.path.c_str(), existing_output::replace)) == 1;
+        ok = write_captured_picture(format == 3, image, lookup.data(), out.path.c_str(), existing_output::replace) == 1;
     }
     XDestroyImage(image);
     return ok ? saved : failed;
@@ -143,7 +141,9 @@ bool magnify_values(std::vector<int32_t>& values)
 save_result raw_tiff(const int32_t* data, int width, int height, output_file& out)
 {
     discard_output_file(out);
-    return write_tiff_raw(data, width, height, out.path.c_str(), existing_output::replace) == 1 ? saved : failed;
+    const tiff_writer_entries* tiff = tiff_writer_module();
+    if (!tiff) return failed;
+    return tiff->write_raw(data, width, height, out.path.c_str(), existing_output::replace) == 1 ? saved : failed;
 }
 
 save_result save_image(int format, output_file& out)
