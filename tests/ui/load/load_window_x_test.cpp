@@ -101,6 +101,25 @@ protected:
         load = find_window("^Qelm Load$");
         ASSERT_FALSE(load.empty()) << run.err();
     }
+    // The file list drawn with names (dark text on its light background): the
+    // window's first listing is done. Typed before, a name can be lost to the
+    // start-up work on a loaded machine.
+    testing::AssertionResult list_shows_names()
+    {
+        int dark = 0, light = 0;
+        for (auto end = clock_type::now() + std::chrono::duration<double>(picture_seconds); clock_type::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
+            const capture c = capture_window(load);
+            dark = light = 0;
+            for (int y = 240; y < 700 && y < c.height; y++)
+                for (int x = 770; x < 1000 && x < c.width; x++) {
+                    dark += c.gray(x, y) < 100;
+                    light += c.gray(x, y) > 200;
+                }
+            if (dark > 500 && light > dark) return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "list: " << dark << " dark, " << light << " light pixels\n" << run.err();
+    }
     // Raised first: the image window, shown by each load, may cover it.
     void act(const std::string& actions)
     {
@@ -411,6 +430,7 @@ TEST_F(XLoadWindow, ListsEveryNameOfTwentyFiveThousand)
     std::vector<std::string> args = place(true);
     args.push_back(many + "/none.img");
     open(args);
+    ASSERT_TRUE(list_shows_names());
     type(file_field, "f_24997.img");
     ASSERT_TRUE(shows(named("many/f_24997.img")));
     click(forward_movie);
