@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/messages.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
 #include "core/spline.h"
+#include "ui/views/ring_points.h"
 
 namespace {
 constexpr double two_pi = 6.283185307179586;
@@ -17,9 +19,10 @@ int32_t pixel(const int32_t* data, int width, int i, int j) { return data[size_t
 // fraction du past knot 2 (or 3) it is the sum of value k times a cubic in du,
 // the spline of the k-th unit vector. Those cubics' coefficients (value, b, c,
 // d of make_spline) are made once, so a sample costs 2 x 7 cubics and a 7 x 7
-// weighted sum instead of eight spline solves.
+// weighted sum instead of eight spline solves. Knots run along eight lanes,
+// the eighth of weight 0, so a row of the 7 x 7 block is one run of eight.
 struct spline7_basis {
-    float coef[2][7][4];  // [interval 2 or 3][knot][value, b, c, d]
+    alignas(32) float coef[2][4][8];  // [interval 2 or 3][value, b, c, d][knot; lane 7 is 0]
 };
 
 spline7_basis make_spline7_basis()
@@ -31,8 +34,8 @@ spline7_basis make_spline7_basis()
         y[k] = 1.0f;
         make_spline(7, x, y, b, c, d);
         for (int interval : {2, 3}) {
-            float* to = basis.coef[interval - 2][k];
-            to[0] = y[interval], to[1] = b[interval], to[2] = c[interval], to[3] = d[interval];
+            auto& to = basis.coef[interval - 2];
+            to[0][k] = y[interval], to[1][k] = b[interval], to[2][k] = c[interval], to[3][k] = d[interval];
         }
     }
     return basis;
@@ -40,42 +43,45 @@ spline7_basis make_spline7_basis()
 
 const spline7_basis spline7 = make_spline7_basis();
 
+// Eight float or int lanes (two SSE registers, or one AVX register where the
+// caller is built for AVX2); lane by lane the same arithmetic as scalar code.
+typedef float lanes_f32 __attribute__((vector_size(32)));
+typedef int32_t lanes_i32 __attribute__((vector_size(32)));
+
 // The weights of the seven knots centre - 3 .. centre + 3 at u (centre is u
-// rounded to the nearest integer, so u lies in interval 2 or 3).
-inline void spline7_weights(float u, int centre, float* w)
+// rounded to the nearest integer, so u lies in interval 2 or 3), in lanes 0 .. 6.
+inline __attribute__((always_inline)) void spline7_weights(float u, int centre, lanes_f32& w)
 {
     int interval = u < float(centre) ? 2 : 3;
     float du = u - float(centre - 3 + interval);
-    for (int k = 0; k < 7; k++) {
-        const float* c = spline7.coef[interval - 2][k];
-        w[k] = c[0] + du * (c[1] + du * (c[2] + du * c[3]));
-    }
+    lanes_f32 c[4];
+    std::memcpy(c, spline7.coef[interval - 2], sizeof c);
+    w = c[0] + du * (c[1] + du * (c[2] + du * c[3]));
 }
 
-// u rounded to the nearest integer, halves to even, for 0 <= u < 2^22: adding
-// and taking away 1.5 * 2^23 rounds in the default mode, as nearbyint does,
-// without a library call.
+// u rounded to the nearest integer, halves to even: adding and taking away
+// 1.5 * 2^23 rounds in the default mode, as nearbyint does, without a
+// library call, for |u| < 2^22.
 inline float nearest_whole(float u)
 {
     constexpr float shift = 12582912.0f;
-    return u < 4194304.0f ? (u + shift) - shift : std::nearbyint(u);
+    return std::fabs(u) < 4194304.0f ? (u + shift) - shift : std::nearbyint(u);
 }
-}  // namespace
 
-double interp_nearest(int width, int height, const int32_t* data, double x, double y)
+// The three samplers at a position already in single precision; the
+// interp_* routines and the ring sampling share them.
+inline __attribute__((always_inline)) double nearest_at(int width, int height, const int32_t* data, float x, float y)
 {
-    float xf = float(x), yf = float(y);
-    float fi = std::nearbyint(xf), fj = std::nearbyint(yf);
+    float fi = nearest_whole(x), fj = nearest_whole(y);
     if (!(fi >= 0.0f && fi < float(width) && fj >= 0.0f && fj < float(height))) return 0.0;
     return pixel(data, width, int(fi), int(fj));
 }
 
-double interp_linear(int width, int height, const int32_t* data, double x, double y)
+inline __attribute__((always_inline)) double linear_at(int width, int height, const int32_t* data, float x, float y)
 {
-    float xf = float(x), yf = float(y);
-    if (!(xf > -1.0f && xf < float(width) && yf > -1.0f && yf < float(height))) return 0.0;
-    int i = int(xf), j = int(yf);  // toward zero: (-1, 0) reads column or row 0
-    float fx = xf - float(i), fy = yf - float(j);
+    if (!(x > -1.0f && x < float(width) && y > -1.0f && y < float(height))) return 0.0;
+    int i = int(x), j = int(y);  // toward zero: (-1, 0) reads column or row 0
+    float fx = x - float(i), fy = y - float(j);
     bool last_col = i == width - 1, last_row = j == height - 1;
     if (last_col && last_row) return pixel(data, width, i, j);
     if (last_col) return (1.0f - fy) * pixel(data, width, i, j) + fy * pixel(data, width, i, j + 1);
@@ -84,17 +90,13 @@ double interp_linear(int width, int height, const int32_t* data, double x, doubl
            (1.0f - fx) * fy * pixel(data, width, i, j + 1) + fx * fy * pixel(data, width, i + 1, j + 1);
 }
 
-double interp_spline(int width, int height, const int32_t* data, double x, double y)
+inline __attribute__((always_inline)) double spline_at(int width, int height, const int32_t* data, float x, float y)
 {
-    float xf = float(x), yf = float(y);
-    if (!(xf >= 0.0f && xf <= float(width - 1) && yf >= 0.0f && yf <= float(height - 1))) return 0.0;
-    int i = int(nearest_whole(xf)), j = int(nearest_whole(yf));
-    // Rows of eight columns i - 3 .. i + 4, the eighth of weight 0, so each
-    // row's step is one run of eight lanes.
-    float wx[8], wy[7];
-    spline7_weights(xf, i, wx);
-    wx[7] = 0.0f;
-    spline7_weights(yf, j, wy);
+    if (!(x >= 0.0f && x <= float(width - 1) && y >= 0.0f && y <= float(height - 1))) return 0.0;
+    int i = int(nearest_whole(x)), j = int(nearest_whole(y));
+    lanes_f32 wx, wy;
+    spline7_weights(x, i, wx);
+    spline7_weights(y, j, wy);
     int32_t block[7 * 8];
     const int32_t* rows = block;
     size_t stride = 8;
@@ -102,14 +104,34 @@ double interp_spline(int width, int height, const int32_t* data, double x, doubl
         rows = data + size_t(j - 3) * size_t(width) + size_t(i - 3), stride = size_t(width);
     else
         copy_region(data, width, height, block, 8, 7, i - 3, j - 3);  // zeros outside the image
-    float down[8] = {};
+    // Down the seven rows, then across: each lane, and the sum across, in
+    // the order a plain loop takes.
+    lanes_f32 down = {};
     for (int row = 0; row < 7; row++) {
-        const int32_t* v = rows + size_t(row) * stride;
-        for (int k = 0; k < 8; k++) down[k] += wy[row] * float(v[k]);
+        lanes_i32 v;
+        std::memcpy(&v, rows + size_t(row) * stride, sizeof v);
+        down += wy[row] * __builtin_convertvector(v, lanes_f32);
     }
+    lanes_f32 terms = wx * down;
     float sum = 0.0f;
-    for (int k = 0; k < 8; k++) sum += wx[k] * down[k];
+    for (int k = 0; k < 8; k++) sum += terms[k];
     return sum;
+}
+}  // namespace
+
+double interp_nearest(int width, int height, const int32_t* data, double x, double y)
+{
+    return nearest_at(width, height, data, float(x), float(y));
+}
+
+double interp_linear(int width, int height, const int32_t* data, double x, double y)
+{
+    return linear_at(width, height, data, float(x), float(y));
+}
+
+double interp_spline(int width, int height, const int32_t* data, double x, double y)
+{
+    return spline_at(width, height, data, float(x), float(y));
 }
 
 sampler_fn choose_sampler(int interp)
@@ -173,23 +195,6 @@ int circle_sample_count(double outer, int sample)
 }
 
 namespace {
-// Calls body(at, threadable) with at(x, y) the source's sampler on its image;
-// threadable is true for the three samplers here, which keep no state.
-template <class Body>
-void with_sampler(const sample_source& src, Body body)
-{
-    int w = src.width, h = src.height;
-    const int32_t* d = src.data;
-    if (src.sampler == interp_nearest)
-        body([=](double x, double y) { return interp_nearest(w, h, d, x, y); }, true);
-    else if (src.sampler == interp_linear)
-        body([=](double x, double y) { return interp_linear(w, h, d, x, y); }, true);
-    else if (src.sampler == interp_spline)
-        body([=](double x, double y) { return interp_spline(w, h, d, x, y); }, true);
-    else
-        body([&src](double x, double y) { return src.sampler(src.width, src.height, src.data, x, y); }, false);
-}
-
 // A circle's or ring's angles and radii: inner .. outer whole-pixel radii
 // (inner >= 0) at n angles k 2 pi / n, q taken at the middle radius.
 struct ring_span {
@@ -204,31 +209,140 @@ ring_span ring_about(int sample, double cx, double cy, double r1, double r2)
     return {cx, cy, inner, outer, 0.5 * (inner + outer), circle_sample_count(outer, sample)};
 }
 
-// The mean over the ring's radii at angle k.
-template <class Sample>
-float across_ring(const Sample& at, const ring_span& g, int k, double& ca, double& sa)
+// q at the ring's middle radius of its first got angles.
+void ring_q(const ring_span& g, int k0, int got, float* q)
 {
-    double a = double(k) * two_pi / g.n;
-    ca = std::cos(a), sa = std::sin(a);
-    float sum = 0.0f;
-    int used = 0;
-    for (double t = g.inner; t <= g.outer; t += 1.0, used++) sum += float(at(g.cx + t * ca, g.cy - t * sa));
-    return used ? sum / float(used) : 0.0f;
+    for (int k = k0; k < k0 + got; k++) {
+        double a = double(k) * two_pi / g.n;
+        double ca = std::cos(a), sa = std::sin(a);
+        q[k - k0] = float(q_at_pixel(g.cx + g.middle * ca, g.cy - g.middle * sa));
+    }
 }
 
-// The mean of the ring's first min(n, capacity) angle means (summed in angle
-// order); their q go to q when it is not null.
-template <class Sample>
-float ring_mean(const Sample& at, const ring_span& g, size_t capacity, float* q)
-{
-    size_t got = size_t(g.n) < capacity ? size_t(g.n) : capacity;
-    float sum = 0.0f;
-    for (size_t k = 0; k < got; k++) {
-        double ca, sa;
-        sum += across_ring(at, g, int(k), ca, sa);
-        if (q) q[k] = float(q_at_pixel(g.cx + g.middle * ca, g.cy - g.middle * sa));
+// Rings read by a sampler from elsewhere: one call per point at its double
+// position, on the calling thread (such a sampler may keep state).
+struct foreign_rings {
+    const sample_source& src;
+
+    double at(double x, double y) const { return src.sampler(src.width, src.height, src.data, x, y); }
+    // The mean over the ring's radii at angle k.
+    float across(const ring_span& g, int k) const
+    {
+        double a = double(k) * two_pi / g.n;
+        double ca = std::cos(a), sa = std::sin(a);
+        float sum = 0.0f;
+        int used = 0;
+        for (double t = g.inner; t <= g.outer; t += 1.0, used++) sum += float(at(g.cx + t * ca, g.cy - t * sa));
+        return used ? sum / float(used) : 0.0f;
     }
-    return got < 1 ? 0.0f : sum / float(got);
+    void angle_means(const ring_span& g, int k0, int count, float* means) const
+    {
+        for (int k = k0; k < k0 + count; k++) means[k - k0] = across(g, k);
+    }
+    float ring_mean(const ring_span& g, size_t got) const
+    {
+        float sum = 0.0f;
+        for (size_t k = 0; k < got; k++) sum += across(g, int(k));
+        return got < 1 ? 0.0f : sum / float(got);
+    }
+};
+
+// sums[j] += the sampler's value at (xs[j], ys[j]) for j < count. Built
+// twice: for any x86-64 and for processors with AVX2 (no fused products, so
+// both give the same floats).
+template <class Sampler>
+inline __attribute__((always_inline)) void add_samples(const int32_t* data, int width, int height, const float* xs,
+                                                       const float* ys, int count, float* sums)
+{
+    for (int j = 0; j < count; j++) sums[j] += float(Sampler::at(width, height, data, xs[j], ys[j]));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+template <class Sampler>
+__attribute__((target("avx2"))) void add_samples_avx2(const int32_t* data, int width, int height, const float* xs,
+                                                      const float* ys, int count, float* sums)
+{
+    add_samples<Sampler>(data, width, height, xs, ys, count, sums);
+}
+const bool avx2_lanes = __builtin_cpu_supports("avx2");
+#else
+template <class Sampler>
+void add_samples_avx2(const int32_t* data, int width, int height, const float* xs, const float* ys, int count,
+                      float* sums)
+{
+    add_samples<Sampler>(data, width, height, xs, ys, count, sums);
+}
+const bool avx2_lanes = false;
+#endif
+
+// Rings read by one of the samplers here, a batch of angles at a time: the
+// points of a batch come from ring_points (the same floats as cos and sin
+// give), and each sample is that sampler's value at them, so the means are
+// those of one call per point, bit for bit.
+template <class Sampler>
+struct batched_rings {
+    const int32_t* data;
+    int width, height;
+
+    // The means over the ring's radii of the angles k0 .. k0 + count - 1
+    // (count <= ring_batch), each summed in radius order.
+    void batch_means(const ring_span& g, int k0, int count, float* means) const
+    {
+        ring_directions d;
+        find_ring_directions(g.n, k0, count, d);
+        float sums[ring_batch], xs[ring_batch], ys[ring_batch];
+        for (int j = 0; j < count; j++) sums[j] = 0.0f;
+        int used = 0;
+        for (double t = g.inner; t <= g.outer; t += 1.0, used++) {
+            ring_points(d, g.cx, g.cy, t, xs, ys);
+            if (avx2_lanes)
+                add_samples_avx2<Sampler>(data, width, height, xs, ys, count, sums);
+            else
+                add_samples<Sampler>(data, width, height, xs, ys, count, sums);
+        }
+        for (int j = 0; j < count; j++) means[j] = used ? sums[j] / float(used) : 0.0f;
+    }
+    void angle_means(const ring_span& g, int k0, int count, float* means) const
+    {
+        for (int done = 0; done < count; done += ring_batch)
+            batch_means(g, k0 + done, count - done < ring_batch ? count - done : ring_batch, means + done);
+    }
+    // The mean of the ring's first got angle means, summed in angle order.
+    float ring_mean(const ring_span& g, size_t got) const
+    {
+        float means[ring_batch], sum = 0.0f;
+        for (size_t k0 = 0; k0 < got; k0 += ring_batch) {
+            int count = got - k0 < size_t(ring_batch) ? int(got - k0) : ring_batch;
+            batch_means(g, int(k0), count, means);
+            for (int j = 0; j < count; j++) sum += means[j];
+        }
+        return got < 1 ? 0.0f : sum / float(got);
+    }
+};
+
+struct nearest_sampler {
+    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y) { return nearest_at(w, h, d, x, y); }
+};
+struct linear_sampler {
+    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y) { return linear_at(w, h, d, x, y); }
+};
+struct spline_sampler {
+    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y) { return spline_at(w, h, d, x, y); }
+};
+
+// Calls body(rings, threadable) with the rings reader for the source's
+// sampler; threadable is true for the three samplers here, which keep no state.
+template <class Body>
+void with_rings(const sample_source& src, Body body)
+{
+    if (src.sampler == interp_nearest)
+        body(batched_rings<nearest_sampler>{src.data, src.width, src.height}, true);
+    else if (src.sampler == interp_linear)
+        body(batched_rings<linear_sampler>{src.data, src.width, src.height}, true);
+    else if (src.sampler == interp_spline)
+        body(batched_rings<spline_sampler>{src.data, src.width, src.height}, true);
+    else
+        body(foreign_rings{src}, false);
 }
 
 // Below this many samples a profile runs on the calling thread alone.
@@ -240,13 +354,14 @@ int sample_circle(const sample_source& src, const sample_target& out, int sample
 {
     ring_span g = ring_about(sample, cx, cy, r1, r2);
     int got = size_t(g.n) < out.capacity ? g.n : int(out.capacity);
+    int batches = (got + ring_batch - 1) / ring_batch;
     bool big = double(got) * (g.outer - g.inner + 1.0) > parallel_samples;
-    with_sampler(src, [&](const auto& at, bool threadable) {
+    with_rings(src, [&](const auto& rings, bool threadable) {
 #pragma omp parallel for schedule(static) if (threadable && big)
-        for (int k = 0; k < got; k++) {
-            double ca, sa;
-            out.values[k] = across_ring(at, g, k, ca, sa);
-            out.q[k] = float(q_at_pixel(g.cx + g.middle * ca, g.cy - g.middle * sa));
+        for (int b = 0; b < batches; b++) {
+            int k0 = b * ring_batch, count = got - k0 < ring_batch ? got - k0 : ring_batch;
+            rings.angle_means(g, k0, count, out.values + k0);
+            ring_q(g, k0, count, out.q + k0);
         }
     });
     return g.n;
@@ -261,26 +376,24 @@ void radius(const sample_source& src, int rmax, int sample, float* out, double c
     size_t capacity = largest < q_capacity ? largest : q_capacity;
     int half = thickness / 2;
     bool big = two_pi * rmax * rmax * sample * thickness > parallel_samples;
-    with_sampler(src, [&](const auto& at, bool threadable) {
+    with_rings(src, [&](const auto& rings, bool threadable) {
         if (sample == 1 && thickness == 1) {
+            // Whole radii, one circle each, every angle counted.
 #pragma omp parallel for schedule(dynamic, 8) if (threadable && big)
             for (int r = 0; r <= rmax; r++) {
-                int n = int(two_pi * r + 1.0);
-                float sum = 0.0f;
-                for (int k = 0; k < n; k++) {
-                    double a = double(k) * two_pi / n;
-                    sum += float(at(cx + r * std::cos(a), cy - r * std::sin(a)));
-                }
-                out[r] = n < 1 ? 0.0f : sum / float(n);
+                ring_span g{cx, cy, double(r), double(r), double(r), int(two_pi * r + 1.0)};
+                out[r] = g.n < 1 ? 0.0f : rings.ring_mean(g, size_t(g.n));
             }
             return;
         }
-        // Rings grow outward, so the q left by the largest ring is all there is.
 #pragma omp parallel for schedule(dynamic, 8) if (threadable && big)
         for (long i = 0; i < outputs; i++) {
             double r = double(i) / sample;
             ring_span g = ring_about(sample, cx, cy, r - half, r + half);
-            out[i] = ring_mean(at, g, capacity, i == outputs - 1 ? q : nullptr);
+            size_t got = size_t(g.n) < capacity ? size_t(g.n) : capacity;
+            out[i] = rings.ring_mean(g, got);
+            // Rings grow outward, so the q left by the largest ring is all there is.
+            if (i == outputs - 1) ring_q(g, 0, int(got), q);
         }
     });
 }
