@@ -22,7 +22,8 @@ int32_t pixel(const int32_t* data, int width, int i, int j) { return data[size_t
 // weighted sum instead of eight spline solves. Knots run along eight lanes,
 // the eighth of weight 0, so a row of the 7 x 7 block is one run of eight.
 struct spline7_basis {
-    alignas(32) float coef[2][4][8];  // [interval 2 or 3][value, b, c, d][knot; lane 7 is 0]
+    alignas(32) float coef[2][4][8];      // [interval 2 or 3][value, b, c, d][knot; lane 7 is 0]
+    alignas(32) float each[2][4][7][8];   // coef[i][p][k] in all eight lanes
 };
 
 spline7_basis make_spline7_basis()
@@ -38,6 +39,10 @@ spline7_basis make_spline7_basis()
             to[0][k] = y[interval], to[1][k] = b[interval], to[2][k] = c[interval], to[3][k] = d[interval];
         }
     }
+    for (int i = 0; i < 2; i++)
+        for (int p = 0; p < 4; p++)
+            for (int k = 0; k < 7; k++)
+                for (int lane = 0; lane < 8; lane++) basis.each[i][p][k][lane] = basis.coef[i][p][k];
     return basis;
 }
 
@@ -117,6 +122,155 @@ inline __attribute__((always_inline)) double spline_at(int width, int height, co
     for (int k = 0; k < 8; k++) sum += terms[k];
     return sum;
 }
+
+// Columns 0 .. 6 of the 8 x 8 matrix whose rows are r: column k's lane s is r[s][k].
+inline __attribute__((always_inline)) void transpose_eight(const lanes_f32* r, lanes_f32* col)
+{
+    const lanes_i32 low = {0, 8, 1, 9, 4, 12, 5, 13}, high = {2, 10, 3, 11, 6, 14, 7, 15};
+    const lanes_i32 pair_low = {0, 1, 8, 9, 4, 5, 12, 13}, pair_high = {2, 3, 10, 11, 6, 7, 14, 15};
+    const lanes_i32 half_low = {0, 1, 2, 3, 8, 9, 10, 11}, half_high = {4, 5, 6, 7, 12, 13, 14, 15};
+    lanes_f32 t[8], u[8];
+    #pragma GCC unroll 8
+    for (int q = 0; q < 4; q++) {
+        t[2 * q] = __builtin_shuffle(r[2 * q], r[2 * q + 1], low);
+        t[2 * q + 1] = __builtin_shuffle(r[2 * q], r[2 * q + 1], high);
+    }
+    #pragma GCC unroll 8
+    for (int q = 0; q < 2; q++)
+        #pragma GCC unroll 8
+        for (int h = 0; h < 2; h++) {
+            u[4 * q + 2 * h] = __builtin_shuffle(t[4 * q + h], t[4 * q + h + 2], pair_low);
+            u[4 * q + 2 * h + 1] = __builtin_shuffle(t[4 * q + h], t[4 * q + h + 2], pair_high);
+        }
+    #pragma GCC unroll 8
+    for (int k = 0; k < 4; k++) col[k] = __builtin_shuffle(u[k], u[k + 4], half_low);
+    #pragma GCC unroll 8
+    for (int k = 4; k < 7; k++) col[k] = __builtin_shuffle(u[k - 4], u[k], half_high);
+}
+
+// The weights of the seven knots about each lane's centre (u rounded), knot k in w[k].
+inline __attribute__((always_inline)) void spline7_weights_eight(const lanes_f32& u, const lanes_f32& centre,
+                                                                 lanes_f32* w)
+{
+    lanes_i32 second = u < centre;  // interval 2, else 3
+    lanes_f32 du = u - (second ? centre - 1.0f : centre);
+    #pragma GCC unroll 8
+    for (int k = 0; k < 7; k++) {
+        lanes_f32 c[4];
+        #pragma GCC unroll 8
+        for (int p = 0; p < 4; p++) {
+            lanes_f32 two, three;
+            std::memcpy(&two, spline7.each[0][p][k], sizeof two);
+            std::memcpy(&three, spline7.each[1][p][k], sizeof three);
+            c[p] = second ? two : three;
+        }
+        w[k] = c[0] + du * (c[1] + du * (c[2] + du * c[3]));
+    }
+}
+
+// All lanes set.
+inline __attribute__((always_inline)) bool all_lanes(const lanes_i32& m)
+{
+    uint64_t half[4];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] & half[1] & half[2] & half[3]) == ~uint64_t(0);
+}
+
+// Eight pixels at indices idx where use is set, 0 elsewhere, as floats.
+inline __attribute__((always_inline)) void pixels_eight(const int32_t* data, const lanes_i32& idx,
+                                                        const lanes_i32& use, lanes_f32& to)
+{
+    lanes_i32 at = use & idx, v;
+#pragma GCC unroll 8
+    for (int s = 0; s < 8; s++) v[s] = data[at[s]];
+    to = __builtin_convertvector(v & use, lanes_f32);
+}
+
+// The *_eight samplers: the sampler's value at eight points, one per lane,
+// as one call per point gives it, for images less than 2^22 pixels wide and
+// high and of less than 2^31 pixels. False, and nothing written, when a
+// point lies on the image's rim, where the one-point routine takes its own
+// branches.
+inline __attribute__((always_inline)) bool nearest_eight(int width, int height, const int32_t* data, const float* xs,
+                                                         const float* ys, float* values)
+{
+    constexpr float shift = 12582912.0f;  // as nearest_whole: exact below 2^22
+    lanes_f32 x, y;
+    std::memcpy(&x, xs, sizeof x);
+    std::memcpy(&y, ys, sizeof y);
+    lanes_f32 ci = (x + shift) - shift, cj = (y + shift) - shift;
+    lanes_i32 inside = (ci >= 0.0f) & (ci < float(width)) & (cj >= 0.0f) & (cj < float(height));
+    ci = inside ? ci : lanes_f32{}, cj = inside ? cj : lanes_f32{};  // only lanes inside are converted
+    lanes_i32 idx = __builtin_convertvector(cj, lanes_i32) * width + __builtin_convertvector(ci, lanes_i32);
+    lanes_f32 v;
+    pixels_eight(data, idx, inside, v);
+    std::memcpy(values, &v, sizeof v);
+    return true;
+}
+
+inline __attribute__((always_inline)) bool linear_eight(int width, int height, const int32_t* data, const float* xs,
+                                                        const float* ys, float* values)
+{
+    lanes_f32 x, y;
+    std::memcpy(&x, xs, sizeof x);
+    std::memcpy(&y, ys, sizeof y);
+    lanes_i32 inside = (x > -1.0f) & (x < float(width)) & (y > -1.0f) & (y < float(height));
+    lanes_f32 keep_x = inside ? x : lanes_f32{}, keep_y = inside ? y : lanes_f32{};
+    lanes_i32 i = __builtin_convertvector(keep_x, lanes_i32), j = __builtin_convertvector(keep_y, lanes_i32);
+    lanes_i32 rim = inside & ((i == width - 1) | (j == height - 1));
+    for (int s = 0; s < 8; s++)
+        if (rim[s]) return false;
+    lanes_f32 fx = x - __builtin_convertvector(i, lanes_f32), fy = y - __builtin_convertvector(j, lanes_f32);
+    lanes_i32 idx = j * width + i;
+    lanes_f32 p00, p10, p01, p11;
+    pixels_eight(data, idx, inside, p00);
+    pixels_eight(data, idx + 1, inside, p10);
+    pixels_eight(data, idx + width, inside, p01);
+    pixels_eight(data, idx + width + 1, inside, p11);
+    lanes_f32 v = (1.0f - fx) * (1.0f - fy) * p00 + fx * (1.0f - fy) * p10 + (1.0f - fx) * fy * p01 + fx * fy * p11;
+    v = inside ? v : lanes_f32{};
+    std::memcpy(values, &v, sizeof v);
+    return true;
+}
+
+inline __attribute__((always_inline)) bool spline_eight(int width, int height, const int32_t* data, const float* xs,
+                                                        const float* ys, float* values)
+{
+    constexpr float shift = 12582912.0f;  // as nearest_whole: exact below 2^22
+    lanes_f32 x, y;
+    std::memcpy(&x, xs, sizeof x);
+    std::memcpy(&y, ys, sizeof y);
+    lanes_f32 ci = (x + shift) - shift, cj = (y + shift) - shift;
+    lanes_i32 interior = (ci >= 3.0f) & (ci + 4.0f < float(width)) & (cj >= 3.0f) & (cj + 3.0f < float(height));
+    if (!all_lanes(interior)) return false;
+    lanes_f32 wx[7], wy[7];
+    spline7_weights_eight(x, ci, wx);
+    spline7_weights_eight(y, cj, wy);
+    alignas(32) float wy_lanes[7][8];
+    std::memcpy(wy_lanes, wy, sizeof wy_lanes);
+    lanes_i32 i = __builtin_convertvector(ci, lanes_i32), j = __builtin_convertvector(cj, lanes_i32);
+    lanes_f32 down[8];
+    #pragma GCC unroll 8
+    for (int s = 0; s < 8; s++) {
+        const int32_t* rows = data + size_t(j[s] - 3) * size_t(width) + size_t(i[s] - 3);
+        lanes_f32 sum = {};
+        #pragma GCC unroll 8
+        for (int row = 0; row < 7; row++) {
+            lanes_i32 v;
+            std::memcpy(&v, rows + size_t(row) * size_t(width), sizeof v);
+            sum += wy_lanes[row][s] * __builtin_convertvector(v, lanes_f32);
+        }
+        down[s] = sum;
+    }
+    lanes_f32 col[7];
+    transpose_eight(down, col);
+    // Across in knot order, as spline_at sums (its eighth term is 0 and changes nothing).
+    lanes_f32 sum = {};
+    #pragma GCC unroll 8
+    for (int k = 0; k < 7; k++) sum += wx[k] * col[k];
+    std::memcpy(values, &sum, sizeof sum);
+    return true;
+}
 }  // namespace
 
 double interp_nearest(int width, int height, const int32_t* data, double x, double y)
@@ -170,6 +324,7 @@ void sample_line(const sample_source& src, const sample_target& out, int count, 
         nx_ = std::cos(a), ny_ = std::sin(a);
     }
     int offsets = thickness * s + 1;  // -w/2, -w/2 + 1/s, ... +w/2
+    #pragma GCC unroll 8
     for (size_t k = 0; k < n; k++) {
         double px, py;
         if (thickness <= 1) {
@@ -178,6 +333,7 @@ void sample_line(const sample_source& src, const sample_target& out, int count, 
         } else {
             px = cx0 + double(k) * dx, py = cy0 + double(k) * dy;
             float sum = 0.0f;
+            #pragma GCC unroll 8
             for (int m = 0; m < offsets; m++) {
                 double t = -0.5 * thickness + double(m) / s;
                 sum += float(src.sampler(src.width, src.height, src.data, px + t * nx_, py + t * ny_));
@@ -212,6 +368,7 @@ ring_span ring_about(int sample, double cx, double cy, double r1, double r2)
 // q at the ring's middle radius of its first got angles.
 void ring_q(const ring_span& g, int k0, int got, float* q)
 {
+    #pragma GCC unroll 8
     for (int k = k0; k < k0 + got; k++) {
         double a = double(k) * two_pi / g.n;
         double ca = std::cos(a), sa = std::sin(a);
@@ -232,18 +389,55 @@ struct foreign_rings {
         double ca = std::cos(a), sa = std::sin(a);
         float sum = 0.0f;
         int used = 0;
+        #pragma GCC unroll 8
         for (double t = g.inner; t <= g.outer; t += 1.0, used++) sum += float(at(g.cx + t * ca, g.cy - t * sa));
         return used ? sum / float(used) : 0.0f;
     }
     void angle_means(const ring_span& g, int k0, int count, float* means) const
     {
+        #pragma GCC unroll 8
         for (int k = k0; k < k0 + count; k++) means[k - k0] = across(g, k);
     }
     float ring_mean(const ring_span& g, size_t got) const
     {
         float sum = 0.0f;
+        #pragma GCC unroll 8
         for (size_t k = 0; k < got; k++) sum += across(g, int(k));
         return got < 1 ? 0.0f : sum / float(got);
+    }
+};
+
+struct nearest_sampler {
+    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y)
+    {
+        return nearest_at(w, h, d, x, y);
+    }
+    static __attribute__((always_inline)) bool eight(int w, int h, const int32_t* d, const float* xs, const float* ys,
+                                                     float* values)
+    {
+        return nearest_eight(w, h, d, xs, ys, values);
+    }
+};
+struct linear_sampler {
+    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y)
+    {
+        return linear_at(w, h, d, x, y);
+    }
+    static __attribute__((always_inline)) bool eight(int w, int h, const int32_t* d, const float* xs, const float* ys,
+                                                     float* values)
+    {
+        return linear_eight(w, h, d, xs, ys, values);
+    }
+};
+struct spline_sampler {
+    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y)
+    {
+        return spline_at(w, h, d, x, y);
+    }
+    static __attribute__((always_inline)) bool eight(int w, int h, const int32_t* d, const float* xs, const float* ys,
+                                                     float* values)
+    {
+        return spline_eight(w, h, d, xs, ys, values);
     }
 };
 
@@ -254,7 +448,14 @@ template <class Sampler>
 inline __attribute__((always_inline)) void add_samples(const int32_t* data, int width, int height, const float* xs,
                                                        const float* ys, int count, float* sums)
 {
-    for (int j = 0; j < count; j++) sums[j] += float(Sampler::at(width, height, data, xs[j], ys[j]));
+    int j = 0;
+    if (width < 4194304 && height < 4194304 && int64_t(width) * height < INT32_MAX)
+        for (float eight[8]; j + 8 <= count; j += 8) {
+            if (!Sampler::eight(width, height, data, xs + j, ys + j, eight))
+                for (int s = 0; s < 8; s++) eight[s] = float(Sampler::at(width, height, data, xs[j + s], ys[j + s]));
+            for (int s = 0; s < 8; s++) sums[j + s] += eight[s];
+        }
+    for (; j < count; j++) sums[j] += float(Sampler::at(width, height, data, xs[j], ys[j]));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -318,16 +519,6 @@ struct batched_rings {
         }
         return got < 1 ? 0.0f : sum / float(got);
     }
-};
-
-struct nearest_sampler {
-    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y) { return nearest_at(w, h, d, x, y); }
-};
-struct linear_sampler {
-    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y) { return linear_at(w, h, d, x, y); }
-};
-struct spline_sampler {
-    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y) { return spline_at(w, h, d, x, y); }
 };
 
 // Calls body(rings, threadable) with the rings reader for the source's
