@@ -91,7 +91,7 @@ __attribute__((target("avx2,fma"))) bool rounded_points_avx2(const double* c, co
 {
     return rounded_points(c, s, count, cx, cy, t, margin, xs, ys);
 }
-const bool wide_lanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+const bool wide_lanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");  // the processor has them
 #else
 void polynomial_directions_avx2(int n, int k0, int count, double* c, double* s)
 {
@@ -106,11 +106,13 @@ const bool wide_lanes = false;
 #endif
 }  // namespace
 
-void find_ring_directions(int n, int k0, int count, ring_directions& d)
+bool wide_lanes_available() { return wide_lanes; }
+
+void find_ring_directions(int n, int k0, int count, bool wide, ring_directions& d)
 {
     if (count > ring_batch) count = ring_batch;
     if (count < 0) count = 0;
-    d.n = n, d.k0 = k0, d.count = count;
+    d.n = n, d.k0 = k0, d.count = count, d.wide = wide && wide_lanes;
     // The polynomial holds on [0, 2 pi) only: k < n there. Other angles (no
     // circle samples them, but the values must still be right) take cos and sin.
     if (n < 1 || k0 < 0 || count > n - k0) {
@@ -118,7 +120,7 @@ void find_ring_directions(int n, int k0, int count, ring_directions& d)
             double a = double(k0 + j) * two_pi / n;
             d.c[j] = std::cos(a), d.s[j] = std::sin(a);
         }
-    } else if (wide_lanes) {
+    } else if (d.wide) {
         polynomial_directions_avx2(n, k0, count, d.c, d.s);
     } else {
         polynomial_directions(n, k0, count, d.c, d.s);
@@ -131,7 +133,7 @@ void ring_points(const ring_directions& d, double cx, double cy, double t, float
     // t times the directions' error, the roundings of both products and sums,
     // with a margin of six.
     double margin = 4e-15 * (std::fabs(cx) + std::fabs(cy) + std::fabs(t) + 1.0);
-    bool close = wide_lanes ? rounded_points_avx2(d.c, d.s, d.count, cx, cy, t, margin, xs, ys)
+    bool close = d.wide ? rounded_points_avx2(d.c, d.s, d.count, cx, cy, t, margin, xs, ys)
                             : rounded_points(d.c, d.s, d.count, cx, cy, t, margin, xs, ys);
     // Rare (a point within 1e-14 or so of a float's rounding boundary): the
     // whole batch is worked out as the library gives it.

@@ -10,15 +10,21 @@
 
 constexpr int ring_batch = 256;  // most angles one set of directions holds
 
+// Whether the processor has the AVX2 and FMA instructions of the wide forms
+// below and of the samplers' (which give the same floats as the plain forms).
+bool wide_lanes_available();
+
 // Directions of the angles k0 .. k0 + count - 1 of a circle of n angles.
 struct ring_directions {
     int n = 0, k0 = 0, count = 0;
+    bool wide = false;     // made, and to be used, with the AVX2 and FMA forms
     double c[ring_batch];  // cos a, within 2e-16 of the C library's
     double s[ring_batch];  // sin a, likewise
 };
 
-// Fills d for count (at most ring_batch) angles from k0 of a circle of n.
-void find_ring_directions(int n, int k0, int count, ring_directions& d);
+// Fills d for count (at most ring_batch) angles from k0 of a circle of n,
+// with the wide forms when wide is true (and available).
+void find_ring_directions(int n, int k0, int count, bool wide, ring_directions& d);
 
 // The float points at radius t about (cx, cy) of every angle of d.
 void ring_points(const ring_directions& d, double cx, double cy, double t, float* xs, float* ys);

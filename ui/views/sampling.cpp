@@ -130,21 +130,21 @@ inline __attribute__((always_inline)) void transpose_eight(const lanes_f32* r, l
     const lanes_i32 pair_low = {0, 1, 8, 9, 4, 5, 12, 13}, pair_high = {2, 3, 10, 11, 6, 7, 14, 15};
     const lanes_i32 half_low = {0, 1, 2, 3, 8, 9, 10, 11}, half_high = {4, 5, 6, 7, 12, 13, 14, 15};
     lanes_f32 t[8], u[8];
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int q = 0; q < 4; q++) {
         t[2 * q] = __builtin_shuffle(r[2 * q], r[2 * q + 1], low);
         t[2 * q + 1] = __builtin_shuffle(r[2 * q], r[2 * q + 1], high);
     }
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int q = 0; q < 2; q++)
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int h = 0; h < 2; h++) {
             u[4 * q + 2 * h] = __builtin_shuffle(t[4 * q + h], t[4 * q + h + 2], pair_low);
             u[4 * q + 2 * h + 1] = __builtin_shuffle(t[4 * q + h], t[4 * q + h + 2], pair_high);
         }
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int k = 0; k < 4; k++) col[k] = __builtin_shuffle(u[k], u[k + 4], half_low);
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int k = 4; k < 7; k++) col[k] = __builtin_shuffle(u[k - 4], u[k], half_high);
 }
 
@@ -154,10 +154,10 @@ inline __attribute__((always_inline)) void spline7_weights_eight(const lanes_f32
 {
     lanes_i32 second = u < centre;  // interval 2, else 3
     lanes_f32 du = u - (second ? centre - 1.0f : centre);
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int k = 0; k < 7; k++) {
         lanes_f32 c[4];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int p = 0; p < 4; p++) {
             lanes_f32 two, three;
             std::memcpy(&two, spline7.each[0][p][k], sizeof two);
@@ -248,13 +248,16 @@ inline __attribute__((always_inline)) bool spline_eight(int width, int height, c
     spline7_weights_eight(y, cj, wy);
     alignas(32) float wy_lanes[7][8];
     std::memcpy(wy_lanes, wy, sizeof wy_lanes);
+    // Each row's weight is read back from memory in all lanes at once, not
+    // moved across lanes from a register (which would take two shuffles).
+    asm("" : "+m"(wy_lanes));
     lanes_i32 i = __builtin_convertvector(ci, lanes_i32), j = __builtin_convertvector(cj, lanes_i32);
     lanes_f32 down[8];
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int s = 0; s < 8; s++) {
         const int32_t* rows = data + size_t(j[s] - 3) * size_t(width) + size_t(i[s] - 3);
         lanes_f32 sum = {};
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int row = 0; row < 7; row++) {
             lanes_i32 v;
             std::memcpy(&v, rows + size_t(row) * size_t(width), sizeof v);
@@ -266,7 +269,7 @@ inline __attribute__((always_inline)) bool spline_eight(int width, int height, c
     transpose_eight(down, col);
     // Across in knot order, as spline_at sums (its eighth term is 0 and changes nothing).
     lanes_f32 sum = {};
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int k = 0; k < 7; k++) sum += wx[k] * col[k];
     std::memcpy(values, &sum, sizeof sum);
     return true;
@@ -324,7 +327,6 @@ void sample_line(const sample_source& src, const sample_target& out, int count, 
         nx_ = std::cos(a), ny_ = std::sin(a);
     }
     int offsets = thickness * s + 1;  // -w/2, -w/2 + 1/s, ... +w/2
-    #pragma GCC unroll 8
     for (size_t k = 0; k < n; k++) {
         double px, py;
         if (thickness <= 1) {
@@ -333,7 +335,6 @@ void sample_line(const sample_source& src, const sample_target& out, int count, 
         } else {
             px = cx0 + double(k) * dx, py = cy0 + double(k) * dy;
             float sum = 0.0f;
-            #pragma GCC unroll 8
             for (int m = 0; m < offsets; m++) {
                 double t = -0.5 * thickness + double(m) / s;
                 sum += float(src.sampler(src.width, src.height, src.data, px + t * nx_, py + t * ny_));
@@ -365,10 +366,12 @@ ring_span ring_about(int sample, double cx, double cy, double r1, double r2)
     return {cx, cy, inner, outer, 0.5 * (inner + outer), circle_sample_count(outer, sample)};
 }
 
+// Rings of a radial profile taken together, sector by sector.
+constexpr int ring_run = 16;
+
 // q at the ring's middle radius of its first got angles.
 void ring_q(const ring_span& g, int k0, int got, float* q)
 {
-    #pragma GCC unroll 8
     for (int k = k0; k < k0 + got; k++) {
         double a = double(k) * two_pi / g.n;
         double ca = std::cos(a), sa = std::sin(a);
@@ -389,21 +392,21 @@ struct foreign_rings {
         double ca = std::cos(a), sa = std::sin(a);
         float sum = 0.0f;
         int used = 0;
-        #pragma GCC unroll 8
         for (double t = g.inner; t <= g.outer; t += 1.0, used++) sum += float(at(g.cx + t * ca, g.cy - t * sa));
         return used ? sum / float(used) : 0.0f;
     }
     void angle_means(const ring_span& g, int k0, int count, float* means) const
     {
-        #pragma GCC unroll 8
         for (int k = k0; k < k0 + count; k++) means[k - k0] = across(g, k);
     }
-    float ring_mean(const ring_span& g, size_t got) const
+    // The mean of each ring's first got angle means, summed in angle order.
+    void run_means(const ring_span* g, const size_t* got, int rings, float* out) const
     {
-        float sum = 0.0f;
-        #pragma GCC unroll 8
-        for (size_t k = 0; k < got; k++) sum += across(g, int(k));
-        return got < 1 ? 0.0f : sum / float(got);
+        for (int r = 0; r < rings; r++) {
+            float sum = 0.0f;
+            for (size_t k = 0; k < got[r]; k++) sum += across(g[r], int(k));
+            out[r] = got[r] < 1 ? 0.0f : sum / float(got[r]);
+        }
     }
 };
 
@@ -465,7 +468,6 @@ __attribute__((target("avx2"))) void add_samples_avx2(const int32_t* data, int w
 {
     add_samples<Sampler>(data, width, height, xs, ys, count, sums);
 }
-const bool avx2_lanes = __builtin_cpu_supports("avx2");
 #else
 template <class Sampler>
 void add_samples_avx2(const int32_t* data, int width, int height, const float* xs, const float* ys, int count,
@@ -473,7 +475,6 @@ void add_samples_avx2(const int32_t* data, int width, int height, const float* x
 {
     add_samples<Sampler>(data, width, height, xs, ys, count, sums);
 }
-const bool avx2_lanes = false;
 #endif
 
 // Rings read by one of the samplers here, a batch of angles at a time: the
@@ -484,19 +485,20 @@ template <class Sampler>
 struct batched_rings {
     const int32_t* data;
     int width, height;
+    bool wide;  // the AVX2 forms
 
     // The means over the ring's radii of the angles k0 .. k0 + count - 1
     // (count <= ring_batch), each summed in radius order.
     void batch_means(const ring_span& g, int k0, int count, float* means) const
     {
         ring_directions d;
-        find_ring_directions(g.n, k0, count, d);
+        find_ring_directions(g.n, k0, count, wide, d);
         float sums[ring_batch], xs[ring_batch], ys[ring_batch];
         for (int j = 0; j < count; j++) sums[j] = 0.0f;
         int used = 0;
         for (double t = g.inner; t <= g.outer; t += 1.0, used++) {
             ring_points(d, g.cx, g.cy, t, xs, ys);
-            if (avx2_lanes)
+            if (d.wide)
                 add_samples_avx2<Sampler>(data, width, height, xs, ys, count, sums);
             else
                 add_samples<Sampler>(data, width, height, xs, ys, count, sums);
@@ -508,16 +510,23 @@ struct batched_rings {
         for (int done = 0; done < count; done += ring_batch)
             batch_means(g, k0 + done, count - done < ring_batch ? count - done : ring_batch, means + done);
     }
-    // The mean of the ring's first got angle means, summed in angle order.
-    float ring_mean(const ring_span& g, size_t got) const
+    // The mean of each ring's first got angle means, summed in angle order.
+    // The rings (at most ring_run) are taken slice by slice: the same sector
+    // of every ring in turn, so the pixels of a sector are read again while
+    // they are in cache.
+    void run_means(const ring_span* g, const size_t* got, int rings, float* out) const
     {
-        float means[ring_batch], sum = 0.0f;
-        for (size_t k0 = 0; k0 < got; k0 += ring_batch) {
-            int count = got - k0 < size_t(ring_batch) ? int(got - k0) : ring_batch;
-            batch_means(g, int(k0), count, means);
-            for (int j = 0; j < count; j++) sum += means[j];
-        }
-        return got < 1 ? 0.0f : sum / float(got);
+        size_t most = 0;
+        for (int r = 0; r < rings; r++) most = got[r] > most ? got[r] : most;
+        size_t sectors = (most + ring_batch - 1) / ring_batch;  // no ring has more than ring_batch angles in one
+        float sums[ring_run] = {}, means[ring_batch];
+        for (size_t sector = 0; sector < sectors; sector++)
+            for (int r = 0; r < rings; r++) {
+                size_t k0 = got[r] * sector / sectors, k1 = got[r] * (sector + 1) / sectors;
+                batch_means(g[r], int(k0), int(k1 - k0), means);
+                for (size_t j = 0; j < k1 - k0; j++) sums[r] += means[j];
+            }
+        for (int r = 0; r < rings; r++) out[r] = got[r] < 1 ? 0.0f : sums[r] / float(got[r]);
     }
 };
 
@@ -526,12 +535,13 @@ struct batched_rings {
 template <class Body>
 void with_rings(const sample_source& src, Body body)
 {
+    bool wide = !src.plain && wide_lanes_available();
     if (src.sampler == interp_nearest)
-        body(batched_rings<nearest_sampler>{src.data, src.width, src.height}, true);
+        body(batched_rings<nearest_sampler>{src.data, src.width, src.height, wide}, true);
     else if (src.sampler == interp_linear)
-        body(batched_rings<linear_sampler>{src.data, src.width, src.height}, true);
+        body(batched_rings<linear_sampler>{src.data, src.width, src.height, wide}, true);
     else if (src.sampler == interp_spline)
-        body(batched_rings<spline_sampler>{src.data, src.width, src.height}, true);
+        body(batched_rings<spline_sampler>{src.data, src.width, src.height, wide}, true);
     else
         body(foreign_rings{src}, false);
 }
@@ -567,24 +577,32 @@ void radius(const sample_source& src, int rmax, int sample, float* out, double c
     size_t capacity = largest < q_capacity ? largest : q_capacity;
     int half = thickness / 2;
     bool big = two_pi * rmax * rmax * sample * thickness > parallel_samples;
-    with_rings(src, [&](const auto& rings, bool threadable) {
-        if (sample == 1 && thickness == 1) {
-            // Whole radii, one circle each, every angle counted.
-#pragma omp parallel for schedule(dynamic, 8) if (threadable && big)
-            for (int r = 0; r <= rmax; r++) {
-                ring_span g{cx, cy, double(r), double(r), double(r), int(two_pi * r + 1.0)};
-                out[r] = g.n < 1 ? 0.0f : rings.ring_mean(g, size_t(g.n));
-            }
-            return;
+    // With oversampling 1 and thickness 1: whole radii, one circle each,
+    // every angle counted; otherwise rings of the thickness about i / sample.
+    bool whole = sample == 1 && thickness == 1;
+    auto ring_of = [&](long i, size_t& got) {
+        if (whole) {
+            double r = double(i);
+            ring_span g{cx, cy, r, r, r, int(two_pi * r + 1.0)};
+            got = size_t(g.n);
+            return g;
         }
-#pragma omp parallel for schedule(dynamic, 8) if (threadable && big)
-        for (long i = 0; i < outputs; i++) {
-            double r = double(i) / sample;
-            ring_span g = ring_about(sample, cx, cy, r - half, r + half);
-            size_t got = size_t(g.n) < capacity ? size_t(g.n) : capacity;
-            out[i] = rings.ring_mean(g, got);
+        double r = double(i) / sample;
+        ring_span g = ring_about(sample, cx, cy, r - half, r + half);
+        got = size_t(g.n) < capacity ? size_t(g.n) : capacity;
+        return g;
+    };
+    long runs = (outputs + ring_run - 1) / ring_run;
+    with_rings(src, [&](const auto& rings, bool threadable) {
+#pragma omp parallel for schedule(dynamic, 1) if (threadable && big)
+        for (long run = 0; run < runs; run++) {
+            long first = run * ring_run, count = outputs - first < ring_run ? outputs - first : ring_run;
+            ring_span g[ring_run];
+            size_t got[ring_run];
+            for (long r = 0; r < count; r++) g[r] = ring_of(first + r, got[r]);
+            rings.run_means(g, got, int(count), out + first);
             // Rings grow outward, so the q left by the largest ring is all there is.
-            if (i == outputs - 1) ring_q(g, 0, int(got), q);
+            if (!whole && first + count == outputs) ring_q(g[count - 1], 0, int(got[count - 1]), q);
         }
     });
 }
