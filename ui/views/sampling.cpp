@@ -54,14 +54,14 @@ typedef float lanes_f32 __attribute__((vector_size(32)));
 typedef int32_t lanes_i32 __attribute__((vector_size(32)));
 
 // The weights of the seven knots centre - 3 .. centre + 3 at u (centre is u
-// rounded to the nearest integer, so u lies in interval 2 or 3), in lanes 0 .. 6.
-inline __attribute__((always_inline)) void spline7_weights(float u, int centre, lanes_f32& w)
+// rounded to the nearest integer, so u lies in interval 2 or 3), in w[0 .. 6];
+// w[7] is 0.
+inline void spline7_weights(float u, int centre, float* w)
 {
     int interval = u < float(centre) ? 2 : 3;
     float du = u - float(centre - 3 + interval);
-    lanes_f32 c[4];
-    std::memcpy(c, spline7.coef[interval - 2], sizeof c);
-    w = c[0] + du * (c[1] + du * (c[2] + du * c[3]));
+    const auto& c = spline7.coef[interval - 2];
+    for (int k = 0; k < 8; k++) w[k] = c[0][k] + du * (c[1][k] + du * (c[2][k] + du * c[3][k]));
 }
 
 // u rounded to the nearest integer, halves to even: adding and taking away
@@ -99,7 +99,7 @@ inline __attribute__((always_inline)) double spline_at(int width, int height, co
 {
     if (!(x >= 0.0f && x <= float(width - 1) && y >= 0.0f && y <= float(height - 1))) return 0.0;
     int i = int(nearest_whole(x)), j = int(nearest_whole(y));
-    lanes_f32 wx, wy;
+    float wx[8], wy[8];
     spline7_weights(x, i, wx);
     spline7_weights(y, j, wy);
     int32_t block[7 * 8];
@@ -109,17 +109,14 @@ inline __attribute__((always_inline)) double spline_at(int width, int height, co
         rows = data + size_t(j - 3) * size_t(width) + size_t(i - 3), stride = size_t(width);
     else
         copy_region(data, width, height, block, 8, 7, i - 3, j - 3);  // zeros outside the image
-    // Down the seven rows, then across: each lane, and the sum across, in
-    // the order a plain loop takes.
-    lanes_f32 down = {};
+    // Down the seven rows in eight lanes, then across in knot order.
+    float down[8] = {};
     for (int row = 0; row < 7; row++) {
-        lanes_i32 v;
-        std::memcpy(&v, rows + size_t(row) * stride, sizeof v);
-        down += wy[row] * __builtin_convertvector(v, lanes_f32);
+        const int32_t* v = rows + size_t(row) * stride;
+        for (int k = 0; k < 8; k++) down[k] += wy[row] * float(v[k]);
     }
-    lanes_f32 terms = wx * down;
     float sum = 0.0f;
-    for (int k = 0; k < 8; k++) sum += terms[k];
+    for (int k = 0; k < 8; k++) sum += wx[k] * down[k];
     return sum;
 }
 
@@ -447,12 +444,12 @@ struct spline_sampler {
 // sums[j] += the sampler's value at (xs[j], ys[j]) for j < count. Built
 // twice: for any x86-64 and for processors with AVX2 (no fused products, so
 // both give the same floats).
-template <class Sampler>
+template <class Sampler, bool eights>
 inline __attribute__((always_inline)) void add_samples(const int32_t* data, int width, int height, const float* xs,
                                                        const float* ys, int count, float* sums)
 {
     int j = 0;
-    if (width < 4194304 && height < 4194304 && int64_t(width) * height < INT32_MAX)
+    if (eights && width < 4194304 && height < 4194304 && int64_t(width) * height < INT32_MAX)
         for (float eight[8]; j + 8 <= count; j += 8) {
             if (!Sampler::eight(width, height, data, xs + j, ys + j, eight))
                 for (int s = 0; s < 8; s++) eight[s] = float(Sampler::at(width, height, data, xs[j + s], ys[j + s]));
@@ -466,14 +463,14 @@ template <class Sampler>
 __attribute__((target("avx2"))) void add_samples_avx2(const int32_t* data, int width, int height, const float* xs,
                                                       const float* ys, int count, float* sums)
 {
-    add_samples<Sampler>(data, width, height, xs, ys, count, sums);
+    add_samples<Sampler, true>(data, width, height, xs, ys, count, sums);
 }
 #else
 template <class Sampler>
 void add_samples_avx2(const int32_t* data, int width, int height, const float* xs, const float* ys, int count,
                       float* sums)
 {
-    add_samples<Sampler>(data, width, height, xs, ys, count, sums);
+    add_samples<Sampler, false>(data, width, height, xs, ys, count, sums);
 }
 #endif
 
@@ -501,7 +498,7 @@ struct batched_rings {
             if (d.wide)
                 add_samples_avx2<Sampler>(data, width, height, xs, ys, count, sums);
             else
-                add_samples<Sampler>(data, width, height, xs, ys, count, sums);
+                add_samples<Sampler, false>(data, width, height, xs, ys, count, sums);
         }
         for (int j = 0; j < count; j++) means[j] = used ? sums[j] / float(used) : 0.0f;
     }
