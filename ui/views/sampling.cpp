@@ -85,6 +85,7 @@ inline __attribute__((always_inline)) double nearest_at(int width, int height, c
 inline __attribute__((always_inline)) double linear_at(int width, int height, const int32_t* data, float x, float y)
 {
     if (!(x > -1.0f && x < float(width) && y > -1.0f && y < float(height))) return 0.0;
+    if (width < 1 || height < 1) return 0.0;  // (-1, 0) is inside an empty image's test, but has no pixel
     int i = int(x), j = int(y);  // toward zero: (-1, 0) reads column or row 0
     float fx = x - float(i), fy = y - float(j);
     bool last_col = i == width - 1, last_row = j == height - 1;
@@ -441,15 +442,17 @@ struct spline_sampler {
     }
 };
 
-// sums[j] += the sampler's value at (xs[j], ys[j]) for j < count. Built
-// twice: for any x86-64 and for processors with AVX2 (no fused products, so
-// both give the same floats).
+// sums[j] += the sampler's value at (xs[j], ys[j]) for j < count: point by
+// point, or (eights) eight points at a time where the image allows it. Built
+// for any x86-64 point by point, and for processors with AVX2 eight at a
+// time; both give the same floats (no fused products).
 template <class Sampler, bool eights>
 inline __attribute__((always_inline)) void add_samples(const int32_t* data, int width, int height, const float* xs,
                                                        const float* ys, int count, float* sums)
 {
     int j = 0;
-    if (eights && width < 4194304 && height < 4194304 && int64_t(width) * height < INT32_MAX)
+    if (eights && width > 0 && height > 0 && width < 4194304 && height < 4194304 &&
+        int64_t(width) * height < INT32_MAX)
         for (float eight[8]; j + 8 <= count; j += 8) {
             if (!Sampler::eight(width, height, data, xs + j, ys + j, eight))
                 for (int s = 0; s < 8; s++) eight[s] = float(Sampler::at(width, height, data, xs[j + s], ys[j + s]));

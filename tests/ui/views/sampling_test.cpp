@@ -295,6 +295,17 @@ TEST(Sampling, RadialAveragesAreThoseOfOnePointAtATime)
             }
 }
 
+// An image without pixels is never read: every average is 0.
+TEST(Sampling, RadialAveragesOfAnEmptyImageAreZero)
+{
+    for (sampler_fn f : {interp_nearest, interp_linear, interp_spline})
+        for (int s : {1, 4}) {
+            std::vector<float> out(size_t(40 * s + 1), -1.0f), q(size_t(circle_sample_count(41, s)));
+            radius({nullptr, 0, 0, f}, 40, s, out.data(), 0.0, 0.0, 1, q.data(), q.size());
+            EXPECT_EQ(out, std::vector<float>(out.size(), 0.0f));
+        }
+}
+
 TEST(Sampling, QAtPixelMatchesNumpy)
 {
     const reference& ref = load_reference();
