@@ -124,26 +124,23 @@ inline __attribute__((always_inline)) double spline_at(int width, int height, co
 // Columns 0 .. 6 of the 8 x 8 matrix whose rows are r: column k's lane s is r[s][k].
 inline __attribute__((always_inline)) void transpose_eight(const lanes_f32* r, lanes_f32* col)
 {
-    const lanes_i32 low = {0, 8, 1, 9, 4, 12, 5, 13}, high = {2, 10, 3, 11, 6, 14, 7, 15};
-    const lanes_i32 pair_low = {0, 1, 8, 9, 4, 5, 12, 13}, pair_high = {2, 3, 10, 11, 6, 7, 14, 15};
-    const lanes_i32 half_low = {0, 1, 2, 3, 8, 9, 10, 11}, half_high = {4, 5, 6, 7, 12, 13, 14, 15};
     lanes_f32 t[8], u[8];
 #pragma GCC unroll 8
-    for (int q = 0; q < 4; q++) {
-        t[2 * q] = __builtin_shuffle(r[2 * q], r[2 * q + 1], low);
-        t[2 * q + 1] = __builtin_shuffle(r[2 * q], r[2 * q + 1], high);
+    for (int q = 0; q < 4; q++) {  // pairs of rows interleaved within each half
+        t[2 * q] = __builtin_shufflevector(r[2 * q], r[2 * q + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[2 * q + 1] = __builtin_shufflevector(r[2 * q], r[2 * q + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
 #pragma GCC unroll 8
-    for (int q = 0; q < 2; q++)
+    for (int q = 0; q < 2; q++)  // then pairs of those
 #pragma GCC unroll 8
         for (int h = 0; h < 2; h++) {
-            u[4 * q + 2 * h] = __builtin_shuffle(t[4 * q + h], t[4 * q + h + 2], pair_low);
-            u[4 * q + 2 * h + 1] = __builtin_shuffle(t[4 * q + h], t[4 * q + h + 2], pair_high);
+            u[4 * q + 2 * h] = __builtin_shufflevector(t[4 * q + h], t[4 * q + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[4 * q + 2 * h + 1] = __builtin_shufflevector(t[4 * q + h], t[4 * q + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
         }
 #pragma GCC unroll 8
-    for (int k = 0; k < 4; k++) col[k] = __builtin_shuffle(u[k], u[k + 4], half_low);
+    for (int k = 0; k < 4; k++) col[k] = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
 #pragma GCC unroll 8
-    for (int k = 4; k < 7; k++) col[k] = __builtin_shuffle(u[k - 4], u[k], half_high);
+    for (int k = 4; k < 7; k++) col[k] = __builtin_shufflevector(u[k - 4], u[k], 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
 // The weights of the seven knots about each lane's centre (u rounded), knot k in w[k].
