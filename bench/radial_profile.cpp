@@ -1,9 +1,10 @@
 // The radial profile (circular averages out to rmax 2000) of a 4096 x 4096
 // frame with each sampler at oversampling 1 and 4 (the first call and the best
 // of three, as the peer times pyFAI), and at oversampling 4 with the plain
-// x86-64 forms alone, beside the memcpy floor of the frame. With a directory argument the frame and the averages go there for
-// the numpy peer (bench/run_radial_profile.sh), which times numpy.bincount's
-// radial mean and map_coordinates on the same points and prints the agreement.
+// x86-64 forms alone, beside the memcpy floor of the frame. With a directory
+// argument the frame and the averages go there for the numpy peer
+// (bench/run_radial_profile.sh), which times numpy.bincount's radial mean and
+// map_coordinates on the same points and prints the agreement.
 #include <cmath>
 #include <cstdio>
 #include <string>

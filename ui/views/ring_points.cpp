@@ -17,7 +17,7 @@ inline double nearest_integer(double u)
 // parts, the first exact in 33 bits, so a - q * pio2_hi is exact) and the
 // minimax polynomials of fdlibm's kernels on [-pi / 4, pi / 4]. Over every
 // angle k 2 pi / n with n < 60000 the results lie within 1.2e-16 of the C
-// library's.
+// library's (the tests hold both builds below to 2e-16).
 inline void polynomial_sincos(double a, double& c, double& s)
 {
     constexpr double two_over_pi = 0.63661977236758134308;
@@ -82,37 +82,37 @@ inline __attribute__((always_inline)) bool rounded_points(const double* c, const
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2,fma"))) void polynomial_directions_avx2(int n, int k0, int count, double* c, double* s)
+__attribute__((target("avx2,fma"))) void polynomial_directions_wide(int n, int k0, int count, double* c, double* s)
 {
     polynomial_directions(n, k0, count, c, s);
 }
-__attribute__((target("avx2,fma"))) bool rounded_points_avx2(const double* c, const double* s, int count, double cx,
+__attribute__((target("avx2,fma"))) bool rounded_points_wide(const double* c, const double* s, int count, double cx,
                                                             double cy, double t, double margin, float* xs, float* ys)
 {
     return rounded_points(c, s, count, cx, cy, t, margin, xs, ys);
 }
-const bool wide_lanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");  // the processor has them
-#else
-void polynomial_directions_avx2(int n, int k0, int count, double* c, double* s)
+bool processor_has_wide_lanes() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+#else  // the plain forms under the wide forms' names: never chosen, as no processor has them
+void polynomial_directions_wide(int n, int k0, int count, double* c, double* s)
 {
     polynomial_directions(n, k0, count, c, s);
 }
-bool rounded_points_avx2(const double* c, const double* s, int count, double cx, double cy, double t, double margin,
+bool rounded_points_wide(const double* c, const double* s, int count, double cx, double cy, double t, double margin,
                          float* xs, float* ys)
 {
     return rounded_points(c, s, count, cx, cy, t, margin, xs, ys);
 }
-const bool wide_lanes = false;
+bool processor_has_wide_lanes() { return false; }
 #endif
 }  // namespace
 
-bool wide_lanes_available() { return wide_lanes; }
+bool wide_lanes_available() { return processor_has_wide_lanes(); }
 
 void find_ring_directions(int n, int k0, int count, bool wide, ring_directions& d)
 {
     if (count > ring_batch) count = ring_batch;
     if (count < 0) count = 0;
-    d.n = n, d.k0 = k0, d.count = count, d.wide = wide && wide_lanes;
+    d.n = n, d.k0 = k0, d.count = count, d.wide = wide && processor_has_wide_lanes();
     // The polynomial holds on [0, 2 pi) only: k < n there. Other angles (no
     // circle samples them, but the values must still be right) take cos and sin.
     if (n < 1 || k0 < 0 || count > n - k0) {
@@ -121,7 +121,7 @@ void find_ring_directions(int n, int k0, int count, bool wide, ring_directions& 
             d.c[j] = std::cos(a), d.s[j] = std::sin(a);
         }
     } else if (d.wide) {
-        polynomial_directions_avx2(n, k0, count, d.c, d.s);
+        polynomial_directions_wide(n, k0, count, d.c, d.s);
     } else {
         polynomial_directions(n, k0, count, d.c, d.s);
     }
@@ -133,7 +133,7 @@ void ring_points(const ring_directions& d, double cx, double cy, double t, float
     // t times the directions' error, the roundings of both products and sums,
     // with a margin of six.
     double margin = 4e-15 * (std::fabs(cx) + std::fabs(cy) + std::fabs(t) + 1.0);
-    bool close = d.wide ? rounded_points_avx2(d.c, d.s, d.count, cx, cy, t, margin, xs, ys)
+    bool close = d.wide ? rounded_points_wide(d.c, d.s, d.count, cx, cy, t, margin, xs, ys)
                             : rounded_points(d.c, d.s, d.count, cx, cy, t, margin, xs, ys);
     // Rare (a point within 1e-14 or so of a float's rounding boundary): the
     // whole batch is worked out as the library gives it.

@@ -460,14 +460,14 @@ inline __attribute__((always_inline)) void add_samples(const int32_t* data, int 
 
 #if defined(__x86_64__) && defined(__GNUC__)
 template <class Sampler>
-__attribute__((target("avx2"))) void add_samples_avx2(const int32_t* data, int width, int height, const float* xs,
+__attribute__((target("avx2"))) void add_samples_wide(const int32_t* data, int width, int height, const float* xs,
                                                       const float* ys, int count, float* sums)
 {
     add_samples<Sampler, true>(data, width, height, xs, ys, count, sums);
 }
 #else
 template <class Sampler>
-void add_samples_avx2(const int32_t* data, int width, int height, const float* xs, const float* ys, int count,
+void add_samples_wide(const int32_t* data, int width, int height, const float* xs, const float* ys, int count,
                       float* sums)
 {
     add_samples<Sampler, false>(data, width, height, xs, ys, count, sums);
@@ -496,7 +496,7 @@ struct batched_rings {
         for (double t = g.inner; t <= g.outer; t += 1.0, used++) {
             ring_points(d, g.cx, g.cy, t, xs, ys);
             if (d.wide)
-                add_samples_avx2<Sampler>(data, width, height, xs, ys, count, sums);
+                add_samples_wide<Sampler>(data, width, height, xs, ys, count, sums);
             else
                 add_samples<Sampler, false>(data, width, height, xs, ys, count, sums);
         }

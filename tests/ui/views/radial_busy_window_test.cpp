@@ -143,7 +143,9 @@ protected:
     {
         std::string properties = find_window("^Qelm Properties$");
         if (control.empty() || properties.empty()) return testing::AssertionFailure() << "no Control or Properties";
-        auto viewable = [&] { return command_output("xwininfo -id " + properties).find("IsViewable") != std::string::npos; };
+        auto viewable = [&] {
+            return command_output("xwininfo -id " + properties).find("IsViewable") != std::string::npos;
+        };
         for (int attempt = 0; attempt < 4 && !viewable(); attempt++) {
             quiet("xdotool windowfocus " + control);
             quiet("xdotool windowraise " + control + " mousemove --window " + control + " 222 38 click 1");
@@ -201,7 +203,8 @@ TEST_F(XRadialProfile, SlowProfileShowsBusyAnswersExposuresAndEndsWithItsPlot)
 
     // The idle state: the crosshair over the image, the Control window's
     // bottom band (the busy field) as it is.
-    quiet("xdotool mousemove --sync --window " + v.window + " " + std::to_string(release) + " " + std::to_string(press));
+    const std::string at = "xdotool mousemove --sync --window " + v.window + " ";
+    quiet(at + std::to_string(release) + " " + std::to_string(press));
     pause(300);
     const std::vector<unsigned long> crosshair = cursor_picture();
     std::string info = command_output("xwininfo -id " + control);
@@ -215,7 +218,6 @@ TEST_F(XRadialProfile, SlowProfileShowsBusyAnswersExposuresAndEndsWithItsPlot)
 
     // Button 1 dragged from the centre out along the row: a circle about the
     // press point, averaged by radius when the button goes up.
-    const std::string at = "xdotool mousemove --sync --window " + v.window + " ";
     quiet(at + std::to_string(press) + " " + std::to_string(press) + " mousedown 1");
     quiet(at + std::to_string((press + release) / 2) + " " + std::to_string(press));
     quiet(at + std::to_string(release) + " " + std::to_string(press) + " mouseup 1");
@@ -241,7 +243,8 @@ TEST_F(XRadialProfile, SlowProfileShowsBusyAnswersExposuresAndEndsWithItsPlot)
     bool redrawn = false;
     for (int i = 0; i < 1200 && !(redrawn = grab(control, edit.x, edit.y, edit.w, edit.h) == before); i++) pause(50);
     ASSERT_TRUE(redrawn) << "the menu bar was not drawn again";
-    EXPECT_TRUE(busy()) << "the profile ended before the exposure was answered; a faster machine needs a larger profile";
+    EXPECT_TRUE(busy()) << "the profile ended before the exposure was answered; a faster machine needs a larger "
+                           "profile";
 
     // Then the indicator goes, and the Line window shows the profile: a flat
     // floor with the ring's peak halfway along the radius.

@@ -256,7 +256,8 @@ std::vector<float> one_point_at_a_time(const sample_source& src, int rmax, int s
             double a = double(k) * two_pi / n;
             float across = 0.0f;
             int used = 0;
-            for (double t = inner; t <= outer; t += 1.0, used++) across += at(cx + t * std::cos(a), cy - t * std::sin(a));
+            for (double t = inner; t <= outer; t += 1.0, used++)
+                across += at(cx + t * std::cos(a), cy - t * std::sin(a));
             sum += across / float(used);
         }
         out[i] = sum / float(got);
@@ -277,8 +278,10 @@ TEST(Sampling, RadialAveragesAreThoseOfOnePointAtATime)
         seed = seed * 1664525u + 1013904223u;
         v = int32_t(seed >> 9) - 200000;  // some beyond float's 24 bits
     }
-    struct Centre { double cx, cy; } centres[] = {{128.3, 96.6}, {128, 96}, {128.5, 95.5}, {2.2, 190.7}, {-30.5, 50.25}};
-    struct Case { int sample, thickness, rmax; } cases[] = {{1, 1, 150}, {4, 1, 40}, {2, 3, 40}, {1, 6, 40}, {8, 2, 12}};
+    struct Centre { double cx, cy; } centres[] = {{128.3, 96.6}, {128, 96}, {128.5, 95.5}, {2.2, 190.7},
+                                                  {-30.5, 50.25}};
+    struct Case { int sample, thickness, rmax; } cases[] = {{1, 1, 150}, {4, 1, 40}, {2, 3, 40}, {1, 6, 40},
+                                                            {8, 2, 12}};
     for (sampler_fn f : {interp_nearest, interp_linear, interp_spline})
         for (Centre c : centres)
             for (Case k : cases) {
