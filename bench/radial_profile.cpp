@@ -1,8 +1,10 @@
 // The radial profile (circular averages out to rmax 2000) of a 4096 x 4096
-// frame with each sampler at oversampling 1 and 4, beside the memcpy floor of
-// the frame. With a directory argument the frame and the averages go there for
-// the numpy peer (bench/run_radial_profile.sh), which times numpy.bincount's
-// radial mean and map_coordinates on the same points and prints the agreement.
+// frame with each sampler at oversampling 1 and 4 (the first call and the best
+// of three, as the peer times pyFAI), and at oversampling 4 with the plain
+// x86-64 forms alone, beside the memcpy floor of the frame. With a directory
+// argument the frame and the averages go there for the numpy peer
+// (bench/run_radial_profile.sh), which times numpy.bincount's radial mean and
+// map_coordinates on the same points and prints the agreement.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -44,9 +46,20 @@ int main(int argc, char** argv)
             std::vector<float> out(size_t(rmax) * s + 1);
             std::vector<float> q(size_t(circle_sample_count(rmax + 1, s)) + 16);
             sample_source src{frame.data(), side, side, row.f};
-            double t = bench::best_seconds(1, [&] { radius(src, rmax, s, out.data(), cx, cy, 1, q.data(), q.size()); });
-            std::printf("qelm radius %-7s oversampling %d: %.3f s\n", row.name, s, t);
+            auto profile = [&] { radius(src, rmax, s, out.data(), cx, cy, 1, q.data(), q.size()); };
+            double first = bench::best_seconds(1, profile), t = bench::best_seconds(3, profile);
+            std::printf("qelm radius %-7s oversampling %d: %.3f s (first call %.3f s)\n", row.name, s, t, first);
             if (!dir.empty()) save_floats(dir + "/radial_" + row.name + "_" + std::to_string(s) + ".f32", out);
         }
+    for (const sampler_row& row : samplers) {
+        std::vector<float> out(size_t(rmax) * 4 + 1), wide(out.size());
+        std::vector<float> q(size_t(circle_sample_count(rmax + 1, 4)) + 16);
+        sample_source src{frame.data(), side, side, row.f};
+        radius(src, rmax, 4, wide.data(), cx, cy, 1, q.data(), q.size());
+        src.plain = true;
+        double t = bench::best_seconds(1, [&] { radius(src, rmax, 4, out.data(), cx, cy, 1, q.data(), q.size()); });
+        std::printf("qelm radius %-7s oversampling 4, plain x86-64: %.3f s%s\n", row.name, t,
+                    out == wide ? "" : " (values differ from the AVX2 forms!)");
+    }
     return 0;
 }

@@ -19,6 +19,7 @@ struct sample_source {
     int width;            // pixels
     int height;           // pixels
     sampler_fn sampler;   // one of the interp_* routines
+    bool plain = false;   // true: circles never use the AVX2 forms (their floats are the same)
 };
 
 // The sampler for a lineinterp setting: 0 nearest, 1 linear, 2 spline; any

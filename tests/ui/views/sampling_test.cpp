@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/settings.h"
@@ -118,6 +120,30 @@ TEST(Sampling, SplineSamplerExactOnPolynomialSurfaces)
     }
 }
 
+// Against the bicubic spline in double precision (numpy, its own solve):
+// the sampler's float weights and sums move it only by float rounding, a few
+// units of 2^-24 of the sum of its terms' magnitudes, also in the border's
+// zero padding.
+TEST(Sampling, SplineSamplerWithinFloatRoundingOfTheExactSpline)
+{
+    const reference& ref = load_reference();
+    ASSERT_FALSE(ref.rows.empty());
+    const auto& im = ref.one("spline_image");
+    int w = int(im[0]), h = int(im[1]);
+    std::vector<int32_t> img = image_of(im, 2);
+    double worst = 0.0;
+    int checked = 0;
+    for (auto it = ref.rows.lower_bound("spline"); it != ref.rows.upper_bound("spline"); ++it, checked++) {
+        const auto& r = it->second;  // x, y, exact value, sum of |terms|
+        double deviation = std::fabs(interp_spline(w, h, img.data(), r[0], r[1]) - r[2]) / r[3];
+        worst = std::max(worst, deviation);
+        EXPECT_LT(deviation, 32 * 0x1p-24) << r[0] << "," << r[1] << ": " << interp_spline(w, h, img.data(), r[0], r[1])
+                                            << " exact " << r[2];
+    }
+    EXPECT_EQ(checked, 400);
+    RecordProperty("largest_deviation_in_units_of_2^-24", std::to_string(worst / 0x1p-24));
+}
+
 TEST(Sampling, SampleCounts)
 {
     EXPECT_EQ(line_sample_count(10.5f, 1), 11);
@@ -208,6 +234,79 @@ TEST(Sampling, ThreadedRingsMatchOneThread)
             EXPECT_EQ(qa, qb) << c.sample << " " << c.thickness;
         }
     }
+}
+
+// Circular averages as the profile defines them, one sampler call per point
+// at (cx + t cos a, cy - t sin a), every sum in float in angle order.
+std::vector<float> one_point_at_a_time(const sample_source& src, int rmax, int sample, double cx, double cy,
+                                       int thickness, size_t q_capacity)
+{
+    const double two_pi = 6.283185307179586;
+    auto at = [&](double x, double y) { return float(src.sampler(src.width, src.height, src.data, x, y)); };
+    std::vector<float> out(size_t(rmax) * sample + 1);
+    size_t largest = size_t((thickness * 0.5 + rmax + 1) * two_pi * sample + 1);
+    size_t capacity = std::min(largest, q_capacity);
+    for (size_t i = 0; i < out.size(); i++) {
+        double r = double(i) / sample;
+        double inner = std::max(0.0, r - thickness / 2), outer = r + thickness / 2;
+        int n = int(two_pi * outer + 1.0) * sample;
+        size_t got = sample == 1 && thickness == 1 ? size_t(n) : std::min(size_t(n), capacity);
+        float sum = 0.0f;
+        for (size_t k = 0; k < got; k++) {
+            double a = double(k) * two_pi / n;
+            float across = 0.0f;
+            int used = 0;
+            for (double t = inner; t <= outer; t += 1.0, used++)
+                across += at(cx + t * std::cos(a), cy - t * std::sin(a));
+            sum += across / float(used);
+        }
+        out[i] = sum / float(got);
+    }
+    return out;
+}
+
+// The rings are sampled a batch of points at a time, in eight lanes, on
+// several threads; every average is still the one above, bit for bit, with
+// the wide forms and the plain ones: centres on and between pixels, near a
+// corner and outside the image, so that rings cross the image's rim and leave it.
+TEST(Sampling, RadialAveragesAreThoseOfOnePointAtATime)
+{
+    const int w = 257, h = 193;
+    std::vector<int32_t> img(size_t(w * h));
+    uint32_t seed = 5;
+    for (int32_t& v : img) {
+        seed = seed * 1664525u + 1013904223u;
+        v = int32_t(seed >> 9) - 200000;  // some beyond float's 24 bits
+    }
+    struct Centre { double cx, cy; } centres[] = {{128.3, 96.6}, {128, 96}, {128.5, 95.5}, {2.2, 190.7},
+                                                  {-30.5, 50.25}};
+    struct Case { int sample, thickness, rmax; } cases[] = {{1, 1, 150}, {4, 1, 40}, {2, 3, 40}, {1, 6, 40},
+                                                            {8, 2, 12}};
+    for (sampler_fn f : {interp_nearest, interp_linear, interp_spline})
+        for (Centre c : centres)
+            for (Case k : cases) {
+                size_t nq = size_t(circle_sample_count(k.rmax + k.thickness, k.sample));
+                std::vector<float> expected = one_point_at_a_time({img.data(), w, h, f}, k.rmax, k.sample, c.cx, c.cy,
+                                                                  k.thickness, nq);
+                for (bool plain : {false, true}) {
+                    std::vector<float> got(expected.size()), q(nq);
+                    radius({img.data(), w, h, f, plain}, k.rmax, k.sample, got.data(), c.cx, c.cy, k.thickness,
+                           q.data(), nq);
+                    EXPECT_EQ(got, expected) << "centre " << c.cx << "," << c.cy << " sample " << k.sample
+                                             << " thickness " << k.thickness << " plain " << plain;
+                }
+            }
+}
+
+// An image without pixels is never read: every average is 0.
+TEST(Sampling, RadialAveragesOfAnEmptyImageAreZero)
+{
+    for (sampler_fn f : {interp_nearest, interp_linear, interp_spline})
+        for (int s : {1, 4}) {
+            std::vector<float> out(size_t(40 * s + 1), -1.0f), q(size_t(circle_sample_count(41, s)));
+            radius({nullptr, 0, 0, f}, 40, s, out.data(), 0.0, 0.0, 1, q.data(), q.size());
+            EXPECT_EQ(out, std::vector<float>(out.size(), 0.0f));
+        }
 }
 
 TEST(Sampling, QAtPixelMatchesNumpy)

@@ -1,0 +1,30 @@
+// Where the samples of a circle lie: the points (cx + t cos a, cy - t sin a)
+// at the angles a = k 2 pi / n, rounded to float as the profile samplers take
+// them. The directions come from a short polynomial rather than the C
+// library's cos and sin, which would cost more than the sampling itself; a
+// point whose float rounding the polynomial's error could change is worked
+// out again with cos and sin, so every point is bit for bit
+// float(cx + t * cos(a)), float(cy - t * sin(a)) with a = double(k) * 2 pi / n.
+// No X here.
+#pragma once
+
+constexpr int ring_batch = 256;  // most angles one set of directions holds
+
+// Whether the processor has the AVX2 and FMA instructions of the wide forms
+// below and of the samplers' (which give the same floats as the plain forms).
+bool wide_lanes_available();
+
+// Directions of the angles k0 .. k0 + count - 1 of a circle of n angles.
+struct ring_directions {
+    int n = 0, k0 = 0, count = 0;
+    bool wide = false;     // made, and to be used, with the AVX2 and FMA forms
+    double c[ring_batch];  // cos a, within 2e-16 of the C library's
+    double s[ring_batch];  // sin a, likewise
+};
+
+// Fills d for count (at most ring_batch) angles from k0 of a circle of n,
+// with the wide forms when wide is true (and available).
+void find_ring_directions(int n, int k0, int count, bool wide, ring_directions& d);
+
+// The float points at radius t about (cx, cy) of every angle of d.
+void ring_points(const ring_directions& d, double cx, double cy, double t, float* xs, float* ys);
