@@ -55,7 +55,27 @@ int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* 
 }
 
 constexpr int u16_bins = 65536;  // one bin per unsigned 16-bit value
-int32_t thread_bins[2 * widen_detail::max_threads][u16_bins];  // two histograms per widening thread (thread 0's first unused)
+
+// The widening's own histograms, two a thread but one for thread 0, which
+// counts its other half into the caller's bins: table 2t + k - 1 is thread
+// t's table k. Kept on huge pages for the life of the process: on small pages
+// each thread's first touch of its two tables costs more than its counting.
+int32_t* thread_tables = nullptr;  // table_count tables of u16_bins counts
+int table_count = 0;               // tables thread_tables holds
+
+// Room for the tables of threads threads; false when it cannot be had.
+bool reserve_thread_tables(int threads)
+{
+    const int need = 2 * threads - 1;
+    if (table_count >= need) return true;
+    std::free(thread_tables);
+    table_count = 0;
+    const int64_t bytes = int64_t(need) * u16_bins * int64_t(sizeof(int32_t));
+    thread_tables = static_cast<int32_t*>(allocate_image_memory(std::max(bytes, huge_page_bytes)));
+    if (!thread_tables) return false;
+    table_count = need;
+    return true;
+}
 
 // One thread's share of a widening with histogram; written only by that thread.
 struct widen_tally {
@@ -69,6 +89,8 @@ struct widen_tally {
 // values, so that a run of equal values does not wait on one counter) and
 // tally. In steps of a few thousand values: one vectorised loop widens and
 // finds minimum, maximum and sum, then the counts come from the cached values.
+// With TwoTables false every value is counted into even and odd is not used.
+template <bool TwoTables>
 void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, int64_t n,
                    int32_t* __restrict even, int32_t* __restrict odd, widen_tally& tally)
 {
@@ -91,18 +113,20 @@ void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, 
         }
         sum += step_sum;
         int64_t i = 0;
-        for (; i + 2 <= m; i += 2) {
-            even[to[i]]++;
-            odd[to[i + 1]]++;
+        if constexpr (TwoTables) {
+            for (; i + 2 <= m; i += 2) {
+                even[to[i]]++;
+                odd[to[i + 1]]++;
+            }
         }
-        if (i < m) even[to[i]]++;
+        for (; i < m; i++) even[to[i]]++;
     }
     tally.lo = lo;
     tally.hi = hi;
     tally.sum = sum;
 }
 
-int32_t* thread_table(int t, int k) { return thread_bins[2 * t + k]; }
+int32_t* thread_table(int t, int k) { return thread_tables + int64_t(2 * t + k - 1) * u16_bins; }
 
 // Adds the tables of the threads that took part into bins, each thread a run of bins.
 void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
@@ -159,11 +183,19 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
         *mean = 0.0f;
         return;
     }
-    const int threads = image_pass_threads(count);
+    // Without room for the tables one thread counts everything into bins.
+    int threads = image_pass_threads(count);
+    const bool tables = reserve_thread_tables(threads);
+    if (!tables) threads = 1;
     widen_tally tallies[widen_detail::max_threads];
     // Thread 0 counts into bins and one table, the others into two tables.
     auto block = [&](const unsigned char* __restrict in, int32_t* __restrict out, int64_t n, int t) {
         widen_tally& tally = tallies[t];
+        if (!tables) {
+            tally.used = 1;
+            widen_u16_run<false>(in, out, n, bins, nullptr, tally);
+            return;
+        }
         int32_t* even = t == 0 ? bins : thread_table(t, 0);
         int32_t* odd = thread_table(t, 1);
         if (!tally.used) {
@@ -171,7 +203,7 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
             std::fill(odd, odd + u16_bins, 0);
         }
         tally.used = 1;
-        widen_u16_run(in, out, n, even, odd, tally);
+        widen_u16_run<true>(in, out, n, even, odd, tally);
     };
     widen_blocks<uint16_t>(static_cast<int32_t*>(data), count, threads, block);
 
@@ -182,7 +214,7 @@ void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, 
         total.hi = std::max(total.hi, tallies[t].hi);
         total.sum += tallies[t].sum;
     }
-    add_thread_bins(bins, tallies, threads);
+    if (tables) add_thread_bins(bins, tallies, threads);
     *min = total.lo;
     *max = total.hi;
     *mean = static_cast<float>(double(total.sum) / double(count));
