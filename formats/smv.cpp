@@ -245,6 +245,7 @@ int extend_header(const char* path, int header_bytes, FILE* file, std::vector<ch
         !skip_bytes(file, int64_t(header_bytes) - keep))
         return report_error("%s: Read error on %s\n", progname, path);
     smv_header[keep] = '\0';
+    work.resize(size_t(keep) + 1);
     std::memcpy(work.data() + first_block, smv_header + first_block, size_t(keep - first_block));
     work[size_t(keep)] = '\0';
     text_end = strnlen(work.data(), size_t(keep));
@@ -255,7 +256,9 @@ int extend_header(const char* path, int header_bytes, FILE* file, std::vector<ch
 // with "}", reading the rest of a header longer than the first block.
 int parse_header(const char* path, image_record& record, FILE* file, smv_layout& layout)
 {
-    std::vector<char> work(smv_header, smv_header + smv_header_capacity);
+    // The first block and its end; a longer header grows it (extend_header).
+    // Not the whole capacity: every page of a fresh copy costs a first touch.
+    std::vector<char> work(smv_header, smv_header + first_block + 1);
     size_t text_end = strnlen(work.data(), first_block);
     const char* first_newline = static_cast<const char*>(std::memchr(work.data(), '\n', text_end));
     size_t pos = first_newline ? size_t(first_newline - work.data()) + 1 : text_end;
