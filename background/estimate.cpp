@@ -82,8 +82,14 @@ int spot_radius(const int32_t* src, int w, int h, int cx, int cy)
 // peak pixels in out.
 void remove_spot(const int32_t* src, const int32_t* M, int w, int h, const peak_record& peak, int32_t* out)
 {
-    static thread_local int32_t F[spot_fit_max_side * spot_fit_max_side], D[spot_fit_max_side * spot_fit_max_side],
-        R[spot_fit_max_side * spot_fit_max_side], flags[spot_fit_max_side * spot_fit_max_side];
+    // Heap rather than static thread-local storage: every thread the program
+    // starts sets up its static thread-local storage whether it runs this or not.
+    constexpr int area = spot_fit_max_side * spot_fit_max_side;
+    static thread_local std::vector<int32_t> tables(4 * area);
+    int32_t* const F = tables.data();
+    int32_t* const D = F + area;
+    int32_t* const R = D + area;
+    int32_t* const flags = R + area;
     const int x = truncate_to_int(peak.column), y = truncate_to_int(peak.row), r = peak.radius;
     int b = std::clamp(4 * r + 1, 11, 41);
     double err = patch_no_fit;
@@ -163,7 +169,7 @@ void shell_means(const int32_t* B, int64_t n, const Shell& shell_at, double* fin
         int count;
         double sum, mean, sigma;
     };
-    static thread_local radial_shell shells[max_shell_radius + 1];
+    static thread_local std::vector<radial_shell> shells(max_shell_radius + 1);  // heap: see remove_spot
     // One pass over the valid pixels: add(shell, value) for each.
     auto pass = [&](auto add) {
         for (auto& s : shells) s.count = 0, s.sum = 0.0;
@@ -356,10 +362,10 @@ int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, 
         return -1;
     }
     fill_shell_map(w, h, cx, cy, shell);
-    static thread_local double final_mean[max_shell_radius + 1];
-    shell_means(dst, n, [shell](int64_t i) { return shell[i]; }, final_mean);
+    static thread_local std::vector<double> final_mean(max_shell_radius + 1);  // heap: see remove_spot
+    shell_means(dst, n, [shell](int64_t i) { return shell[i]; }, final_mean.data());
     const double f = double(float(fraction));
-    const double* means = final_mean;  // this thread's table, read by the fill's threads
+    const double* means = final_mean.data();  // this thread's table, read by the fill's threads
     auto shell_at = [means, shell](int64_t i) { return means[shell[i]]; };
     if (mode == 0) {
 #pragma omp parallel for schedule(static)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/messages.h"
 
@@ -34,7 +35,9 @@ value_moments background_moments(const int32_t* smoothed, const int32_t* flags, 
 // Adds the brightest candidates, the ties decided by the neighbour mean; false without candidates.
 bool grow_peak(const int32_t* smoothed, int w, int h, int32_t* flags)
 {
-    static thread_local peak_candidate candidates[patch_max_pixels];
+    // Heap rather than static thread-local storage: every thread the program
+    // starts sets up its static thread-local storage whether it runs this or not.
+    static thread_local std::vector<peak_candidate> candidates(patch_max_pixels);
     int n = 0;
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++)

@@ -3,7 +3,8 @@
 unsigned 16-bit image: the qelm command ("qelm -sa in.img out.jpg|out.tif",
 whole process) beside python3-fabio + PIL doing the same work (read, map the
 values through a 256-entry palette with fixed contrast limits, resize, save),
-timed inside the interpreter (its start and imports not counted).
+timed inside the interpreter (its start and imports not counted). "job" is
+the qelm figure less that of "qelm -version", the process start alone.
 
   picture_bench.py QELM DIR     DIR is a scratch directory
 """
@@ -53,7 +54,13 @@ def main(qelm, scratch):
     cases = [("JPEG full size", "out.jpg", [], 1.0),
              ("JPEG -jpeg_scale 0.1", "small.jpg", ["-jpeg_scale", "0.1"], 0.1),
              ("TIFF palette", "out.tif", [], 1.0)]
+    def run_version():
+        subprocess.run([qelm, "-version"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # The process start alone, so that the job's own part can be told apart.
+    t_start = best(5, run_version)
     print("SMV %d x %d unsigned 16-bit to pictures, best of 5" % (SIDE, SIDE))
+    print("  %-22s qelm %8.1f ms" % ("qelm -version (start)", t_start * 1e3))
     for label, name, options, scale in cases:
         ours = os.path.join(scratch, "qelm_" + name)
         theirs = os.path.join(scratch, "peer_" + name)
@@ -66,8 +73,8 @@ def main(qelm, scratch):
         t_peer = best(5, lambda: peer(source, theirs, scale), remove(theirs))
         with Image.open(ours) as a, Image.open(theirs) as b:
             sizes = "%dx%d / %dx%d" % (a.size + b.size)
-        print("  %-22s qelm %8.1f ms   fabio+PIL %8.1f ms  (%.1f x qelm)   sizes %s"
-              % (label, t_qelm * 1e3, t_peer * 1e3, t_peer / t_qelm, sizes))
+        print("  %-22s qelm %8.1f ms (job %5.1f ms)   fabio+PIL %8.1f ms  (%.1f x qelm)   sizes %s"
+              % (label, t_qelm * 1e3, (t_qelm - t_start) * 1e3, t_peer * 1e3, t_peer / t_qelm, sizes))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
 #include "core/image.h"
 
 #include <sys/mman.h>
+#include <omp.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +58,35 @@ int grow_values(int32_t*& buffer, int64_t& capacity, int64_t count, const char* 
 }
 
 constexpr int u16_bins = 65536;  // one bin per unsigned 16-bit value
-int32_t thread_bins[2 * widen_detail::max_threads][u16_bins];  // two histograms per widening thread (thread 0's first unused)
+
+// The counting passes' own histograms, two a thread but one for thread 0,
+// which counts its other half into the caller's bins (table 2t + k - 1 is
+// thread t's table k), followed by each thread's staging area for the
+// reading pass. Kept on huge pages for the life of the process: on small
+// pages each thread's first touch of its tables costs more than its counting.
+constexpr int64_t stage_bytes = int64_t(64) << 10;  // bytes a reading thread takes from the file at a time
+int32_t* thread_tables = nullptr;  // the tables, then the staging areas
+int reserved_threads = 0;          // threads thread_tables serves
+
+int64_t tables_of(int threads) { return 2 * int64_t(threads) - 1; }
+
+// Room for the tables of threads threads; false when it cannot be had.
+bool reserve_thread_tables(int threads)
+{
+    if (reserved_threads >= threads) return true;
+    std::free(thread_tables);
+    reserved_threads = 0;
+    const int64_t bytes = tables_of(threads) * u16_bins * int64_t(sizeof(int32_t)) + threads * stage_bytes;
+    thread_tables = static_cast<int32_t*>(allocate_image_memory(std::max(bytes, huge_page_bytes)));
+    if (!thread_tables) return false;
+    reserved_threads = threads;
+    return true;
+}
+
+unsigned char* thread_stage(int t)
+{
+    return reinterpret_cast<unsigned char*>(thread_tables + tables_of(reserved_threads) * u16_bins) + t * stage_bytes;
+}
 
 // One thread's share of a widening with histogram; written only by that thread.
 struct widen_tally {
@@ -69,6 +100,8 @@ struct widen_tally {
 // values, so that a run of equal values does not wait on one counter) and
 // tally. In steps of a few thousand values: one vectorised loop widens and
 // finds minimum, maximum and sum, then the counts come from the cached values.
+// With TwoTables false every value is counted into even and odd is not used.
+template <bool TwoTables>
 void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, int64_t n,
                    int32_t* __restrict even, int32_t* __restrict odd, widen_tally& tally)
 {
@@ -91,18 +124,57 @@ void widen_u16_run(const unsigned char* __restrict in, int32_t* __restrict out, 
         }
         sum += step_sum;
         int64_t i = 0;
-        for (; i + 2 <= m; i += 2) {
-            even[to[i]]++;
-            odd[to[i + 1]]++;
+        if constexpr (TwoTables) {
+            for (; i + 2 <= m; i += 2) {
+                even[to[i]]++;
+                odd[to[i + 1]]++;
+            }
         }
-        if (i < m) even[to[i]]++;
+        for (; i < m; i++) even[to[i]]++;
     }
     tally.lo = lo;
     tally.hi = hi;
     tally.sum = sum;
 }
 
-int32_t* thread_table(int t, int k) { return thread_bins[2 * t + k]; }
+int32_t* thread_table(int t, int k) { return thread_tables + int64_t(2 * t + k - 1) * u16_bins; }
+
+// One counting pass over unsigned 16-bit values: the runs of each thread go
+// through count, which widens them and counts them into the thread's tables;
+// finish adds everything up.
+struct u16_census {
+    int32_t* bins;  // the caller's 65537 bins
+    int threads;    // threads of the pass
+    bool tables;    // the threads' own tables are there; else one thread counts into bins alone
+    widen_tally tallies[widen_detail::max_threads];
+
+    u16_census(int32_t* into, int64_t count) : bins(into), threads(image_pass_threads(count))
+    {
+        tables = reserve_thread_tables(threads);
+        if (!tables) threads = 1;
+    }
+
+    // Thread 0 counts into bins and one table, the others into two tables.
+    void count(const unsigned char* __restrict in, int32_t* __restrict out, int64_t n, int t)
+    {
+        widen_tally& tally = tallies[t];
+        if (!tables) {
+            tally.used = 1;
+            widen_u16_run<false>(in, out, n, bins, nullptr, tally);
+            return;
+        }
+        int32_t* even = t == 0 ? bins : thread_table(t, 0);
+        int32_t* odd = thread_table(t, 1);
+        if (!tally.used) {
+            if (t > 0) std::fill(even, even + u16_bins, 0);
+            std::fill(odd, odd + u16_bins, 0);
+        }
+        tally.used = 1;
+        widen_u16_run<true>(in, out, n, even, odd, tally);
+    }
+
+    void finish(int64_t count, int32_t* min, int32_t* max, float* mean);
+};
 
 // Adds the tables of the threads that took part into bins, each thread a run of bins.
 void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
@@ -118,6 +190,49 @@ void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
             }
         }
     }
+}
+
+void u16_census::finish(int64_t count, int32_t* min, int32_t* max, float* mean)
+{
+    widen_tally total;
+    for (int t = 0; t < threads; t++) {
+        if (!tallies[t].used) continue;
+        total.lo = std::min(total.lo, tallies[t].lo);
+        total.hi = std::max(total.hi, tallies[t].hi);
+        total.sum += tallies[t].sum;
+    }
+    if (tables) add_thread_bins(bins, tallies, threads);
+    *min = total.lo;
+    *max = total.hi;
+    *mean = static_cast<float>(double(total.sum) / double(count));
+}
+
+// Empties bins for a counting pass with the identity binning; false (with
+// min, max and mean 0) when there is nothing to count.
+bool start_census(int64_t count, int32_t* min, int32_t* max, float* mean, int32_t* bins)
+{
+    std::fill(bins, bins + u16_bins, 0);
+    bins[u16_bins] = -1;
+    hist_offset = 0.0;
+    hist_factor = 1.0;
+    if (count > 0) return true;
+    *min = *max = 0;
+    *mean = 0.0f;
+    return false;
+}
+
+// Reads bytes bytes at offset of fd into to; false at an error or the file's end.
+bool read_at(int fd, unsigned char* to, int64_t bytes, int64_t offset)
+{
+    while (bytes > 0) {
+        const ssize_t n = pread(fd, to, size_t(bytes), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        to += n;
+        bytes -= n;
+        offset += n;
+    }
+    return true;
 }
 
 }  // namespace
@@ -150,42 +265,52 @@ int alloc_tmp_idata(int64_t count)
 void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
                          int32_t* bins)
 {
-    std::fill(bins, bins + u16_bins, 0);
-    bins[u16_bins] = -1;
-    hist_offset = 0.0;
-    hist_factor = 1.0;
-    if (count <= 0) {
-        *min = *max = 0;
-        *mean = 0.0f;
-        return;
-    }
-    const int threads = image_pass_threads(count);
-    widen_tally tallies[widen_detail::max_threads];
-    // Thread 0 counts into bins and one table, the others into two tables.
-    auto block = [&](const unsigned char* __restrict in, int32_t* __restrict out, int64_t n, int t) {
-        widen_tally& tally = tallies[t];
-        int32_t* even = t == 0 ? bins : thread_table(t, 0);
-        int32_t* odd = thread_table(t, 1);
-        if (!tally.used) {
-            if (t > 0) std::fill(even, even + u16_bins, 0);
-            std::fill(odd, odd + u16_bins, 0);
-        }
-        tally.used = 1;
-        widen_u16_run(in, out, n, even, odd, tally);
-    };
-    widen_blocks<uint16_t>(static_cast<int32_t*>(data), count, threads, block);
+    if (!start_census(count, min, max, mean, bins)) return;
+    u16_census census(bins, count);
+    widen_blocks<uint16_t>(static_cast<int32_t*>(data), count, census.threads,
+                           [&census](const unsigned char* in, int32_t* out, int64_t n, int t) {
+                               census.count(in, out, n, t);
+                           });
+    census.finish(count, min, max, mean);
+}
 
-    widen_tally total;
-    for (int t = 0; t < threads; t++) {
-        if (!tallies[t].used) continue;
-        total.lo = std::min(total.lo, tallies[t].lo);
-        total.hi = std::max(total.hi, tallies[t].hi);
-        total.sum += tallies[t].sum;
+int read_u16_histogram(int fd, int64_t offset, int32_t* data, int64_t count, int32_t* min, int32_t* max,
+                       float* mean, int32_t* bins)
+{
+    if (!start_census(count, min, max, mean, bins)) return 1;
+    u16_census census(bins, count);
+    // Each thread takes the next stage's worth of values until none is left,
+    // so a thread the system stops holds up no other.
+    const int64_t per_stage = stage_bytes / 2, stages = (count + per_stage - 1) / per_stage;
+    std::atomic<int64_t> next{0};
+    std::atomic<bool> failed{false};
+    auto take_stages = [&](int t, unsigned char* stage) {
+        for (int64_t j; !failed.load(std::memory_order_relaxed) &&
+                        (j = next.fetch_add(1, std::memory_order_relaxed)) < stages;) {
+            const int64_t begin = j * per_stage, n = std::min(per_stage, count - begin);
+            if (!read_at(fd, stage, 2 * n, offset + 2 * begin)) {
+                failed = true;
+                return;
+            }
+            census.count(stage, data + begin, n, t);
+        }
+    };
+    if (!census.tables) {
+        unsigned char stage[16384];  // one thread without the huge-page staging areas
+        for (int64_t at = 0; at < count && !failed; at += int64_t(sizeof stage) / 2) {
+            const int64_t n = std::min(int64_t(sizeof stage) / 2, count - at);
+            if (!read_at(fd, stage, 2 * n, offset + 2 * at)) failed = true;
+            else census.count(stage, data + at, n, 0);
+        }
+    } else if (census.threads == 1) {
+        take_stages(0, thread_stage(0));
+    } else {
+#pragma omp parallel num_threads(census.threads)
+        take_stages(omp_get_thread_num(), thread_stage(omp_get_thread_num()));
     }
-    add_thread_bins(bins, tallies, threads);
-    *min = total.lo;
-    *max = total.hi;
-    *mean = static_cast<float>(double(total.sum) / double(count));
+    if (failed) return -1;
+    census.finish(count, min, max, mean);
+    return 1;
 }
 
 int64_t idata_capacity_now() { return idata_capacity; }

@@ -81,6 +81,15 @@ int alloc_tmp_idata(int64_t count);
 void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
                          int32_t* bins);
 
+// widen_u16_histogram's pass over values that are still in a file: reads
+// count unsigned 16-bit values in host byte order from byte offset of the
+// regular file fd (its position is not used or moved) into data as int32,
+// counting and finding min, max and mean while they pass. On the threads of
+// an image pass, each reading its own parts. 1, or -1 when a read fails or
+// the file ends first (data and the results then undefined; nothing printed).
+int read_u16_histogram(int fd, int64_t offset, int32_t* data, int64_t count, int32_t* min, int32_t* max,
+                       float* mean, int32_t* bins);
+
 // Capacities, for tests and diagnostics: values held by each Idata.
 int64_t idata_capacity_now();
 int64_t tmp_idata_capacity_now();

@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/parallel_blocks.h"
+#include "core/widen_impl.h"
 #include "display/state.h"
 
 namespace map_detail {
@@ -246,16 +247,17 @@ void map_direct_form(const member_names& names, const mapping<Pixel, Limit>& m,
         map_direct<O, U, false>(m, data, pixels, begin, end);
 }
 
-// The contrast-table and direct regimes over all count values: serially, or
-// in one parallel region in which the table is filled by all threads and each
-// thread then maps one contiguous block (the same pixels either way).
-template <bool O, bool U, bool Parallel, typename Pixel, typename Limit>
+// The contrast-table and direct regimes over all count values: serially
+// (threads 1), or in one parallel region in which the table is filled by all
+// threads and each thread then maps one contiguous block (the same pixels
+// either way).
+template <bool O, bool U, typename Pixel, typename Limit>
 void map_table_or_direct(const member_names& names, const mapping<Pixel, Limit>& m, regime r, Pixel* table,
-                         const int32_t* data, Pixel* pixels, int64_t count)
+                         const int32_t* data, Pixel* pixels, int64_t count, int threads)
 {
     int begin = 0, end = 0;
     if (r == contrast_table) contrast_table_span(m, begin, end);
-    if constexpr (!Parallel) {
+    if (threads <= 1) {
         if (r == contrast_table) {
             fill_contrast_table(m, table, begin, end);
             map_with_table<O, U>(m, table, data, pixels, 0, count);
@@ -263,7 +265,7 @@ void map_table_or_direct(const member_names& names, const mapping<Pixel, Limit>&
             map_direct_form<O, U>(names, m, data, pixels, 0, count);
         }
     } else {
-#pragma omp parallel
+#pragma omp parallel num_threads(threads)
         {
             if (r == contrast_table) {
 #pragma omp for schedule(static)
@@ -280,17 +282,17 @@ void map_table_or_direct(const member_names& names, const mapping<Pixel, Limit>&
     }
 }
 
-// The data-range table's lookups: serially, or in contiguous blocks, one per
-// thread in thread order (the same pixels either way); the table is filled
-// before, on the calling thread.
-template <bool O, bool U, bool Parallel, typename Pixel, typename Limit>
+// The data-range table's lookups: serially (threads 1), or in contiguous
+// blocks, one per thread in thread order (the same pixels either way); the
+// table is filled before, on the calling thread.
+template <bool O, bool U, typename Pixel, typename Limit>
 void lookup_range_table_in(const mapping<Pixel, Limit>& m, const Pixel* table, const int32_t* data,
-                           Pixel* pixels, int64_t count)
+                           Pixel* pixels, int64_t count, int threads)
 {
-    if constexpr (!Parallel) {
+    if (threads <= 1) {
         lookup_range_table<O, U>(m, table, data, pixels, 0, count);
     } else {
-#pragma omp parallel
+#pragma omp parallel num_threads(threads)
         {
             item_run run = contiguous_share(count, omp_get_thread_num(), omp_get_num_threads());
             lookup_range_table<O, U>(m, table, data, pixels, run.begin, run.end);
@@ -298,10 +300,11 @@ void lookup_range_table_in(const mapping<Pixel, Limit>& m, const Pixel* table, c
     }
 }
 
-// The plain rule, serial or parallel; the data-range table is filled serially.
-template <bool Parallel, typename Pixel, typename Limit>
+// The plain rule on the threads team_size(count) gives; the data-range table
+// is filled on the calling thread.
+template <typename Team, typename Pixel, typename Limit>
 void map_values_in(const member_names& names, const int32_t* data, Pixel* pixels, int width, int height,
-                   Limit cmin, Limit cmax, int ncolors)
+                   Limit cmin, Limit cmax, int ncolors, Team team_size)
 {
     if (debug) trace("%s", names.called);
     if (width <= 0 || height <= 0) return;
@@ -314,30 +317,34 @@ void map_values_in(const member_names& names, const int32_t* data, Pixel* pixels
     Pixel table[table_size];
     with_flags(o, u, [&](auto O, auto U) {
         constexpr bool o_on = decltype(O)::value, u_on = decltype(U)::value;
+        const int threads = team_size(count);
         if (r == range_table) {
             fill_range_table<o_on, u_on>(m, table);
-            lookup_range_table_in<o_on, u_on, Parallel>(m, table, data, pixels, count);
+            lookup_range_table_in<o_on, u_on>(m, table, data, pixels, count, threads);
             return;
         }
-        map_table_or_direct<o_on, u_on, Parallel>(names, m, r, table, data, pixels, count);
+        map_table_or_direct<o_on, u_on>(names, m, r, table, data, pixels, count, threads);
         if (swap_pixel_bytes) swap_run(pixels, 0, count);
     });
 }
 
-// Serial member of the plain rule.
+// Member of the plain rule for every display: a large image is shared among
+// the threads of an image pass (the same pixels on any number).
 template <typename Pixel, typename Limit>
 void map_values(const member_names& names, const int32_t* data, Pixel* pixels, int width,
                 int height, Limit cmin, Limit cmax, int ncolors)
 {
-    map_values_in<false>(names, data, pixels, width, height, cmin, cmax, ncolors);
+    map_values_in(names, data, pixels, width, height, cmin, cmax, ncolors, image_pass_threads);
 }
 
-// Parallel member of the plain rule: the pixels are those of map_values.
+// Parallel member of the plain rule: the OpenMP team, whatever the size; the
+// pixels are those of map_values.
 template <typename Pixel, typename Limit>
 void map_values_parallel(const member_names& names, const int32_t* data, Pixel* pixels, int width,
                          int height, Limit cmin, Limit cmax, int ncolors)
 {
-    map_values_in<true>(names, data, pixels, width, height, cmin, cmax, ncolors);
+    map_values_in(names, data, pixels, width, height, cmin, cmax, ncolors,
+                  [](int64_t) { return omp_get_max_threads(); });
 }
 
 // ------------------------------------------------------- padded-integer rule

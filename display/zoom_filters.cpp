@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/statistics.h"
+#include "core/widen_impl.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom/zoom_kernels_impl.h"
@@ -59,13 +60,21 @@ int filter_width(double scale, double offset)
     return w0 | 1;
 }
 
+// The fixed-width kernels give the same values in both forms, so a large
+// source takes the parallel one as every image pass does; the any-width
+// parallel form places its boxes in single precision and serves "-parallel" only.
+bool fixed_kernel_shared(int nx, int ny)
+{
+    return parallel == 1 || image_pass_threads(nx > 0 && ny > 0 ? int64_t(nx) * ny : 0) > 1;
+}
+
 // The plain kernel for width w, by size of the data and the parallel setting.
 void plain_zoom(const int32_t* src, int nx, int ny, int32_t* dst, int w, int out_w, int out_h, double scale)
 {
     if (!fits_32bit_sums(w, 1)) {
         z_filter3_wn_long(src, nx, ny, dst, w, out_w, scale, out_h, ovf_value);
     } else if (has_fixed_kernel(w)) {
-        const plain_kernel* members = parallel == 1 ? parallel_plain : serial_plain;
+        const plain_kernel* members = fixed_kernel_shared(nx, ny) ? parallel_plain : serial_plain;
         members[(w - 3) / 2](src, nx, ny, dst, out_w, out_h, scale, ovf_value);
     } else if (parallel == 1) {
         z_filter3_wn_par(src, nx, ny, dst, w, out_w, scale, out_h, ovf_value);

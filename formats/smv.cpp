@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,7 @@ int extend_header(const char* path, int header_bytes, FILE* file, std::vector<ch
         !skip_bytes(file, int64_t(header_bytes) - keep))
         return report_error("%s: Read error on %s\n", progname, path);
     smv_header[keep] = '\0';
+    work.resize(size_t(keep) + 1);
     std::memcpy(work.data() + first_block, smv_header + first_block, size_t(keep - first_block));
     work[size_t(keep)] = '\0';
     text_end = strnlen(work.data(), size_t(keep));
@@ -254,7 +256,9 @@ int extend_header(const char* path, int header_bytes, FILE* file, std::vector<ch
 // with "}", reading the rest of a header longer than the first block.
 int parse_header(const char* path, image_record& record, FILE* file, smv_layout& layout)
 {
-    std::vector<char> work(smv_header, smv_header + smv_header_capacity);
+    // The first block and its end; a longer header grows it (extend_header).
+    // Not the whole capacity: every page of a fresh copy costs a first touch.
+    std::vector<char> work(smv_header, smv_header + first_block + 1);
     size_t text_end = strnlen(work.data(), first_block);
     const char* first_newline = static_cast<const char*>(std::memchr(work.data(), '\n', text_end));
     size_t pos = first_newline ? size_t(first_newline - work.data()) + 1 : text_end;
@@ -352,16 +356,28 @@ void fix_byte_order(unsigned char* data, int64_t bytes, const smv_layout& layout
     if (swap_dwords) swap_words_64(data, bytes);
 }
 
+// Unscaled unsigned 16-bit data of a single frame: the histogram and the
+// statistics are made while the values are widened (fast_stats).
+bool counted_while_widened(const smv_layout& layout)
+{
+    return layout.kind == element::u16 && verbose == 0 && iscale == 1.0 && ioffset == 0 && group_size <= 1;
+}
+
+void publish_fast_stats()
+{
+    fast_stats = 1;
+    image_hist_offset = 0.0;
+    image_hist_factor = 1.0;
+}
+
 void widen_data(image_record& record, int64_t count, const smv_layout& layout)
 {
     int32_t* data = record.Idata;
     switch (layout.kind) {
     case element::u16:
-        if (verbose == 0 && iscale == 1.0 && ioffset == 0 && group_size <= 1) {
-            fast_stats = 1;
+        if (counted_while_widened(layout)) {
             widen_u16_histogram(data, count, &data_min, &data_max, &image_mean, image_histogram);
-            image_hist_offset = 0.0;
-            image_hist_factor = 1.0;
+            publish_fast_stats();
         } else {
             widen_values<uint16_t>(data, count);
         }
@@ -395,6 +411,31 @@ int prepare_buffer(image_record& record, int64_t count)
         return report_error("qelm: error: no buffer for a further frame of %d x %d pixels\n",
                             record.total_pixels_x, record.total_pixels_y);
     return 1;
+}
+
+// The descriptor of a regular file whose counted 16-bit data, in the host's
+// order, can be read, widened and counted in one pass straight from the file
+// (read_u16_histogram), and the data's offset in it; -1 otherwise (a pipe, a
+// direct-I/O stream, packed or swapped data).
+int one_pass_source(FILE* file, const smv_layout& layout, int64_t& offset)
+{
+    if (!counted_while_widened(layout) || layout.packed || layout.big_endian || swap_bytes || swap_words ||
+        swap_dwords)
+        return -1;
+    const int fd = fileno(file);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    offset = ftello(file);
+    return offset >= 0 ? fd : -1;
+}
+
+// Reads, widens and counts in one pass; the stream is left after the data.
+int read_counted_pixels(image_record& record, FILE* file, int fd, int64_t offset, int64_t count)
+{
+    if (read_u16_histogram(fd, offset, record.Idata, count, &data_min, &data_max, &image_mean, image_histogram) != 1)
+        return -1;
+    publish_fast_stats();
+    return fseeko(file, offset + 2 * count, SEEK_SET) == 0 ? 1 : -1;
 }
 
 int read_pixels(image_record& record, FILE* file, int64_t count, const smv_layout& layout)
@@ -453,8 +494,14 @@ int read_smv(const char* path, image_record& record, FILE* file, const char* ahe
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
     if (prepare_buffer(record, count) != 1) return -1;
-    if (read_pixels(record, file, count, layout) != 1) return -1;
-    fix_byte_order(reinterpret_cast<unsigned char*>(record.Idata), count * layout.size, layout);
+    int64_t offset = 0;
+    const int one_pass_fd = one_pass_source(file, layout, offset);
+    if (one_pass_fd >= 0) {
+        if (read_counted_pixels(record, file, one_pass_fd, offset, count) != 1) return -1;
+    } else {
+        if (read_pixels(record, file, count, layout) != 1) return -1;
+        fix_byte_order(reinterpret_cast<unsigned char*>(record.Idata), count * layout.size, layout);
+    }
 
     if (header_overload > 0 && !fix_overload) {
         take_header_overload(header_overload);
@@ -462,6 +509,6 @@ int read_smv(const char* path, image_record& record, FILE* file, const char* ahe
     } else if (header_overload <= 0) {
         header_overload = ovf_value;
     }
-    widen_data(record, count, layout);
+    if (one_pass_fd < 0) widen_data(record, count, layout);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 
 #include "core/checked_size.h"
+#include "core/image.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "output/writer_modules.h"
@@ -74,6 +76,8 @@ bool compress_rows(FILE* stream, int width, int height, uint8_t* row, Fill& fill
     return true;
 }
 
+constexpr int64_t stream_buffer_bytes = int64_t(2) << 20;  // the output stream's buffer: one huge page
+
 void say_cannot_open(const char* path)
 {
     report_warning("Error: can't open %s for writing.\n", path);
@@ -106,11 +110,15 @@ int write_jpeg_file(const char* path, existing_output rule, int width, int heigh
         say_cannot_open(path);
         return -1;
     }
-    if (!compress_rows(out.stream, width, height, row.data(), fill)) {
-        discard_output_file(out);
-        return -1;
-    }
-    const int error = publish_output_file(out);
+    // The library hands its output over 4 KiB at a time; gathered in one huge
+    // page, a picture goes out in a write or two instead of hundreds.
+    void* gathered = allocate_image_memory(stream_buffer_bytes);
+    if (gathered) std::setvbuf(out.stream, static_cast<char*>(gathered), _IOFBF, size_t(stream_buffer_bytes));
+    const bool compressed = compress_rows(out.stream, width, height, row.data(), fill);
+    const int error = compressed ? publish_output_file(out) : 0;
+    if (!compressed) discard_output_file(out);
+    std::free(gathered);  // the stream that used it is closed
+    if (!compressed) return -1;
     if (error == 0) return 1;
     say_not_published(path, error);
     return -1;
@@ -128,14 +136,20 @@ int write_jpeg_rgb(XImage* image, int width, int height, const colormap_entry* l
 
 int write_jpeg_8bit(const uint8_t* data, int width, int height, const char* path, existing_output rule)
 {
+    // Red, green and blue of each index, and a fourth byte so that a pixel is
+    // one 4-byte copy; the next pixel's copy overwrites that byte.
+    uint8_t rgbx[256][4];
+    for (int i = 0; i < 256; i++) {
+        const colormap_entry& c = color_table[i];
+        rgbx[i][0] = uint8_t(c.red >> 8);
+        rgbx[i][1] = uint8_t(c.green >> 8);
+        rgbx[i][2] = uint8_t(c.blue >> 8);
+        rgbx[i][3] = 0;
+    }
     return write_jpeg_file(path, rule, width, height, [&](uint8_t* row, int y) {
         const uint8_t* v = data + int64_t(y) * width;
-        for (int x = 0; x < width; x++) {
-            const colormap_entry& c = color_table[v[x]];
-            row[3 * x] = uint8_t(c.red >> 8);
-            row[3 * x + 1] = uint8_t(c.green >> 8);
-            row[3 * x + 2] = uint8_t(c.blue >> 8);
-        }
+        for (int x = 0; x < width - 1; x++) std::memcpy(row + 3 * x, rgbx[v[x]], 4);
+        std::memcpy(row + 3 * (width - 1), rgbx[v[width - 1]], 3);
     });
 }
 

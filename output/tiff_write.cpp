@@ -5,12 +5,15 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/image.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "formats/tiff.h"
@@ -72,6 +75,108 @@ void set_tags(TIFF* tif, const tiff_form& form, int width, int height)
     }
 }
 
+// ------------------------------------------------------------ file output
+
+constexpr int64_t sink_bytes = int64_t(2) << 20;  // bytes gathered before a write(2): one huge page
+
+// The library's file, seen through one large buffer. The library hands over
+// a strip (8 KiB) at a time, and a write(2) of 8 KiB costs several times the
+// copy into the buffer; gathered, a picture goes out in a few large writes
+// with the same bytes at the same offsets. Only writes that continue the
+// buffered run are gathered: any other write, and every read, sends the
+// buffer out first.
+struct tiff_sink {
+    int fd;                   // the temporary file, left open for the caller
+    uint8_t* buffer;          // sink_bytes bytes, or null: every write goes straight out
+    int64_t start = 0;        // file offset of buffer[0]
+    int64_t used = 0;         // bytes held in buffer
+    int64_t position = 0;     // the library's file position
+    int64_t size = 0;         // file size, the bytes held included
+    int error = 0;            // errno of the first failed write, 0 while none failed
+};
+
+bool write_all(tiff_sink& s, const uint8_t* data, int64_t bytes, int64_t offset)
+{
+    while (bytes > 0) {
+        const ssize_t n = pwrite(s.fd, data, size_t(bytes), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (s.error == 0) s.error = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        bytes -= n;
+        offset += n;
+    }
+    return true;
+}
+
+bool send_buffer(tiff_sink& s)
+{
+    const bool sent = write_all(s, s.buffer, s.used, s.start);
+    s.used = 0;
+    return sent;
+}
+
+tiff_sink& sink_of(thandle_t handle) { return *static_cast<tiff_sink*>(handle); }
+
+tmsize_t sink_write(thandle_t handle, void* data, tmsize_t bytes)
+{
+    tiff_sink& s = sink_of(handle);
+    if (bytes < 0 || s.error != 0) return -1;
+    const bool continues = s.used > 0 && s.position == s.start + s.used;
+    if (s.used > 0 && (!continues || s.used + bytes > sink_bytes) && !send_buffer(s)) return -1;
+    if (!s.buffer || bytes > sink_bytes) {
+        if (!write_all(s, static_cast<const uint8_t*>(data), bytes, s.position)) return -1;
+    } else {
+        if (s.used == 0) s.start = s.position;
+        std::memcpy(s.buffer + s.used, data, size_t(bytes));
+        s.used += bytes;
+    }
+    s.position += bytes;
+    s.size = std::max(s.size, s.position);
+    return bytes;
+}
+
+tmsize_t sink_read(thandle_t handle, void* data, tmsize_t bytes)
+{
+    tiff_sink& s = sink_of(handle);
+    if (s.used > 0 && !send_buffer(s)) return -1;
+    const ssize_t n = pread(s.fd, data, size_t(bytes), off_t(s.position));
+    if (n > 0) s.position += n;
+    return n;
+}
+
+toff_t sink_seek(thandle_t handle, toff_t offset, int whence)
+{
+    tiff_sink& s = sink_of(handle);
+    const int64_t base = whence == SEEK_CUR ? s.position : whence == SEEK_END ? s.size : 0;
+    const int64_t to = base + int64_t(offset);
+    if (to < 0) return toff_t(-1);
+    s.position = to;
+    return toff_t(to);
+}
+
+// The library's close: the held bytes go out; the descriptor stays the caller's.
+int sink_close(thandle_t handle)
+{
+    tiff_sink& s = sink_of(handle);
+    return s.used > 0 && !send_buffer(s) ? -1 : 0;
+}
+
+toff_t sink_size(thandle_t handle) { return toff_t(sink_of(handle).size); }
+
+int sink_no_map(thandle_t, void**, toff_t*) { return 0; }
+void sink_no_unmap(thandle_t, void*, toff_t) {}
+
+TIFF* open_sink(const char* path, tiff_sink& sink)
+{
+    const off_t end = lseek(sink.fd, 0, SEEK_END);
+    sink.size = sink.position = end > 0 ? int64_t(end) : 0;
+    return TIFFClientOpen(path, "w", &sink, sink_read, sink_write, sink_seek, sink_close, sink_size, sink_no_map,
+                          sink_no_unmap);
+}
+
 // The common course: the tags, then row(y) for every row handed over as it
 // comes, into a temporary file published once the library has flushed it.
 template <typename Row>
@@ -83,12 +188,14 @@ int write_tiff_file(const char* path, existing_output rule, const tiff_form& for
         report_warning("error: can not open file: %s\n", path);
         return -1;
     }
-    // The library closes its own descriptor; ours stays for the checked close.
     route_tiff_messages(false);
-    const int fd = dup(fileno(out.stream));
-    TIFF* tif = fd >= 0 ? TIFFFdOpen(fd, path, "w") : nullptr;
+    // A picture smaller than the buffer is gathered whole all the same: the
+    // buffer's one huge page costs less to touch than the small pages a
+    // buffer of the picture's size would take.
+    tiff_sink sink{fileno(out.stream), static_cast<uint8_t*>(allocate_image_memory(sink_bytes))};
+    TIFF* tif = open_sink(path, sink);
     if (!tif) {
-        if (fd >= 0) close(fd);
+        std::free(sink.buffer);
         discard_output_file(out);
         report_warning("error: can not open file: %s\n", path);
         return -1;
@@ -98,9 +205,11 @@ int write_tiff_file(const char* path, existing_output rule, const tiff_form& for
     bool written = true;
     for (int y = 0; y < height && written; y++) written = TIFFWriteScanline(tif, row(y), uint32_t(y), 0) >= 0;
     written = TIFFFlush(tif) == 1 && written;
-    int error = written ? 0 : errno ? errno : EIO;
-    TIFFClose(tif);
-    if (written)
+    int error = written ? 0 : sink.error ? sink.error : errno ? errno : EIO;
+    TIFFClose(tif);  // sends the held bytes
+    std::free(sink.buffer);
+    if (error == 0 && sink.error != 0) error = sink.error;
+    if (error == 0)
         error = publish_output_file(out);
     else
         discard_output_file(out);

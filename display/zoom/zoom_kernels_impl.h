@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "core/parallel_blocks.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom_filters.h"
@@ -266,12 +267,21 @@ void fixed_par_body(const z_filter3_par_args* a)
                [&k](int i0, int i1) { plain_rows<W, int32_t, double_starts, border::copy_source>(k, i0, i1); });
 }
 
+// The team of a fixed-width parallel kernel: the OpenMP team with "-parallel";
+// otherwise, when the dispatcher chose the kernel for a large image, the
+// threads of an image pass over the source.
+inline int fixed_par_team(int nx, int ny)
+{
+    if (parallel == 1) return omp_get_max_threads();
+    return image_pass_threads(nx > 0 && ny > 0 ? int64_t(nx) * ny : 0);
+}
+
 template <void (*Body)(const z_filter3_par_args*)>
 void launch_fixed_par(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, double scale,
                       int ovf_value)
 {
     const z_filter3_par_args args{src, dst, scale, nx, ny, out_w, out_h, ovf_value};
-#pragma omp parallel
+#pragma omp parallel num_threads(fixed_par_team(nx, ny))
     Body(&args);
 }
 

@@ -1,6 +1,7 @@
 // The local and radial estimators with known peaks in place of the peak
 // search, the spot masks and radii, and the file-background arithmetic.
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cmath>
 #include <cstdint>
@@ -252,3 +253,31 @@ TEST(ApplyBackground, Table)
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of static thread-local storage of the program itself (not of the
+// shared libraries), as the loader sets it up for every thread.
+int program_static_tls_bytes()
+{
+    int bytes = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0]) return 0;  // a shared library
+            for (int i = 0; i < info->dlpi_phnum; i++)
+                if (info->dlpi_phdr[i].p_type == PT_TLS) *static_cast<int*>(out) = int(info->dlpi_phdr[i].p_memsz);
+            return 1;
+        },
+        &bytes);
+    return bytes;
+}
+
+}  // namespace
+
+// The estimators' per-thread scratch tables are taken when a thread first
+// needs them: as static thread-local arrays they were set up for every thread
+// of every parallel pass, hundreds of fresh pages a thread.
+TEST(BackgroundScratch, TakesNoStaticThreadStorage)
+{
+    EXPECT_LT(program_static_tls_bytes(), 4096);
+}

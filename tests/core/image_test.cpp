@@ -212,6 +212,53 @@ TEST(WidenU16Histogram, EqualsTheSerialPassOnAnyThreadCount)
     }
 }
 
+// The same pass over words still in a file, read at an odd offset after a
+// header: the values and counts of the serial widening on any thread count,
+// and a file that ends first is a failed read.
+TEST(ReadU16Histogram, EqualsTheSerialPassOnAnyThreadCount)
+{
+    thread_count_guard guard;
+    static histogram bins;
+    const std::string path = testing::TempDir() + "/qelm_read_u16_histogram.bin";
+    constexpr int64_t header = 517;
+    for (int64_t n : widen_sizes) {
+        const std::vector<uint16_t> words = words_with_extremes(n, unsigned(n) + 3);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << std::string(size_t(header), '{');
+            out.write(reinterpret_cast<const char*>(words.data()), std::streamsize(n * 2));
+        }
+        std::vector<int32_t> expected_bins(65536, 0);
+        int64_t sum = 0;
+        for (uint16_t w : words) {
+            expected_bins[w]++;
+            sum += w;
+        }
+        FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        for (int threads : thread_counts) {
+            omp_set_num_threads(threads);
+            std::vector<int32_t> buffer(size_t(n), -7);
+            int32_t lo = -1, hi = -1;
+            float mean = -1;
+            const std::string what = std::to_string(n) + " values, " + std::to_string(threads) + " threads";
+            ASSERT_EQ(read_u16_histogram(fileno(file), header, buffer.data(), n, &lo, &hi, &mean, bins), 1) << what;
+            EXPECT_TRUE(std::equal(words.begin(), words.end(), buffer.begin())) << what;
+            EXPECT_EQ(lo, *std::min_element(words.begin(), words.end())) << what;
+            EXPECT_EQ(hi, *std::max_element(words.begin(), words.end())) << what;
+            EXPECT_EQ(mean, float(double(sum) / double(n))) << what;
+            EXPECT_TRUE(std::equal(expected_bins.begin(), expected_bins.end(), bins)) << what;
+            EXPECT_EQ(bins[65536], -1) << what;
+            // One value more than the file holds.
+            std::vector<int32_t> longer(size_t(n) + 1);
+            EXPECT_EQ(read_u16_histogram(fileno(file), header, longer.data(), n + 1, &lo, &hi, &mean, bins), -1)
+                << what;
+        }
+        std::fclose(file);
+    }
+    std::remove(path.c_str());
+}
+
 // The readers' plain widening, per element type, on any number of threads.
 template <typename T>
 void expect_widening_on_any_thread_count()

@@ -271,6 +271,42 @@ TEST(ValueToPixel, ParallelMemberAgreesInEveryRegimeOnAnyThreadCount)
     omp_set_num_threads(saved_threads);
 }
 
+// Images of an image pass's size are shared among threads by every member,
+// not only the parallel one: on any number the pixels are the rule's.
+TEST(ValueToPixel, LargeImagesTakeTheRulesPixelsOnAnyThreadCount)
+{
+    const int saved_threads = omp_get_max_threads();
+    auto check = [](const setup& s, member m) {
+        std::vector<int32_t> data(640 * 420);  // above the size image passes share
+        uint64_t x = 7;
+        const uint64_t span = uint64_t(int64_t(s.data_max) - s.data_min) + 1;
+        for (int32_t& v : data) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            v = int32_t(int64_t(s.data_min) + int64_t((x >> 16) % span));
+        }
+        for (bool swap : {false, true}) {
+            std::vector<uint32_t> want(data.size());
+            for (size_t i = 0; i < data.size(); i++)
+                want[i] = truncated(pixel_for(expected_entry(m, s, data[i])), width_of(m), swap);
+            for (int threads : {3, 8}) {
+                apply(s);
+                swap_pixel_bytes = swap;
+                parallel = 1;  // the team asked for, whatever the machine's load
+                omp_set_num_threads(threads);
+                ASSERT_TRUE(run(m, data, s.cmin, s.cmax, s.n) == want)
+                    << s.name << ", member " << m << ", " << threads << " threads" << (swap ? ", swapped" : "");
+            }
+        }
+    };
+    for (const setup& s : integer_cases)
+        for (member m : all_members)
+            if (m != t24_par) check(s, m);
+    for (const setup& s : double_cases)
+        for (member m : double_members) check(s, m);
+    parallel = 0;
+    omp_set_num_threads(saved_threads);
+}
+
 TEST(LookupLoops, ParallelLookupEqualsSerialForOneToEightThreads)
 {
     std::vector<uint32_t> table(65536);

@@ -3,6 +3,7 @@
 #include "display/zoom_filters.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <climits>
 #include <cmath>
@@ -404,6 +405,39 @@ TEST_F(ZoomFilters, TileStatistics)
     tile_noise_stats(flat.data(), 40, 10, sigma.data(), mean.data());
     EXPECT_EQ(sigma[255], 0.3f);
     EXPECT_EQ(mean[255], 0.0f);
+}
+
+// A source of an image pass's size is shrunk on several threads without
+// "-parallel": the values are the serial fixed-width kernel's on any number.
+TEST_F(ZoomFilters, LargeSourcesShrinkAsTheSerialKernelOnAnyThreadCount)
+{
+    const int saved_threads = omp_get_max_threads();
+    const int nx = 701, ny = 403;  // above the size image passes share
+    std::vector<int32_t> v(size_t(nx) * ny);
+    uint32_t x = 5;
+    for (int32_t& value : v) {
+        x = x * 1103515245u + 12345u;
+        value = (x >> 8) % 97 == 0 ? 70000 : int32_t((x >> 12) % 200);
+    }
+    data_max = 70000;
+    const struct {
+        double scale;
+        void (*serial)(const int32_t*, int, int, int32_t*, int, int, double, int);  // z_filter3's width there
+    } cases[] = {{0.5, z_filter3_w3}, {0.3, z_filter3_w5}, {0.1, z_filter3_w11}, {0.05, z_filter3_w21}};
+    for (const auto& c : cases) {
+        const int ow = display_side(nx, c.scale), oh = display_side(ny, c.scale);
+        std::vector<int32_t> want(size_t(ow) * oh);
+        c.serial(v.data(), nx, ny, want.data(), ow, oh, c.scale, ovf_value);
+        for (int flag : {0, 1})
+            for (int threads : {1, 3, 8}) {
+                parallel = flag;  // without it the machine's load may leave one thread
+                omp_set_num_threads(threads);
+                std::vector<int32_t> got(size_t(ow) * oh, -5);
+                z_filter3(v.data(), nx, ny, got.data(), c.scale);
+                EXPECT_TRUE(got == want) << "scale " << c.scale << ", " << threads << " threads, -parallel " << flag;
+            }
+    }
+    omp_set_num_threads(saved_threads);
 }
 
 }  // namespace

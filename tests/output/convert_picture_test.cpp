@@ -146,6 +146,35 @@ TEST_F(ConvertPicture, JpegHasTheSizeQualityAndColoursOfTheTiff)
     for (int k = 0; k < 3; k++) EXPECT_NEAR(jpeg[size_t(k)], tiff[size_t(k)], 2.0) << "channel " << k;
 }
 
+// The JPEG is the baseline encoding of the TIFF's colours at the quality
+// asked for, byte for byte the file PIL's encoder makes of them with its
+// defaults, which are the writer's settings: every pixel's colour, the last
+// column's included, reaches the compressor exactly.
+TEST_F(ConvertPicture, JpegIsTheStandardEncodingOfTheTiffsColours)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char* stem;
+        const char* input;
+        int quality;
+    } cases[] = {
+        {{}, "same", "ramp.img", 75},
+        {{"-jpeg_quality", "100"}, "same_fine", "ramp.img", 100},
+        {{"-jpeg_scale", "0.25", "-colors", "Heat"}, "same_quarter", "ramp.img", 75},
+        {{"-sa_crop", "101x37+3+2", "-colors", "Rainbow"}, "same_crop", "ramp.img", 75},
+        {{}, "same_noise", "noise.img", 75},
+    };
+    for (const auto& c : cases) {
+        const std::string tif = std::string(c.stem) + ".tif", jpg = std::string(c.stem) + ".jpg";
+        ASSERT_EQ(convert(c.options, tif, c.input).status, 0) << tif;
+        ASSERT_EQ(convert(c.options, jpg, c.input).status, 0) << jpg;
+        const std::string pil = at(std::string(c.stem) + "_pil.jpg");
+        ASSERT_TRUE(fixture_script("pil_jpeg " + shell_quoted(at(tif)) + " " + shell_quoted(pil) + " " +
+                                   std::to_string(c.quality)));
+        EXPECT_TRUE(file_bytes(at(jpg)) == file_bytes(pil)) << jpg;
+    }
+}
+
 TEST_F(ConvertPicture, ExistingOutputOrACropOutsideIsRefused)
 {
     for (const char* name : {"twice.tif", "twice.jpg"}) {

@@ -36,33 +36,42 @@ TEST(TiffSaveFailure, SaysSoOnceInQelmsWords)
 {
     const std::string path = testing::TempDir() + "/qelm_tiff_failure.tif";
     std::remove(path.c_str());
-    std::vector<uint8_t> data(256 * 256, 7);
-    for (int level : {0, 1}) {
-        debug = 0;
-        verbose = level;
-        std::string err;
-        int rc;
-        {
-            small_file_limit limit(4096);
-            testing::internal::CaptureStderr();
-            rc = write_tiff_8bit(data.data(), 256, 256, path.c_str(), existing_output::replace);
-            err = testing::internal::GetCapturedStderr();
-        }
-        EXPECT_EQ(rc, -1);
-        const std::string said = "error: can not write " + path + ": File too large\n";
-        if (level == 0) {
-            EXPECT_EQ(err, said);
-        } else {
-            // With -verbose the library's lines come first, then qelm's own once.
-            ASSERT_GE(err.size(), said.size());
-            EXPECT_EQ(err.substr(err.size() - said.size()), said);
-            EXPECT_EQ(err.find(said), err.size() - said.size());
+    // The writer gathers 2 MiB before it writes: the limit is met when the
+    // last bytes go out at the close, at the first full buffer, or part-way
+    // through the second.
+    const struct {
+        rlim_t limit;
+        int width, height;
+    } cases[] = {{4096, 256, 256}, {1 << 20, 2900, 1000}, {5 << 19, 2900, 1000}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data(size_t(c.width) * size_t(c.height), 7);
+        for (int level : {0, 1}) {
+            debug = 0;
+            verbose = level;
+            std::string err;
+            int rc;
+            {
+                small_file_limit limit(c.limit);
+                testing::internal::CaptureStderr();
+                rc = write_tiff_8bit(data.data(), c.width, c.height, path.c_str(), existing_output::replace);
+                err = testing::internal::GetCapturedStderr();
+            }
+            EXPECT_EQ(rc, -1) << c.limit;
+            const std::string said = "error: can not write " + path + ": File too large\n";
+            if (level == 0) {
+                EXPECT_EQ(err, said) << c.limit;
+            } else {
+                // With -verbose the library's lines come first, then qelm's own once.
+                ASSERT_GE(err.size(), said.size()) << c.limit;
+                EXPECT_EQ(err.substr(err.size() - said.size()), said) << c.limit;
+                EXPECT_EQ(err.find(said), err.size() - said.size()) << c.limit;
+            }
+            FILE* left = std::fopen(path.c_str(), "r");
+            EXPECT_EQ(left, nullptr) << "no file is left behind, limit " << c.limit;
+            if (left) std::fclose(left);
         }
     }
     verbose = 0;
-    FILE* left = std::fopen(path.c_str(), "r");
-    EXPECT_EQ(left, nullptr) << "no file is left behind";
-    if (left) std::fclose(left);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,38 @@ TEST_F(Writers, IndexAndValueBuffersKeepTheirContents)
 
     ASSERT_EQ(write_jpeg_8bit(indices.data(), 30, 7, at("index.jpg").c_str(), existing_output::refuse), 1);
     EXPECT_EQ(output_of("identify -format '%w %h %Q' " + shell_quoted(at("index.jpg"))), "30 7 75");
+}
+
+// The writer gathers the file in a 2 MiB buffer and writes it out when full:
+// pictures of several buffers, with strips that do not divide the buffer,
+// keep every sample in its place.
+TEST_F(Writers, PicturesLargerThanTheWriteBufferKeepEverySample)
+{
+    saved_visual keep;
+    for (int i = 0; i < 256; i++) color_table[i] = {unsigned(i), uint16_t(i * 257), 0, 0, 7, 0};
+    const int w = 2900, h = 1000;  // 2.9 MB of indices in strips of 2 rows
+    std::vector<uint8_t> indices(size_t(w) * h);
+    std::vector<int32_t> values(size_t(w) * h / 2);
+    for (size_t i = 0; i < indices.size(); i++) indices[i] = uint8_t((i * 2654435761u) >> 24);
+    for (size_t i = 0; i < values.size(); i++) values[i] = int32_t(i * 2654435761u);
+    ASSERT_EQ(write_tiff_8bit(indices.data(), w, h, at("big_index.tif").c_str(), existing_output::refuse), 1);
+    picture p = describe(at("big_index.tif"));
+    EXPECT_EQ(p.tag("rows_per_strip"), "2");
+    EXPECT_TRUE(p.samples == std::vector<unsigned char>(indices.begin(), indices.end()));
+
+    ASSERT_EQ(write_tiff_raw(values.data(), w, h / 2, at("big_raw.tif").c_str(), existing_output::refuse), 1);
+    p = describe(at("big_raw.tif"));
+    ASSERT_EQ(p.samples.size(), values.size() * 4);
+    EXPECT_EQ(std::memcmp(p.samples.data(), values.data(), p.samples.size()), 0);
+
+    made_capture m;
+    make(m, writer_cases[3].visual, 700, 900);  // RGB form: 2.5 MB
+    ASSERT_EQ(write_tiff_rgb(&m.cap.image, 700, 900, lookup_.data(), at("big_rgb.tif").c_str(),
+                             existing_output::refuse),
+              1);
+    p = describe(at("big_rgb.tif"));
+    EXPECT_EQ(p.tag("rows_per_strip"), "2");
+    EXPECT_TRUE(p.rgb == m.rgb);
 }
 
 TEST_F(Writers, ExistingNamesAreRefusedOrReplacedAndFailuresLeaveNothing)
