@@ -9,6 +9,7 @@
 
 #include "background/apply.h"
 #include "background/estimate.h"
+#include "background/radial_shells.h"
 #include "background/smoothing.h"
 #include "background/state.h"
 #include "core/float_to_int.h"
