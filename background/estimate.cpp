@@ -326,7 +326,10 @@ int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, 
     }
     const int64_t cx = int64_t(bx), cy = int64_t(by);
     static thread_local double final_mean[max_shell_radius + 1];
-    radial_shell_means(dst, w, h, cx, cy, final_mean);
+    if (!radial_shell_means(dst, w, h, cx, cy, final_mean)) {
+        no_memory();
+        return -1;
+    }
     apply_radial(final_mean, src, w, h, cx, cy, dst, mode, fraction);
     return 1;
 }

@@ -16,8 +16,8 @@ constexpr int spot_box_pixels = spot_box_side * spot_box_side;
 int local_background(const int32_t* src, int w, int h, int32_t* dst, int mode, double fraction);
 
 // As local_background, the background then averaged in shells about the beam
-// centre. -1 also when the beam centre is too far off (four messages; dst
-// then holds the local background).
+// centre. -1 also when the beam centre is too far off (four messages) or the
+// shells' work room cannot be had; dst then holds the local background.
 int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, double fraction);
 
 // The spot-free image of src into out: spots found by the peak search are

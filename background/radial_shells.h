@@ -17,16 +17,16 @@ inline int64_t shell_of(int64_t dx, int64_t dy) { return int64_t(std::sqrt(doubl
 // one step moves the distance, and so the rounded distance, by one at most.
 inline int64_t step_shell(int64_t s, int64_t d2)
 {
-    if (d2 > s * s + s) return s + 1;
-    if (s > 0 && d2 <= s * s - s) return s - 1;
-    return s;
+    const int64_t s2 = s * s;
+    return s + (d2 > s2 + s) - (s > 0 && d2 <= s2 - s);  // branch-free: shells change every pixel or two
 }
 
 // The clipped mean of each shell of the image B (pixels above 0 only) into
 // final_mean[0..max_shell_radius]: mean and sigma, the mean of the values up
 // to mean + 8 sigma and their sigma, then the mean of the values within 2 of
 // those sigmas of it. Sums in double precision, each shell's in row order.
-void radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean);
+// False when the work's room cannot be had (final_mean then unwritten).
+bool radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean);
 
 // The radial background final_mean applied to src into dst: mode 0 the
 // background itself (rounded, halves to even), 9 src minus fraction times it
