@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/image.h"  // minval
+#include "core/sort.h"
 #include "peaks/state.h"
 
 namespace ring_growth {
@@ -22,25 +23,21 @@ constexpr int box_half = box_side / 2;           // 24
 inline float background(const int32_t* data, int width, int height, int x, int y)
 {
     int32_t values[box_values];
-    int n = 0, dead = 0;
+    int dead = 0;
     for (int dy = -box_half; dy <= box_half; dy++) {
+        int32_t* row = values + (dy + box_half) * box_side;
+        const int64_t py = int64_t(y) + dy;
         for (int dx = -box_half; dx <= box_half; dx++) {
-            const int64_t px = int64_t(x) + dx, py = int64_t(y) + dy;
-            const bool centre = dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2;
+            const int64_t px = int64_t(x) + dx;
             const bool inside = px >= 0 && px < width && py >= 0 && py < height;
-            const int32_t v = !centre && inside ? data[size_t(py) * width + size_t(px)] : 0;
-            values[n++] = v;
-            dead += v <= minval;
+            row[dx + box_half] = inside ? data[size_t(py) * width + size_t(px)] : 0;
         }
+        if (dy >= -2 && dy <= 2)
+            for (int dx = -2; dx <= 2; dx++) row[dx + box_half] = 0;
+        for (int k = 0; k < box_side; k++) dead += row[k] <= minval;
     }
-    int32_t b;
-    if (dead < box_values) {
-        int32_t* median = values + (dead + box_values) / 2;
-        std::nth_element(values, median, values + box_values);
-        b = *median;
-    } else {
-        b = *std::max_element(values, values + box_values);
-    }
+    const int32_t b = dead < box_values ? select_rank_int(values, box_values, (dead + box_values) / 2)
+                                        : *std::max_element(values, values + box_values);
     return b < 1 ? 1.0f : float(b);
 }
 
