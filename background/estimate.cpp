@@ -326,10 +326,13 @@ int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, 
     }
     const int64_t cx = int64_t(bx), cy = int64_t(by);
     static thread_local double final_mean[max_shell_radius + 1];
-    if (!radial_shell_means(dst, w, h, cx, cy, final_mean)) {
+    uint16_t* shell_map = radial_shell_map(w, h, cx, cy);
+    if (!shell_map || !clipped_shell_means(dst, shell_map, w, h, final_mean)) {
+        std::free(shell_map);
         no_memory();
         return -1;
     }
-    apply_radial(final_mean, src, w, h, cx, cy, dst, mode, fraction);
+    apply_radial(final_mean, shell_map, src, w, h, dst, mode, fraction);
+    std::free(shell_map);
     return 1;
 }

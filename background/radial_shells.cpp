@@ -3,35 +3,35 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "core/float_to_int.h"
+#include "core/image.h"
 #include "core/parallel_blocks.h"
 #include "core/widen_impl.h"  // image_pass_threads
 
 namespace {
 
+constexpr int shell_count = max_shell_radius + 1;
+
+// A shell's statistic in the making: the pixels kept so far and the sum of
+// their values or of their squared deviations; then its mean and sigma.
 struct radial_shell {
-    int count;
+    int64_t count;
     double sum, mean, sigma;
 };
 
-// Pixels of one shell over the whole image, for cutting the shells into
-// chunks of like work, and the count and sum of its valid pixels.
+// Per shell, the count and (integer) sum of the values a pass keeps.
 struct shell_tally {
-    int64_t pixels, valid, sum;
+    int64_t count, sum;
 };
 
-// A run of one row's pixels, columns x0 .. x1, all in one chunk's shells;
-// shell0 is that of x0.
-struct row_span {
-    int y, x0, x1;
-    int64_t shell0;
+// The values a pass keeps, lo <= v <= hi, per shell.
+struct shell_bounds {
+    int64_t lo, hi;
 };
-
-constexpr int shell_count = max_shell_radius + 1;
 
 // visit(x, shell) for the pixels x0 .. x1 of row y, in order.
 template <typename Visit>
@@ -46,255 +46,268 @@ void walk_row(int64_t cx, int64_t cy, int y, int x0, int x1, int64_t shell0, Vis
     }
 }
 
-// Every pixel's shell, and the count and sum of the valid ones, per shell,
-// the rows cut among threads; integer sums, so any cut gives the same totals.
-std::vector<shell_tally> tally_shells(const int32_t* B, int w, int h, int64_t cx, int64_t cy, int threads)
+// The work of one image: the valid values, each pixel's shell, the threads
+// and their blocks of rows.
+struct shell_image {
+    const int32_t* B;
+    const uint16_t* shell;
+    int w, h, threads;
+    item_run rows(int t) const { return contiguous_share(h, t, threads); }
+};
+
+// An integer floor or ceiling of a bound, held well inside the 64-bit range:
+// an integer v satisfies v <= x exactly when v <= floor(x), and x <= v when
+// ceil(x) <= v.
+int64_t floor_bound(double x) { return int64_t(std::clamp(std::floor(x), -4.0e18, 4.0e18)); }
+int64_t ceil_bound(double x) { return int64_t(std::clamp(std::ceil(x), -4.0e18, 4.0e18)); }
+
+// One integer pass on all threads, each over its rows into a table of its
+// own: count and sum of the valid values within each shell's bounds, and,
+// with the table of thread t kept, how many of them each thread met. Integer
+// sums: the totals are the same however the rows are cut. The returned
+// table holds the totals; per_thread, when given, receives every table.
+std::vector<shell_tally> integer_pass(const shell_image& im, const shell_bounds* bounds,
+                                      std::vector<shell_tally>* per_thread = nullptr)
 {
-    std::vector<shell_tally> tables(size_t(threads) * shell_count, shell_tally{0, 0, 0});
-#pragma omp parallel num_threads(threads)
+    std::vector<shell_tally> tables(size_t(im.threads) * shell_count, shell_tally{0, 0});
+#pragma omp parallel num_threads(im.threads)
     {
         const int t = omp_get_thread_num();
         shell_tally* table = tables.data() + size_t(t) * shell_count;
-        const item_run rows = contiguous_share(h, t, omp_get_num_threads());
-        for (int64_t y = rows.begin; y < rows.end; y++) {
-            const int32_t* row = B + y * w;
-            walk_row(cx, cy, int(y), 0, w - 1, shell_of(cx, cy - y), [&](int x, int64_t s) {
-                const int32_t v = row[x];
-                table[s].pixels++;
-                table[s].valid += v > 0;
-                table[s].sum += v > 0 ? v : 0;
-            });
+        const item_run rows = im.rows(t);
+        for (int64_t i = rows.begin * im.w; i < rows.end * im.w; i++) {
+            const int32_t v = im.B[i];
+            const int s = im.shell[i];
+            const bool kept = v > 0 && v >= bounds[s].lo && v <= bounds[s].hi;
+            table[s].count += kept;
+            table[s].sum += kept ? v : 0;
         }
     }
-    for (int t = 1; t < threads; t++)
+    if (per_thread) *per_thread = tables;
+    for (int t = 1; t < im.threads; t++)
         for (int r = 0; r < shell_count; r++) {
-            const shell_tally& part = tables[size_t(t) * shell_count + r];
-            tables[r].pixels += part.pixels, tables[r].valid += part.valid, tables[r].sum += part.sum;
+            tables[r].count += tables[size_t(t) * shell_count + r].count;
+            tables[r].sum += tables[size_t(t) * shell_count + r].sum;
         }
     tables.resize(shell_count);
     return tables;
 }
 
-// Chunks of shells: a few per thread, so that threads the system stops hold
-// up little, and of about chunk_pixels pixels at most, whose gathered values
-// stay in the caches through the passes.
-int chunk_count(const std::vector<shell_tally>& tally, int threads)
+// Each shell's mean from an integer pass: its sum stays below 2^53 (a shell
+// holds fewer than 2^16 pixels, each below 2^31), so the double sum of the
+// same values in any order is this one.
+void take_means(const std::vector<shell_tally>& tally, radial_shell* shells)
 {
-    constexpr int64_t chunk_pixels = int64_t(1) << 18;
-    int64_t total = 0;
-    for (const shell_tally& s : tally) total += s.pixels;
-    return int(std::clamp<int64_t>((total + chunk_pixels - 1) / chunk_pixels, threads > 1 ? 4 * threads : 1, shell_count));
+    for (int r = 0; r < shell_count; r++) {
+        shells[r].count = tally[r].count;
+        shells[r].sum = double(tally[r].sum);
+        shells[r].mean = shells[r].count ? shells[r].sum / double(shells[r].count) : 0.0;
+    }
 }
 
-// Shell bounds of chunks of about equal pixel counts: chunk c holds the
-// shells bounds[c] .. bounds[c + 1] - 1.
-std::vector<int> chunk_bounds(const std::vector<shell_tally>& tally, int chunks)
+// The valid pixels in shell order, each shell's in row order: a stable
+// counting sort by shell chunk, so that a chunk's shells can be summed in
+// row order by one thread. The values and their shells, and the first pixel
+// of each chunk.
+struct chunked_pixels {
+    int32_t* value = nullptr;
+    uint16_t* shell = nullptr;
+    std::vector<int64_t> first;  // chunk c holds first[c] .. first[c + 1] - 1
+    std::vector<int> bounds;     // chunk c holds the shells bounds[c] .. bounds[c + 1] - 1
+    ~chunked_pixels()
+    {
+        std::free(value);
+        std::free(shell);
+    }
+};
+
+// Cuts the shells into chunks of about equal numbers of valid pixels, a few
+// per thread, so that threads the system stops hold up little.
+std::vector<int> chunk_bounds(const std::vector<shell_tally>& valid, int chunks)
 {
     int64_t total = 0;
-    for (const shell_tally& s : tally) total += s.pixels;
+    for (const shell_tally& s : valid) total += s.count;
     std::vector<int> bounds{0};
     int64_t seen = 0;
     for (int r = 0; r < shell_count; r++) {
-        seen += tally[r].pixels;
+        seen += valid[r].count;
         if (int(bounds.size()) < chunks && seen * chunks >= total * int64_t(bounds.size())) bounds.push_back(r + 1);
     }
     if (bounds.back() != shell_count) bounds.push_back(shell_count);
     return bounds;
 }
 
-// floor(sqrt(q)) for q >= 0.
-int64_t isqrt(int64_t q)
+// Sorts the valid pixels into chunks; false when the room cannot be had.
+bool sort_into_chunks(const shell_image& im, const std::vector<shell_tally>& per_thread,
+                      const std::vector<shell_tally>& valid, chunked_pixels& out)
 {
-    int64_t r = int64_t(std::sqrt(double(q)));
-    while (r * r > q) r--;
-    while ((r + 1) * (r + 1) <= q) r++;
-    return r;
-}
-
-// The runs of pixels whose shells lie in first .. last - 1, in row order.
-// By the bounds of step_shell those are the pixels with
-// first^2 - first < dx^2 + dy^2 <= last^2 - last (every d2 >= 0 for shell 0):
-// on each row, dx runs over a .. b on either side of the centre, one run
-// when the two meet at dx = 0.
-std::vector<row_span> annulus_spans(int w, int h, int64_t cx, int64_t cy, int first, int last)
-{
-    const int64_t lower = first > 0 ? int64_t(first) * first - first : -1;
-    const int64_t upper = int64_t(last) * last - last;
-    std::vector<row_span> spans;
-    auto add = [&](int y, int64_t x0, int64_t x1) {
-        x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, w - 1);
-        if (x0 <= x1) spans.push_back({y, int(x0), int(x1), shell_of(cx - x0, cy - y)});
-    };
-    for (int y = 0; y < h; y++) {
-        const int64_t dy2 = (cy - y) * (cy - y);
-        if (upper - dy2 < 0) continue;
-        const int64_t b = isqrt(upper - dy2), a = lower - dy2 < 0 ? 0 : isqrt(lower - dy2) + 1;
-        if (a > b) continue;
-        if (a == 0) {
-            add(y, cx - b, cx + b);
-        } else {
-            add(y, cx - b, cx - a);
-            add(y, cx + a, cx + b);
-        }
-    }
-    return spans;
-}
-
-double mean_of(const radial_shell& s) { return s.count ? s.sum / s.count : 0.0; }
-double sigma_of(const radial_shell& s) { return s.count > 1 ? std::sqrt(s.sum / (s.count - 1)) : 0.0; }
-
-// A valid pixel of a chunk: its value and shell.
-struct shell_pixel {
-    int32_t value, shell;
-};
-
-// The valid pixels of a chunk's spans, in row order, into pixels (its room
-// reused). Each span lies on another row: its first bytes are asked for a
-// few spans ahead, which the prefetchers cannot foresee.
-void gather_chunk(const int32_t* B, int w, int64_t cx, int64_t cy, const std::vector<row_span>& spans,
-                  std::vector<shell_pixel>& pixels)
-{
-    constexpr size_t ahead = 8;      // spans between a span's prefetch and its reading
-    constexpr int line_values = 16;  // values of a 64-byte cache line
-    auto prefetch = [&](const row_span& span) {
-        const int32_t* row = B + int64_t(span.y) * w;
-        for (int x = span.x0; x <= span.x1; x += line_values) __builtin_prefetch(row + x);
-        __builtin_prefetch(row + span.x1);
-    };
-    for (size_t k = 0; k < std::min(ahead, spans.size()); k++) prefetch(spans[k]);
-    pixels.clear();
-    for (size_t k = 0; k < spans.size(); k++) {
-        if (k + ahead < spans.size()) prefetch(spans[k + ahead]);
-        const row_span& span = spans[k];
-        const int32_t* row = B + int64_t(span.y) * w;
-        walk_row(cx, cy, span.y, span.x0, span.x1, span.shell0, [&](int x, int64_t s) {
-            if (row[x] > 0) pixels.push_back({row[x], int32_t(s)});
-        });
-    }
-}
-
-// The clipping passes over one chunk's shells first .. last - 1, whose
-// means hold the plain means. Each shell's valid pixels are met in row
-// order, as one pass over the whole image would meet them; the sums of
-// values are integers below 2^53 (exact in double precision in any order)
-// and run in 64-bit integers, the sums of squares in double precision.
-void clip_chunk(const std::vector<shell_pixel>& pixels, int first, int last, radial_shell* shells)
-{
-    std::vector<int64_t> sums(size_t(last - first));
-    int64_t* sum = sums.data() - first;
-    auto squares = [&](auto keep) {
-        for (int r = first; r < last; r++) shells[r].count = 0, shells[r].sum = 0.0;
-        for (const shell_pixel& p : pixels) {
-            radial_shell& s = shells[p.shell];
-            const double v = p.value, d = v - s.mean;
-            if (keep(s, v)) s.count++, s.sum += d * d;
-        }
-        for (int r = first; r < last; r++) shells[r].sigma = sigma_of(shells[r]);
-    };
-    auto values = [&](auto keep) {
-        for (int r = first; r < last; r++) shells[r].count = 0, sum[r] = 0;
-        for (const shell_pixel& p : pixels) {
-            radial_shell& s = shells[p.shell];
-            const bool kept = keep(s, double(p.value));
-            s.count += kept;
-            sum[p.shell] += kept ? p.value : 0;
-        }
-        for (int r = first; r < last; r++) shells[r].sum = double(sum[r]), shells[r].mean = mean_of(shells[r]);
-    };
-    squares([](const radial_shell&, double) { return true; });
-    values([](const radial_shell& s, double v) { return v <= s.mean + 8 * s.sigma; });
-    squares([](const radial_shell& s, double v) { return v <= s.mean + 8 * s.sigma; });
-    values([](const radial_shell& s, double v) { return s.mean - 2 * s.sigma <= v && v <= s.mean + 2 * s.sigma; });
-}
-
-// Every pixel of dst through value(pixel index, shell), the rows on all threads.
-template <typename Value>
-void fill_rows(int w, int h, int64_t cx, int64_t cy, int32_t* dst, Value value)
-{
-#pragma omp parallel for num_threads(image_pass_threads(int64_t(w) * h)) schedule(static)
-    for (int y = 0; y < h; y++) {
-        const int64_t base = int64_t(y) * w;
-        walk_row(cx, cy, y, 0, w - 1, shell_of(cx, cy - y),
-                 [&](int x, int64_t s) { dst[base + x] = value(base + x, s); });
-    }
-}
-
-// The shells' plain means from the tally, then the clipping, each chunk of
-// shells on one thread; false when a thread's room could not be had.
-bool clip_shells(const int32_t* B, int w, int h, int64_t cx, int64_t cy, radial_shell* shells)
-{
-    const int threads = image_pass_threads(int64_t(w) * h);
-    const std::vector<shell_tally> tally = tally_shells(B, w, h, cx, cy, threads);
-    // The plain means from the integer sums: below 2^53 (a shell holds fewer
-    // than 2^16 pixels), so exactly the double sums in any order.
-    for (int r = 0; r < shell_count; r++) {
-        shells[r].count = int(tally[r].valid);
-        shells[r].sum = double(tally[r].sum);
-        shells[r].mean = mean_of(shells[r]);
-    }
-    // The sums of squares depend on the order: each shell stays with one
-    // thread, which meets its pixels in row order.
-    const std::vector<int> bounds = chunk_bounds(tally, chunk_count(tally, threads));
-    const int chunks = int(bounds.size()) - 1;
-    int64_t room = 0;  // valid pixels of the largest chunk
+    out.bounds = chunk_bounds(valid, 4 * im.threads);
+    const int chunks = int(out.bounds.size()) - 1;
+    std::vector<int> chunk_of(shell_count);
+    for (int c = 0; c < chunks; c++)
+        for (int r = out.bounds[c]; r < out.bounds[c + 1]; r++) chunk_of[r] = c;
+    // Where each thread's pixels of each chunk go: the chunks in order, in a
+    // chunk the threads (so their rows) in order.
+    std::vector<int64_t> next(size_t(im.threads) * chunks, 0);
+    for (int t = 0; t < im.threads; t++)
+        for (int r = 0; r < shell_count; r++) next[size_t(t) * chunks + chunk_of[r]] += per_thread[size_t(t) * shell_count + r].count;
+    out.first.assign(size_t(chunks) + 1, 0);
+    int64_t at = 0;
     for (int c = 0; c < chunks; c++) {
-        int64_t valid = 0;
-        for (int r = bounds[c]; r < bounds[c + 1]; r++) valid += tally[r].valid;
-        room = std::max(room, valid);
-    }
-    std::atomic<bool> failed{false};
-#pragma omp parallel num_threads(threads)
-    {
-        std::vector<shell_pixel> pixels;
-#pragma omp for schedule(dynamic, 1)
-        for (int c = 0; c < chunks; c++) {
-            if (failed.load(std::memory_order_relaxed)) continue;
-            try {
-                pixels.reserve(size_t(room));
-                gather_chunk(B, w, cx, cy, annulus_spans(w, h, cx, cy, bounds[c], bounds[c + 1]), pixels);
-                clip_chunk(pixels, bounds[c], bounds[c + 1], shells);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
+        out.first[c] = at;
+        for (int t = 0; t < im.threads; t++) {
+            const int64_t n = next[size_t(t) * chunks + c];
+            next[size_t(t) * chunks + c] = at;
+            at += n;
         }
     }
-    return !failed;
+    out.first[chunks] = at;
+    out.value = static_cast<int32_t*>(allocate_image_memory(int64_t(sizeof(int32_t)) * std::max<int64_t>(at, 1)));
+    out.shell = static_cast<uint16_t*>(allocate_image_memory(int64_t(sizeof(uint16_t)) * std::max<int64_t>(at, 1)));
+    if (!out.value || !out.shell) return false;
+#pragma omp parallel num_threads(im.threads)
+    {
+        const int t = omp_get_thread_num();
+        int64_t* place = next.data() + size_t(t) * chunks;
+        const item_run rows = im.rows(t);
+        for (int64_t i = rows.begin * im.w; i < rows.end * im.w; i++) {
+            if (im.B[i] <= 0) continue;
+            const int64_t k = place[chunk_of[im.shell[i]]]++;
+            out.value[k] = im.B[i];
+            out.shell[k] = im.shell[i];
+        }
+    }
+    return true;
+}
+
+// A pass in pixel order within each shell: add(shell, v) for every valid
+// pixel with v <= hi of its shell, through the chunks on all threads, or,
+// without them, over the image on this thread.
+template <typename Add>
+void ordered_pass(const shell_image& im, const chunked_pixels* sorted, const shell_bounds* bounds, Add add)
+{
+    if (!sorted) {
+        for (int64_t i = 0; i < int64_t(im.w) * im.h; i++) {
+            const int32_t v = im.B[i];
+            if (v > 0 && v <= bounds[im.shell[i]].hi) add(im.shell[i], v);
+        }
+        return;
+    }
+    const int chunks = int(sorted->first.size()) - 1;
+#pragma omp parallel for num_threads(im.threads) schedule(dynamic, 1)
+    for (int c = 0; c < chunks; c++)
+        for (int64_t k = sorted->first[c]; k < sorted->first[c + 1]; k++) {
+            const int32_t v = sorted->value[k];
+            const int s = sorted->shell[k];
+            if (v <= bounds[s].hi) add(s, v);
+        }
+}
+
+// Each shell's sigma about its mean from the sum of squared deviations of
+// the values an ordered pass kept (in double precision, in row order).
+void take_sigmas(const shell_image& im, const chunked_pixels* sorted, const shell_bounds* bounds, radial_shell* shells)
+{
+    for (int r = 0; r < shell_count; r++) shells[r].count = 0, shells[r].sum = 0.0;
+    ordered_pass(im, sorted, bounds, [shells](int s, int32_t value) {
+        radial_shell& shell = shells[s];
+        const double d = double(value) - shell.mean;
+        shell.count++;
+        shell.sum += d * d;
+    });
+    for (int r = 0; r < shell_count; r++) {
+        const radial_shell& s = shells[r];
+        shells[r].sigma = s.count > 1 ? std::sqrt(s.sum / double(s.count - 1)) : 0.0;
+    }
+}
+
+// The clipping of every shell of the mapped image: plain mean and sigma,
+// mean and sigma of the values up to mean + 8 sigma, mean of the values
+// within 2 of those sigmas of it.
+void clip_shells(const shell_image& im, double* final_mean)
+{
+    std::vector<radial_shell> shells(shell_count);
+    std::vector<shell_bounds> bounds(shell_count, shell_bounds{1, INT64_MAX});
+    std::vector<shell_tally> per_thread;
+    const std::vector<shell_tally> valid = integer_pass(im, bounds.data(), &per_thread);
+    chunked_pixels chunks;
+    const chunked_pixels* sorted = nullptr;
+    if (im.threads > 1 && sort_into_chunks(im, per_thread, valid, chunks)) sorted = &chunks;
+    take_means(valid, shells.data());
+    take_sigmas(im, sorted, bounds.data(), shells.data());
+    for (int r = 0; r < shell_count; r++) bounds[r].hi = floor_bound(shells[r].mean + 8 * shells[r].sigma);
+    take_means(integer_pass(im, bounds.data()), shells.data());
+    for (int r = 0; r < shell_count; r++) bounds[r].hi = floor_bound(shells[r].mean + 8 * shells[r].sigma);
+    take_sigmas(im, sorted, bounds.data(), shells.data());
+    for (int r = 0; r < shell_count; r++)
+        bounds[r] = {ceil_bound(shells[r].mean - 2 * shells[r].sigma), floor_bound(shells[r].mean + 2 * shells[r].sigma)};
+    take_means(integer_pass(im, bounds.data()), shells.data());
+    for (int r = 0; r < shell_count; r++) final_mean[r] = shells[r].mean;
+}
+
+// Every pixel of dst through value(pixel index, shell), on all threads.
+template <typename Value>
+void fill_pixels(const uint16_t* shell, int64_t n, int32_t* dst, Value value)
+{
+#pragma omp parallel for num_threads(image_pass_threads(n)) schedule(static)
+    for (int64_t i = 0; i < n; i++) dst[i] = value(i, shell[i]);
 }
 
 }  // namespace
 
-bool radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean)
+uint16_t* radial_shell_map(int w, int h, int64_t cx, int64_t cy)
 {
-    std::vector<radial_shell> shells;
+    const int64_t n = int64_t(w) * h;
+    auto* shell = static_cast<uint16_t*>(allocate_image_memory(int64_t(sizeof(uint16_t)) * std::max<int64_t>(n, 1)));
+    if (!shell) return nullptr;
+#pragma omp parallel for num_threads(image_pass_threads(n)) schedule(static)
+    for (int y = 0; y < h; y++) {
+        uint16_t* row = shell + int64_t(y) * w;
+        walk_row(cx, cy, y, 0, w - 1, shell_of(cx, cy - y), [row](int x, int64_t s) { row[x] = uint16_t(s); });
+    }
+    return shell;
+}
+
+bool clipped_shell_means(const int32_t* B, const uint16_t* shell_map, int w, int h, double* final_mean)
+{
     try {
-        shells.assign(shell_count, radial_shell{0, 0.0, 0.0, 0.0});
-        if (int64_t(w) * h > 0 && !clip_shells(B, w, h, cx, cy, shells.data())) return false;
+        if (int64_t(w) * h > 0) {
+            clip_shells(shell_image{B, shell_map, w, h, image_pass_threads(int64_t(w) * h)}, final_mean);
+            return true;
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int r = 0; r < shell_count; r++) final_mean[r] = mean_of(shells[r]);
+    std::fill(final_mean, final_mean + shell_count, 0.0);
     return true;
 }
 
-void apply_radial(const double* final_mean, const int32_t* src, int w, int h, int64_t cx, int64_t cy, int32_t* dst,
-                  int mode, double fraction)
+bool radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean)
 {
+    uint16_t* shell_map = radial_shell_map(w, h, cx, cy);
+    const bool done = shell_map && clipped_shell_means(B, shell_map, w, h, final_mean);
+    std::free(shell_map);
+    return done;
+}
+
+void apply_radial(const double* final_mean, const uint16_t* shell_map, const int32_t* src, int w, int h,
+                  int32_t* dst, int mode, double fraction)
+{
+    const int64_t n = int64_t(w) * h;
     const double f = double(float(fraction));
     if (mode == 0) {
         int32_t rounded[shell_count];
         for (int r = 0; r < shell_count; r++) rounded[r] = round_even_to_int(final_mean[r]);
-        fill_rows(w, h, cx, cy, dst, [&rounded](int64_t, int64_t s) { return rounded[s]; });
+        fill_pixels(shell_map, n, dst, [&rounded](int64_t, int s) { return rounded[s]; });
     } else if (mode == 9) {
-        fill_rows(w, h, cx, cy, dst, [src, f, final_mean](int64_t i, int64_t s) {
+        fill_pixels(shell_map, n, dst, [src, f, final_mean](int64_t i, int s) {
             return src[i] > 0 ? truncate_to_int(double(src[i]) - f * final_mean[s]) : 0;
         });
     } else if (mode == 10) {
         // The mean of the background over the image, summed in pixel order.
         double sum = 0.0;
-        for (int y = 0; y < h; y++)
-            walk_row(cx, cy, y, 0, w - 1, shell_of(cx, cy - y), [&](int, int64_t s) { sum += final_mean[s]; });
-        const double M = sum / double(int64_t(w) * h);
-        fill_rows(w, h, cx, cy, dst, [src, f, M, final_mean](int64_t i, int64_t s) {
+        for (int64_t i = 0; i < n; i++) sum += final_mean[shell_map[i]];
+        const double M = sum / double(n);
+        fill_pixels(shell_map, n, dst, [src, f, M, final_mean](int64_t i, int s) {
             const double b = final_mean[s];
             return b == 0.0 ? src[i] : truncate_to_int(double(src[i]) * (f * (M / b - 1.0) + 1.0));
         });

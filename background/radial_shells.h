@@ -21,16 +21,24 @@ inline int64_t step_shell(int64_t s, int64_t d2)
     return s + (d2 > s2 + s) - (s > 0 && d2 <= s2 - s);  // branch-free: shells change every pixel or two
 }
 
-// The clipped mean of each shell of the image B (pixels above 0 only) into
-// final_mean[0..max_shell_radius]: mean and sigma, the mean of the values up
-// to mean + 8 sigma and their sigma, then the mean of the values within 2 of
-// those sigmas of it. Sums in double precision, each shell's in row order.
-// False when the work's room cannot be had (final_mean then unwritten).
+// Every pixel's shell, row-major, in room from allocate_image_memory (free()
+// releases it); null when the room cannot be had.
+uint16_t* radial_shell_map(int w, int h, int64_t cx, int64_t cy);
+
+// The clipped mean of each shell of the image B (pixels above 0 only), whose
+// pixels' shells shell_map gives, into final_mean[0..max_shell_radius]: mean
+// and sigma, the mean of the values up to mean + 8 sigma and their sigma,
+// then the mean of the values within 2 of those sigmas of it. Sums in double
+// precision, each shell's in row order. False when the work's room cannot
+// be had (final_mean then unwritten).
+bool clipped_shell_means(const int32_t* B, const uint16_t* shell_map, int w, int h, double* final_mean);
+
+// The same, with the shells about (cx, cy) mapped here.
 bool radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean);
 
 // The radial background final_mean applied to src into dst: mode 0 the
 // background itself (rounded, halves to even), 9 src minus fraction times it
 // (0 where src is 0 or less), 10 src divided by it relative to its mean over
 // the image, blended by fraction (src where it is 0).
-void apply_radial(const double* final_mean, const int32_t* src, int w, int h, int64_t cx, int64_t cy, int32_t* dst,
-                  int mode, double fraction);
+void apply_radial(const double* final_mean, const uint16_t* shell_map, const int32_t* src, int w, int h,
+                  int32_t* dst, int mode, double fraction);
