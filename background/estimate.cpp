@@ -116,6 +116,10 @@ void remove_spot(const int32_t* src, const int32_t* M, int w, int h, const peak_
     }
 }
 
+// Threads for the n peaks of a w x h image: those of an image pass, and one
+// for a handful of peaks.
+int peak_threads(int w, int h, int n) { return n < 16 ? 1 : image_pass_threads(int64_t(w) * h); }
+
 int32_t* image_scratch(int64_t n) { return static_cast<int32_t*>(allocate_image_memory(int64_t(sizeof(int32_t)) * n)); }
 
 // n values of src into dst, a run per thread: fresh scratch memory is first
@@ -220,12 +224,13 @@ void mask_disk(int32_t* image, int w, int h, int cx, int cy, int r)
 
 int estimate_spot_radii(const int32_t* src, int w, int h, peak_record* peaks, int n)
 {
+    // Each peak's radius reads the image alone: the peaks go to all threads.
+#pragma omp parallel for num_threads(peak_threads(w, h, n)) schedule(dynamic, 4)
+    for (int p = 0; p < n; p++)
+        peaks[p].radius = uint8_t(
+            spot_radius(src, w, h, truncate_to_int(peaks[p].column + 0.5), truncate_to_int(peaks[p].row + 0.5)));
     int counts[spot_radius_none + 1] = {};
-    for (int p = 0; p < n; p++) {
-        int r = spot_radius(src, w, h, truncate_to_int(peaks[p].column + 0.5), truncate_to_int(peaks[p].row + 0.5));
-        counts[r]++;
-        peaks[p].radius = uint8_t(r);
-    }
+    for (int p = 0; p < n; p++) counts[peaks[p].radius]++;
     double s1 = 0.0, s0 = 0.0;
     int smallest = -1, largest = -1;
     for (int r = 0; r <= spot_radius_none; r++) {
@@ -248,17 +253,31 @@ int estimate_spot_radii(const int32_t* src, int w, int h, peak_record* peaks, in
 
 void mask_spots(const int32_t* image, int w, int h, const peak_record* peaks, int n, int32_t* out)
 {
-    for (int p = 0; p < n; p++) {
-        const int cx = truncate_to_int(peaks[p].column + 0.5), cy = truncate_to_int(peaks[p].row + 0.5);
-        double mean = 0.0, sigma = 0.0;
-        spot_statistics(image, w, h, cx, cy, &mean, &sigma);
-        const int32_t t = truncate_to_int(mean + 2.0 * sigma);
-        const int s = peaks[p].isigma > 100.0f ? 24 : 12;
-        for (int64_t y = std::max<int64_t>(0, int64_t(cy) - s); y <= std::min<int64_t>(h - 1, int64_t(cy) + s); y++)
-            for (int64_t x = std::max<int64_t>(0, int64_t(cx) - s); x <= std::min<int64_t>(w - 1, int64_t(cx) + s);
-                 x++)
-                if (image[y * w + x] > t) out[y * w + x] = -1;
-        mask_disk(out, w, h, cx, cy, 1);
+    // The thresholds read image alone and go to all threads, a batch of
+    // peaks at a time; the masks, which only ever write -1, follow in order.
+    constexpr int batch = 256;
+    for (int first = 0; first < n; first += batch) {
+        const int count = std::min(batch, n - first);
+        int32_t thresholds[batch];
+#pragma omp parallel for num_threads(peak_threads(w, h, count)) schedule(dynamic, 4)
+        for (int k = 0; k < count; k++) {
+            const peak_record& peak = peaks[first + k];
+            double mean = 0.0, sigma = 0.0;
+            spot_statistics(image, w, h, truncate_to_int(peak.column + 0.5), truncate_to_int(peak.row + 0.5), &mean,
+                            &sigma);
+            thresholds[k] = truncate_to_int(mean + 2.0 * sigma);
+        }
+        for (int k = 0; k < count; k++) {
+            const peak_record& peak = peaks[first + k];
+            const int cx = truncate_to_int(peak.column + 0.5), cy = truncate_to_int(peak.row + 0.5);
+            const int s = peak.isigma > 100.0f ? 24 : 12;
+            for (int64_t y = std::max<int64_t>(0, int64_t(cy) - s); y <= std::min<int64_t>(h - 1, int64_t(cy) + s);
+                 y++)
+                for (int64_t x = std::max<int64_t>(0, int64_t(cx) - s);
+                     x <= std::min<int64_t>(w - 1, int64_t(cx) + s); x++)
+                    if (image[y * w + x] > thresholds[k]) out[y * w + x] = -1;
+            mask_disk(out, w, h, cx, cy, 1);
+        }
     }
 }
 

@@ -33,6 +33,23 @@ std::vector<int32_t> random_image(int w, int h, uint64_t seed)
     return a;
 }
 
+// The same with few holes, so that most windows are far from any steep
+// pixel and take the 11 x 11 mean: a frame large enough for threads.
+std::vector<int32_t> sparse_holes_image(int w, int h, uint64_t seed)
+{
+    lcg g{seed};
+    std::vector<int32_t> a(size_t(w) * h);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            int v = 3000 + i / 4 + j / 8 + (i > w / 2 ? 600 : 0) + g.uniform(-20, 20);
+            int roll = g.uniform(0, 9999);
+            a[j * w + i] = roll < 3 ? -1 : roll < 5 ? 0 : v;
+        }
+    for (int j = h / 3; j < h / 3 + 6; j++)
+        for (int i = 40; i < 52; i++) a[j * w + i] = -1;
+    return a;
+}
+
 // Image passes take every thread of the team while it lives, whatever the
 // machine's load, as with "-parallel".
 struct all_threads {
@@ -54,10 +71,13 @@ TEST(BackgroundSmoothing, MatchesNumpyReference)
     struct shape {
         int w, h;
         uint64_t seed;
-    } shapes[] = {{64, 48, 1}, {5, 7, 2}, {97, 3, 3}, {120, 80, 4}, {700, 420, 5}};
-    all_threads team;  // the last shape's rows are cut among threads, each with its own band
+        bool sparse;
+    } shapes[] = {{64, 48, 1, false}, {5, 7, 2, false}, {97, 3, 3, false}, {120, 80, 4, false},
+                  // rows cut among threads, each with its own band
+                  {700, 420, 5, false}, {700, 420, 6, true}};
+    all_threads team;
     for (const shape& s : shapes) {
-        std::vector<int32_t> a = random_image(s.w, s.h, s.seed);
+        std::vector<int32_t> a = s.sparse ? sparse_holes_image(s.w, s.h, s.seed) : random_image(s.w, s.h, s.seed);
         std::vector<int32_t> ref = reference<int32_t>("smooth", s.w, s.h, a);
         ASSERT_EQ(ref.size(), a.size());
         std::vector<int32_t> out = smooth_with_qelm(a, s.w, s.h);
