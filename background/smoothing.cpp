@@ -47,6 +47,41 @@ void band_row(const column_band& band, const int32_t* A, const int32_t* G, int w
     }
 }
 
+// visit(j, k, n, s, t) along row j: the window's valid count, sum and (with
+// Steep) steep count over the columns k - half .. k + half of the band, kept
+// as running sums along the row (integers, so the same as summing each
+// window afresh). The first columns only add a column, the middle ones add
+// one and drop one, the last only drop.
+template <bool Steep, typename Visit>
+void slide_row(const uint8_t* __restrict count, const int64_t* __restrict sum, const uint8_t* __restrict steep,
+               int w, int half, int j, Visit& visit)
+{
+    int64_t n = 0, s = 0, t = 0;
+    for (int c = 0; c <= half && c < w; c++) {
+        n += count[c], s += sum[c];
+        if constexpr (Steep) t += steep[c];
+    }
+    const int lead = std::min(half, w), tail = std::max(lead, w - half - 1);
+    int k = 0;
+    for (; k < lead; k++) {
+        visit(j, k, n, s, t);
+        if (k + half + 1 < w) {
+            n += count[k + half + 1], s += sum[k + half + 1];
+            if constexpr (Steep) t += steep[k + half + 1];
+        }
+    }
+    for (; k < tail; k++) {
+        visit(j, k, n, s, t);
+        n += int64_t(count[k + half + 1]) - count[k - half], s += sum[k + half + 1] - sum[k - half];
+        if constexpr (Steep) t += int64_t(steep[k + half + 1]) - steep[k - half];
+    }
+    for (; k < w; k++) {
+        visit(j, k, n, s, t);
+        n -= count[k - half], s -= sum[k - half];
+        if constexpr (Steep) t -= steep[k - half];
+    }
+}
+
 // Moving means over the band of rows j - half .. j + half, for the rows
 // first .. last - 1: visit(j, k, n, s, t) gets the window's valid count, sum
 // and (with Steep) steep count for every pixel of those rows.
@@ -59,24 +94,7 @@ void window_rows(const column_band& band, const int32_t* A, const int32_t* G, in
     std::memset(band.sum, 0, sizeof(int64_t) * size_t(w));
     for (int r = std::max(0, first - half); r <= first + half && r < h; r++) band_row<Steep>(band, A, G, w, r, 1);
     for (int j = first; j < last; j++) {
-        // Columns k - half .. k + half, kept as running sums along the row
-        // (integers, so the same as summing each window afresh).
-        int64_t n = 0, s = 0, t = 0;
-        for (int c = 0; c <= half && c < w; c++) {
-            n += band.count[c], s += band.sum[c];
-            if constexpr (Steep) t += band.steep[c];
-        }
-        for (int k = 0; k < w; k++) {
-            visit(j, k, n, s, t);
-            if (int out = k - half; out >= 0) {
-                n -= band.count[out], s -= band.sum[out];
-                if constexpr (Steep) t -= band.steep[out];
-            }
-            if (int in = k + half + 1; in < w) {
-                n += band.count[in], s += band.sum[in];
-                if constexpr (Steep) t += band.steep[in];
-            }
-        }
+        slide_row<Steep>(band.count, band.sum, band.steep, w, half, j, visit);
         if (j + 1 == last) break;
         if (j - half >= 0) band_row<Steep>(band, A, G, w, j - half, -1);
         if (j + half + 1 < h) band_row<Steep>(band, A, G, w, j + half + 1, 1);
