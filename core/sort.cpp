@@ -227,7 +227,8 @@ int32_t select_rank_int(int32_t* values, int32_t count, int32_t rank)
         int bits = 0;
         while (bits < 64 && (range >> bits) != 0) bits++;
         const int shift = bits > bucket_bits ? bits - bucket_bits : 0;
-        int32_t counts[1 << bucket_bits] = {};
+        int32_t counts[1 << bucket_bits];
+        std::fill(counts, counts + (range >> shift) + 1, 0);  // the buckets this range uses
         for (int32_t i = 0; i < count; ++i) ++counts[uint64_t(values[i] - lo) >> shift];
         uint64_t bucket = 0;
         while (rank >= counts[bucket]) rank -= counts[bucket++];

@@ -25,8 +25,11 @@ bool cross_max(const int32_t* data, int width, int x, int y, int arm)
 {
     const int32_t v = at(data, width, x, y);
     const int32_t* row = data + size_t(y) * width;
-    for (int k = 1; k <= arm; k++)
-        if (row[x - k] > v || row[x + k] > v) return false;
+    // The row's arms without branches (noise makes a test per pixel
+    // unpredictable); the column only for the few that pass.
+    int32_t m = INT32_MIN;
+    for (int k = 1; k <= arm; k++) m = std::max(m, std::max(row[x - k], row[x + k]));
+    if (m > v) return false;
     for (int k = 1; k <= arm; k++)
         if (at(data, width, x, y - k) > v || at(data, width, x, y + k) > v) return false;
     return true;
