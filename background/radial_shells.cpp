@@ -68,7 +68,10 @@ void clip_shells(const Each& each, int first, int last, radial_shell* shells)
         for (int r = first; r < last; r++) take_sigma(shells[r]);
     };
     auto values = [&]() {
-        for (int r = first; r < last; r++) shells[r].count[0] = shells[r].count[1] = shells[r].total[0] = shells[r].total[1] = 0;
+        for (int r = first; r < last; r++) {
+            radial_shell& shell = shells[r];
+            shell.count[0] = shell.count[1] = shell.total[0] = shell.total[1] = 0;
+        }
         int half = 0;
         each([shells, &half](int32_t v, int s) {
             radial_shell& shell = shells[s];
@@ -137,7 +140,10 @@ std::vector<int64_t> tally_shells(const image_rows& im, radial_shell* shells)
     for (int r = 0; r < shell_count; r++) {
         radial_shell& s = shells[r];
         s.count[0] = s.total[0] = s.count[1] = s.total[1] = 0;
-        for (int t = 0; t < im.threads; t++) s.count[0] += counts[size_t(t) * shell_count + r], s.total[0] += sums[size_t(t) * shell_count + r];
+        for (int t = 0; t < im.threads; t++) {
+            s.count[0] += counts[size_t(t) * shell_count + r];
+            s.total[0] += sums[size_t(t) * shell_count + r];
+        }
         take_mean(s);
     }
     return counts;
@@ -173,7 +179,8 @@ bool sort_into_chunks(const image_rows& im, const radial_shell* shells, const st
     // chunk the threads, and so their rows, in order.
     std::vector<int64_t> next(size_t(im.threads) * chunks, 0);
     for (int t = 0; t < im.threads; t++)
-        for (int r = 0; r < shell_count; r++) next[size_t(t) * chunks + chunk_of[r]] += thread_counts[size_t(t) * shell_count + r];
+        for (int r = 0; r < shell_count; r++)
+            next[size_t(t) * chunks + chunk_of[r]] += thread_counts[size_t(t) * shell_count + r];
     out.first.assign(size_t(chunks) + 1, 0);
     int64_t at = 0;
     for (int c = 0; c < chunks; c++) {

@@ -92,8 +92,8 @@ bool scan_rows(const int32_t* data, int width, int height, int s, int avoid_zero
             if (i < 2 || i > height - 3 || j < 2 || j > width - 3) continue;  // 5 x 5 square off the image
             const double isigma = first_isigma(data, width, j, i);
             if (isigma < 1.2) continue;
-            if (avoid_zero && !(j > 5 && j < width - 6 && i > 5 && i < height - 6 && !has_zero_pixels(data, width, j, i)))
-                continue;
+            const bool inner = j > 5 && j < width - 6 && i > 5 && i < height - 6;
+            if (avoid_zero && !(inner && !has_zero_pixels(data, width, j, i))) continue;
             if (!keep(candidate{j, i, isigma})) return false;
         }
     }
