@@ -1,5 +1,7 @@
 #include "background/estimate.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,13 +11,16 @@
 
 #include "background/patch_fit.h"
 #include "background/patch_stats.h"
+#include "background/radial_shells.h"
 #include "background/smoothing.h"
 #include "background/state.h"
 #include "core/float_to_int.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/parallel_blocks.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
+#include "core/widen_impl.h"  // image_pass_threads
 #include "peaks/state.h"
 
 namespace {
@@ -117,12 +122,46 @@ void remove_spot(const int32_t* src, const int32_t* M, int w, int h, const peak_
     }
 }
 
+// Threads for the n peaks of a w x h image: those of an image pass, and one
+// for a handful of peaks.
+int peak_threads(int w, int h, int n) { return n < 16 ? 1 : image_pass_threads(int64_t(w) * h); }
+
+int32_t* image_scratch(int64_t n) { return static_cast<int32_t*>(allocate_image_memory(int64_t(sizeof(int32_t)) * n)); }
+
+// n values of src into dst, a run per thread: fresh scratch memory is first
+// touched, and its pages had, on all threads.
+void copy_values(int32_t* dst, const int32_t* src, int64_t n)
+{
+#pragma omp parallel num_threads(image_pass_threads(n))
+    {
+        const item_run run = contiguous_share(n, omp_get_thread_num(), omp_get_num_threads());
+        std::memcpy(dst + run.begin, src + run.begin, sizeof(int32_t) * size_t(run.end - run.begin));
+    }
+}
+
+// The double sum of the n values in index order. When their magnitudes total
+// below 2^53 every partial sum is an integer that a double holds exactly, so
+// the 64-bit integer sum, taken on all threads, is that same number.
+double sum_in_order(const int32_t* v, int64_t n)
+{
+    constexpr int64_t exact_below = int64_t(1) << 53;
+    if (n < (int64_t(1) << 32)) {
+        int64_t sum = 0, magnitude = 0;
+#pragma omp parallel for num_threads(image_pass_threads(n)) schedule(static) reduction(+ : sum, magnitude)
+        for (int64_t i = 0; i < n; i++) sum += v[i], magnitude += std::abs(int64_t(v[i]));
+        if (magnitude < exact_below) return double(sum);
+    }
+    double ordered = 0.0;
+    for (int64_t i = 0; i < n; i++) ordered += v[i];
+    return ordered;
+}
+
 // The spot-free image smoothed into dst; false when scratch memory is short.
 bool smoothed_background(const int32_t* src, int w, int h, int32_t* dst)
 {
-    const size_t n = size_t(w) * size_t(h);
-    int32_t* A = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * n));
-    int32_t* G = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * n));
+    const int64_t n = int64_t(w) * h;
+    int32_t* A = image_scratch(n);
+    int32_t* G = image_scratch(n);
     bool ok = A && G && remove_spots(src, w, h, A) == 1;
     if (A && G && ok) {
         gradient_map(A, w, h, G);
@@ -139,71 +178,11 @@ bool smoothed_background(const int32_t* src, int w, int h, int32_t* dst)
 bool copies_unchanged(const int32_t* src, int w, int h, int32_t* dst, int mode, double fraction)
 {
     if (mode == 0 || fraction != 0.0) return false;
-    std::memcpy(dst, src, sizeof(int32_t) * size_t(w) * size_t(h));
+    copy_values(dst, src, int64_t(w) * h);
     return true;
 }
 
-int64_t shell_of(int64_t dx, int64_t dy)
-{
-    return int64_t(std::sqrt(double(dx * dx + dy * dy)) + 0.5);
-}
-
 }  // namespace
-
-namespace {
-
-// The shell (rounded radius about (cx, cy)) of every pixel, row by row; computed
-// once per estimate, so the five passes below read it instead of taking roots.
-void fill_shell_map(int w, int h, int64_t cx, int64_t cy, uint16_t* shell)
-{
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) shell[int64_t(y) * w + x] = uint16_t(shell_of(cx - x, cy - y));
-}
-
-// The clipped shell means of B's valid pixels, shell_at(pixel index) giving each one's shell.
-template <class Shell>
-void shell_means(const int32_t* B, int64_t n, const Shell& shell_at, double* final_mean)
-{
-    struct radial_shell {
-        int count;
-        double sum, mean, sigma;
-    };
-    static thread_local std::vector<radial_shell> shells(max_shell_radius + 1);  // heap: see remove_spot
-    // One pass over the valid pixels: add(shell, value) for each.
-    auto pass = [&](auto add) {
-        for (auto& s : shells) s.count = 0, s.sum = 0.0;
-        for (int64_t i = 0; i < n; i++) {
-            int32_t v = B[i];
-            if (v > 0) add(shells[shell_at(i)], double(v));
-        }
-    };
-    auto mean_of = [](const radial_shell& s) { return s.count ? s.sum / s.count : 0.0; };
-    auto sigma_of = [](const radial_shell& s) { return s.count > 1 ? std::sqrt(s.sum / (s.count - 1)) : 0.0; };
-    pass([](radial_shell& s, double v) { s.count++, s.sum += v; });
-    for (auto& s : shells) s.mean = mean_of(s);
-    pass([](radial_shell& s, double v) { s.count++, s.sum += (v - s.mean) * (v - s.mean); });
-    for (auto& s : shells) s.sigma = sigma_of(s);
-    pass([](radial_shell& s, double v) {
-        if (v <= s.mean + 8 * s.sigma) s.count++, s.sum += v;
-    });
-    for (auto& s : shells) s.mean = mean_of(s);
-    pass([](radial_shell& s, double v) {
-        if (v <= s.mean + 8 * s.sigma) s.count++, s.sum += (v - s.mean) * (v - s.mean);
-    });
-    for (auto& s : shells) s.sigma = sigma_of(s);
-    pass([](radial_shell& s, double v) {
-        if (s.mean - 2 * s.sigma <= v && v <= s.mean + 2 * s.sigma) s.count++, s.sum += v;
-    });
-    for (int r = 0; r <= max_shell_radius; r++) final_mean[r] = mean_of(shells[r]);
-}
-
-}  // namespace
-
-void radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean)
-{
-    shell_means(B, int64_t(w) * h, [&](int64_t i) { return shell_of(cx - i % w, cy - i / w); }, final_mean);
-}
 
 void clipped_mean_sigma(const int32_t* box, double* mean, double* sigma)
 {
@@ -251,12 +230,13 @@ void mask_disk(int32_t* image, int w, int h, int cx, int cy, int r)
 
 int estimate_spot_radii(const int32_t* src, int w, int h, peak_record* peaks, int n)
 {
+    // Each peak's radius reads the image alone: the peaks go to all threads.
+#pragma omp parallel for num_threads(peak_threads(w, h, n)) schedule(dynamic, 4)
+    for (int p = 0; p < n; p++)
+        peaks[p].radius = uint8_t(
+            spot_radius(src, w, h, truncate_to_int(peaks[p].column + 0.5), truncate_to_int(peaks[p].row + 0.5)));
     int counts[spot_radius_none + 1] = {};
-    for (int p = 0; p < n; p++) {
-        int r = spot_radius(src, w, h, truncate_to_int(peaks[p].column + 0.5), truncate_to_int(peaks[p].row + 0.5));
-        counts[r]++;
-        peaks[p].radius = uint8_t(r);
-    }
+    for (int p = 0; p < n; p++) counts[peaks[p].radius]++;
     double s1 = 0.0, s0 = 0.0;
     int smallest = -1, largest = -1;
     for (int r = 0; r <= spot_radius_none; r++) {
@@ -279,24 +259,38 @@ int estimate_spot_radii(const int32_t* src, int w, int h, peak_record* peaks, in
 
 void mask_spots(const int32_t* image, int w, int h, const peak_record* peaks, int n, int32_t* out)
 {
-    for (int p = 0; p < n; p++) {
-        const int cx = truncate_to_int(peaks[p].column + 0.5), cy = truncate_to_int(peaks[p].row + 0.5);
-        double mean = 0.0, sigma = 0.0;
-        spot_statistics(image, w, h, cx, cy, &mean, &sigma);
-        const int32_t t = truncate_to_int(mean + 2.0 * sigma);
-        const int s = peaks[p].isigma > 100.0f ? 24 : 12;
-        for (int64_t y = std::max<int64_t>(0, int64_t(cy) - s); y <= std::min<int64_t>(h - 1, int64_t(cy) + s); y++)
-            for (int64_t x = std::max<int64_t>(0, int64_t(cx) - s); x <= std::min<int64_t>(w - 1, int64_t(cx) + s);
-                 x++)
-                if (image[y * w + x] > t) out[y * w + x] = -1;
-        mask_disk(out, w, h, cx, cy, 1);
+    // The thresholds read image alone and go to all threads, a batch of
+    // peaks at a time; the masks, which only ever write -1, follow in order.
+    constexpr int batch = 256;
+    for (int first = 0; first < n; first += batch) {
+        const int count = std::min(batch, n - first);
+        int32_t thresholds[batch];
+#pragma omp parallel for num_threads(peak_threads(w, h, count)) schedule(dynamic, 4)
+        for (int k = 0; k < count; k++) {
+            const peak_record& peak = peaks[first + k];
+            double mean = 0.0, sigma = 0.0;
+            spot_statistics(image, w, h, truncate_to_int(peak.column + 0.5), truncate_to_int(peak.row + 0.5), &mean,
+                            &sigma);
+            thresholds[k] = truncate_to_int(mean + 2.0 * sigma);
+        }
+        for (int k = 0; k < count; k++) {
+            const peak_record& peak = peaks[first + k];
+            const int cx = truncate_to_int(peak.column + 0.5), cy = truncate_to_int(peak.row + 0.5);
+            const int s = peak.isigma > 100.0f ? 24 : 12;
+            for (int64_t y = std::max<int64_t>(0, int64_t(cy) - s); y <= std::min<int64_t>(h - 1, int64_t(cy) + s);
+                 y++)
+                for (int64_t x = std::max<int64_t>(0, int64_t(cx) - s);
+                     x <= std::min<int64_t>(w - 1, int64_t(cx) + s); x++)
+                    if (image[y * w + x] > thresholds[k]) out[y * w + x] = -1;
+            mask_disk(out, w, h, cx, cy, 1);
+        }
     }
 }
 
 int remove_spots(const int32_t* src, int w, int h, int32_t* out)
 {
-    const size_t n = size_t(w) * size_t(h);
-    int32_t* M = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * n));
+    const int64_t n = int64_t(w) * h;
+    int32_t* M = image_scratch(n);
     if (!M) {
         no_memory();
         return -1;
@@ -305,11 +299,11 @@ int remove_spots(const int32_t* src, int w, int h, int32_t* out)
     int count = background_peak_search(src, w, h, 0, 5, 0, 5.0, &peaks);
     if (!peaks) count = 0;
     estimate_spot_radii(src, w, h, peaks, count);
-    std::memcpy(out, src, sizeof(int32_t) * n);
-    std::memcpy(M, src, sizeof(int32_t) * n);
-    mask_spots(M, w, h, peaks, count, out);
-    std::memcpy(M, out, sizeof(int32_t) * n);
-    std::memcpy(out, src, sizeof(int32_t) * n);
+    // M becomes the masked image; the masks' thresholds come from src, which
+    // M copies until then.
+    copy_values(M, src, n);
+    mask_spots(src, w, h, peaks, count, M);
+    copy_values(out, src, n);
     for (int p = 0; p < count; p++) remove_spot(src, M, w, h, peaks[p], out);
     std::free(M);
     return 1;
@@ -320,13 +314,14 @@ int local_background(const int32_t* src, int w, int h, int32_t* dst, int mode, d
     if (copies_unchanged(src, w, h, dst, mode, fraction)) return 1;
     if (!smoothed_background(src, w, h, dst)) return -1;
     const int64_t n = int64_t(w) * h;
+    const int threads = image_pass_threads(n);
     const float f = float(fraction);
     if (mode == 9) {
+#pragma omp parallel for num_threads(threads) schedule(static)
         for (int64_t i = 0; i < n; i++) dst[i] = truncate_to_int(float(src[i]) - float(dst[i]) * f);
     } else if (mode == 10) {
-        double sum = 0.0;
-        for (int64_t i = 0; i < n; i++) sum += dst[i];
-        const double M = sum / double(n);
+        const double M = sum_in_order(dst, n) / double(n);
+#pragma omp parallel for num_threads(threads) schedule(static)
         for (int64_t i = 0; i < n; i++)
             dst[i] = dst[i] >= 1 ? truncate_to_int(((M / dst[i] - 1.0) * double(f) + 1.0) * src[i]) : src[i];
     }
@@ -355,33 +350,14 @@ int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, 
         return -1;
     }
     const int64_t cx = int64_t(bx), cy = int64_t(by);
-    const int64_t n = int64_t(w) * h;
-    uint16_t* shell = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * size_t(n)));
-    if (!shell) {
+    static thread_local std::vector<double> final_mean(max_shell_radius + 1);  // heap: see remove_spot
+    uint16_t* shell_map = radial_shell_map(w, h, cx, cy);
+    if (!shell_map || !clipped_shell_means(dst, shell_map, w, h, final_mean.data())) {
+        std::free(shell_map);
         no_memory();
         return -1;
     }
-    fill_shell_map(w, h, cx, cy, shell);
-    static thread_local std::vector<double> final_mean(max_shell_radius + 1);  // heap: see remove_spot
-    shell_means(dst, n, [shell](int64_t i) { return shell[i]; }, final_mean.data());
-    const double f = double(float(fraction));
-    const double* means = final_mean.data();  // this thread's table, read by the fill's threads
-    auto shell_at = [means, shell](int64_t i) { return means[shell[i]]; };
-    if (mode == 0) {
-#pragma omp parallel for schedule(static)
-        for (int64_t i = 0; i < n; i++) dst[i] = round_even_to_int(shell_at(i));
-    } else if (mode == 9) {
-#pragma omp parallel for schedule(static)
-        for (int64_t i = 0; i < n; i++) dst[i] = src[i] > 0 ? truncate_to_int(double(src[i]) - f * shell_at(i)) : 0;
-    } else if (mode == 10) {
-        double sum = 0.0;
-        for (int64_t i = 0; i < n; i++) sum += shell_at(i);
-        const double M = sum / double(n);
-        for (int64_t i = 0; i < n; i++) {
-            double b = shell_at(i);
-            dst[i] = b == 0.0 ? src[i] : truncate_to_int(double(src[i]) * (f * (M / b - 1.0) + 1.0));
-        }
-    }
-    std::free(shell);
+    apply_radial(final_mean.data(), shell_map, src, w, h, dst, mode, fraction);
+    std::free(shell_map);
     return 1;
 }

@@ -10,15 +10,14 @@
 
 constexpr int spot_box_side = 49;                        // box of the spot statistics
 constexpr int spot_box_pixels = spot_box_side * spot_box_side;
-constexpr int max_shell_radius = 8192;                   // MAX_RAD: the largest radial shell
 
 // Spots removed, smoothed, the mode applied into dst. 1, or -1 after a
 // message when scratch memory is short (dst untouched).
 int local_background(const int32_t* src, int w, int h, int32_t* dst, int mode, double fraction);
 
 // As local_background, the background then averaged in shells about the beam
-// centre. -1 also when the beam centre is too far off (four messages; dst
-// then holds the local background).
+// centre. -1 also when the beam centre is too far off (four messages) or the
+// shells' work room cannot be had; dst then holds the local background.
 int radial_background(const int32_t* src, int w, int h, int32_t* dst, int mode, double fraction);
 
 // The spot-free image of src into out: spots found by the peak search are
@@ -37,11 +36,6 @@ void mask_spots(const int32_t* image, int w, int h, const peak_record* peaks, in
 // Robust mean and sigma of the valid values (minval < v < ovf_value) of a
 // 49 x 49 box: clipped at 20, 10, 5 and 2 sigma, then while |mean / sigma| < 4.
 void clipped_mean_sigma(const int32_t* box, double* mean, double* sigma);
-
-// The clipped mean of each shell of integer radius about (cx, cy) of the
-// image B (pixels above 0 only) into final_mean[0..max_shell_radius]; every
-// pixel's shell must be at most max_shell_radius.
-void radial_shell_means(const int32_t* B, int w, int h, int64_t cx, int64_t cy, double* final_mean);
 
 // Sets to -1 the pixels of image whose rounded distance from (cx, cy) is at most r.
 void mask_disk(int32_t* image, int w, int h, int cx, int cy, int r);

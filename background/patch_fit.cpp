@@ -7,6 +7,7 @@
 
 #include "background/state.h"
 #include "core/float_to_int.h"
+#include "core/image.h"
 #include "core/messages.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
@@ -69,7 +70,10 @@ bool ready_spline_storage()
 {
     if (spline_ready) return true;
     spline_points = static_cast<double*>(std::malloc(sizeof(double) * 3 * spline_max_points));
-    spline_matrix = static_cast<double*>(std::malloc(sizeof(double) * spline_max_order * spline_max_order));
+    // 54 MB, of which a fit touches (n + 3)^2 entries: huge pages spare the
+    // first large fit most of its page faults.
+    spline_matrix = static_cast<double*>(
+        allocate_image_memory(int64_t(sizeof(double)) * spline_max_order * spline_max_order));
     spline_vector = static_cast<double*>(std::malloc(sizeof(double) * spline_max_order));
     if (!spline_points || !spline_matrix || !spline_vector) {
         report_warning("qelm: memory allocation error\n");

@@ -15,6 +15,7 @@ void gradient_map(const int32_t* A, int w, int h, int32_t* G);
 // holds a pixel of A that is valid and steep in G.
 void adaptive_smooth(const int32_t* A, int w, int h, const int32_t* G, int32_t* out);
 
-// The column cache holds at least w columns; false (with a message) when it
-// cannot grow, and then it counts as not allocated.
-bool ready_smoothing_cache(int w);
+// The column cache holds at least w columns in each of at least bands bands;
+// false (with a message) when it cannot grow, and then it counts as not
+// allocated.
+bool ready_smoothing_cache(int w, int bands);

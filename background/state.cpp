@@ -10,6 +10,7 @@ uint8_t* smoothing_count = nullptr;
 int64_t* smoothing_sum = nullptr;
 uint8_t* smoothing_steep = nullptr;
 int smoothing_columns = 0;
+int smoothing_bands = 0;
 
 double* spline_points = nullptr;
 double* spline_matrix = nullptr;
@@ -28,6 +29,7 @@ void reset_background_state()
     std::free(smoothing_steep);
     smoothing_steep = nullptr;
     smoothing_columns = 0;
+    smoothing_bands = 0;
     std::free(spline_points);
     spline_points = nullptr;
     std::free(spline_matrix);

@@ -11,13 +11,16 @@ using background_peak_search_fn = int (*)(const int32_t* data, int width, int he
                                           int overload_mode, double min_isigma, peak_record** list_out);
 extern background_peak_search_fn background_peak_search;
 
-// Column cache of the two smoothing passes: per image column, within the
-// current band of rows, the valid pixels' count and sum and the steep count.
-// Grown (never shrunk or freed) when an image is wider than any before.
+// Column cache of the two smoothing passes: one band per thread of a pass
+// (each thread takes a block of rows), holding per image column, within the
+// band's current rows, the valid pixels' count and sum and the steep count;
+// column k of band b is entry b * smoothing_columns + k. Grown (never shrunk
+// or freed) when an image is wider, or a pass has more threads, than any before.
 extern uint8_t* smoothing_count;     // valid pixels of the column in the band (<= 11)
 extern int64_t* smoothing_sum;       // sum of their values
 extern uint8_t* smoothing_steep;     // steep pixels among them (adaptive pass only)
-extern int smoothing_columns;        // columns the three arrays hold; 0 = not (validly) allocated
+extern int smoothing_columns;        // columns each band holds; 0 = not (validly) allocated
+extern int smoothing_bands;          // bands the three arrays hold; 0 with smoothing_columns
 
 // Thin-plate spline storage, allocated at the first spline fit at its
 // largest size and kept; all null (and spline_ready 0) when not obtained.

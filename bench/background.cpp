@@ -1,21 +1,28 @@
 // The background estimation on a 4096 x 4096 frame with a few hundred spots:
 // Apply's Local Subtract 100% (peak search, spot removal, both smoothing
-// passes, the subtraction) and Radial, beside the memcpy of the frame. The
-// frame is written to the file named by the first argument for the peer
-// (bench/background_peer.py), which times the same moving means and shells.
+// passes, the subtraction) and Radial (the same, then the clipped shell means
+// and the fill), each whole and by its steps, beside the memcpy of the frame.
+// Image and result live in memory taken as Apply takes its image and work
+// array. The frame is written to the file named by the first argument for the
+// peer (bench/background_peer.py), which runs the same steps in numpy and
+// scipy.
 //
 //   bench/run_background.sh [build-dir]
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "background/estimate.h"
+#include "background/radial_shells.h"
+#include "background/smoothing.h"
 #include "bench/bench_support.h"
 #include "core/image.h"
 #include "core/settings.h"
 #include "peaks/circle_tables.h"
+#include "peaks/peak_search.h"
 
 namespace {
 
@@ -41,6 +48,14 @@ std::vector<int32_t> spot_frame()
     return frame;
 }
 
+// An image of the frame's size, taken as the loader and Apply take theirs.
+struct image_buffer {
+    int32_t* values = static_cast<int32_t*>(allocate_image_memory(int64_t(side) * side * 4));
+    image_buffer() { std::memset(values, 0, size_t(side) * side * 4); }
+    image_buffer(const image_buffer&) = delete;
+    ~image_buffer() { std::free(values); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -48,21 +63,39 @@ int main(int argc, char** argv)
     init_circle_tables();
     minval = 0, ovf_value = 65000;
     beam_x_px = side / 2.0, beam_y_px = side / 2.0;
-    std::vector<int32_t> frame = spot_frame(), out(frame.size());
-    if (argc > 1) {
-        FILE* f = std::fopen(argv[1], "wb");
-        if (f) {
-            std::fwrite(frame.data(), sizeof(int32_t), frame.size(), f);
-            std::fclose(f);
-        }
-    }
+    const std::vector<int32_t> made = spot_frame();
+    if (argc > 1) bench::save_frame(argv[1], made);
+    image_buffer frame, out, spot_free, gradient, smooth;
+    std::memcpy(frame.values, made.data(), made.size() * 4);
+    int32_t* const src = frame.values;
     std::freopen("/dev/null", "w", stderr);  // the estimators' radius lines
-    double local = bench::best_seconds(3, [&] { local_background(frame.data(), side, side, out.data(), 9, 1.0); });
-    double radial = bench::best_seconds(3, [&] { radial_background(frame.data(), side, side, out.data(), 0, 1.0); });
-    double copy = bench::best_seconds(5, [&] { std::memcpy(out.data(), frame.data(), frame.size() * 4); });
+
+    double local = bench::best_seconds(3, [&] { local_background(src, side, side, out.values, 9, 1.0); });
+    double radial = bench::best_seconds(3, [&] { radial_background(src, side, side, out.values, 0, 1.0); });
+    // The steps, each on the result of the one before.
+    peak_record* peaks = nullptr;
+    double search = bench::best_seconds(3, [&] { dps_peaksearch_full(src, side, side, 0, 5, 0, 5.0, &peaks); });
+    double removal = bench::best_seconds(3, [&] { remove_spots(src, side, side, spot_free.values); }) - search;
+    double smoothing = bench::best_seconds(3, [&] {
+        gradient_map(spot_free.values, side, side, gradient.values);
+        adaptive_smooth(spot_free.values, side, side, gradient.values, smooth.values);
+    });
+    static double shell_means[max_shell_radius + 1];
+    double shells = bench::best_seconds(3, [&] {
+        uint16_t* shell_map = radial_shell_map(side, side, side / 2, side / 2);
+        clipped_shell_means(smooth.values, shell_map, side, side, shell_means);
+        apply_radial(shell_means, shell_map, src, side, side, out.values, 0, 1.0);
+        std::free(shell_map);
+    });
+    double copy = bench::best_seconds(5, [&] { std::memcpy(out.values, src, made.size() * 4); });
+
     std::printf("qelm, %d x %d frame, %d spots:\n", side, side, spots);
-    std::printf("  Apply Local, Subtract 100%%    %9.1f ms\n", local * 1e3);
-    std::printf("  Radial (Display)              %9.1f ms\n", radial * 1e3);
-    std::printf("  memcpy of the frame           %9.1f ms\n", copy * 1e3);
+    std::printf("  peak search (thorough)           %9.1f ms\n", search * 1e3);
+    std::printf("  spot radii, masks and fits       %9.1f ms\n", removal * 1e3);
+    std::printf("  smoothing passes                 %9.1f ms\n", smoothing * 1e3);
+    std::printf("  shell means and fill             %9.1f ms\n", shells * 1e3);
+    std::printf("  Apply Local, Subtract 100%%       %9.1f ms\n", local * 1e3);
+    std::printf("  Radial (Display)                 %9.1f ms\n", radial * 1e3);
+    std::printf("  memcpy of the frame              %9.1f ms\n", copy * 1e3);
     return 0;
 }

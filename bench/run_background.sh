@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds bench_background, times the background estimation on a 4096 x 4096
-# frame of a few hundred spots (Apply's Local Subtract 100% and Radial) beside
-# the memcpy of the frame, then the scipy/numpy peer on the same frame.
+# frame of a few hundred spots (Apply's Local Subtract 100% and Radial, whole
+# and by steps) beside the memcpy of the frame, then the numpy/scipy peer
+# doing the same steps on the same frame.
 # Usage: bench/run_background.sh [build-dir]   (default: build beside this folder)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)

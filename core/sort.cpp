@@ -217,6 +217,31 @@ void sort_int(void* base, int32_t count, size_t size, compare_fn compare)
     counting_sort(values, count, min, max);
 }
 
+int32_t select_rank_int(int32_t* values, int32_t count, int32_t rank)
+{
+    constexpr int bucket_bits = 11;
+    int64_t lo = *std::min_element(values, values + count), hi = *std::max_element(values, values + count);
+    for (;;) {
+        const uint64_t range = uint64_t(hi - lo);
+        if (range == 0) return int32_t(lo);
+        int bits = 0;
+        while (bits < 64 && (range >> bits) != 0) bits++;
+        const int shift = bits > bucket_bits ? bits - bucket_bits : 0;
+        int32_t counts[1 << bucket_bits];
+        std::fill(counts, counts + (range >> shift) + 1, 0);  // the buckets this range uses
+        for (int32_t i = 0; i < count; ++i) ++counts[uint64_t(values[i] - lo) >> shift];
+        uint64_t bucket = 0;
+        while (rank >= counts[bucket]) rank -= counts[bucket++];
+        if (shift == 0) return int32_t(lo + int64_t(bucket));
+        int32_t kept = 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (uint64_t(values[i] - lo) >> shift == bucket) values[kept++] = values[i];
+        count = kept;
+        lo += int64_t(bucket << shift);
+        hi = std::min(hi, lo + int64_t((uint64_t(1) << shift) - 1));
+    }
+}
+
 int qsort_double_desc(const void* a, const void* b)
 {
     double x = *static_cast<const double*>(a), y = *static_cast<const double*>(b);

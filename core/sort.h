@@ -22,5 +22,11 @@ void quick_sort_int(void* base, size_t count, size_t size, compare_fn compare);
 // (range <= 20.7 * count - 2482): the peak search's 49 x 49 background boxes.
 void sort_int(void* base, int32_t count, size_t size, compare_fn compare);
 
+// The value a sort of the count values would put at index rank (0 <= rank <
+// count), found by histograms of ever finer bit ranges of the values, each
+// keeping the candidates of one bucket; the values are reordered. Keeps no
+// state, so threads may select at once.
+int32_t select_rank_int(int32_t* values, int32_t count, int32_t rank);
+
 // qsort comparator over doubles, largest first: 1 when *a < *b, -1 when *a > *b.
 int qsort_double_desc(const void* a, const void* b);

@@ -1,10 +1,16 @@
 // The thorough mode of the peak search and its ring growth.
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "core/float_to_int.h"
+#include "core/parallel_blocks.h"
 #include "core/settings.h"
 #include "core/sort.h"
+#include "core/widen_impl.h"  // image_pass_threads
 #include "peaks/box_centroid.h"
 #include "peaks/peak_search.h"
 #include "peaks/ring_growth_impl.h"
@@ -19,8 +25,11 @@ bool cross_max(const int32_t* data, int width, int x, int y, int arm)
 {
     const int32_t v = at(data, width, x, y);
     const int32_t* row = data + size_t(y) * width;
-    for (int k = 1; k <= arm; k++)
-        if (row[x - k] > v || row[x + k] > v) return false;
+    // The row's arms without branches (noise makes a test per pixel
+    // unpredictable); the column only for the few that pass.
+    int32_t m = INT32_MIN;
+    for (int k = 1; k <= arm; k++) m = std::max(m, std::max(row[x - k], row[x + k]));
+    if (m > v) return false;
     for (int k = 1; k <= arm; k++)
         if (at(data, width, x, y - k) > v || at(data, width, x, y + k) > v) return false;
     return true;
@@ -63,23 +72,68 @@ bool merge_candidate(int x, int y, double isigma, int s)
     return append_peak({fy, fx, float(isigma), 0.0f, 0});
 }
 
-// Candidates: every pixel with a value above 1 that is the largest of its
-// cross, not near a dead area (when asked) and with a first I/sigma of at
-// least 1.2.
-void scan_candidates(const int32_t* data, int width, int height, int s, int avoid_zero)
+// A pixel that passed the candidate tests, in scan order.
+struct candidate {
+    int x, y;
+    double isigma;
+};
+
+// Calls keep(candidate) for every pixel of rows first .. last - 1 with a
+// value above 1 that is the largest of its cross, with a first I/sigma of at
+// least 1.2 and not near a dead area (when asked), in scan order, until keep
+// gives false. Both last tests only read, so the cheaper one goes first.
+template <typename Keep>
+bool scan_rows(const int32_t* data, int width, int height, int s, int avoid_zero, int first, int last, Keep keep)
 {
     const int e = s - 1;
-    for (int i = e; i < height - e; i++) {
+    for (int i = first; i < last; i++) {
         for (int j = e; j < width - e; j++) {
             if (at(data, width, j, i) <= 1 || !cross_max(data, width, j, i, s - 1)) continue;
-            if (avoid_zero && !(j > 5 && j < width - 6 && i > 5 && i < height - 6 && !has_zero_pixels(data, width, j, i)))
-                continue;
             if (i < 2 || i > height - 3 || j < 2 || j > width - 3) continue;  // 5 x 5 square off the image
             const double isigma = first_isigma(data, width, j, i);
             if (isigma < 1.2) continue;
-            if (!merge_candidate(j, i, isigma, s)) return;
+            const bool inner = j > 5 && j < width - 6 && i > 5 && i < height - 6;
+            if (avoid_zero && !(inner && !has_zero_pixels(data, width, j, i))) continue;
+            if (!keep(candidate{j, i, isigma})) return false;
         }
     }
+    return true;
+}
+
+// Candidates of rows e .. height - e - 1 merged into the list in scan order.
+// The tests run on the threads of an image pass, each on a block of rows,
+// and the merge walks their finds in row order, as a single scan would; the
+// single scan also stands in when the threads' lists cannot be had.
+void scan_candidates(const int32_t* data, int width, int height, int s, int avoid_zero)
+{
+    const int e = s - 1, rows = height - 2 * e;
+    auto merge = [s](const candidate& c) { return merge_candidate(c.x, c.y, c.isigma, s); };
+    const int threads = image_pass_threads(int64_t(width) * height);
+    if (threads > 1) {
+        std::vector<std::vector<candidate>> found(threads);
+        bool complete = true;
+#pragma omp parallel num_threads(threads) reduction(&& : complete)
+        {
+            const int t = omp_get_thread_num();
+            const item_run run = contiguous_share(rows, t, omp_get_num_threads());
+            try {
+                scan_rows(data, width, height, s, avoid_zero, int(e + run.begin), int(e + run.end),
+                          [&](const candidate& c) {
+                              found[t].push_back(c);
+                              return true;
+                          });
+            } catch (const std::bad_alloc&) {
+                complete = false;
+            }
+        }
+        if (complete) {
+            for (const std::vector<candidate>& block : found)
+                for (const candidate& c : block)
+                    if (!merge(c)) return;
+            return;
+        }
+    }
+    scan_rows(data, width, height, s, avoid_zero, e, e + rows, merge);
 }
 
 // Centres each record and measures it by ring growth; rejects the weak and
@@ -87,6 +141,8 @@ void scan_candidates(const int32_t* data, int width, int height, int s, int avoi
 // background 1.
 void refine(const int32_t* data, int width, int height, int box, int overload_mode, float threshold)
 {
+    // Each record is measured on its own: the records go to all threads.
+#pragma omp parallel for num_threads(image_pass_threads(int64_t(width) * height)) schedule(dynamic, 16)
     for (int k = 0; k < peak_count; k++) {
         peak_record& r = peak_list[k];
         double cx = 0.0, cy = 0.0;

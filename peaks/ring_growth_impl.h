@@ -1,6 +1,7 @@
 // The ring growth behind ring_growth_isigma and ring_growth_isigma_ovf: one
 // body, the overload counting chosen at compile time.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -14,30 +15,29 @@ constexpr int box_side = 49;                     // background box, centred on t
 constexpr int box_values = box_side * box_side;  // 2401
 constexpr int box_half = box_side / 2;           // 24
 
-inline int ascending(const void* a, const void* b)
-{
-    const int32_t x = *static_cast<const int32_t*>(a), y = *static_cast<const int32_t*>(b);
-    return (x > y) - (x < y);
-}
-
 // The upper median of the box values above minval (pixels off the image and
-// the central 5 x 5 count as 0), at least 1.
+// the central 5 x 5 count as 0), at least 1: the value at index
+// (f + 2401) / 2 of the sorted values, f of them at or below minval, or the
+// largest when all are. Selecting that one value gives what a full sort
+// would, and keeps no table, so boxes can be measured on several threads.
 inline float background(const int32_t* data, int width, int height, int x, int y)
 {
     int32_t values[box_values];
-    int n = 0;
+    int dead = 0;
     for (int dy = -box_half; dy <= box_half; dy++) {
+        int32_t* row = values + (dy + box_half) * box_side;
+        const int64_t py = int64_t(y) + dy;
         for (int dx = -box_half; dx <= box_half; dx++) {
-            const int64_t px = int64_t(x) + dx, py = int64_t(y) + dy;
-            const bool centre = dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2;
+            const int64_t px = int64_t(x) + dx;
             const bool inside = px >= 0 && px < width && py >= 0 && py < height;
-            values[n++] = !centre && inside ? data[size_t(py) * width + size_t(px)] : 0;
+            row[dx + box_half] = inside ? data[size_t(py) * width + size_t(px)] : 0;
         }
+        if (dy >= -2 && dy <= 2)
+            for (int dx = -2; dx <= 2; dx++) row[dx + box_half] = 0;
+        for (int k = 0; k < box_side; k++) dead += row[k] <= minval;
     }
-    sort_int(values, box_values, sizeof(int32_t), ascending);
-    int first = 0;
-    while (first < box_values && values[first] <= minval) first++;
-    const int32_t b = first < box_values ? values[(first + box_values) / 2] : values[box_values - 1];
+    const int32_t b = dead < box_values ? select_rank_int(values, box_values, (dead + box_values) / 2)
+                                        : *std::max_element(values, values + box_values);
     return b < 1 ? 1.0f : float(b);
 }
 

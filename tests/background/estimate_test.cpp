@@ -2,6 +2,7 @@
 // search, the spot masks and radii, and the file-background arithmetic.
 #include <gtest/gtest.h>
 #include <link.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdint>
@@ -10,10 +11,12 @@
 
 #include "background/apply.h"
 #include "background/estimate.h"
+#include "background/radial_shells.h"
 #include "background/smoothing.h"
 #include "background/state.h"
 #include "core/float_to_int.h"
 #include "core/image.h"
+#include "core/run_modes.h"
 #include "core/settings.h"
 #include "peaks/circle_tables.h"
 #include "peaks/peak_search.h"
@@ -120,6 +123,38 @@ TEST_F(BackgroundEstimate, SpotsAreReplacedByTheFittedBackground)
     }
     EXPECT_EQ(out[5 * w + 5], -1);  // missing data keeps its value
     EXPECT_EQ(out[60 * w + 3], src[60 * w + 3]);  // far from the spots nothing changes
+}
+
+TEST_F(BackgroundEstimate, SpotRemovalIsTheSameOnAnyNumberOfThreads)
+{
+    // Enough spots and pixels that radii, masks and the smoothing go to
+    // threads; some spots bright enough for the wider mask, some at the edges.
+    const int w = 640, h = 480;
+    lcg g{31};
+    for (int k = 0; k < 60; k++)
+        known_peaks.push_back(peak_at(float(g.uniform(0, w - 1)) + 0.3f, float(g.uniform(0, h - 1)) + 0.6f,
+                                      float(g.uniform(10, 300))));
+    const std::vector<int32_t> src = spot_image(w, h, 2500);
+    auto estimate = [&](std::vector<uint8_t>& radii) {
+        std::vector<int32_t> out(src.size());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(local_background(src.data(), w, h, out.data(), 0, 1.0), 1);
+        testing::internal::GetCapturedStderr();
+        radii.clear();
+        for (const peak_record& p : known_peaks) radii.push_back(p.radius);
+        return out;
+    };
+    const int before = parallel, team = omp_get_max_threads();
+    std::vector<uint8_t> radii_threads, radii_one;
+    parallel = 1;  // every thread of the team, whatever the load
+    const std::vector<int32_t> threads = estimate(radii_threads);
+    parallel = 0;
+    omp_set_num_threads(1);
+    const std::vector<int32_t> one = estimate(radii_one);
+    omp_set_num_threads(team);
+    parallel = before;
+    EXPECT_EQ(radii_threads, radii_one);
+    EXPECT_TRUE(threads == one);
 }
 
 TEST_F(BackgroundEstimate, ModesApplyTheBackground)

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "background/estimate.h"
+#include "background/radial_shells.h"
 #include "background/smoothing.h"
+#include "core/run_modes.h"
 #include "tests/background/reference.h"
 
 using bg_test::lcg;
@@ -31,6 +33,31 @@ std::vector<int32_t> random_image(int w, int h, uint64_t seed)
     return a;
 }
 
+// The same with few holes, so that most windows are far from any steep
+// pixel and take the 11 x 11 mean: a frame large enough for threads.
+std::vector<int32_t> sparse_holes_image(int w, int h, uint64_t seed)
+{
+    lcg g{seed};
+    std::vector<int32_t> a(size_t(w) * h);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            int v = 3000 + i / 4 + j / 8 + (i > w / 2 ? 600 : 0) + g.uniform(-20, 20);
+            int roll = g.uniform(0, 9999);
+            a[j * w + i] = roll < 3 ? -1 : roll < 5 ? 0 : v;
+        }
+    for (int j = h / 3; j < h / 3 + 6; j++)
+        for (int i = 40; i < 52; i++) a[j * w + i] = -1;
+    return a;
+}
+
+// Image passes take every thread of the team while it lives, whatever the
+// machine's load, as with "-parallel".
+struct all_threads {
+    int before = parallel;
+    all_threads() { parallel = 1; }
+    ~all_threads() { parallel = before; }
+};
+
 std::vector<int32_t> smooth_with_qelm(const std::vector<int32_t>& a, int w, int h)
 {
     std::vector<int32_t> g(a.size(), 12345), out(a.size(), 12345);
@@ -44,9 +71,13 @@ TEST(BackgroundSmoothing, MatchesNumpyReference)
     struct shape {
         int w, h;
         uint64_t seed;
-    } shapes[] = {{64, 48, 1}, {5, 7, 2}, {97, 3, 3}, {120, 80, 4}};
+        bool sparse;
+    } shapes[] = {{64, 48, 1, false}, {5, 7, 2, false}, {97, 3, 3, false}, {120, 80, 4, false},
+                  // rows cut among threads, each with its own band
+                  {700, 420, 5, false}, {700, 420, 6, true}};
+    all_threads team;
     for (const shape& s : shapes) {
-        std::vector<int32_t> a = random_image(s.w, s.h, s.seed);
+        std::vector<int32_t> a = s.sparse ? sparse_holes_image(s.w, s.h, s.seed) : random_image(s.w, s.h, s.seed);
         std::vector<int32_t> ref = reference<int32_t>("smooth", s.w, s.h, a);
         ASSERT_EQ(ref.size(), a.size());
         std::vector<int32_t> out = smooth_with_qelm(a, s.w, s.h);
@@ -87,7 +118,10 @@ TEST(RadialShells, MatchNumpyBincount)
     struct shape {
         int w, h, cx, cy;
         uint64_t seed;
-    } shapes[] = {{80, 60, 40, 30, 5}, {50, 50, -20, 70, 6}, {33, 17, 0, 0, 7}};
+    } shapes[] = {{80, 60, 40, 30, 5}, {50, 50, -20, 70, 6}, {33, 17, 0, 0, 7},
+                  // large enough that the shells are cut among threads
+                  {640, 480, 300, 200, 8}, {600, 450, -150, 500, 9}, {700, 400, 350, -900, 10}};
+    all_threads team;
     for (const shape& s : shapes) {
         std::vector<int32_t> b = random_image(s.w, s.h, s.seed);
         lcg g{s.seed};
@@ -99,6 +133,23 @@ TEST(RadialShells, MatchNumpyBincount)
             "radial", s.w, s.h, b, std::to_string(s.cx) + " " + std::to_string(s.cy));
         ASSERT_EQ(ref.size(), shells.size());
         for (size_t r = 0; r < shells.size(); r++) EXPECT_DOUBLE_EQ(shells[r], ref[r]) << "shell " << r;
+        // bincount adds each shell's values in pixel order, as every pass
+        // does however the shells are cut among threads: the same doubles.
+        int differ = 0;
+        for (size_t r = 0; r < shells.size(); r++) differ += shells[r] != ref[r];
+        EXPECT_EQ(differ, 0) << s.w << "x" << s.h;
+    }
+}
+
+TEST(RadialShells, StepsAlongARowMeetTheRoundedDistance)
+{
+    // Rows near and far from the centre, columns across every shell an image can have.
+    for (int64_t dy : {0, 1, 2, 7, 100, 2895, 5000, 8191, 8192}) {
+        int64_t s = shell_of(9000, dy);
+        for (int64_t dx = 9000; dx >= -9000; dx--) {
+            s = step_shell(s, dx * dx + dy * dy);
+            ASSERT_EQ(s, shell_of(dx, dy)) << dx << "," << dy;
+        }
     }
 }
 

@@ -73,6 +73,25 @@ TEST(Sort, IntegerSortsMatchStdSort)
     }
 }
 
+TEST(Sort, SelectRankGivesTheSortedValueAtTheRank)
+{
+    std::mt19937 rng(2401);
+    for (size_t n : lengths) {
+        if (n == 0) continue;
+        for (int kind = 0; kind < pattern_count; ++kind) {
+            const std::vector<int32_t> data = pattern(kind, n, rng);
+            std::vector<int32_t> sorted = data;
+            std::sort(sorted.begin(), sorted.end());
+            for (size_t rank : {size_t(0), n / 2, (n + 1) / 2, n - 1, size_t(rng() % n)}) {
+                if (rank >= n) continue;
+                std::vector<int32_t> v = data;
+                EXPECT_EQ(select_rank_int(v.data(), int32_t(n), int32_t(rank)), sorted[rank])
+                    << "n=" << n << " pattern " << kind << " rank " << rank;
+            }
+        }
+    }
+}
+
 // Records of 12 bytes (exchanged byte by byte), 8 (one word) and 16 (two words).
 template <typename Record>
 void check_records()

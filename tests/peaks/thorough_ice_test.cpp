@@ -2,10 +2,14 @@
 // filter on radial profiles with and without a step.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/run_modes.h"
 #include "peak_support.h"
 #include "peaks/ice_rings.h"
 #include "peaks/peak_search.h"
@@ -166,6 +170,92 @@ TEST(RingGrowth, ACentreBelowTheBackgroundEndsOnRingZero)
     EXPECT_DOUBLE_EQ(ring_growth_isigma_ovf(im.v.data(), 60, 60, 30, 30, &background, 65000, &overloads),
                      (5.0 - 10.0) / std::sqrt(15.0));
     EXPECT_EQ(overloads, 0);
+}
+
+// The records of a search as numbers, in list order.
+std::vector<float> records(int n)
+{
+    std::vector<float> v;
+    for (int k = 0; k < n; k++)
+        v.insert(v.end(), {peak_list[k].row, peak_list[k].column, peak_list[k].isigma, peak_list[k].background});
+    return v;
+}
+
+TEST(ThoroughSearch, AllThreadsFindTheRecordsOfOne)
+{
+    init_circle_tables();
+    // Large enough that the scan's rows and the records are cut among
+    // threads: noise, a lattice of spots close enough in rows that every cut
+    // falls among spots a spacing apart, some pairs within the spacing, and
+    // module gaps of 0 that the zero-pixel test avoids.
+    const int w = 700, h = 500;
+    peak_test::image im(w, h, 0);
+    uint32_t seed = 77;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int32_t& v : im.v) v = 100 + int(next() % 31) - 15;
+    for (int y = 6; y < h - 6; y += 7)
+        for (int x = 8 + (y % 3) * 4; x < w - 8; x += 23) {
+            const double cx = x + (next() % 10) / 10.0, cy = y + (next() % 10) / 10.0;
+            im.spot(cx, cy, 300 + next() % 5000, 0.8 + (next() % 8) / 10.0);
+            if (next() % 4 == 0) im.spot(cx + 3, cy + 2 + next() % 3, 300 + next() % 3000, 1.0);
+        }
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (x % 233 >= 228 || y % 167 >= 163) im.at(x, y) = 0;
+    for (peak_search_switches switches : {peak_search_switches{0, 1, 0}, peak_search_switches{0, 0, 0}})
+        for (int overload_mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "avoid zero " << switches.avoid_zero_pixels << ", overloads "
+                                            << overload_mode);
+            peak_test::search_settings(switches);
+            ovf_value = 15000;
+            const int before = parallel, team = omp_get_max_threads();
+            parallel = 1;  // every thread of the team, whatever the load
+            const int n = dps_peaksearch_full(im.v.data(), w, h, 0, 5, overload_mode, 5.0, nullptr);
+            const std::vector<float> threaded = records(n);
+            parallel = 0;
+            omp_set_num_threads(1);
+            const int one = dps_peaksearch_full(im.v.data(), w, h, 0, 5, overload_mode, 5.0, nullptr);
+            omp_set_num_threads(team);
+            parallel = before;
+            EXPECT_GT(n, 500);
+            EXPECT_EQ(n, one);
+            EXPECT_EQ(threaded, records(one));
+        }
+}
+
+TEST(RingGrowth, TheBackgroundIsTheUpperMedianOfTheSortedBox)
+{
+    peak_test::search_settings({0, 0, 0});
+    init_circle_tables();
+    const int w = 90, h = 70;
+    peak_test::image im(w, h, 0);
+    uint32_t seed = 5;
+    for (int32_t& v : im.v) v = int((seed = seed * 1664525u + 1013904223u) >> 24) % 400 - 60;
+    // The box as the spot's surroundings: 49 x 49 about (x, y), its centre 5 x
+    // 5 and the pixels off the image 0.
+    auto expected = [&](int x, int y) {
+        std::vector<int32_t> box;
+        for (int dy = -24; dy <= 24; dy++)
+            for (int dx = -24; dx <= 24; dx++) {
+                const int px = x + dx, py = y + dy;
+                const bool off = px < 0 || py < 0 || px >= w || py >= h || (std::abs(dx) <= 2 && std::abs(dy) <= 2);
+                box.push_back(off ? 0 : im.at(px, py));
+            }
+        std::sort(box.begin(), box.end());
+        const int first = int(std::upper_bound(box.begin(), box.end(), minval) - box.begin());
+        const int32_t b = first < int(box.size()) ? box[(first + box.size()) / 2] : box.back();
+        return b < 1 ? 1.0f : float(b);
+    };
+    struct place {
+        int x, y, minval;
+    } places[] = {{45, 35, -100}, {45, 35, 0}, {45, 35, 150}, {3, 4, -1}, {88, 2, 0}, {60, 68, 120}, {45, 35, 400}};
+    for (const place& p : places) {
+        minval = p.minval;
+        float background = -1;
+        ring_growth_isigma(im.v.data(), w, h, p.x, p.y, &background);
+        EXPECT_EQ(background, expected(p.x, p.y)) << p.x << "," << p.y << " minval " << p.minval;
+    }
+    minval = 0;
 }
 
 TEST(IceRings, AFarBeamWarnsAndFlagsNothing)

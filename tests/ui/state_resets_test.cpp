@@ -38,7 +38,8 @@ std::vector<state_entry> feature_state()
         STATE_ENTRY(window_search_switches),
         // background
         STATE_ENTRY(background_peak_search), STATE_ENTRY(smoothing_count), STATE_ENTRY(smoothing_sum),
-        STATE_ENTRY(smoothing_steep), STATE_ENTRY(smoothing_columns), STATE_ENTRY(spline_points),
+        STATE_ENTRY(smoothing_steep), STATE_ENTRY(smoothing_columns), STATE_ENTRY(smoothing_bands),
+        STATE_ENTRY(spline_points),
         STATE_ENTRY(spline_matrix), STATE_ENTRY(spline_vector), STATE_ENTRY(spline_ready),
         STATE_ENTRY(spline_count), STATE_ENTRY(spline_order),
         // output, remote
