@@ -405,39 +405,23 @@ struct foreign_rings {
     }
 };
 
-struct nearest_sampler {
+// One sampler kind for the ring sampling: its value at a point and at eight.
+template <double (*At)(int, int, const int32_t*, float, float),
+          bool (*Eight)(int, int, const int32_t*, const float*, const float*, float*)>
+struct sampler_kind {
     static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y)
     {
-        return nearest_at(w, h, d, x, y);
+        return At(w, h, d, x, y);
     }
     static __attribute__((always_inline)) bool eight(int w, int h, const int32_t* d, const float* xs, const float* ys,
                                                      float* values)
     {
-        return nearest_eight(w, h, d, xs, ys, values);
+        return Eight(w, h, d, xs, ys, values);
     }
 };
-struct linear_sampler {
-    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y)
-    {
-        return linear_at(w, h, d, x, y);
-    }
-    static __attribute__((always_inline)) bool eight(int w, int h, const int32_t* d, const float* xs, const float* ys,
-                                                     float* values)
-    {
-        return linear_eight(w, h, d, xs, ys, values);
-    }
-};
-struct spline_sampler {
-    static __attribute__((always_inline)) double at(int w, int h, const int32_t* d, float x, float y)
-    {
-        return spline_at(w, h, d, x, y);
-    }
-    static __attribute__((always_inline)) bool eight(int w, int h, const int32_t* d, const float* xs, const float* ys,
-                                                     float* values)
-    {
-        return spline_eight(w, h, d, xs, ys, values);
-    }
-};
+using nearest_sampler = sampler_kind<nearest_at, nearest_eight>;
+using linear_sampler = sampler_kind<linear_at, linear_eight>;
+using spline_sampler = sampler_kind<spline_at, spline_eight>;
 
 // sums[j] += the sampler's value at (xs[j], ys[j]) for j < count: point by
 // point, or (eights) eight points at a time where the image allows it. Built
