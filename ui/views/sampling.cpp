@@ -171,6 +171,22 @@ inline __attribute__((always_inline)) bool all_lanes(const lanes_i32& m)
     return (half[0] & half[1] & half[2] & half[3]) == ~uint64_t(0);
 }
 
+// Eight points from xs and ys, which need not be aligned; the vectors go
+// by reference, as passing them by value would depend on the AVX ABI.
+inline __attribute__((always_inline)) void points_eight(const float* xs, const float* ys, lanes_f32& x,
+                                                        lanes_f32& y)
+{
+    std::memcpy(&x, xs, sizeof x);
+    std::memcpy(&y, ys, sizeof y);
+}
+
+// Each lane of u as nearest_whole rounds it: exact below 2^22.
+inline __attribute__((always_inline)) void nearest_whole_eight(const lanes_f32& u, lanes_f32& to)
+{
+    constexpr float shift = 12582912.0f;
+    to = (u + shift) - shift;
+}
+
 // Eight pixels at indices idx where use is set, 0 elsewhere, as floats.
 inline __attribute__((always_inline)) void pixels_eight(const int32_t* data, const lanes_i32& idx,
                                                         const lanes_i32& use, lanes_f32& to)
@@ -189,11 +205,10 @@ inline __attribute__((always_inline)) void pixels_eight(const int32_t* data, con
 inline __attribute__((always_inline)) bool nearest_eight(int width, int height, const int32_t* data, const float* xs,
                                                          const float* ys, float* values)
 {
-    constexpr float shift = 12582912.0f;  // as nearest_whole: exact below 2^22
-    lanes_f32 x, y;
-    std::memcpy(&x, xs, sizeof x);
-    std::memcpy(&y, ys, sizeof y);
-    lanes_f32 ci = (x + shift) - shift, cj = (y + shift) - shift;
+    lanes_f32 x, y, ci, cj;
+    points_eight(xs, ys, x, y);
+    nearest_whole_eight(x, ci);
+    nearest_whole_eight(y, cj);
     lanes_i32 inside = (ci >= 0.0f) & (ci < float(width)) & (cj >= 0.0f) & (cj < float(height));
     ci = inside ? ci : lanes_f32{}, cj = inside ? cj : lanes_f32{};  // only lanes inside are converted
     lanes_i32 idx = __builtin_convertvector(cj, lanes_i32) * width + __builtin_convertvector(ci, lanes_i32);
@@ -207,8 +222,7 @@ inline __attribute__((always_inline)) bool linear_eight(int width, int height, c
                                                         const float* ys, float* values)
 {
     lanes_f32 x, y;
-    std::memcpy(&x, xs, sizeof x);
-    std::memcpy(&y, ys, sizeof y);
+    points_eight(xs, ys, x, y);
     lanes_i32 inside = (x > -1.0f) & (x < float(width)) & (y > -1.0f) & (y < float(height));
     lanes_f32 keep_x = inside ? x : lanes_f32{}, keep_y = inside ? y : lanes_f32{};
     lanes_i32 i = __builtin_convertvector(keep_x, lanes_i32), j = __builtin_convertvector(keep_y, lanes_i32);
@@ -231,11 +245,10 @@ inline __attribute__((always_inline)) bool linear_eight(int width, int height, c
 inline __attribute__((always_inline)) bool spline_eight(int width, int height, const int32_t* data, const float* xs,
                                                         const float* ys, float* values)
 {
-    constexpr float shift = 12582912.0f;  // as nearest_whole: exact below 2^22
-    lanes_f32 x, y;
-    std::memcpy(&x, xs, sizeof x);
-    std::memcpy(&y, ys, sizeof y);
-    lanes_f32 ci = (x + shift) - shift, cj = (y + shift) - shift;
+    lanes_f32 x, y, ci, cj;
+    points_eight(xs, ys, x, y);
+    nearest_whole_eight(x, ci);
+    nearest_whole_eight(y, cj);
     lanes_i32 interior = (ci >= 3.0f) & (ci + 4.0f < float(width)) & (cj >= 3.0f) & (cj + 3.0f < float(height));
     if (!all_lanes(interior)) return false;
     lanes_f32 wx[7], wy[7];
