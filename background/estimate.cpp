@@ -20,7 +20,6 @@
 #include "core/parallel_blocks.h"
 #include "core/region_copy.h"
 #include "core/settings.h"
-#include "core/widen_impl.h"  // image_pass_threads
 #include "peaks/state.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "background/radial_shells.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -10,7 +8,6 @@
 #include "core/float_to_int.h"
 #include "core/image.h"
 #include "core/parallel_blocks.h"
-#include "core/widen_impl.h"  // image_pass_threads
 
 namespace {
 
@@ -111,7 +108,10 @@ struct chunked_pixels {
     }
 };
 
-// The rows of an image cut among threads: row blocks in thread order.
+// The rows of an image cut into one block per thread, in thread order. The
+// blocks, not the team, fix the cut: a loop over the blocks covers them all
+// even where OpenMP gives fewer threads than asked (OMP_THREAD_LIMIT,
+// OMP_DYNAMIC), and the sort places each block's pixels by that block's count.
 struct image_rows {
     const int32_t* B;
     const uint16_t* shell;
@@ -126,9 +126,8 @@ struct image_rows {
 std::vector<int64_t> tally_shells(const image_rows& im, radial_shell* shells)
 {
     std::vector<int64_t> counts(size_t(im.threads) * shell_count, 0), sums(counts.size(), 0);
-#pragma omp parallel num_threads(im.threads)
-    {
-        const int t = omp_get_thread_num();
+#pragma omp parallel for num_threads(im.threads) schedule(static, 1)
+    for (int t = 0; t < im.threads; t++) {
         int64_t* count = counts.data() + size_t(t) * shell_count;
         int64_t* sum = sums.data() + size_t(t) * shell_count;
         for (int64_t i = im.begin(t); i < im.end(t); i++) {
@@ -196,9 +195,8 @@ bool sort_into_chunks(const image_rows& im, const radial_shell* shells, const st
     out.value = static_cast<int32_t*>(allocate_image_memory(int64_t(sizeof(int32_t)) * room));
     out.shell = static_cast<uint16_t*>(allocate_image_memory(int64_t(sizeof(uint16_t)) * room));
     if (!out.value || !out.shell) return false;
-#pragma omp parallel num_threads(im.threads)
-    {
-        const int t = omp_get_thread_num();
+#pragma omp parallel for num_threads(im.threads) schedule(static, 1)
+    for (int t = 0; t < im.threads; t++) {
         int64_t* place = next.data() + size_t(t) * chunks;
         for (int64_t i = im.begin(t); i < im.end(t); i++) {
             if (im.B[i] <= 0) continue;

@@ -13,7 +13,6 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/parallel_blocks.h"
-#include "core/widen_impl.h"  // image_pass_threads
 
 namespace {
 

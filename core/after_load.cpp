@@ -14,7 +14,7 @@
 #include "core/settings.h"
 #include "core/statistics.h"
 #include "core/statistics_par.h"
-#include "core/widen_impl.h"
+#include "core/parallel_blocks.h"
 
 namespace {
 

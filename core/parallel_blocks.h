@@ -1,8 +1,15 @@
 // How the parallel loops of the image passes (widening, statistics, mapping,
-// zoom-out filters) cut work among threads: contiguous runs in thread order,
-// the first (count mod threads) threads taking one item more.
+// zoom-out filters, background, peak search) cut work among threads, and how
+// many threads they take: contiguous runs in thread order, the first (count
+// mod threads) threads taking one item more.
 #pragma once
+#include <omp.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+
+#include "core/run_modes.h"
 
 struct item_run {
     int64_t begin;  // first item of the run
@@ -15,4 +22,22 @@ inline item_run contiguous_share(int64_t count, int thread, int threads)
     int64_t extra = count % threads;
     int64_t begin = thread * base + (thread < extra ? thread : extra);
     return {begin, begin + base + (thread < extra ? 1 : 0)};
+}
+
+constexpr int image_pass_most_threads = 16;                   // most threads an image pass uses
+constexpr int64_t image_pass_parallel_from = int64_t(1) << 18;  // fewer values run on one thread
+
+// Threads a pass over count image values uses: the
+// OpenMP team, at most 16; one for small images. With "-parallel" the team is
+// the one the user asked for; without it, no more than the processors other
+// programs leave idle (by the load average), since threads beyond those only
+// wait for one another. The passes give the same results on any number.
+inline int image_pass_threads(int64_t count)
+{
+    if (count < image_pass_parallel_from) return 1;
+    int threads = std::min(omp_get_max_threads(), image_pass_most_threads);
+    double load = 0.0;
+    if (!parallel && getloadavg(&load, 1) == 1)
+        threads = std::min(threads, omp_get_num_procs() - int(load));
+    return std::max(1, threads);
 }

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "core/statistics_par.h"
 #include "core/statistics_scan_impl.h"
-#include "core/widen_impl.h"
+#include "core/parallel_blocks.h"
 
 namespace {
 

@@ -26,9 +26,8 @@
 
 namespace widen_detail {
 
-constexpr int max_threads = 16;                      // most threads a widening uses
+constexpr int max_threads = image_pass_most_threads;  // most threads a widening uses
 constexpr int64_t chunk = 16384;                     // elements per chunk
-constexpr int64_t parallel_from = int64_t(1) << 18;  // fewer elements run on one thread
 
 // Widens chunk j of the count elements through block, after the chunks whose
 // bytes its values overwrite are marked in done (null: all are done).
@@ -53,21 +52,6 @@ void widen_chunk(unsigned char* bytes, int64_t count, int64_t j, const std::atom
 }
 
 }  // namespace widen_detail
-
-// Threads a pass over count image values uses (widening, statistics): the
-// OpenMP team, at most 16; one for small images. With "-parallel" the team is
-// the one the user asked for; without it, no more than the processors other
-// programs leave idle (by the load average), since threads beyond those only
-// wait for one another. The passes give the same results on any number.
-inline int image_pass_threads(int64_t count)
-{
-    if (count < widen_detail::parallel_from) return 1;
-    int threads = std::min(omp_get_max_threads(), widen_detail::max_threads);
-    double load = 0.0;
-    if (!parallel && getloadavg(&load, 1) == 1)
-        threads = std::min(threads, omp_get_num_procs() - int(load));
-    return std::max(1, threads);
-}
 
 // Widens count elements of type T (at most 2 bytes), packed at the start of
 // data, to int32 in place with threads threads, block(in, out, n, thread)

@@ -23,7 +23,7 @@ void data_to_pixel_padsmooth(const int32_t* data, void* pixels, int width, int h
                              int cmax, const unsigned long* color_pixels, int ncolors);
 
 // Members, one per output width. An image of an image pass's size is shared
-// among the threads image_pass_threads (core/widen_impl.h) gives; the pixels
+// among the threads image_pass_threads (core/parallel_blocks.h) gives; the pixels
 // are the same on any number.
 void data_to_pixel_t8(const int32_t* data, uint8_t* pixels, int width, int height, int cmin,
                       int cmax, int ncolors);

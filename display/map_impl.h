@@ -17,7 +17,6 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/parallel_blocks.h"
-#include "core/widen_impl.h"
 #include "display/state.h"
 
 namespace map_detail {

@@ -9,7 +9,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/statistics.h"
-#include "core/widen_impl.h"
+#include "core/parallel_blocks.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom/zoom_kernels_impl.h"

@@ -29,7 +29,7 @@
 #include "core/scan_coords.h"
 #include "core/settings.h"
 #include "core/text.h"
-#include "core/widen_impl.h"
+#include "core/parallel_blocks.h"
 #include "formats/pack.h"
 #include "formats/smv_header.h"
 #include "formats/state.h"

@@ -10,7 +10,6 @@
 #include "core/parallel_blocks.h"
 #include "core/settings.h"
 #include "core/sort.h"
-#include "core/widen_impl.h"  // image_pass_threads
 #include "peaks/box_centroid.h"
 #include "peaks/peak_search.h"
 #include "peaks/ring_growth_impl.h"

@@ -20,7 +20,6 @@
 #include "core/messages.h"
 #include "core/parallel_blocks.h"
 #include "core/settings.h"
-#include "core/widen_impl.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom_filters.h"

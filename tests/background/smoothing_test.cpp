@@ -1,5 +1,6 @@
 // The two smoothing passes and the radial shell means against numpy.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdint>
@@ -57,6 +58,20 @@ struct all_threads {
     all_threads() { parallel = 1; }
     ~all_threads() { parallel = before; }
 };
+
+// Runs f on one thread of a two-thread team, where a nested region gets one
+// thread however many it asks for: a team smaller than asked, as
+// OMP_THREAD_LIMIT or OMP_DYNAMIC may give at any region.
+template <class F>
+void in_a_smaller_team(F f)
+{
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(1);
+#pragma omp parallel num_threads(2)
+#pragma omp single
+    f();
+    omp_set_max_active_levels(levels);
+}
 
 std::vector<int32_t> smooth_with_qelm(const std::vector<int32_t>& a, int w, int h)
 {
@@ -127,17 +142,23 @@ TEST(RadialShells, MatchNumpyBincount)
         lcg g{s.seed};
         for (int32_t& v : b)
             if (v > 0 && g.uniform(0, 99) == 0) v *= 20;  // outliers for the clipping
-        std::vector<double> shells(max_shell_radius + 1, -1.0);
-        radial_shell_means(b.data(), s.w, s.h, s.cx, s.cy, shells.data());
         std::vector<double> ref = reference<double>(
             "radial", s.w, s.h, b, std::to_string(s.cx) + " " + std::to_string(s.cy));
-        ASSERT_EQ(ref.size(), shells.size());
+        ASSERT_EQ(ref.size(), size_t(max_shell_radius + 1));
+        std::vector<double> shells(max_shell_radius + 1, -1.0), in_fewer(max_shell_radius + 1, -1.0);
+        radial_shell_means(b.data(), s.w, s.h, s.cx, s.cy, shells.data());
+        in_a_smaller_team([&] { radial_shell_means(b.data(), s.w, s.h, s.cx, s.cy, in_fewer.data()); });
         for (size_t r = 0; r < shells.size(); r++) EXPECT_DOUBLE_EQ(shells[r], ref[r]) << "shell " << r;
         // bincount adds each shell's values in pixel order, as every pass
-        // does however the shells are cut among threads: the same doubles.
-        int differ = 0;
-        for (size_t r = 0; r < shells.size(); r++) differ += shells[r] != ref[r];
+        // does however the shells are cut among threads and whatever team
+        // runs them: the same doubles.
+        int differ = 0, differ_in_fewer = 0;
+        for (size_t r = 0; r < shells.size(); r++) {
+            differ += shells[r] != ref[r];
+            differ_in_fewer += in_fewer[r] != ref[r];
+        }
         EXPECT_EQ(differ, 0) << s.w << "x" << s.h;
+        EXPECT_EQ(differ_in_fewer, 0) << s.w << "x" << s.h << " in a team smaller than asked";
     }
 }
 

@@ -180,11 +180,15 @@ inline __attribute__((always_inline)) void points_eight(const float* xs, const f
     std::memcpy(&y, ys, sizeof y);
 }
 
-// Each lane of u as nearest_whole rounds it: exact below 2^22.
-inline __attribute__((always_inline)) void nearest_whole_eight(const lanes_f32& u, lanes_f32& to)
+// Eight points and their nearest pixel centres, each coordinate rounded as
+// nearest_whole rounds it (exact below 2^22).
+inline __attribute__((always_inline)) void centred_points_eight(const float* xs, const float* ys, lanes_f32& x,
+                                                                lanes_f32& y, lanes_f32& ci, lanes_f32& cj)
 {
     constexpr float shift = 12582912.0f;
-    to = (u + shift) - shift;
+    points_eight(xs, ys, x, y);
+    ci = (x + shift) - shift;
+    cj = (y + shift) - shift;
 }
 
 // Eight pixels at indices idx where use is set, 0 elsewhere, as floats.
@@ -206,9 +210,7 @@ inline __attribute__((always_inline)) bool nearest_eight(int width, int height, 
                                                          const float* ys, float* values)
 {
     lanes_f32 x, y, ci, cj;
-    points_eight(xs, ys, x, y);
-    nearest_whole_eight(x, ci);
-    nearest_whole_eight(y, cj);
+    centred_points_eight(xs, ys, x, y, ci, cj);
     lanes_i32 inside = (ci >= 0.0f) & (ci < float(width)) & (cj >= 0.0f) & (cj < float(height));
     ci = inside ? ci : lanes_f32{}, cj = inside ? cj : lanes_f32{};  // only lanes inside are converted
     lanes_i32 idx = __builtin_convertvector(cj, lanes_i32) * width + __builtin_convertvector(ci, lanes_i32);
@@ -246,9 +248,7 @@ inline __attribute__((always_inline)) bool spline_eight(int width, int height, c
                                                         const float* ys, float* values)
 {
     lanes_f32 x, y, ci, cj;
-    points_eight(xs, ys, x, y);
-    nearest_whole_eight(x, ci);
-    nearest_whole_eight(y, cj);
+    centred_points_eight(xs, ys, x, y, ci, cj);
     lanes_i32 interior = (ci >= 3.0f) & (ci + 4.0f < float(width)) & (cj >= 3.0f) & (cj + 3.0f < float(height));
     if (!all_lanes(interior)) return false;
     lanes_f32 wx[7], wy[7];
