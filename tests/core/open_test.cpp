@@ -259,12 +259,14 @@ TEST_F(DirectInput, DirectIoReadsEqualToPlain)
 
 TEST_F(DirectInput, FileSystemWithoutDirectIoIsReadNormallyWithAWarning)
 {
-    // Kernel pseudo-files refuse O_DIRECT at open, as tmpfs did before Linux 6.6.
-    const char* path = "/proc/version";
+    // Kernel pseudo-files refuse O_DIRECT at open, as tmpfs did before Linux
+    // 6.6; one of sysfs reads no further than the size it reports, as a
+    // regular file does (one of /proc reads past it and is no file to read).
+    const char* path = "/sys/devices/system/cpu/online";
     int probe = open(path, O_RDONLY | O_DIRECT);
-    if (probe >= 0) {
-        close(probe);
-        GTEST_SKIP() << path << " allows direct I/O here";
+    if (probe >= 0 || errno != EINVAL) {
+        if (probe >= 0) close(probe);
+        GTEST_SKIP() << path << " allows direct I/O here, or is not there";
     }
     std::string plain;
     {
@@ -277,7 +279,7 @@ TEST_F(DirectInput, FileSystemWithoutDirectIoIsReadNormallyWithAWarning)
     testing::internal::CaptureStderr();
     ASSERT_EQ(open_image_stream(path, stream), 1);
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Warning: /proc/version does not allow direct I/O (O_DIRECT); reading it normally"),
+    EXPECT_NE(said.find(std::string("Warning: ") + path + " does not allow direct I/O (O_DIRECT); reading it normally"),
               std::string::npos)
         << said;
     std::string got(plain.size() + 100, '\0');
