@@ -308,12 +308,13 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// The planted code runs when it is loaded: the check below can see it.
+// The planted code runs when it is loaded: the checks below can see it. (A
+// plain program takes it: a sanitizer build refuses a library put first.)
 TEST(ProgramModules, APlantedLibraryWouldBeSeenRunning)
 {
     const planted_folder p = plant("planted_check");
     ASSERT_TRUE(exists(p.data + "/libz.so.1"));
-    const run_result result = run_program(QELM_BINARY, {"-version"}, p.data, "LD_PRELOAD=./libz.so.1");
+    const run_result result = run_program("/bin/true", {}, p.data, "LD_PRELOAD=./libz.so.1");
     EXPECT_TRUE(exists(p.marker)) << result.err;
     std::system(("rm -rf " + shell_word(p.root)).c_str());
 }
