@@ -7,13 +7,14 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/header_lines.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 
 namespace {
 
 hid_t try_open(hid_t file, const char* name)
 {
-    return name[0] ? H5Dopen2(file, name, H5P_DEFAULT) : -1;
+    return name[0] ? open_hdf5_dataset(file, name) : -1;
 }
 
 hid_t found(hid_t file, const char* name)

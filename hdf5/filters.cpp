@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/bitshuffle.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 
 namespace {
@@ -169,6 +170,7 @@ void register_hdf5_filters()
     if (filters_registered) return;
     filters_registered = 1;
     if (!debug) H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    guard_hdf5_external_links();
     register_lz4_filter();
     if (bshuf_register_h5filter() < 0) report_warning("Failed to register BITSHUFFLE filter.\n");
     if (register_lzf() < 0) report_warning("Failed to register LZF filter.\n");

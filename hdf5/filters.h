@@ -15,6 +15,7 @@ int bshuf_register_h5filter();
 int register_lzf();
 
 // Registers the three filters the first time it is called (filters_registered),
-// and turns off HDF5's own error-stack printing unless "-debug" is set: the
-// reader reports failures itself.
+// turns off HDF5's own error-stack printing unless "-debug" is set (the
+// reader reports failures itself) and has external links' targets checked
+// before the library follows them (hdf5/link_targets.h).
 void register_hdf5_filters();

@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "hdf5/filters.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
 
@@ -165,6 +166,11 @@ herr_t list_dataset(hid_t location, const char* name)
     if (dataset < 0) {
         report_warning("error: could not get dataset for %s\n", name);
         return -1;
+    }
+    // Its extent would have the library open the source files.
+    if (!hdf5_virtual_sources_regular(dataset, name)) {
+        H5Dclose(dataset);
+        return append(std::string(name) + "  (Virtual, a source file is no regular file)\n") ? 0 : -1;
     }
     hid_t space = H5Dget_space(dataset);
     if (space < 0) {

@@ -119,7 +119,9 @@ struct file_source {
 
 hid_t open_file(const char* path, const file_source& source)
 {
-    if (!source.read_more) return H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT);
+    // HDF5 opens the name itself: a FIFO put there since the file was recognised would stall the open.
+    if (!source.read_more)
+        return opens_as_regular_file(path) ? H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT) : -1;
     int64_t held = collect_piped_file(source.head, source.head_bytes, source.read_more, source.context);
     if (held < 0) {
         report_warning("Qelm: memory allocation error (or more than %lld bytes decompressed)\n",

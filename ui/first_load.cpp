@@ -8,6 +8,7 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
+#include "core/open.h"
 #include "core/options.h"
 #include "core/quit.h"
 #include "core/settings.h"
@@ -74,7 +75,8 @@ bool start_autoload()
         print_message("Warning: environment variable XFORMSTATUSFILE not set");
         return false;
     }
-    if (std::strlen(path) >= sizeof status_file_path || !file_exists(path)) {
+    // Only a regular file: a FIFO there would stall every poll.
+    if (std::strlen(path) >= sizeof status_file_path || !opens_as_regular_file(path)) {
         report_message("Can not open XFORMSTATUSFILE: %s", path);
         return false;
     }
@@ -108,7 +110,7 @@ bool load_announced(const std::string& path)
 
 void poll_status_file()
 {
-    FILE* f = std::fopen(status_file_path, "r");
+    FILE* f = open_regular_file(status_file_path);
     if (!f) {
         report_warning("qelm: Can not open XFORMSTATUSFILE: \"%s\"\n", status_file_path);
         return;
