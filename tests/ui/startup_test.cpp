@@ -113,11 +113,11 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
 }
 
-// Window mode runs with a short OpenMP spin unless the user set a wait policy
-// or a count; the display-less jobs keep the runtime's default. The runtime
-// prints its settings at every load with OMP_DISPLAY_ENV, so a restart with
-// the count shows as a second block.
-TEST_F(XStart, WindowModeShortensTheIdleSpinOfItsWorkers)
+// Window mode and the display-less jobs run with a short OpenMP spin unless
+// the user set a wait policy or a count; a run that ends in the pre-scan
+// (-version) does not start again. The runtime prints its settings at every
+// load with OMP_DISPLAY_ENV, so a restart with the count shows as a second block.
+TEST_F(XStart, RunsShortenTheIdleSpinOfTheirWorkers)
 {
     const std::string clean = "-u GOMP_SPINCOUNT -u OMP_WAIT_POLICY OMP_DISPLAY_ENV=verbose";
     struct spin_case {
@@ -126,7 +126,9 @@ TEST_F(XStart, WindowModeShortensTheIdleSpinOfItsWorkers)
         std::vector<std::string> counts;  // the count each load of the runtime shows
     } cases[] = {
         {{"-exit", sample_path()}, clean, {"300000", "10000"}},
+        {{"-sa", "-printheader", sample_path()}, clean, {"300000", "10000"}},
         {{"-version"}, clean, {"300000"}},
+        {{"-sa", "-printheader", sample_path()}, clean + " GOMP_SPINCOUNT=500", {"500"}},
         {{"-exit", sample_path()}, clean + " GOMP_SPINCOUNT=500", {"500"}},
         {{"-exit", sample_path()}, clean + " OMP_WAIT_POLICY=active", {"30000000000"}},
     };
