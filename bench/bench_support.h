@@ -29,6 +29,20 @@ double best_seconds(int runs, Work work)
     return best;
 }
 
+// Seconds of wall time of the median of runs calls of work.
+template <typename Work>
+double median_seconds(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0.0 : times[times.size() / 2];
+}
+
 // A diffraction-like frame of unsigned 16-bit counts held as int32: a smooth
 // background of about 40 with noise, a lattice of spots, saturated spot
 // cores (65535), and module gaps of 0, deterministic.

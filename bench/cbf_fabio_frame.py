@@ -3,8 +3,8 @@
 
     cbf_fabio_frame.py write PATH   writes a 2463 x 2527 Pilatus-like
                                     byte-offset frame with python3-fabio
-    cbf_fabio_frame.py time PATH    prints fabio's best decoding time in
-                                    seconds: the whole open, and the
+    cbf_fabio_frame.py time PATH    prints fabio's median decoding time in
+                                    seconds (of 5): the whole open, and the
                                     byte-offset decoder alone
 """
 import sys
@@ -31,13 +31,13 @@ def write(path):
     CbfImage(data=data, header=header).write(path)
 
 
-def best(fn, runs=5):
+def median(fn, runs=5):
     times = []
     for _ in range(runs):
         start = time.perf_counter()
         fn()
         times.append(time.perf_counter() - start)
-    return min(times)
+    return sorted(times)[runs // 2]
 
 
 def timing(path):
@@ -45,8 +45,8 @@ def timing(path):
     start = raw.index(b"\x0c\x1a\x04\xd5") + 4
     size = int(raw.split(b"X-Binary-Size:")[1].split(b"\r\n")[0])
     section = raw[start:start + size]
-    whole = best(lambda: fabio.open(path).data)
-    decoder = best(lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32))
+    whole = median(lambda: fabio.open(path).data)
+    decoder = median(lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32))
     print("%.6f %.6f" % (whole, decoder))
 
 
