@@ -602,8 +602,11 @@ void radius(const sample_source& src, int rmax, int sample, float* out, double c
     };
     long runs = (outputs + ring_run - 1) / ring_run;
     with_rings(src, [&](const auto& rings, bool threadable) {
+        // The outer runs, the longest, are handed out first, so that the last
+        // ones to finish are short.
 #pragma omp parallel for schedule(dynamic, 1) if (threadable && big)
-        for (long run = 0; run < runs; run++) {
+        for (long back = 0; back < runs; back++) {
+            long run = runs - 1 - back;
             long first = run * ring_run, count = outputs - first < ring_run ? outputs - first : ring_run;
             ring_span g[ring_run];
             size_t got[ring_run];
