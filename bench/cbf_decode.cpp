@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/image.h"
 #include "core/settings.h"
 #include "formats/cbf.h"
@@ -31,17 +32,7 @@ const std::string script = std::string(QELM_SOURCE_DIR) + "/bench/cbf_fabio_fram
 constexpr int rounds = 7;  // turns of qelm and fabio
 
 // Median of runs, seconds.
-double median(const std::function<void()>& work, int runs = 5)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; i++) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+double median(const std::function<void()>& work, int runs = 5) { return bench::median_seconds(runs, work); }
 
 double median_of(std::vector<double> v)
 {

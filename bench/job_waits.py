@@ -18,29 +18,14 @@ import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
-import cbf_fabio_frame  # noqa: E402
-import hdf5_frame  # noqa: E402
+import launch_bench  # noqa: E402
 import paired  # noqa: E402
-import smv_bench  # noqa: E402
-from fabio.dtrekimage import DtrekImage  # noqa: E402
 
 RUNS = 11
 VARIANTS = (("qelm (own choice)", None), ("GOMP_SPINCOUNT=300000", "300000"), ("GOMP_SPINCOUNT=10000", "10000"))
 
 
-def make_frames(scratch):
-    smv = os.path.join(scratch, "frame.img")
-    header = {"DISTANCE": "150.0", "PIXEL_SIZE": "0.075", "WAVELENGTH": "0.9795",
-              "BEAM_CENTER_X": "153.6", "BEAM_CENTER_Y": "153.6", "BYTE_ORDER": "little_endian"}
-    DtrekImage(data=smv_bench.frame(), header=header).write(smv)
-    h5 = os.path.join(scratch, "frame.h5")
-    hdf5_frame.make(h5, "uint32")
-    cbf = os.path.join(scratch, "frame.cbf")
-    cbf_fabio_frame.write(cbf)
-    return smv, h5, cbf
-
-
-def jobs(smv, h5, cbf):
+def jobs(smv, cbf, h5):
     return [("-sa -smv32bits HDF5 4148 x 4362", ["-sa", "-smv32bits", h5, "out.img"]),
             ("-sa -smv32bits miniCBF 2463 x 2527", ["-sa", "-smv32bits", cbf, "out.img"]),
             ("-sa SMV 4096 x 4096 to SMV", ["-sa", smv, "out.img"]),
@@ -86,7 +71,7 @@ def measure(qelm, scratch, frames, title):
 
 
 def main(qelm, scratch):
-    frames = make_frames(scratch)
+    frames = [path for _, path in launch_bench.make_frames(scratch)]  # SMV, miniCBF, HDF5
     print("%d processors" % os.cpu_count())
     measure(qelm, scratch, frames, "display-less jobs, the machine as it is")
     with paired.busy_cores():
