@@ -86,23 +86,26 @@ int main(int argc, char** argv)
     int64_t pixels = int64_t(main_image.total_pixels_x) * main_image.total_pixels_y;
     std::vector<int32_t> out(static_cast<size_t>(pixels)), copy(static_cast<size_t>(pixels));
 
-    std::vector<double> fabio_open, fabio_decoder, decode, whole, library_path;
+    std::vector<double> fabio_open, fabio_decoder, fabio_cpu, decode, decode_cpu, whole, library_path;
     for (int round = 0; round < rounds; round++) {
-        decode.push_back(median([&] { uncompress_byte_offset(section, size, out.data(), pixels); }));
+        auto decode_section = [&] { uncompress_byte_offset(section, size, out.data(), pixels); };
+        decode.push_back(median(decode_section));
+        decode_cpu.push_back(bench::median_seconds(5, decode_section, bench::thread_cpu_seconds));
         whole.push_back(median([&] { read_minicbf_file(path); }));
         library_path.push_back(median([&] {
             char header[1] = "";
             read_cbf(path.c_str(), main_image, header);
         }, 3));
-        double open = 0, decoder = 0;
+        double open = 0, decoder = 0, cpu = 0;
         FILE* peer = popen(("/usr/bin/python3 '" + script + "' time '" + path + "'").c_str(), "r");
-        if (!peer || std::fscanf(peer, "%lf %lf", &open, &decoder) != 2) {
+        if (!peer || std::fscanf(peer, "%lf %lf %lf", &open, &decoder, &cpu) != 3) {
             std::fprintf(stderr, "cannot time python3-fabio\n");
             return 1;
         }
         pclose(peer);
         fabio_open.push_back(open);
         fabio_decoder.push_back(decoder);
+        fabio_cpu.push_back(cpu);
     }
     slow_cbf = 1;
     double slow = median([&] {
@@ -119,6 +122,9 @@ int main(int argc, char** argv)
                 "load %.1f\n",
                 path.c_str(), main_image.total_pixels_x, main_image.total_pixels_y, size, rounds, load);
     row("fabio: decByteOffset on the section", fabio, fabio);
+    std::printf("  %-44s %8.2f ms CPU, qelm's uncompress_byte_offset %.2f ms CPU: %.2f x fabio's\n",
+                "the same, CPU time of the decoding thread", median_of(fabio_cpu) * 1e3, median_of(decode_cpu) * 1e3,
+                median_of(fabio_cpu) / median_of(decode_cpu));
     row("fabio: fabio.open(path).data", median_of(fabio_open), fabio);
     row("qelm: uncompress_byte_offset on the section", median_of(decode), fabio);
     row("qelm: miniCBF read (file to image)", median_of(whole), fabio);

@@ -4,8 +4,9 @@
     cbf_fabio_frame.py write PATH   writes a 2463 x 2527 Pilatus-like
                                     byte-offset frame with python3-fabio
     cbf_fabio_frame.py time PATH    prints fabio's median decoding time in
-                                    seconds (of 5): the whole open, and the
-                                    byte-offset decoder alone
+                                    seconds (of 5): the whole open, the
+                                    byte-offset decoder alone, and the
+                                    decoder's CPU time on its thread
 """
 import sys
 import time
@@ -31,12 +32,12 @@ def write(path):
     CbfImage(data=data, header=header).write(path)
 
 
-def median(fn, runs=5):
+def median(fn, runs=5, clock=time.perf_counter):
     times = []
     for _ in range(runs):
-        start = time.perf_counter()
+        start = clock()
         fn()
-        times.append(time.perf_counter() - start)
+        times.append(clock() - start)
     return sorted(times)[runs // 2]
 
 
@@ -46,8 +47,10 @@ def timing(path):
     size = int(raw.split(b"X-Binary-Size:")[1].split(b"\r\n")[0])
     section = raw[start:start + size]
     whole = median(lambda: fabio.open(path).data)
-    decoder = median(lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32))
-    print("%.6f %.6f" % (whole, decoder))
+    decode = lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32)  # noqa: E731
+    decoder = median(decode)
+    cpu = median(decode, clock=time.thread_time)
+    print("%.6f %.6f %.6f" % (whole, decoder, cpu))
 
 
 if __name__ == "__main__":
