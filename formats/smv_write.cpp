@@ -160,7 +160,7 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
         return -1;
     }
     const int threads = image_pass_threads(count);
-#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(static)
+#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(dynamic, image_pass_run)
     for (int64_t i = 0; i < count; i++) pixels[i] = clamp16(record.Idata[i]);
     declare_16bit_data();
     // The packed image goes onto the same stream right after the header,

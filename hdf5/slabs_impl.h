@@ -137,7 +137,9 @@ void convert_slabs(int32_t* dst, const T* src, int64_t pixels, int slabs, int of
     convert_range(dst, src, pixels, slabs, offset, scale, slab_sum, 0, pixels);
 }
 
-// Several slabs: one parallel region, each thread one contiguous run of pixels.
+constexpr int64_t run_pixels = 16 * tile_pixels;  // pixels a thread takes at a time
+
+// Several slabs: runs of pixels handed out to the threads as they ask.
 template <typename T>
 void convert_slabs_par(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset, double scale)
 {
@@ -146,11 +148,9 @@ void convert_slabs_par(int32_t* dst, const T* src, int64_t pixels, int slabs, in
         convert_range(dst, src, pixels, slabs, offset, scale, sum, 0, pixels);
         return;
     }
-#pragma omp parallel
-    {
-        const item_run run = contiguous_share(pixels, omp_get_thread_num(), omp_get_num_threads());
-        convert_range(dst, src, pixels, slabs, offset, scale, sum, run.begin, run.end);
-    }
+    for_each_run(pixels, run_pixels, omp_get_max_threads(), [&](int64_t begin, int64_t end, int) {
+        convert_range(dst, src, pixels, slabs, offset, scale, sum, begin, end);
+    });
 }
 
 }  // namespace slab_convert
