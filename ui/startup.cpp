@@ -43,6 +43,7 @@
 #include "ui/support/converters.h"
 #include "ui/support/drag.h"
 #include "ui/support/resources.h"
+#include "ui/support/server_answers.h"
 #include "ui/support/widget_args.h"
 
 namespace {
@@ -58,6 +59,8 @@ Widget open_toolkit(XtAppContext* app, int* argc, char** argv)
     *app = XtCreateApplicationContext();
     Display* d = XtOpenDisplay(*app, nullptr, nullptr, "Qelm", nullptr, 0, argc, argv);
     if (!d) return nullptr;
+    intern_toolkit_atoms(d);
+    answer_keyboard_map_locally(d, true);  // until the windows are set up
     if (!skip_font_path) add_font_path(d);
     return XtVaAppCreateShell(nullptr, "Qelm", applicationShellWidgetClass, d, nullptr);
 }
@@ -164,6 +167,7 @@ int run_window_mode(int argc, char** argv)
     XtManageChild(controlWindow);
     set_close_protocol(image_shell);
     if (int status = init_app()) return status;
+    answer_keyboard_map_locally(display, false);
     add_initial_load(app);
     XSetErrorHandler(nullptr);
     XtAppMainLoop(app);
