@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "ui/background/background_window.h"
 #include "core/options.h"
+#include "core/read_ahead.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
@@ -159,6 +160,10 @@ int run_window_mode(int argc, char** argv)
     disable_drag_and_drop(app_shell);
     XSetErrorHandler(ignore_x_error);
     if (std::optional<int> end = parse_options(argc, argv, server_is_msb_first())) return *end;
+    read_first_image_ahead();
+    struct reader_joined {  // however the set-up ends, the read has ended before
+        ~reader_joined() { wait_read_ahead(); }
+    } reader_joined_at_end;
     if (int status = choose_visual_and_colours()) return status;
     build_dialog_windows(app_shell);
     image_shell = create_image_shell(app_shell);
@@ -166,6 +171,7 @@ int run_window_mode(int argc, char** argv)
     XtPopup(image_shell, XtGrabNone);
     XtManageChild(controlWindow);
     set_close_protocol(image_shell);
+    wait_read_ahead();  // the set-up writes settings the read may write too
     if (int status = init_app()) return status;
     answer_keyboard_map_locally(display, false);
     add_initial_load(app);
