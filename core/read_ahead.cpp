@@ -1,5 +1,7 @@
 #include "core/read_ahead.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -9,6 +11,10 @@
 #include "core/load.h"
 #include "core/load_state.h"
 #include "core/messages.h"
+#include "core/open.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/text.h"
 
 namespace {
 
@@ -48,6 +54,23 @@ core_hooks keeping_hooks(const core_hooks& windows)
     return h;
 }
 
+// Whether everything reading path writes goes through the reporter, which
+// holds it: not so through a decompressor (a program of its own), for CBF
+// (CBFlib warns on stderr itself) or for HDF5 under "-debug" (the library
+// prints its error stacks).
+bool all_output_reported(const char* path)
+{
+    if (decompressor_for(path).program || force_minicbf || name_has_suffix_any_case(path, ".cbf")) return false;
+    FILE* f = open_regular_file(path);
+    if (!f) return false;
+    unsigned char head[16] = {};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    auto starts = [&](const char* magic, size_t length) { return n >= length && std::memcmp(head, magic, length) == 0; };
+    if (starts("###CBF", 6) || starts("###_CRYSTALLOGRAPHIC", 16)) return false;
+    return !(debug && starts("\x89HDF\r\n\x1a\n", 8));
+}
+
 void read_on_thread(core_hooks windows, image_record* record)
 {
     hooks = keeping_hooks(windows);
@@ -62,7 +85,7 @@ void read_on_thread(core_hooks windows, image_record* record)
 
 void start_read_ahead(const char* path, image_record& record)
 {
-    if (!path || ahead.record) return;
+    if (!path || ahead.record || !all_output_reported(path)) return;
     ahead.path = path;
     ahead.record = &record;
     ahead.result = -1;

@@ -32,15 +32,13 @@ Pixmap cached_pixmap(Screen* screen, XImage* image, const std::string& name, uns
     return pixmap == XmUNSPECIFIED_PIXMAP ? 0 : pixmap;
 }
 
-// The picture's bits magnified, inverted so that ink is 1, as an X bitmap image.
-XImage* label_bitmap_image(Display* d, const label_bitmap& picture)
+// X bitmap data (rows padded to bytes, least significant bit first) as an image.
+XImage* bitmap_image(Display* d, const unsigned char* bits, int width, int height)
 {
-    std::vector<unsigned char> bits = magnified_label_bits(picture);
-    invert_bits(bits);
-    const int width = picture.width * label_magnification, height = picture.height * label_magnification;
-    char* data = static_cast<char*>(std::malloc(bits.size()));
+    size_t bytes = size_t((width + 7) / 8) * size_t(height);
+    char* data = static_cast<char*>(std::malloc(bytes));
     if (!data) return nullptr;
-    std::memcpy(data, bits.data(), bits.size());
+    std::memcpy(data, bits, bytes);
     XImage* image = XCreateImage(d, nullptr, 1, XYBitmap, 0, data, unsigned(width), unsigned(height), 8,
                                  (width + 7) / 8);
     if (!image) {
@@ -50,6 +48,14 @@ XImage* label_bitmap_image(Display* d, const label_bitmap& picture)
     image->byte_order = image->bitmap_bit_order = LSBFirst;
     image->bitmap_unit = 8;
     return image;
+}
+
+// The picture's bits magnified, inverted so that ink is 1, as an X bitmap image.
+XImage* label_bitmap_image(Display* d, const label_bitmap& picture)
+{
+    std::vector<unsigned char> bits = magnified_label_bits(picture);
+    invert_bits(bits);
+    return bitmap_image(d, bits.data(), picture.width * label_magnification, picture.height * label_magnification);
 }
 
 // The pixmap of one picture: ink in black on background.
@@ -90,6 +96,15 @@ void rename_arg(Arg* arg, const char* name, XtArgVal value)
 }
 
 }  // namespace
+
+Pixmap bitmap_pixmap(Widget widget, const char* name, const unsigned char* bits, int width, int height,
+                     unsigned long foreground, unsigned long background)
+{
+    if (!widget) return 0;
+    Display* d = XtDisplay(widget);
+    return cached_pixmap(XtScreen(widget), bitmap_image(d, bits, width, height), std::string("qelm picture ") + name,
+                         foreground, background);
+}
 
 void create_label_pixmaps(Widget widget)
 {
