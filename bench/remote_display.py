@@ -50,10 +50,17 @@ class Proxy:
         self.log = os.path.join(scratch, "proxy%d.log" % listen)
         self.proc = subprocess.Popen([os.path.join(build, "bench_x_delay_proxy"), str(listen), str(server),
                                       str(delay_ms), self.log])
+        # The proxy refuses a display number that is taken (it exits then):
+        # never run a client on another server's display.
         for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % listen):
+            if self.proc.poll() is not None:
+                raise RuntimeError("display :%d is taken" % listen)
+            if os.path.exists(self.log) and os.path.exists("/tmp/.X11-unix/X%d" % listen):
                 break
             time.sleep(0.05)
+        time.sleep(0.1)
+        if self.proc.poll() is not None:
+            raise RuntimeError("display :%d is taken" % listen)
         self.delay_ms = delay_ms
 
     def lines(self, skip=0):

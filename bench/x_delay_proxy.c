@@ -325,12 +325,6 @@ int main(int argc, char** argv)
     const char* listen_display = argv[1];
     const char* server = argv[2];
     delay_us = (int64_t)(atof(argv[3]) * 1000.0);
-    log_file = fopen(argv[4], "w");
-    if (!log_file) {
-        perror(argv[4]);
-        return 1;
-    }
-    setvbuf(log_file, NULL, _IOLBF, 0);
     char lock[64], path[108];
     snprintf(lock, sizeof lock, "/tmp/.X%s-lock", listen_display);
     snprintf(path, sizeof path, "/tmp/.X11-unix/X%s", listen_display);
@@ -341,6 +335,13 @@ int main(int argc, char** argv)
     }
     dprintf(lock_fd, "%10d\n", (int)getpid());
     close(lock_fd);
+    log_file = fopen(argv[4], "w");  // only once the display number is this proxy's
+    if (!log_file) {
+        perror(argv[4]);
+        unlink(lock);
+        return 1;
+    }
+    setvbuf(log_file, NULL, _IOLBF, 0);
     mkdir("/tmp/.X11-unix", 01777);
     struct sockaddr_un a = {.sun_family = AF_UNIX};
     snprintf(a.sun_path, sizeof a.sun_path, "%s", path);
