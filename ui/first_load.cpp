@@ -11,11 +11,13 @@
 #include "core/open.h"
 #include "core/options.h"
 #include "core/quit.h"
+#include "core/read_ahead.h"
 #include "core/settings.h"
 #include "core/status_file.h"
 #include "core/text.h"
 #include "display/xstate.h"
 #include "peaks/predictions.h"
+#include "ui/app_setup.h"
 #include "ui/control/state.h"
 #include "ui/load/state.h"
 #include "ui/settings/state.h"
@@ -135,6 +137,13 @@ void poll_status_file()
     if (!load_announced(status.path)) status_count = previous;
 }
 }  // namespace
+
+void read_first_image_ahead()
+{
+    if (autoload || !image_filename[0] || raw_size_missing()) return;
+    if (!file_exists(image_filename) || is_prediction_name(image_filename) || !is_regular_file(image_filename)) return;
+    start_read_ahead(image_filename, main_image);
+}
 
 void add_initial_load(XtAppContext app)
 {

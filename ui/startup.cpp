@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "ui/background/background_window.h"
 #include "core/options.h"
+#include "core/read_ahead.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
@@ -43,6 +44,7 @@
 #include "ui/support/converters.h"
 #include "ui/support/drag.h"
 #include "ui/support/resources.h"
+#include "ui/support/server_answers.h"
 #include "ui/support/widget_args.h"
 
 namespace {
@@ -58,6 +60,8 @@ Widget open_toolkit(XtAppContext* app, int* argc, char** argv)
     *app = XtCreateApplicationContext();
     Display* d = XtOpenDisplay(*app, nullptr, nullptr, "Qelm", nullptr, 0, argc, argv);
     if (!d) return nullptr;
+    intern_toolkit_atoms(d);
+    answer_keyboard_map_locally(d, true);  // until the windows are set up
     if (!skip_font_path) add_font_path(d);
     return XtVaAppCreateShell(nullptr, "Qelm", applicationShellWidgetClass, d, nullptr);
 }
@@ -156,6 +160,10 @@ int run_window_mode(int argc, char** argv)
     disable_drag_and_drop(app_shell);
     XSetErrorHandler(ignore_x_error);
     if (std::optional<int> end = parse_options(argc, argv, server_is_msb_first())) return *end;
+    read_first_image_ahead();
+    struct reader_joined {  // however the set-up ends, the read has ended before
+        ~reader_joined() { wait_read_ahead(); }
+    } reader_joined_at_end;
     if (int status = choose_visual_and_colours()) return status;
     build_dialog_windows(app_shell);
     image_shell = create_image_shell(app_shell);
@@ -163,7 +171,9 @@ int run_window_mode(int argc, char** argv)
     XtPopup(image_shell, XtGrabNone);
     XtManageChild(controlWindow);
     set_close_protocol(image_shell);
+    wait_read_ahead();  // the set-up writes settings the read may write too
     if (int status = init_app()) return status;
+    answer_keyboard_map_locally(display, false);
     add_initial_load(app);
     XSetErrorHandler(nullptr);
     XtAppMainLoop(app);
