@@ -274,6 +274,9 @@ TEST(HelpTexts, DescribeThisProgramsBehaviour)
 TEST(ManualPage, GroffReadsItWithoutAWarning)
 {
     EXPECT_EQ(output_of("groff -man -Tutf8 -ww -z " + shell_word(QELM_MANUAL)), "");
+    // man as a reader runs it, with groff's warnings on its error stream.
+    EXPECT_EQ(output_of("sh -c " + shell_word("MANWIDTH=80 man --warnings -l " + shell_word(QELM_MANUAL) + " >/dev/null")),
+              "");
 }
 
 TEST(ManualPage, ManShowsTheSectionsInOrderWithTheProgramsVersion)
