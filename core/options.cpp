@@ -839,6 +839,13 @@ void clear_text(char* buffer) { buffer[0] = '\0'; }
 
 }  // namespace
 
+std::vector<const char*> option_names()
+{
+    std::vector<const char*> names;
+    for (const option_row& row : option_table) names.push_back(row.name);
+    return names;
+}
+
 // ---------------------------------------------------------------- numbers
 
 bool read_int(const char* text, int& value)

@@ -292,7 +292,8 @@ TEST_F(DirectInput, DirectoryIsNoImage)
 {
     std::string said;
     EXPECT_EQ(read_quietly(dir, &said), -1);
-    EXPECT_EQ(said, "error: " + dir + " is a directory.");
+    // A line of its own: the next message starts on the next line.
+    EXPECT_EQ(said, "error: " + dir + " is a directory.\n");
 }
 
 // A FIFO or a device is never opened for reading: the open would wait for a
