@@ -82,7 +82,8 @@ bool image_shaped(hid_t dataset)
     return shaped;
 }
 
-// The path of a link line ("<path> -> <target>") whose target is an image.
+// Whether the link at path (the "<path>" of a link line "<path> -> <target>")
+// leads to an image-shaped dataset, in this file or another.
 bool links_to_image(hid_t file, const std::string& path)
 {
     hid_t dataset = try_open(file, path.c_str());
