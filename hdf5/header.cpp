@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "hdf5/filters.h"
 #include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
@@ -443,7 +442,6 @@ std::string list_hdf5_filters(hid_t dataset)
         H5Z_filter_t id = H5Pget_filter2(plist, unsigned(i), &flags, &nvalues, values, sizeof name, name, &config);
         if (i) text += ", ";
         if (id < 0) continue;
-        if (id == h5z_filter_lz4 || id == h5z_filter_bitshuffle) unsigned_as_signed = 1;
         switch (id) {
         case 1: text += "H5Z_FILTER_DEFLATE"; break;
         case 2: text += "H5Z_FILTER_SHUFFLE"; break;

@@ -397,12 +397,14 @@ int read_with(const char* path, image_record& record, const file_source& source)
 {
     register_hdf5_filters();
     if (open_cached(path, record, source) < 0) return -1;
-    if (dectris_kludge == 1) unsigned_as_signed = 1;
 
     read_objects objects;
     if (hdf5_header_failed && probe_image_dataset_isolated(hdf5_file, path) < 0) return fail(objects, false);
     objects.dataset = open_image_dataset(hdf5_file);
     if (objects.dataset < 0) return fail(objects, true);
+    // Decided by the dataset read, not the file: a master file's link reaches
+    // the data file's own filters, so a frame reads alike through both.
+    unsigned_as_signed = dectris_kludge == 1 || has_detector_filter(objects.dataset) ? 1 : 0;
     image_shape shape;
     if (!type_ok(objects) || !dataset_shape(objects, shape)) return fail(objects, true);
 

@@ -18,6 +18,15 @@ namespace slab_convert {
 
 constexpr int64_t tile_pixels = 2048;  // pixels kept in cache while the slabs are walked
 
+// An unsigned 16-bit element of detector data whose all-ones value marks a
+// pixel without data (a module gap): it reads as -1, every other value as
+// itself. The converters take it as they take an integer.
+struct gap_marked_u16 {
+    uint16_t bits;
+    operator int32_t() const { return bits == 0xFFFF ? -1 : int32_t(bits); }
+};
+static_assert(sizeof(gap_marked_u16) == sizeof(uint16_t), "read in place of the raw elements");
+
 // The element as a 32-bit value: integers extended or cut to their low 32 bits
 // (two's complement), floating point toward zero.
 template <typename T>
