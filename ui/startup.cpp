@@ -63,6 +63,7 @@ Widget open_toolkit(XtAppContext* app, int* argc, char** argv)
     Display* d = XtOpenDisplay(*app, nullptr, nullptr, "Qelm", nullptr, 0, argc, argv);
     if (!d) return nullptr;
     intern_toolkit_atoms(d);
+    prefer_no_preedit_area(d);
     answer_keyboard_map_locally(d, true);  // until the windows are set up
     if (!skip_font_path) add_font_path(d);
     return XtVaAppCreateShell(nullptr, "Qelm", applicationShellWidgetClass, d, nullptr);

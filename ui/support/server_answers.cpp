@@ -1,5 +1,6 @@
 #include "ui/support/server_answers.h"
 
+#include <X11/Xresource.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -99,4 +100,13 @@ extern "C" KeySym* XGetKeyboardMapping(Display* d, KeyCode first, int count, int
         if (KeySym* rows = held_rows(first, count, per_keycode)) return rows;
     keyboard_mapping_fn ask = server_keyboard_mapping();
     return ask ? ask(d, first, count, per_keycode) : nullptr;
+}
+
+void prefer_no_preedit_area(Display* d)
+{
+    XrmDatabase ours = XrmGetStringDatabase("*preeditType: OnTheSpot,OverTheSpot,OffTheSpot,None");
+    if (!ours) return;
+    XrmDatabase display_db = XrmGetDatabase(d);
+    XrmCombineDatabase(ours, &display_db, False);  // consumes ours; existing entries win
+    XrmSetDatabase(d, display_db);
 }

@@ -13,3 +13,11 @@ void intern_toolkit_atoms(Display* d);
 // at the first question; off, they go to the server as before. On for the
 // window set-up only, when the map cannot have changed.
 void answer_keyboard_map_locally(Display* d, bool on);
+
+// Makes the text fields' input contexts ask for no preedit area where the
+// input method offers no on-the-spot, over-the-spot or off-the-spot editing:
+// Xlib's own compose method offers only "Root" and "None", and "Root" costs
+// two window-attribute round trips per text field for an area it never
+// draws. Input-method servers keep the styles they offer; a preeditType the
+// user set (resource files, -xrm) wins.
+void prefer_no_preedit_area(Display* d);
