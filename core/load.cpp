@@ -173,12 +173,15 @@ void sum_images(int32_t* destination, const int32_t* source, int64_t count)
 
 void take_back_slabs(int first_slab, int thickness)
 {
+    // The stack that refused is the one the next reload reads: slabs shown
+    // of a longer stack that it does not hold give way to its first slab.
+    const bool shown_fit = slab_range_fault(shown_slab, shown_slab_thickness, total_slabs).empty();
+    current_slab = shown_fit ? shown_slab : 0;
+    slab_thickness = shown_fit ? shown_slab_thickness : 1;
     std::string refused = slab_span_text(first_slab, thickness);
     refused[0] = char(std::toupper(static_cast<unsigned char>(refused[0])));
-    report_message("%s refused: the stack has %d slabs. Back to %s.", refused.c_str(), total_slabs,
-                   slab_span_text(shown_slab, shown_slab_thickness).c_str());
-    current_slab = shown_slab;
-    slab_thickness = shown_slab_thickness;
+    report_message("%s refused: the stack has %d slab%s. Back to %s.", refused.c_str(), total_slabs,
+                   total_slabs == 1 ? "" : "s", slab_span_text(current_slab, slab_thickness).c_str());
     hooks.show_slabs();
 }
 

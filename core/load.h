@@ -26,8 +26,9 @@ int load_image_group(const char* path, image_record& record);
 
 // Puts the slabs of the image shown (shown_slab, shown_slab_thickness) back
 // in force after thickness slabs from first_slab (0-based) were refused for
-// the stack of total_slabs: says so ("Slab 99 refused: the stack has 10
-// slabs. Back to slab 3.") and shows them in the Load window's fields.
+// the stack of total_slabs, or its first slab when that stack does not hold
+// them either: says so ("Slab 99 refused: the stack has 10 slabs. Back to
+// slab 3.") and shows them in the Load window's fields.
 void take_back_slabs(int first_slab, int thickness);
 
 // destination[i] += source[i] for count values, wrapping around in 32 bits.

@@ -306,6 +306,14 @@ TEST_F(Loading, SlabsTheStackRefusesAreTakenBack)
         EXPECT_EQ(fields_shown, 1) << c.refused;
     }
     EXPECT_EQ(quietly([&] { return load_image(stack.c_str(), main_image); }, said), 1) << said;
+    // A shorter stack that holds neither the slabs asked nor those shown
+    // (slabs 4-5 of 4) goes back to its first slab, which it then reads.
+    const std::string short_stack = hdf5_test::fixture_dir("stacks") + "/bs_blocks.h5";
+    EXPECT_EQ(quietly([&] { return load_image(short_stack.c_str(), main_image); }, said), -1);
+    EXPECT_TRUE(holds(said, "Slabs 4-5 refused: the stack has 4 slabs. Back to slab 1.\n")) << said;
+    EXPECT_EQ(current_slab, 0);
+    EXPECT_EQ(slab_thickness, 1);
+    EXPECT_EQ(quietly([&] { return load_image(short_stack.c_str(), main_image); }, said), 1) << said;
     // A file that is missing refuses no slabs: they stay for the next file.
     current_slab = 40;
     EXPECT_EQ(quietly([&] { return load_image(at("missing.h5").c_str(), main_image); }, said), -1);
