@@ -34,6 +34,7 @@ core_hooks do_nothing_hooks()
     h.image_shown = no_record;
     h.follow_prediction = no_names;
     h.show_image_header = nothing;
+    h.show_slabs = nothing;
     h.redisplay_picture = nothing;
     h.draw_loaded_predictions = nothing;
     h.set_show_predictions_toggle = nothing;

@@ -36,6 +36,7 @@ struct core_hooks {
     void (*image_shown)(image_record& record);  // Statistics window, border, icon
     void (*follow_prediction)(const char* previous, const char* path);  // next prediction file
     void (*show_image_header)();            // the Info window with the current header (HDF5 choice)
+    void (*show_slabs)();                   // the Load window's Slab and Slabs fields follow the slab settings
 
     // --- a prediction or spot file loaded in window mode ---
     void (*redisplay_picture)();            // the picture again, without the overlay drawn over it

@@ -1,5 +1,6 @@
 #include "core/load.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,21 @@ int give_up(bool busy)
     return -1;
 }
 
+// A stack its reader refused for the slabs asked: a refused slab or slab
+// count never stays in force, so that the next load of the stack reads.
+void take_back_refused_slabs()
+{
+    if (!standalone_mode && slabs_refused) take_back_slabs(current_slab, slab_thickness);
+}
+
+// The slabs of the image now shown; a single image shows its one slab.
+void note_shown_slabs()
+{
+    const bool stack = total_slabs > 1;
+    shown_slab = stack ? current_slab : 0;
+    shown_slab_thickness = stack ? slab_thickness : 1;
+}
+
 // After a failed read the header printout shows what the reader gathered; no
 // image shows it, so image_header is empty again afterwards.
 void print_failed_header(const char* path)
@@ -155,6 +171,20 @@ void sum_images(int32_t* destination, const int32_t* source, int64_t count)
         destination[i] = int32_t(uint32_t(destination[i]) + uint32_t(source[i]));
 }
 
+void take_back_slabs(int first_slab, int thickness)
+{
+    // The stack that refused is the one the next reload reads: slabs shown
+    // of a longer stack that it does not hold give way to its first slab.
+    const bool shown_fit = slab_range_fault(shown_slab, shown_slab_thickness, total_slabs).empty();
+    current_slab = shown_fit ? shown_slab : 0;
+    slab_thickness = shown_fit ? shown_slab_thickness : 1;
+    std::string refused = slab_span_text(first_slab, thickness);
+    refused[0] = char(std::toupper(static_cast<unsigned char>(refused[0])));
+    report_message("%s refused: the stack has %d slab%s. Back to %s.", refused.c_str(), total_slabs,
+                   total_slabs == 1 ? "" : "s", slab_span_text(current_slab, slab_thickness).c_str());
+    hooks.show_slabs();
+}
+
 int load_image_group(const char* path, image_record& record)
 {
     frames_summed = 0;
@@ -196,6 +226,7 @@ int load_image(const char* path, image_record& record)
 
     if ((read_ahead ? take_read_ahead() : load_image_group(path, record)) != 1) {
         if (printheader) print_failed_header(path);
+        take_back_refused_slabs();
         return give_up(busy);
     }
     image_nx = record.total_pixels_x;
@@ -218,6 +249,7 @@ int load_image(const char* path, image_record& record)
         image_window_title(path, frames_summed, total_slabs, current_slab, slab_thickness).c_str());
     hooks.follow_save_name(previous.c_str(), path);
     std::memcpy(image_filename, path, std::strlen(path) + 1);
+    note_shown_slabs();
     place_beam_center();
 
     hooks.prepare_picture();

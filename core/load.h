@@ -12,7 +12,9 @@
 // previous image stays). A null or empty path reads nothing: it marks the
 // first load as done and returns -1. With "-exit" the process ends after the
 // first call: status 0 once an image is shown or when none was named, 1 when
-// the image could not be loaded.
+// the image could not be loaded. A stack its reader refuses for the slabs
+// asked puts the slabs of the image shown back (take_back_slabs), except in
+// the display-less jobs.
 int load_image(const char* path, image_record& record);
 
 // Reads path into record: the first frame and, when -group asks for more than
@@ -21,6 +23,13 @@ int load_image(const char* path, image_record& record);
 // by its reader and not summed). The rotation and flips are applied once, to
 // the sum. 1 when at least the first frame was read, -1 otherwise.
 int load_image_group(const char* path, image_record& record);
+
+// Puts the slabs of the image shown (shown_slab, shown_slab_thickness) back
+// in force after thickness slabs from first_slab (0-based) were refused for
+// the stack of total_slabs, or its first slab when that stack does not hold
+// them either: says so ("Slab 99 refused: the stack has 10 slabs. Back to
+// slab 3.") and shows them in the Load window's fields.
+void take_back_slabs(int first_slab, int thickness);
 
 // destination[i] += source[i] for count values, wrapping around in 32 bits.
 void sum_images(int32_t* destination, const int32_t* source, int64_t count);

@@ -1,5 +1,6 @@
 #include "core/load_rules.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "core/names.h"
@@ -32,6 +33,27 @@ std::string image_window_title(const char* path, int frames, int slabs, int firs
                      std::to_string(first_slab + thickness) + "]/" + total + ")";
     }
     return title;
+}
+
+std::string slab_range_fault(int first_slab, int thickness, int total)
+{
+    const std::string range = " Range is 1 - " + std::to_string(total);
+    if (total <= 0) {
+        if (first_slab < 0) return "Slab must be greater than 0";
+        return thickness < 1 ? "Slabs must be greater than 0" : "";
+    }
+    if (first_slab < 0 || first_slab >= total) return "WARNING: Bad slab value." + range;
+    if (thickness < 1 || thickness > total) return "WARNING: Bad slab thickness." + range;
+    if (int64_t(first_slab) + thickness > total) return "WARNING: current_slab + slab_thickness > total_slabs";
+    return "";
+}
+
+std::string slab_span_text(int first_slab, int thickness)
+{
+    const int64_t first = int64_t(first_slab) + 1;
+    if (thickness == 1) return "slab " + std::to_string(first);
+    if (thickness < 1) return "slab " + std::to_string(first) + " with " + std::to_string(thickness) + " slabs";
+    return "slabs " + std::to_string(first) + "-" + std::to_string(first + thickness - 1);
 }
 
 bool follow_save_name(const std::string& name, const char* previous_image, const char* new_image,

@@ -12,6 +12,18 @@ std::string base_without_extension(const char* path);
 // " ( [FIRST-LAST]/SLABS)" for several (first_slab 0-based, shown 1-based).
 std::string image_window_title(const char* path, int frames, int slabs, int first_slab, int thickness);
 
+// Why thickness slabs from first_slab (0-based) do not fit a stack of total
+// slabs, in the readers' words ("WARNING: Bad slab value. Range is 1 - 10",
+// "WARNING: Bad slab thickness. Range is 1 - 10", "WARNING: current_slab +
+// slab_thickness > total_slabs"); empty when they fit. With total 0 (no stack
+// known) only a first slab below 1 ("Slab must be greater than 0") or a
+// thickness below 1 ("Slabs must be greater than 0") is refused.
+std::string slab_range_fault(int first_slab, int thickness, int total);
+
+// "slab 3" for one slab, "slabs 3-4" for several (first_slab 0-based, shown
+// 1-based), "slab 3 with 0 slabs" for a thickness below 1.
+std::string slab_span_text(int first_slab, int thickness);
+
 // The Save window's file name once new_image follows previous_image: "file.ps"
 // becomes NEW.ps; a name whose base (base_without_extension) is the previous
 // image's takes the new image's base and keeps its text from its first "."

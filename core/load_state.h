@@ -14,6 +14,9 @@ extern int overflow_spots;                // separate overflow spots of the curr
 extern int beam_center_known;             // 1 when the current image's reader found a centre in its header
 extern int raw_is_packed;                 // code 8 came from a ".pck" name: CCP4-packed raw file
 extern int total_slabs;                   // slabs in the current file; 1 unless a reader raises it
+extern int slabs_refused;                 // 1 when the last read refused the slabs asked of its stack
+extern int shown_slab;                    // first slab of the image shown, 0-based; 0 for one slab or none
+extern int shown_slab_thickness;          // slabs combined into the image shown; 1 for one slab or none
 extern int frames_summed;                 // frames that went into the last group load
 extern int reader_applied_scale;          // 1 when the reader applied "-iscale"/"-offset" itself
 extern int first_load_done;               // 1 once the first call of load_image has finished

@@ -23,6 +23,7 @@
 #include "core/detect.h"
 #include "core/image.h"
 #include "core/load.h"
+#include "core/load_rules.h"
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/pixel_mask.h"
@@ -467,13 +468,19 @@ step sa_crop_value(arg_cursor& c)
     return step::next;
 }
 
+// A fraction of the full size from 0 to 1.0 (the whole), or a percentage
+// above 1 up to 100; anything else is refused rather than taken as the whole.
 step jpeg_scale_value(arg_cursor& c)
 {
     const char* v;
     float s = 0.0f;
     if (!take(c, v) || !read_float(v, s)) return step::short_usage;
-    if (s <= 1.0f) s *= 100.0f;  // a fraction of the full size, 1.0 the whole; above 1 a percentage
-    if (s < 0.0f || s > 100.0f) s = 100.0f;
+    if (s <= 1.0f) s *= 100.0f;
+    if (s < 0.0f || s > 100.0f) {
+        report_warning("-jpeg_scale %s refused: the scale is 0 to 1.0 (the full size), or a percentage up to 100.\n",
+                       v);
+        return step::fatal;
+    }
     jpeg_scale = s;
     return step::next;
 }
@@ -506,16 +513,39 @@ step socket_value(arg_cursor& c)
     return step::next;
 }
 
-step slab_value(arg_cursor& c)
+// "-slab N" (the first slab, 1-based) or "-slabs N" (the slabs combined):
+// below 1 no stack holds them and the run ends; the file loaded checks the rest.
+step slab_setting_value(arg_cursor& c, bool first_slab)
 {
     const char* v;
     int n = 0;
     if (!take(c, v) || !read_int(v, n)) return step::short_usage;
-    if (n < 1) {
-        report_warning("Slab must be greater than 0\n");
+    const std::string fault = first_slab ? slab_range_fault(n < 1 ? -1 : n - 1, 1, 0) : slab_range_fault(0, n, 0);
+    if (!fault.empty()) {
+        report_warning("%s\n", fault.c_str());
         return step::fatal;
     }
-    current_slab = n - 1;
+    if (first_slab)
+        current_slab = n - 1;
+    else
+        slab_thickness = n;
+    return step::next;
+}
+
+step slab_value(arg_cursor& c) { return slab_setting_value(c, true); }
+step slabs_value(arg_cursor& c) { return slab_setting_value(c, false); }
+
+// A stride of 0 would load the same image at every step.
+step stride_value(arg_cursor& c)
+{
+    const char* v;
+    int n = 0;
+    if (!take(c, v) || !read_int(v, n)) return step::short_usage;
+    if (n == 0) {
+        report_warning("-stride 0 refused: a stride is a whole number other than 0.\n");
+        return step::fatal;
+    }
+    step_stride = n;
     return step::next;
 }
 
@@ -715,7 +745,7 @@ const option_row option_table[] = {
     flag("-autoload", autoload),
     flag("-scandir", use_scandir),
     action("-delay", delay_value, false, true),
-    int_value("-stride", step_stride),
+    action("-stride", stride_value),
     accepted("-no_default_win_pos"),
     action("-win_pos_delta_x", skip_with_value),
     action("-win_pos_delta_y", skip_with_value),
@@ -727,7 +757,7 @@ const option_row option_table[] = {
     text_value("-socket_address", socket_address, sizeof socket_address),
     text_value("-hdf5dataset", hdf5_dataset_names[1], hdf5_dataset_name_size),
     action("-slab", slab_value),
-    int_value("-slabs", slab_thickness),
+    action("-slabs", slabs_value),
     action("-slab_combine", slab_combine_value),
     flag("-dectris_kludge", dectris_kludge),
     flag("-no_dectris_kludge", no_dectris_kludge),

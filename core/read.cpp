@@ -196,6 +196,7 @@ int read_frame(const char* path, image_record& record)
     const int previous_mar345 = is_mar345;
     is_mar345 = 0;
     std::snprintf(header_text, sizeof header_text, "%s\n\n", path);
+    slabs_refused = 0;
 
     image_stream stream;
     if (open_and_detect(path, stream) < 0) {

@@ -116,6 +116,7 @@ int check_slabs(int32_t nz)
         good = false;
     }
     if (good) return 1;
+    slabs_refused = 1;
     std::memcpy(image_header, header_text, sizeof image_header);
     return -1;
 }

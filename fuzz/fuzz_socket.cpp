@@ -16,8 +16,8 @@ void parse_one(const char* command)
 {
     const parsed_command c = parse_command(command);
     if (c.has_number && !c.refused) {
-        requested_slab(c.number);
-        requested_slabs(c.number, 10);
+        slab_refusal(requested_slabs(c, 3, 2), 10, command);
+        slab_refusal(requested_slabs(c, 0, 1), 0, command);
         requested_group(c.number);
     }
     wants_tiff(c.argument.c_str());

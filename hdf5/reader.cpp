@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/checked_size.h"
 #include "core/hooks.h"
 #include "core/image.h"
+#include "core/load_rules.h"
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/settings.h"
@@ -192,21 +194,17 @@ bool fits_int(hsize_t v) { return v <= hsize_t(INT32_MAX); }
 // The slab range against the stack; prints the warning or the "Reading" line.
 bool slab_range_ok()
 {
-    if (current_slab < 0 || current_slab >= total_slabs)
-        report_warning("WARNING: Bad slab value. Range is %d - %d\n", 1, total_slabs);
-    else if (slab_thickness < 1 || slab_thickness > total_slabs)
-        report_warning("WARNING: Bad slab thickness. Range is %d - %d\n", 1, total_slabs);
-    else if (int64_t(current_slab) + slab_thickness > total_slabs)
-        report_warning("WARNING: current_slab + slab_thickness > total_slabs\n");
-    else {
-        if (slab_thickness == 1)
-            report_message("Reading slab %d of %d", current_slab + 1, total_slabs);
-        else
-            report_message("Reading slabs %d-%d of %d", current_slab + 1,
-                          current_slab + slab_thickness, total_slabs);
-        return true;
+    const std::string fault = slab_range_fault(current_slab, slab_thickness, total_slabs);
+    if (!fault.empty()) {
+        report_warning("%s\n", fault.c_str());
+        slabs_refused = 1;
+        return false;
     }
-    return false;
+    if (slab_thickness == 1)
+        report_message("Reading slab %d of %d", current_slab + 1, total_slabs);
+    else
+        report_message("Reading slabs %d-%d of %d", current_slab + 1, current_slab + slab_thickness, total_slabs);
+    return true;
 }
 
 // Selects slab_thickness slabs from current_slab along dimension slab_dim of a

@@ -204,7 +204,7 @@ int check_gen_layout(FILE* stream, int nspot, int nfull)
     return old_taken == nspot && new_taken != nspot ? old_layout : new_layout;
 }
 
-bool read_genfile(FILE* stream, prediction_list& list)
+bool read_genfile(const char*, FILE* stream, prediction_list& list)
 {
     const int frame = get_frame_number(image_filename);
     unsigned char header[file_header_bytes];
@@ -230,4 +230,4 @@ bool read_genfile(FILE* stream, prediction_list& list)
     return read_records(stream, pack, layout, pixel_size, list);
 }
 
-void load_genfile(const char*, FILE* stream, prediction_list& list) { read_genfile(stream, list); }
+void load_genfile(const char* path, FILE* stream, prediction_list& list) { read_genfile(path, stream, list); }

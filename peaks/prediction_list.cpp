@@ -108,7 +108,7 @@ int run_spot_load(const char* path, prediction_list& list, int kind_code, spot_r
         if (busy) hooks.clear_busy();
         return 0;
     }
-    if (!read(file, list)) {
+    if (!read(path, file, list)) {
         std::fclose(file);
         if (busy) hooks.clear_busy();
         return list.count;

@@ -61,7 +61,7 @@ void load_genfile(const char* path, FILE* stream, prediction_list& list);
 
 // The reading of load_genfile, as the genfile kind of load_spot_file runs it
 // in the load frame: false when the item array could not grow.
-bool read_genfile(FILE* stream, prediction_list& list);
+bool read_genfile(const char* path, FILE* stream, prediction_list& list);
 
 // The record layout of the pack whose records start at the stream's position
 // (left there): 1 old, 2 new.
@@ -86,9 +86,9 @@ int load_dps_peaks(const char* path);
 // image window, and sets preds_shown back only while loading_next_pred.
 void erase_predictions();
 
-// Reads the lines of an opened spot file into list, each spot through
-// append_prediction; false when the array could not grow.
-using spot_reader = bool (*)(FILE* file, prediction_list& list);
+// Reads the lines of the spot file path, opened as file, into list, each spot
+// through append_prediction; false when the array could not grow.
+using spot_reader = bool (*)(const char* path, FILE* file, prediction_list& list);
 
 // The load frame round read: opens path (-1 and nothing changed when it
 // cannot), shows the busy indicator, wipes a shown overlay, empties list to

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/checked_size.h"
+#include "core/load_rules.h"
 #include "core/names.h"  // ends_with_any_case, read_whole_int
 #include "core/options.h"  // is_number_list
 #include "core/text.h"
@@ -114,11 +115,18 @@ bool only_blanks(const char* p)
     return !*p;
 }
 
+// why, then the line as received.
+std::string refusal_text(const std::string& why, const char* text)
+{
+    std::string refusal = why + "\nInput: " + printable_text(text);
+    if (refusal.back() != '\n') refusal += '\n';
+    return refusal;
+}
+
 void refuse(parsed_command& c, const std::string& why, const char* text)
 {
     c.refused = true;
-    c.refusal = why + "\nInput: " + printable_text(text);
-    if (c.refusal.back() != '\n') c.refusal += '\n';
+    c.refusal = refusal_text(why, text);
 }
 
 // The one-number commands take exactly one integer within int.
@@ -177,6 +185,13 @@ bool read_spot_line(parsed_command& c, const char* text)
     return true;
 }
 
+void read_window(parsed_command& c, const std::string& word, const char* text)
+{
+    if (c.argument.empty())
+        return refuse(c, "error: " + word + " needs a window name: Control, Image, Line, Load or Magnify.", text);
+    c.choice = match_keyword(c.argument, window_words, unknown_window);
+}
+
 void read_rings(parsed_command& c, const char* text)
 {
     if (starts_with_any_case(c.argument.c_str(), "on")) {
@@ -200,9 +215,18 @@ void read_rings(parsed_command& c, const char* text)
 
 }  // namespace
 
-int requested_slab(int n) { return n < 1 ? 0 : n - 1; }
+slab_request requested_slabs(const parsed_command& c, int current_slab, int thickness)
+{
+    if (c.command == socket_command::slab || c.command == socket_command::set_slab)
+        return {c.number < 1 ? -1 : c.number - 1, thickness};
+    return {current_slab, c.number};
+}
 
-int requested_slabs(int n, int total) { return std::max(1, std::min(n, total)); }
+std::string slab_refusal(const slab_request& request, int total, const char* text)
+{
+    const std::string fault = slab_range_fault(request.first_slab, request.thickness, total);
+    return fault.empty() ? fault : refusal_text(fault, text);
+}
 
 int requested_group(int n) { return std::max(1, n); }
 
@@ -258,7 +282,7 @@ parsed_command parse_command(const char* text)
     switch (c.command) {
     case socket_command::colors: c.choice = match_keyword(c.argument, colour_words, unknown_colour); break;
     case socket_command::raise_window:
-    case socket_command::lower_window: c.choice = match_keyword(c.argument, window_words, unknown_window); break;
+    case socket_command::lower_window: read_window(c, word, text); break;
     case socket_command::slab:
     case socket_command::slabs:
     case socket_command::set_slab:

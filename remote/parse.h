@@ -72,14 +72,26 @@ struct parsed_command {
 // line, unless its argument is exactly the numbers it takes, each within its
 // range ("slab" and the other one-number commands: an integer within int;
 // "stride": one other than 0; "box": two; "load_spots": 0 to 1000000;
-// "rings": resolutions above 0).
+// "rings": resolutions above 0). "raise_window" and "lower_window" without a
+// window name are refused the same way.
 parsed_command parse_command(const char* text);
 
-// The values the Load window's commands settle on for a number they took.
-// "slab n": the 0-based slab n - 1, at least 0. "slabs n": n within 1 and
-// total. "group n": at least 1.
-int requested_slab(int n);
-int requested_slabs(int n, int total);
+// The slabs a slab command asks for: "slab n" and "set_slab n" the first
+// slab n - 1 (0-based; -1 for any n below 1), "slabs n" and "set_slabs n"
+// the thickness n; the other of the two stays as in force.
+struct slab_request {
+    int first_slab;
+    int thickness;
+};
+slab_request requested_slabs(const parsed_command& c, int current_slab, int thickness);
+
+// The refusal of request against a stack of total slabs (0 when no image is
+// shown: then only values below 1 are refused), in the readers' words
+// ("WARNING: Bad slab value. Range is 1 - 10") with the line echoed; empty
+// when the slabs fit.
+std::string slab_refusal(const slab_request& request, int total, const char* text);
+
+// "group n": at least 1.
 int requested_group(int n);
 
 // "save_image": true when the name asks for TIFF, that is ends in "tif" or

@@ -28,6 +28,7 @@
 #include "ui/image/beam_center.h"
 #include "ui/image/image_window.h"
 #include "ui/image/rings.h"
+#include "ui/load/callbacks.h"
 #include "ui/load/file_list.h"
 #include "ui/load/load_window.h"
 #include "ui/load/state.h"
@@ -202,6 +203,7 @@ void install_window_hooks()
     hooks.image_shown = image_shown;
     hooks.follow_prediction = [](const char* previous, const char*) { next_pred_file(previous); };
     hooks.show_image_header = show_info_window;
+    hooks.show_slabs = show_slab_settings;
     install_prediction_hooks();
 
     display_hooks.draw_rings = draw_rings;

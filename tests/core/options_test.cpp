@@ -232,8 +232,7 @@ TEST(Options, NumberValues)
         {{"-jpeg_scale", "1"}, &jpeg_scale, 100.0f},
         {{"-jpeg_scale", "0"}, &jpeg_scale, 0.0f},
         {{"-jpeg_scale", "50"}, &jpeg_scale, 50.0f},    // above 1: a percentage
-        {{"-jpeg_scale", "250"}, &jpeg_scale, 100.0f},
-        {{"-jpeg_scale", "-0.5"}, &jpeg_scale, 100.0f},
+        {{"-jpeg_scale", "100"}, &jpeg_scale, 100.0f},
         {{"-beam_center", "1024.5", "1000"}, &cmdline_beam_x, 1024.5f},
         {{"-beam_center_pixels", "1024.5", "1000"}, &cmdline_beam_y, 1000.0f},
     };
@@ -381,8 +380,6 @@ TEST(Options, BadOrMissingValues)
         {{"a.img", long_name}, parse_outcome::short_usage},
         {{"-rotate", "45"}, parse_outcome::fatal},
         {{"-rotate", "ninety"}, parse_outcome::short_usage},
-        {{"-slab", "0"}, parse_outcome::fatal},
-        {{"-slab", "-2147483648"}, parse_outcome::fatal},
     };
     for (const bad_case& c : cases)
         EXPECT_EQ(walk(c.args), c.expected) << c.args[0] << (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -391,6 +388,35 @@ TEST(Options, BadOrMissingValues)
     EXPECT_EQ(walk({"-nx", "-2147483648"}), parse_outcome::done);
     EXPECT_EQ(walk({"-nx", " 12 "}), parse_outcome::done);
     EXPECT_EQ(image_nx, 12);
+}
+
+// Values no image can take end the run at the walk, saying why, rather than
+// being taken (a stride of 0, no slabs) or changed into another (a scale
+// beyond 100 percent becoming the full size).
+TEST(Options, ValuesOutsideTheirRangeAreRefused)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"-slab", "0"}, "Slab must be greater than 0\n"},
+        {{"-slab", "-2147483648"}, "Slab must be greater than 0\n"},
+        {{"-slabs", "0"}, "Slabs must be greater than 0\n"},
+        {{"-slabs", "-5"}, "Slabs must be greater than 0\n"},
+        {{"-stride", "0", "a.img"}, "-stride 0 refused: a stride is a whole number other than 0.\n"},
+        {{"-jpeg_scale", "-1"}, "-jpeg_scale -1 refused: the scale is 0 to 1.0 (the full size), or a percentage up to 100.\n"},
+        {{"-jpeg_scale", "101"}, "-jpeg_scale 101 refused: "},
+        {{"-jpeg_scale", "1e9"}, "-jpeg_scale 1e9 refused: "},
+        {{"-jpeg_scale", "-0.5"}, "-jpeg_scale -0.5 refused: "},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(walk(c.args), parse_outcome::fatal) << c.args[0] << " " << c.args[1];
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+    }
+    EXPECT_EQ(walk({"-stride", "-1", "-slabs", "1"}), parse_outcome::done);
+    EXPECT_EQ(step_stride, -1);
 }
 
 TEST(Options, StartValues)

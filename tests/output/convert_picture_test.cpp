@@ -215,6 +215,14 @@ TEST_F(ConvertPicture, AScaleLeavingTooFewPixelsWritesNothing)
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.scale << ": " << r.err;
         }
     }
+    // Beyond the full size, or below none, the scale is refused before any image is read.
+    for (const char* scale : {"101", "-1"}) {
+        run_result r = convert({"-jpeg_scale", scale}, "beyond.jpg");
+        EXPECT_EQ(r.status, 255) << scale << ": " << r.err;
+        EXPECT_NE(r.err.find(std::string("-jpeg_scale ") + scale + " refused: the scale is 0 to 1.0"), std::string::npos)
+            << r.err;
+        EXPECT_NE(access(at("beyond.jpg").c_str(), F_OK), 0) << scale;
+    }
 }
 
 // A file-size limit stands for a full disk: the write fails part-way.

@@ -92,6 +92,35 @@ TEST(SpotFiles, LinesBecomeSpots)
     }
 }
 
+// A position that is no number (nan, inf, beyond the float range) is refused
+// by its line number, counted over lines longer than the read buffer too;
+// the other lines are read.
+TEST(SpotFiles, LinesWithoutANumberPositionAreRefusedByNumber)
+{
+    scratch_dir dir;
+    quiet_state();
+    const std::string long_line = "7 8" + std::string(300, ' ') + "9 10\n";  // line 3, read in two pieces
+    const struct {
+        int kind;
+        std::string text;
+        std::vector<float> xs;  // of the spots read
+        std::vector<int> refused;
+    } cases[] = {
+        {0, "10 20\nnan 5\n" + long_line + "1 inf 0.5\n-INF 2 1 2 3\n30 1e39\n40 50\n", {10, 7, 9, 40}, {2, 4, 5, 6}},
+        {1, "DPS-PF A1.0\nnan 5\n6 7\n8 -inf 1 2 3\n", {7}, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const load_result r = load_text(c.text, c.kind);
+        std::string said;
+        for (int line : c.refused)
+            said += "spots.txt: line " + std::to_string(line) + " refused: the position is not a number.\n";
+        EXPECT_EQ(r.said, said + std::to_string(c.xs.size()) + " spots.\n");
+        ASSERT_EQ(r.count, int(c.xs.size()));
+        for (size_t i = 0; i < c.xs.size(); i++) EXPECT_EQ(pred_list.items[i].x, c.xs[i]) << i;
+    }
+}
+
 TEST(SpotFiles, AListOfNothingIsEmptyAndNotLoaded)
 {
     scratch_dir dir;

@@ -97,18 +97,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseKeywords,
                                          keyword_case{"raise_window image\n", window_image}),
     text_name<keyword_case>);
 
-// What the Load window's commands settle on for a number they take.
-TEST(ParseNumbers, SlabSlabsAndGroupValues)
+// The slabs a slab command asks for, against the stack shown (slab 4 of
+// 10, one slab thick, in force; total 0 when no image is shown): refused in
+// the readers' words with the line, or taken as asked.
+TEST(ParseNumbers, SlabRequestsAgainstTheStack)
 {
-    struct {
-        int n, total;
-        int slab, slabs, group;
-    } cases[] = {{-3, 10, 0, 1, 1}, {0, 10, 0, 1, 1}, {7, 10, 6, 7, 7}, {99, 10, 98, 10, 99}, {5, 0, 4, 1, 5}};
-    for (const auto& n : cases) {
-        EXPECT_EQ(requested_slab(n.n), n.slab) << n.n;
-        EXPECT_EQ(requested_slabs(n.n, n.total), n.slabs) << n.n;
-        EXPECT_EQ(requested_group(n.n), n.group) << n.n;
+    const struct {
+        const char* text;
+        int total;
+        int first_slab, thickness;  // asked
+        const char* refusal;        // "" when taken
+    } cases[] = {
+        {"slab 10\n", 10, 9, 1, ""},
+        {"slab 11\n", 10, 10, 1, "WARNING: Bad slab value. Range is 1 - 10\nInput: slab 11\n"},
+        {"set_slab 0\n", 10, -1, 1, "WARNING: Bad slab value. Range is 1 - 10\nInput: set_slab 0\n"},
+        {"slab -2147483648", 10, -1, 1, "WARNING: Bad slab value. Range is 1 - 10\nInput: slab -2147483648\n"},
+        {"slabs 7\n", 10, 3, 7, ""},
+        {"slabs 8\n", 10, 3, 8, "WARNING: current_slab + slab_thickness > total_slabs\nInput: slabs 8\n"},
+        {"set_slabs 11\n", 10, 3, 11, "WARNING: Bad slab thickness. Range is 1 - 10\nInput: set_slabs 11\n"},
+        {"slabs -5\n", 10, 3, -5, "WARNING: Bad slab thickness. Range is 1 - 10\nInput: slabs -5\n"},
+        {"slab 2\n", 1, 1, 1, "WARNING: Bad slab value. Range is 1 - 1\nInput: slab 2\n"},
+        {"slab 99\n", 0, 98, 1, ""},
+        {"slab 0\n", 0, -1, 1, "Slab must be greater than 0\nInput: slab 0\n"},
+        {"slabs 0\n", 0, 3, 0, "Slabs must be greater than 0\nInput: slabs 0\n"},
+    };
+    for (const auto& k : cases) {
+        const parsed_command c = parse_command(k.text);
+        ASSERT_FALSE(c.refused) << k.text;
+        const slab_request r = requested_slabs(c, 3, 1);
+        EXPECT_EQ(r.first_slab, k.first_slab) << k.text;
+        EXPECT_EQ(r.thickness, k.thickness) << k.text;
+        EXPECT_EQ(slab_refusal(r, k.total, k.text), k.refusal) << k.text;
     }
+    for (int n : {-3, 0, 1, 99}) EXPECT_EQ(requested_group(n), n < 1 ? 1 : n) << n;
 }
 
 // Every command that takes numbers: taken when its argument is exactly the
@@ -167,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                     taken_case{"load_spots 2x\n", true, 0, "error: load_spots"},
                     taken_case{"rings 1,0\n", true, 0, "error: rings"},
                     taken_case{"rings 1.2.3\n", true, 0, "error: rings"},
-                    taken_case{"slab x", true, 0, "error: slab"}),
+                    taken_case{"slab x", true, 0, "error: slab"},
+                    taken_case{"raise_window\n", true, 0, "error: raise_window needs a window name: Control, "},
+                    taken_case{"lower_window \n", true, 0, "error: lower_window needs a window name"}),
     text_name<taken_case>);
 
 TEST(ParseNumbers, RefusalsSayWhatIsTaken)

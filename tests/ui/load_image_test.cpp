@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/hooks.h"
 #include "core/read.h"
 #include "core/settings.h"
 #include "display/state.h"
 #include "peaks/state.h"
 #include "tests/core/read_support.h"
+#include "tests/hdf5/fixtures.h"
 
 namespace {
 
@@ -262,6 +264,65 @@ TEST_F(Loading, FailedLoadLeavesThePreviousImage)
     EXPECT_EQ(load_image(nullptr, main_image), -1);
     EXPECT_EQ(load_image("", main_image), -1);
     EXPECT_EQ(first_load_done, 1);
+}
+
+// A stack its reader refuses for the slabs asked gets the slabs of the image
+// shown back (slab 1 before any), in the fields too, so that the next load
+// reads; the display-less jobs leave them, as nothing loads after.
+TEST_F(Loading, SlabsTheStackRefusesAreTakenBack)
+{
+    const std::string stack = hdf5_test::fixture_dir("stacks") + "/s_int32_none.h5";
+    static int fields_shown = 0;
+    const auto installed = hooks.show_slabs;
+    hooks.show_slabs = [] { fields_shown++; };
+    standalone_mode = 0;
+    std::string said;
+    current_slab = 98;
+    EXPECT_EQ(quietly([&] { return load_image(stack.c_str(), main_image); }, said), -1);
+    EXPECT_TRUE(holds(said, "WARNING: Bad slab value. Range is 1 - 10\n")) << said;
+    EXPECT_TRUE(holds(said, "Slab 99 refused: the stack has 10 slabs. Back to slab 1.\n")) << said;
+    EXPECT_EQ(current_slab, 0);
+    current_slab = 3;
+    slab_thickness = 2;
+    ASSERT_EQ(quietly([&] { return load_image(stack.c_str(), main_image); }, said), 1) << said;
+    const struct {
+        int slab, thickness;
+        const char* refused;
+    } cases[] = {
+        {10, 2, "Slabs 11-12 refused: the stack has 10 slabs. Back to slabs 4-5.\n"},
+        {-1, 2, "Slabs 0-1 refused"},
+        {3, 11, "Slabs 4-14 refused"},
+        {9, 2, "Slabs 10-11 refused"},
+        {3, 0, "Slab 4 with 0 slabs refused"},
+    };
+    for (const auto& c : cases) {
+        current_slab = c.slab;
+        slab_thickness = c.thickness;
+        fields_shown = 0;
+        EXPECT_EQ(quietly([&] { return load_image(stack.c_str(), main_image); }, said), -1);
+        EXPECT_TRUE(holds(said, c.refused)) << said;
+        EXPECT_EQ(current_slab, 3) << c.refused;
+        EXPECT_EQ(slab_thickness, 2) << c.refused;
+        EXPECT_EQ(fields_shown, 1) << c.refused;
+    }
+    EXPECT_EQ(quietly([&] { return load_image(stack.c_str(), main_image); }, said), 1) << said;
+    // A shorter stack that holds neither the slabs asked nor those shown
+    // (slabs 4-5 of 4) goes back to its first slab, which it then reads.
+    const std::string short_stack = hdf5_test::fixture_dir("stacks") + "/bs_blocks.h5";
+    EXPECT_EQ(quietly([&] { return load_image(short_stack.c_str(), main_image); }, said), -1);
+    EXPECT_TRUE(holds(said, "Slabs 4-5 refused: the stack has 4 slabs. Back to slab 1.\n")) << said;
+    EXPECT_EQ(current_slab, 0);
+    EXPECT_EQ(slab_thickness, 1);
+    EXPECT_EQ(quietly([&] { return load_image(short_stack.c_str(), main_image); }, said), 1) << said;
+    // A file that is missing refuses no slabs: they stay for the next file.
+    current_slab = 40;
+    EXPECT_EQ(quietly([&] { return load_image(at("missing.h5").c_str(), main_image); }, said), -1);
+    EXPECT_EQ(current_slab, 40);
+    standalone_mode = 1;
+    EXPECT_EQ(quietly([&] { return load_image(stack.c_str(), main_image); }, said), -1);
+    EXPECT_FALSE(holds(said, "refused")) << said;
+    EXPECT_EQ(current_slab, 40);
+    hooks.show_slabs = installed;
 }
 
 TEST_F(Loading, NextFramesPredictionFileFollows)

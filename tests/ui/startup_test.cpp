@@ -52,6 +52,7 @@ TEST_F(XStart, OptionErrorsAreFoundOnceTheToolkitTookItsOwn)
         {{"-delay"}, 1, golden("usage_long.txt"), ""},
         {{"-rotate", "45", "a.img"}, 255, "", "for -rotate, angle must be 0, 90, 180 or 270\n"},
         {{"-slab", "0", "a.img"}, 255, "", "Slab must be greater than 0\n"},
+        {{"-stride", "0", "a.img"}, 255, "", "-stride 0 refused: a stride is a whole number other than 0.\n"},
         // The toolkit's own options are not the program's.
         {{"-xrm", "*background: red", "-bogus"}, 1, short_usage, "Unknown option: -bogus\n"},
         // Raw data cannot be shown without its size: a failed run.

@@ -33,23 +33,23 @@
 namespace {
 
 // A limit field's number, or the limit in force when the text is refused
-// (not a number); a refused field shows that limit again, in the form the
-// automatic contrast gives both fields.
-int read_limit(Widget field, int in_force)
+// (empty, no number, not-a-number): a refused field says so and shows that
+// limit again, in the form the automatic contrast gives both fields.
+int read_limit(Widget field, int in_force, const char* which)
 {
-    const double typed = get_text_double(field);
-    const int limit = contrast_limit_of(typed, in_force);
-    if (std::isnan(typed)) {
-        if (std::abs(contrast_max) > 100000) set_text_exp(field, limit);
-        else set_text_int(field, limit);
-    }
-    return limit;
+    const std::string text = get_text_string(field);
+    int limit = in_force;
+    if (typed_contrast_limit(text.c_str(), &limit)) return limit;
+    report_error("Contrast %s \"%.100s\" refused: a limit is a number. It stays %d.", which, text.c_str(), in_force);
+    if (std::abs(contrast_max) > 100000) set_text_exp(field, in_force);
+    else set_text_int(field, in_force);
+    return in_force;
 }
 
 void read_limits()
 {
-    contrast_min = read_limit(cmin_textField, contrast_min);
-    contrast_max = read_limit(cmax_textField, contrast_max);
+    contrast_min = read_limit(cmin_textField, contrast_min, "minimum");
+    contrast_max = read_limit(cmax_textField, contrast_max, "maximum");
 }
 
 void redraw_with_limits()

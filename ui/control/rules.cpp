@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -40,6 +41,15 @@ int contrast_limit_of(double value, int previous)
     if (value >= double(INT_MAX)) return INT_MAX;
     if (value <= double(INT_MIN)) return INT_MIN;
     return int(value);
+}
+
+bool typed_contrast_limit(const char* text, int* limit)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || std::isnan(value)) return false;
+    *limit = contrast_limit_of(value, *limit);
+    return true;
 }
 
 int magnification_for_code(unsigned long code)

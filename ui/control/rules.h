@@ -27,6 +27,12 @@ float alpha_for_slider(int value);
 // range (infinities too); not-a-number keeps previous.
 int contrast_limit_of(double value, int previous);
 
+// A contrast limit field's text: the number it begins with (leading blanks
+// skipped) into *limit as contrast_limit_of takes it. false, *limit left as
+// it is, for a text that begins with no number (empty, blanks, a word) or
+// with not-a-number.
+bool typed_contrast_limit(const char* text, int* limit);
+
 // The Magnify factor of a magnification toggle's code, -1 for a code above 7.
 int magnification_for_code(unsigned long code);
 

@@ -3,8 +3,11 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
-// The one place the fields become a load: -1 when nothing was loaded.
+// The one place the fields become a load: -1 when nothing was loaded. Slabs
+// beyond the stack shown, when the fields name it, are refused unread.
 int load_from_fields();
+// The Slab and Slabs fields show current_slab + 1 and slab_thickness.
+void show_slab_settings();
 // Stepping through files and slabs; -1 when no step was made.
 int step_to_next_image();
 int step_to_previous_image();

@@ -4,12 +4,15 @@
 
 #include <Xm/List.h>
 #include <Xm/TextF.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/load.h"
+#include "core/load_rules.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -61,6 +64,25 @@ void replace_items(const std::vector<std::string>& items)
 
 void set_at_end(Widget field, const std::string& text) { set_text_string(field, text.c_str()); }
 
+// True when path names the stack shown (the same file, however named).
+bool names_shown_stack(const std::string& path)
+{
+    struct stat asked, shown;
+    return image_loaded && total_slabs > 1 && stat(path.c_str(), &asked) == 0 && stat(image_filename, &shown) == 0 &&
+           asked.st_dev == shown.st_dev && asked.st_ino == shown.st_ino;
+}
+
+// Slabs the stack shown does not hold are refused before anything is read:
+// the slabs shown stay in force and in the fields. False when they fit.
+bool slabs_beyond_shown_stack(int first_slab, int thickness)
+{
+    const std::string fault = slab_range_fault(first_slab, thickness, total_slabs);
+    if (fault.empty()) return false;
+    report_warning("%s\n", fault.c_str());
+    take_back_slabs(first_slab, thickness);
+    return true;
+}
+
 }  // namespace
 
 int list_files()
@@ -95,12 +117,19 @@ int load_from_fields()
     if (n.reset_slab) set_text_string(fcslab_textField, "1");
     if (n.reset_slabs) set_text_string(slabs_textField, "1");
     group_size = n.group;
+    std::string path;
+    const bool fits = build_load_path(get_text_string(fcdir_textField), get_text_string(fcfile_textField), path);
+    if (fits && names_shown_stack(path) && slabs_beyond_shown_stack(n.slab - 1, n.slabs)) return -1;
     current_slab = n.slab - 1;
     slab_thickness = n.slabs;
-    std::string path;
-    if (!build_load_path(get_text_string(fcdir_textField), get_text_string(fcfile_textField), path))
-        return report_error("Path too long: %.1000s", path.c_str());
+    if (!fits) return report_error("Path too long: %.1000s", path.c_str());
     return load_path(path);
+}
+
+void show_slab_settings()
+{
+    set_text_int(fcslab_textField, saturating_add(current_slab, 1));
+    set_text_int(slabs_textField, slab_thickness);
 }
 
 void load_activateCb(Widget, XtPointer, XtPointer) { load_from_fields(); }

@@ -62,16 +62,24 @@ void load_image_command(const std::string& path)
     report_message("Unknown file type: %s", printable_text(path.c_str()).c_str());
 }
 
-void set_slab(const parsed_command& c)
+// "slab" and "slabs" reload the stack shown: slabs it does not hold are
+// refused with the line before anything changes, so that the slabs in force
+// stay and the next reload reads. Their "set_" forms choose the slabs of a
+// load to come, of a stack not known yet: only values below 1 are refused
+// here, the rest by the load (core/load.h puts the slabs shown back then).
+// false when refused.
+bool set_slabs(const parsed_command& c, const char* text, bool for_shown_stack)
 {
-    current_slab = requested_slab(c.number);
-    set_text_int(fcslab_textField, current_slab + 1);
-}
-
-void set_slabs(const parsed_command& c)
-{
-    slab_thickness = requested_slabs(c.number, total_slabs);
-    set_text_int(slabs_textField, slab_thickness);
+    const slab_request r = requested_slabs(c, current_slab, slab_thickness);
+    const std::string refusal = slab_refusal(r, for_shown_stack && image_loaded ? total_slabs : 0, text);
+    if (!refusal.empty()) {
+        report_warning("%s", refusal.c_str());
+        return false;
+    }
+    current_slab = r.first_slab;
+    slab_thickness = r.thickness;
+    show_slab_settings();
+    return true;
 }
 
 void set_contrast_limit(const parsed_command& c, int* limit, Widget field)
@@ -177,10 +185,12 @@ void run_command(const parsed_command& c, const char* text)
     case socket_command::bad_input: bad_input(text); break;
     case socket_command::load_image: load_image_command(c.argument); break;
     case socket_command::save_image: save_image_command(c.argument.c_str()); break;
-    case socket_command::slab: set_slab(c); reload(); break;
-    case socket_command::slabs: set_slabs(c); reload(); break;
-    case socket_command::set_slab: set_slab(c); break;
-    case socket_command::set_slabs: set_slabs(c); break;
+    case socket_command::slab:
+    case socket_command::slabs:
+        if (set_slabs(c, text, true)) reload();
+        break;
+    case socket_command::set_slab:
+    case socket_command::set_slabs: set_slabs(c, text, false); break;
     case socket_command::stride:
         step_stride = c.number;
         set_text_int(stride_textField, step_stride);

@@ -285,7 +285,27 @@ TEST_F(XControl, TypedLimitsRedrawAndStrangeNumbersKeepItRunning)
     };
     capture shown;
     ASSERT_TRUE(wait_for_picture(v, limited, shown));
-    for (const char* text : {"1e12", "inf", "nan", "", "-1e12"}) {
+    // A field holding no number is refused: the maximum in force stays in the
+    // picture and comes back into the field.
+    auto field_ink = [&]() {
+        const capture c = capture_window(control);
+        int dark = 0;
+        for (int y = cmax_y - 26; y < cmax_y + 26 && y < c.height; y++)
+            for (int x = cmax_x - 94; x < cmax_x + 120 && x < c.width; x++) dark += c.gray(x, y) < 100;
+        return dark;
+    };
+    const int ink_of_200 = field_ink();
+    EXPECT_GT(ink_of_200, 100);
+    int refusals = 0;
+    for (const char* text : {"", "abc", "nan"}) {
+        type_into(control, cmax_x, cmax_y, text);
+        const std::string said = std::string("Contrast maximum \"") + text + "\" refused: a limit is a number. It stays 200.";
+        EXPECT_TRUE(wait_for_err(v.run, said, 1, 30)) << v.run.err();
+        EXPECT_TRUE(wait_for_err(v.run, " refused: a limit is a number.", ++refusals, 30));
+        EXPECT_TRUE(limited(capture_window(v.window))) << text;
+        EXPECT_NEAR(field_ink(), ink_of_200, ink_of_200 / 4) << "the field shows 200 again after \"" << text << "\"";
+    }
+    for (const char* text : {"1e12", "inf", "-1e12"}) {
         type_into(control, cmax_x, cmax_y, text);
         EXPECT_EQ(v.run.exit_status(0.1), -1000) << text << "\n" << v.run.err();
     }

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "ui/control/rules.h"
-#include "ui/support/number_text.h"
 
 namespace {
 
@@ -42,16 +41,24 @@ TEST(ControlRules, SliderShapesTheRampInSinglePrecision)
     EXPECT_EQ(alpha_for_slider(50), 1.3f);  // exactly the option default
 }
 
+// A field without a number (empty, blanks, a word, not-a-number) is refused
+// and the limit in force (42) stays; a number is truncated into the int range.
 TEST(ControlRules, TypedLimitsAreTruncatedAndKeptInRange)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* text;
+        bool taken;
         int limit;
-    } cases[] = {{"", 0},          {"  250", 250},         {"1.5e3", 1500},     {"-7.9", -7},
-                 {"12.9", 12},     {"abc", 0},             {"250abc", 250},     {"1e12", INT_MAX},
-                 {"-1e12", INT_MIN}, {"inf", INT_MAX},     {"-inf", INT_MIN},   {"nan", 42}};
-    for (const auto& c : cases) EXPECT_EQ(contrast_limit_of(parse_double_text(c.text), 42), c.limit) << c.text;
+    } cases[] = {{"", false, 42},        {"   ", false, 42},        {"abc", false, 42},      {"nan", false, 42},
+                 {"-nan", false, 42},    {"  250", true, 250},      {"1.5e3", true, 1500},   {"-7.9", true, -7},
+                 {"12.9", true, 12},     {"250abc", true, 250},     {"0", true, 0},          {"1e12", true, INT_MAX},
+                 {"-1e12", true, INT_MIN}, {"inf", true, INT_MAX},  {"-inf", true, INT_MIN}};
+    for (const auto& c : cases) {
+        int limit = 42;
+        EXPECT_EQ(typed_contrast_limit(c.text, &limit), c.taken) << c.text;
+        EXPECT_EQ(limit, c.limit) << c.text;
+    }
     EXPECT_EQ(contrast_limit_of(nan, -9999), -9999);
     EXPECT_EQ(contrast_limit_of(-inf, 0), INT_MIN);
 }

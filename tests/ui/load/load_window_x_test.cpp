@@ -383,6 +383,31 @@ TEST_F(XLoadWindow, SlabsStepWithinAStackBeforeTheNextFile)
     EXPECT_TRUE(shows(named("stack/s_1.h5 ( [9-10]/10)")));
 }
 
+// Slabs a stack does not hold are refused and never stay in force: "-slab"
+// beyond the stack on the command line, then the Slab and Slabs fields
+// beyond the stack shown; each time the next load reads the slabs shown.
+TEST_F(XLoadWindow, SlabsBeyondTheStackAreRefusedAndTheNextLoadReads)
+{
+    std::vector<std::string> args = place(true);
+    args.insert(args.end(), {"-slab", "99", dir + "/stack/s_1.h5"});
+    open(args);
+    EXPECT_TRUE(said("WARNING: Bad slab value. Range is 1 - 10\n"));
+    EXPECT_TRUE(said("Slab 99 refused: the stack has 10 slabs. Back to slab 1.\n"));
+    type(file_field, "s_1.h5");
+    ASSERT_TRUE(shows(named("stack/s_1.h5 (1/10)")));
+    type(slab_field, "4");
+    ASSERT_TRUE(shows(named("stack/s_1.h5 (4/10)")));
+    const int reads = int(run.err().size());
+    type(slab_field, "11");
+    EXPECT_TRUE(said("Slab 11 refused: the stack has 10 slabs. Back to slab 4.\n"));
+    type(slabs_field, "8");
+    EXPECT_TRUE(said("Slabs 4-11 refused: the stack has 10 slabs. Back to slab 4.\n"));
+    EXPECT_EQ(run.err().find("Loading ", size_t(reads)), std::string::npos) << "nothing was read";
+    type(files_field, "1");  // Return in the Files field loads the fields again
+    EXPECT_TRUE(said("Reading slab 4 of 10", 2));
+    EXPECT_TRUE(shows(named("stack/s_1.h5 (4/10)")));
+}
+
 // A directory named with a blank is used as named: the frame in it survives
 // a reload, a step to the next file and a slab step.
 TEST_F(XLoadWindow, AFrameInADirectoryNamedWithABlankReloadsAndSteps)

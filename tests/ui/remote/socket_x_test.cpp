@@ -270,9 +270,14 @@ TEST(XSocket, CommandsShowInTheWindows)
             return p[0] > p[2] + 60;
         },
         heat));
-    send(r, "colors purple\nraise_window mag\n");
+    send(r, "colors purple\nraise_window mag\nraise_window\n");
     EXPECT_TRUE(wait_for_err(r.v.run, "error unknown value: purple\nUsage: colors Gray|Rainbow|Heat|Invert\n", 1, 30));
     EXPECT_TRUE(wait_for_err(r.v.run, "Unknown argument: mag\n", 1, 30));
+    EXPECT_TRUE(wait_for_err(r.v.run,
+                             "error: raise_window needs a window name: Control, Image, Line, Load or Magnify.\n"
+                             "Input: raise_window\n",
+                             1, 30))
+        << r.v.run.err();
     EXPECT_TRUE(exits_cleanly(r));
 }
 
@@ -365,6 +370,57 @@ TEST(XSocket, BadNumbersAreRefusedByLineAndChangeNothing)
     EXPECT_TRUE(wait_for_err(r.v.run, "Loading ", loads + 2, 60)) << r.v.run.err();
     EXPECT_EQ(r.v.run.err().find("No such file"), std::string::npos) << r.v.run.err();
     EXPECT_FALSE(find_window("^Qelm - .*/d e/stack\\.h5.*6").empty()) << r.v.run.err();
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+// Slabs and slab counts outside the stack shown, below 1 or beyond its end,
+// are refused with a message naming the line before anything changes: no
+// reload, the slab in force stays, and the next reload reads it. The "set_"
+// forms choose the slabs of a load to come: beyond the stack shown they are
+// taken, and the load that finds them beyond its stack puts the slab shown
+// back.
+TEST(XSocket, SlabsOutsideTheStackAreRefusedAndTheNextReloadReads)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r));
+    send(r, "load_image " + r.dir + "/stack.h5\nslab 4\n");
+    ASSERT_FALSE(find_window("^Qelm - .*/stack\\.h5 \\(4/10\\)$").empty()) << r.v.run.err();
+    const std::string bad_slab = "WARNING: Bad slab value. Range is 1 - 10",
+                      bad_count = "WARNING: Bad slab thickness. Range is 1 - 10",
+                      past_end = "WARNING: current_slab + slab_thickness > total_slabs",
+                      below_one = "Slab must be greater than 0", none = "Slabs must be greater than 0";
+    const struct {
+        const char* line;
+        const std::string& why;
+    } lines[] = {
+        {"slab 11", bad_slab},      {"slab 99", bad_slab},       {"slab 0", bad_slab},       {"slab -5", bad_slab},
+        {"slabs 20", bad_count},    {"slabs 11", bad_count},     {"slabs 0", bad_count},     {"slabs -5", bad_count},
+        {"slabs 8", past_end},      {"set_slab 0", below_one},   {"set_slab -5", below_one}, {"set_slabs 0", none},
+        {"set_slabs -5", none},
+    };
+    std::string commands;
+    for (const auto& l : lines) commands += std::string(l.line) + "\n";
+    const int loads = count_of(r.v.run.err(), "Loading ");
+    send(r, commands);
+    const std::string err = r.v.run.err();
+    for (const auto& l : lines)
+        EXPECT_NE(err.find(l.why + "\nInput: " + l.line + "\n"), std::string::npos) << "no message names " << l.line;
+    EXPECT_EQ(count_of(err, "Loading "), loads) << "nothing reloads";
+    EXPECT_EQ(err.find("read error"), std::string::npos) << err;
+    // The next reload, a contrast change, reads slab 4 again; then the
+    // longest run of slabs from there.
+    send(r, "contrast_max 800\n");
+    EXPECT_TRUE(wait_for_err(r.v.run, "Reading slab 4 of 10", 2, 60)) << r.v.run.err();
+    send(r, "slabs 7\n");
+    EXPECT_FALSE(find_window("^Qelm - .*/stack\\.h5 \\( \\[4-10\\]/10\\)$").empty()) << r.v.run.err();
+    EXPECT_EQ(r.v.run.err().find("read error"), std::string::npos) << r.v.run.err();
+    // A slab set beyond the stack is refused by the reload that reads it,
+    // which puts the slabs shown back: the reload after reads them.
+    send(r, "set_slab 11\ncontrast_max 700\n");
+    EXPECT_TRUE(wait_for_err(r.v.run, "Slabs 11-17 refused: the stack has 10 slabs. Back to slabs 4-10.\n", 1, 60))
+        << r.v.run.err();
+    send(r, "contrast_max 600\n");
+    EXPECT_TRUE(wait_for_err(r.v.run, "Reading slabs 4-10 of 10", 2, 60)) << r.v.run.err();
     EXPECT_TRUE(exits_cleanly(r));
 }
 
