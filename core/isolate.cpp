@@ -13,25 +13,45 @@
 
 namespace {
 
+int64_t ms_of(const timespec& t) { return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+
 int64_t now_ms()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return ms_of(t);
 }
 
-// Everything the child sends, until it closes the pipe or the deadline passes.
-bool collect(int fd, int deadline_ms, std::string& bytes)
+// The CPU time the child has used, in ms; -1 when it cannot be read.
+int64_t child_cpu_ms(pid_t child)
 {
-    const int64_t deadline = now_ms() + deadline_ms;
+    clockid_t clock;
+    timespec t;
+    if (clock_getcpuclockid(child, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+    return ms_of(t);
+}
+
+// A child that waits without working (a lock never freed) is given up after
+// this many deadlines of waiting.
+constexpr int64_t waiting_deadlines = 6;
+constexpr int check_interval_ms = 50;  // how often the child's CPU time is read
+
+// Everything the child sends, until it closes the pipe or it is given up: the
+// deadline counts the CPU time the child used, so that a busy machine, which
+// only stretches the wall-clock time of sound work, never fails it, while a
+// library looping on a damaged file is stopped as soon as on an idle one.
+bool collect(int fd, pid_t child, int deadline_ms, std::string& bytes)
+{
+    const int64_t start = now_ms();
     char piece[65536];
     for (;;) {
-        const int64_t left = deadline - now_ms();
-        if (left <= 0) return false;
+        const int64_t waited = now_ms() - start, cpu = child_cpu_ms(child);
+        if ((cpu < 0 ? waited : cpu) >= deadline_ms || waited >= waiting_deadlines * deadline_ms) return false;
         pollfd p = {fd, POLLIN, 0};
-        int ready = poll(&p, 1, int(left));
+        int ready = poll(&p, 1, check_interval_ms);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
+        if (ready < 0) return false;
+        if (ready == 0) continue;
         ssize_t n = read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
@@ -82,7 +102,7 @@ bool run_in_child(bool (*work)(void* context, int fd), void* context, int deadli
     }
     bool ok = false;
     if (child > 0) {
-        const bool complete = collect(fds[0], deadline_ms, answer);
+        const bool complete = collect(fds[0], child, deadline_ms, answer);
         ok = exited_cleanly(child, !complete) && complete;
     }
     if (fds[0] >= 0) close(fds[0]);

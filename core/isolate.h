@@ -4,8 +4,9 @@
 #include <string>
 
 // Runs work(context, fd) in a child, which writes its answer to fd; true when
-// the child returned true (exit 0) within deadline_ms, its answer in answer.
-// A child still running at the deadline is killed. The child leaves through
+// the child returned true (exit 0) within deadline_ms of its own CPU time (and
+// within six deadlines of wall-clock time), its answer in answer. A child
+// still running past either is killed. The child leaves through
 // _exit: the parent's files, X connection and stdio buffers stay its own.
 bool run_in_child(bool (*work)(void* context, int fd), void* context, int deadline_ms, std::string& answer);
 

@@ -183,9 +183,14 @@ bool has_detector_filter(hid_t dataset)
 
 void register_hdf5_filters()
 {
+    // The library (built thread-safe) keeps the error-printing switch per
+    // thread, so each thread that reads turns it off for itself: the first
+    // image is read on a thread of its own, the later ones on the main thread.
+    static thread_local bool quiet_thread = false;
+    if (!debug && !quiet_thread) H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    quiet_thread = true;
     if (filters_registered) return;
     filters_registered = 1;
-    if (!debug) H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
     guard_hdf5_external_links();
     register_lz4_filter();
     if (bshuf_register_h5filter() < 0) report_warning("Failed to register BITSHUFFLE filter.\n");

@@ -21,7 +21,8 @@ int register_lzf();
 bool has_detector_filter(hid_t dataset);
 
 // Registers the three filters the first time it is called (filters_registered),
-// turns off HDF5's own error-stack printing unless "-debug" is set (the
-// reader reports failures itself) and has external links' targets checked
-// before the library follows them (hdf5/link_targets.h).
+// turns off HDF5's own error-stack printing on the calling thread unless
+// "-debug" is set (the reader reports failures itself; called on every
+// thread that reads) and has external links' targets checked before the
+// library follows them (hdf5/link_targets.h).
 void register_hdf5_filters();

@@ -27,7 +27,8 @@ from concurrent.futures import ThreadPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
 PYTHON = "/usr/bin/python3"
-TIME_LIMIT = 30  # seconds per run; the HDF5 header walk's own deadline is 5 s
+TIME_LIMIT = 90  # seconds per run: the HDF5 header walk and dataset probe each end after 5 s of
+# their own CPU time, which a loaded machine stretches to at most 30 s of waiting
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|UndefinedBehaviorSanitizer")
 HEADER_BYTES = 1024  # what counts as the header for flips and size fields
 

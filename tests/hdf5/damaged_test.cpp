@@ -2,7 +2,13 @@
 // the cause, and none is read past its buffers (the sanitizer tree runs these).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "core/image.h"
 #include "hdf5/reader.h"
@@ -93,6 +99,32 @@ TEST_F(Hdf5Damaged, DamagedImageDatasetFailsTheReadWithinTheDeadline)
     EXPECT_NE(err.find("qelm: the HDF5 image of " + file + " could not be read (damaged file?)"), std::string::npos)
         << err;
     hdf5_header_deadline_ms = 5000;
+}
+
+// The library keeps its error-printing switch per thread: a failed read prints
+// only the reader's own message on the thread that read first (the first
+// image is read on a thread of its own), on the main thread after it, and on
+// a thread after that. The file is cut short, which the library itself refuses.
+TEST_F(Hdf5Damaged, NoThreadPrintsTheLibrarysErrorStack)
+{
+    const std::string whole = hdf5_test::fixture_dir("damaged") + "/whole.h5";
+    const std::string file = testing::TempDir() + "qelm_cut_" + std::to_string(getpid()) + ".h5";
+    std::string bytes;
+    std::ifstream in(whole, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(bytes.size(), 4096u);
+    std::ofstream(file, std::ios::binary).write(bytes.data(), 4096);
+    for (bool on_thread : {true, false, true}) {
+        std::string err;
+        int result = 0;
+        if (on_thread)
+            std::thread([&] { result = read(file, "/gzip", err); }).join();
+        else
+            result = read(file, "/gzip", err);
+        EXPECT_EQ(result, -1) << err;
+        EXPECT_EQ(err.find("HDF5-DIAG"), std::string::npos) << (on_thread ? "on a thread:\n" : "on main:\n") << err;
+    }
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -463,12 +463,12 @@ TEST_F(XLoadWindow, ListsEveryNameOfTwentyFiveThousand)
     std::system(("rm -rf " + shell_word(many)).c_str());
 }
 
-// The forward movie button's picture.
-std::vector<unsigned char> button_picture(const capture& c)
+// A movie button's picture: the box of 70 pixels around its spot.
+std::vector<unsigned char> button_picture(const capture& c, spot button)
 {
     std::vector<unsigned char> out;
-    for (int y = 807 + 40; y < 807 + 110 && y < c.height; y++)
-        for (int x = 30 + 586; x < 30 + 656 && x < c.width; x++) out.push_back(c.at(x, y)[1]);
+    for (int y = button.y - 35; y < button.y + 35 && y < c.height; y++)
+        for (int x = button.x - 35; x < button.x + 35 && x < c.width; x++) out.push_back(c.at(x, y)[1]);
     return out;
 }
 
@@ -479,13 +479,13 @@ TEST_F(XLoadWindow, ForwardMovieStopsByItselfAtTheLastListedFile)
     open(args);
     type(file_field, "a_001.img");
     ASSERT_TRUE(shows(named("series/a_001.img")));
-    const std::vector<unsigned char> idle = button_picture(capture_window(load));
+    const std::vector<unsigned char> idle = button_picture(capture_window(load), forward_movie);
     click(forward_movie);
     ASSERT_TRUE(shows(named("series/a_005.img")));
     bool triangles = false;
     for (auto end = clock_type::now() + std::chrono::seconds(30); !triangles && clock_type::now() < end;
          std::this_thread::sleep_for(std::chrono::milliseconds(200)))
-        triangles = button_picture(capture_window(load)) == idle;
+        triangles = button_picture(capture_window(load), forward_movie) == idle;
     EXPECT_TRUE(triangles);
     EXPECT_TRUE(said("Loading " + dir + "/series/a_005.img"));
     EXPECT_EQ(run.err().find("a_006"), std::string::npos);  // no step past the list
@@ -498,27 +498,38 @@ TEST_F(XLoadWindow, MovieDelayPausesBetweenFrames)
     open(args);
     type(file_field, "a_001.img");
     ASSERT_TRUE(shows(named("series/a_001.img")));
-    click(forward_movie);
-    // Each new title is known to have come between the previous poll's start
-    // and the end of the poll that saw it; the longest the gap can have been
-    // must reach the pause (a busy machine only makes polls slower).
-    struct change {
+    // Each frame's load starts with its "Loading" line, which the viewer
+    // writes straight to its error file (the title goes through the X server,
+    // whose delay on a busy machine differs from one request to the next).
+    // A line is known to have been written after the start of the last read
+    // of the file that lacked it (the first frame's after the click began)
+    // and before the end of the read that found it; the longest the gap
+    // between two frames can have been must reach the pause. A busy machine
+    // only makes the reads slower and that bound longer.
+    struct frame_seen {
+        std::string line;
         clock_type::time_point after, before;
     };
-    std::vector<change> changes;
-    std::string last = title();
+    std::vector<frame_seen> frames;
+    for (const char* name : {"a_002", "a_003", "a_004", "a_005"})
+        frames.push_back({"Loading " + dir + "/series/" + name + ".img\n", {}, {}});
     clock_type::time_point previous_start = clock_type::now();
-    for (auto end = clock_type::now() + std::chrono::seconds(60); clock_type::now() < end && changes.size() < 3;) {
+    click(forward_movie);
+    size_t next = 0;
+    for (auto end = clock_type::now() + std::chrono::duration<double>(picture_seconds);
+         next < frames.size() && clock_type::now() < end;) {
         const auto start = clock_type::now();
-        const std::string now = title();
-        if (now != last) changes.push_back({previous_start, clock_type::now()});
-        last = now;
+        const std::string err = run.err();
+        const auto read_end = clock_type::now();
+        for (; next < frames.size() && err.find(frames[next].line) != std::string::npos; next++)
+            frames[next].after = previous_start, frames[next].before = read_end;
         previous_start = start;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_GE(changes.size(), 3u) << run.err();
-    for (size_t i = 1; i < changes.size(); i++)
-        EXPECT_GE(std::chrono::duration<double>(changes[i].before - changes[i - 1].after).count(), 0.5) << i;
+    ASSERT_EQ(next, frames.size()) << run.err();
+    for (size_t i = 1; i < frames.size(); i++)
+        EXPECT_GE(std::chrono::duration<double>(frames[i].before - frames[i - 1].after).count(), 0.5)
+            << frames[i].line;
 }
 
 // Distinct grays of a capture: the picture shows many, an unpainted window one.
@@ -533,28 +544,39 @@ int grays(const capture& c)
 TEST_F(XLoadWindow, DuringAPauseTheWindowsRedrawAndTheButtonsStopOrTurnTheMovie)
 {
     std::vector<std::string> args = place(true);
-    // The pause is long enough for the redraw and the checks below to fall
-    // within it on a machine whose every core is busy.
-    constexpr int pause_ms = 8000;
-    args.insert(args.end(), {"-delay", std::to_string(pause_ms), dir + "/series/none_001.img"});
+    // A pause far longer than all the test does within it, however slow the
+    // machine: nothing below waits for it to end.
+    args.insert(args.end(), {"-delay", "600000", dir + "/series/none_001.img"});
     open(args);
     type(file_field, "a_002.img");
     ASSERT_TRUE(shows(named("series/a_002.img")));
     const std::string image = find_window("^Qelm - ");
-    click(forward_movie);
+    const capture before = capture_window(load);
+    const std::vector<unsigned char> forward_idle = button_picture(before, forward_movie),
+                                     reverse_idle = button_picture(before, reverse_movie);
+    click(forward_movie);  // the first frame at once, then the pause
     ASSERT_TRUE(shows(named("series/a_003.img")));
     std::system(("xdotool windowunmap --sync " + image + " windowmap --sync " + image + " >/dev/null 2>&1").c_str());
     bool redrawn = false;
-    for (auto end = clock_type::now() + std::chrono::seconds(5); !redrawn && clock_type::now() < end;
+    for (auto end = clock_type::now() + std::chrono::duration<double>(picture_seconds); !redrawn && clock_type::now() < end;
          std::this_thread::sleep_for(std::chrono::milliseconds(100)))
         redrawn = grays(capture_window(image)) > 20;
     EXPECT_TRUE(redrawn);
     EXPECT_EQ(title(), named("series/a_003.img"));  // still in the pause
     click(reverse_movie);  // turns the movie: back to a_002 at once
     EXPECT_TRUE(shows(named("series/a_002.img")));
-    click(reverse_movie);  // stops it before its next frame
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms + 1000));
+    click(reverse_movie);  // stops it: both buttons show their idle pictures again
+    bool idle = false;
+    for (auto end = clock_type::now() + std::chrono::duration<double>(picture_seconds); !idle && clock_type::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
+        const capture now = capture_window(load);
+        idle = button_picture(now, forward_movie) == forward_idle && button_picture(now, reverse_movie) == reverse_idle;
+    }
+    EXPECT_TRUE(idle);
     EXPECT_EQ(title(), named("series/a_002.img"));
+    const std::string err = run.err();  // one step each way, never a further one
+    EXPECT_EQ(err.find("series/a_004"), std::string::npos) << err;
+    EXPECT_EQ(err.find("series/a_001"), std::string::npos) << err;
 }
 
 }  // namespace
