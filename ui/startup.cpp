@@ -75,10 +75,8 @@ void build_dialog_windows(Widget parent)
     for (builder build : builders) build(parent);
 }
 
-}  // namespace
-
-namespace {
 constexpr int image_side = 1800;  // the image window's laid-out width and height, pixels
+
 }  // namespace
 
 // The image window's shell: 1800 x 1800, near the screen's top right corner
@@ -129,14 +127,19 @@ Widget create_image_shell(Widget parent)
 }
 
 // What the dialogs keep in sight on a small screen: the Control window's
-// menu bar and the image window, where they are about to be placed.
+// menu bar and the image window, where they are about to be placed. Whether
+// the screen is small is the screen's own size: the deltas only move the
+// windows the user's way.
 void plan_dialog_places()
 {
     if (no_default_win_pos) return;
-    window_box control =
-        control_window_box(screen_width, screen_height, win_pos_delta_x, win_pos_delta_y, dialog_scroll_room);
-    image_shell_place p = image_shell_geometry(screen_width, screen_height, win_pos_delta_x, win_pos_delta_y, true);
-    dialog_plan = landmarks_of(control, {p.x, p.y, p.width, p.height, false}, control_bar_height, image_side);
+    auto landmarks_at = [](int delta_x, int delta_y) {
+        window_box control = control_window_box(screen_width, screen_height, delta_x, delta_y, dialog_scroll_room);
+        image_shell_place p = image_shell_geometry(screen_width, screen_height, delta_x, delta_y, true);
+        return landmarks_of(control, {p.x, p.y, p.width, p.height, false}, control_bar_height, image_side);
+    };
+    dialog_plan = landmarks_at(win_pos_delta_x, win_pos_delta_y);
+    dialog_plan.small = landmarks_at(0, 0).small;
 }
 
 // The window manager's close runs the File menu's Exit; the shell itself does nothing.

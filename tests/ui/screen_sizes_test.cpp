@@ -305,15 +305,27 @@ protected:
                 if (p.first == id) return false;
             return true;
         };
-        const size_t wanted = submenu ? 2 : 1;
-        for (int attempt = 0; attempt < 4 && shown.size() < wanted; attempt++) {
-            click_cascade(control, x);
-            pause(400);
-            if (submenu) run_quietly("xdotool key Right"), pause(400);
+        auto new_popups = [&]() {
             shown.clear();
             for (const auto& p : popups_shown())
                 if (is_new(p.first)) shown.push_back(p);
-            if (shown.size() < wanted) run_quietly("xdotool key Escape Escape"), pause(300);
+            return shown.size();
+        };
+        // Waits for the pop-ups to show, as long as a loaded machine may take.
+        auto wait_for = [&](size_t count) {
+            for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);;) {
+                if (new_popups() >= count) return true;
+                if (std::chrono::steady_clock::now() >= end) return false;
+                pause(200);
+            }
+        };
+        const size_t wanted = submenu ? 2 : 1;
+        for (int attempt = 0; attempt < 4; attempt++) {
+            click_cascade(control, x);
+            if (wait_for(1) && submenu) run_quietly("xdotool key Right"), wait_for(2);
+            if (shown.size() >= wanted) break;
+            run_quietly("xdotool key Escape Escape");
+            pause(500);
         }
         EXPECT_GE(shown.size(), wanted) << name << " did not post";
         for (const auto& p : shown) EXPECT_TRUE(on_screen(p.second, sw, sh)) << name;
