@@ -7,9 +7,10 @@ Radial are the sums of the steps they run.
 - peak search: candidates that are the largest of their 9-pixel cross
   (two maximum_filter1d), first I/sigma from 3 x 3 and 5 x 5 sums, the
   zero-pixel test (dead pixels with two dead neighbours within 11 x 11),
-  candidates merged within the spacing in scan order, centroid of 5 x 5,
-  upper median of the 49 x 49 box (np.sort of all boxes at once) and ring
-  growth over it (all spots at once, ring by ring), close pairs dropped;
+  candidates within the spacing merged into the strongest (maximum_filter of
+  their I/sigma), centroid of 5 x 5, upper median of the 49 x 49 box (np.sort
+  of all boxes at once) and ring growth over it (all spots at once, ring by
+  ring), close pairs dropped the same way: no Python loop over candidates;
 - spot radii, masks and fits: the clipped mean and sigma of each spot's box,
   the radius from the rings, the masks, a least-squares plane (numpy.linalg)
   or a thin-plate spline (scipy RBFInterpolator) fitted to the masked box, the
@@ -111,21 +112,9 @@ def peak_search(a):
     near_dead = ndimage.maximum_filter(dead & (around >= 2), size=11, mode='constant')
     keep &= ~near_dead[ys, xs] & (xs > 5) & (xs < w - 6) & (ys > 5) & (ys < h - 6)
     ys, xs, isig = ys[keep], xs[keep], isig[keep]
-    # The merge walks the kept records back from the last, in scan order.
-    rows, cols, sig = [], [], []
-    for y, x, i in zip(ys.tolist(), xs.tolist(), isig.tolist()):
-        merged = False
-        for k in range(len(rows) - 1, -1, -1):
-            if abs(rows[k] - y) >= s:
-                break
-            if abs(cols[k] - x) < s:
-                if i > sig[k]:
-                    rows[k], cols[k], sig[k] = y, x, i
-                merged = True
-                break
-        if not merged:
-            rows.append(y), cols.append(x), sig.append(i)
-    ys, xs = np.array(rows), np.array(cols)
+    # Candidates closer than the spacing merge into the one of largest I/sigma:
+    # each is kept where it is the largest of its (2 s - 1)^2 window.
+    ys, xs = strongest_within(ys, xs, isig, s, a.shape)[:2]
     padded = np.pad(a, HALF)
     # Centroid of the 5 x 5 box, once more about the rounded centre when it moved.
     d = np.arange(-2, 3)
@@ -168,23 +157,19 @@ def peak_search(a):
     isig = np.where(sigma > 0, (total - b) / np.where(sigma > 0, sigma, 1), 0.0)
     keep = isig > MIN_ISIGMA
     ys, xs, isig, bg = ys[keep], xs[keep], isig[keep], bg[keep]
-    alive = np.ones(len(ys), bool)
-    for i in range(len(ys)):
-        if not alive[i]:
-            continue
-        for j in range(i + 1, len(ys)):
-            if not alive[j]:
-                continue
-            if ys[j] > ys[i] + 2 * s:
-                break
-            if abs(ys[i] - ys[j]) < s and abs(xs[i] - xs[j]) < s:
-                if isig[i] > isig[j]:
-                    alive[j] = False
-                else:
-                    alive[i] = False
-                    break
-    order = np.argsort(-isig[alive], kind='stable')
-    return ys[alive][order], xs[alive][order], isig[alive][order], bg[alive][order]
+    ys, xs, isig, bg = strongest_within(ys, xs, isig, s, a.shape, bg)
+    order = np.argsort(-isig, kind='stable')
+    return ys[order], xs[order], isig[order], bg[order]
+
+
+def strongest_within(ys, xs, isig, s, shape, *more):
+    """The spots that are the strongest within the spacing s of every other:
+    their I/sigma put on an empty image, kept where it equals the image's
+    maximum over the (2 s - 1)^2 window about them."""
+    plane = np.full(shape, -np.inf)
+    np.maximum.at(plane, (ys, xs), isig)  # two spots on one pixel: the stronger
+    keep = ndimage.maximum_filter(plane, size=2 * s - 1, mode='constant', cval=-np.inf)[ys, xs] == isig
+    return (ys[keep], xs[keep], isig[keep]) + tuple(m[keep] for m in more)
 
 
 def clipped_mean_sigma(box):

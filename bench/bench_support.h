@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,33 @@ double best_seconds(int runs, Work work)
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
+}
+
+// Seconds on the wall clock, and of CPU time of the calling thread (what a
+// busy machine leaves of the wall time).
+inline double wall_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+inline double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Seconds (by clock, the wall clock unless told) of the median of runs calls of work.
+template <typename Work>
+double median_seconds(int runs, Work work, double (*clock)() = wall_seconds)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; r++) {
+        const double t0 = clock();
+        work();
+        times.push_back(clock() - t0);
+    }
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0.0 : times[times.size() / 2];
 }
 
 // A diffraction-like frame of unsigned 16-bit counts held as int32: a smooth

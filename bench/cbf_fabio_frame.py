@@ -3,9 +3,10 @@
 
     cbf_fabio_frame.py write PATH   writes a 2463 x 2527 Pilatus-like
                                     byte-offset frame with python3-fabio
-    cbf_fabio_frame.py time PATH    prints fabio's best decoding time in
-                                    seconds: the whole open, and the
-                                    byte-offset decoder alone
+    cbf_fabio_frame.py time PATH    prints fabio's median decoding time in
+                                    seconds (of 5): the whole open, the
+                                    byte-offset decoder alone, and the
+                                    decoder's CPU time on its thread
 """
 import sys
 import time
@@ -31,13 +32,13 @@ def write(path):
     CbfImage(data=data, header=header).write(path)
 
 
-def best(fn, runs=5):
+def median(fn, runs=5, clock=time.perf_counter):
     times = []
     for _ in range(runs):
-        start = time.perf_counter()
+        start = clock()
         fn()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        times.append(clock() - start)
+    return sorted(times)[runs // 2]
 
 
 def timing(path):
@@ -45,9 +46,11 @@ def timing(path):
     start = raw.index(b"\x0c\x1a\x04\xd5") + 4
     size = int(raw.split(b"X-Binary-Size:")[1].split(b"\r\n")[0])
     section = raw[start:start + size]
-    whole = best(lambda: fabio.open(path).data)
-    decoder = best(lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32))
-    print("%.6f %.6f" % (whole, decoder))
+    whole = median(lambda: fabio.open(path).data)
+    decode = lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32)  # noqa: E731
+    decoder = median(decode)
+    cpu = median(decode, clock=time.thread_time)
+    print("%.6f %.6f %.6f" % (whole, decoder, cpu))
 
 
 if __name__ == "__main__":

@@ -3,9 +3,12 @@
 // statistics the after-load pass takes, the file in the page cache and the
 // buffers kept from the previous read; beside a memcpy of the 32-bit image.
 //
-//   build/bench_launch_read FILE...
-// prints one line per file: "<path> <read seconds> <memcpy seconds> <width> <height>"
+//   build/bench_launch_read READS FILE...
+// prints one line per file: "<path> <read seconds> <memcpy seconds> <width> <height>",
+// each time the median of READS runs.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,17 +43,18 @@ int main(int argc, char** argv)
     standalone_mode = 1;
     std::FILE* quiet = std::freopen("/dev/null", "w", stderr);  // the readers' progress lines
     (void)quiet;
-    for (int i = 1; i < argc; i++) {
+    const int reads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    for (int i = 2; i < argc; i++) {
         const char* path = argv[i];
         bool ok = read_with_statistics(path);  // warms the buffers and the file cache
-        double read = bench::best_seconds(9, [&] { ok = ok && read_with_statistics(path); });
+        double read = bench::median_seconds(reads, [&] { ok = ok && read_with_statistics(path); });
         if (!ok) {
             std::printf("%s failed 0 0 0\n", path);
             continue;
         }
         const size_t bytes = size_t(main_image.total_pixels_x) * size_t(main_image.total_pixels_y) * 4;
         std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-        double copy = bench::best_seconds(9, [&] { std::memcpy(to.data(), from.data(), bytes); });
+        double copy = bench::median_seconds(reads, [&] { std::memcpy(to.data(), from.data(), bytes); });
         if (to[bytes / 2] != 1) std::puts("memcpy failed");
         std::printf("%s %.6f %.6f %d %d\n", path, read, copy, main_image.total_pixels_x,
                     main_image.total_pixels_y);

@@ -25,6 +25,9 @@ void mask_bad_pixels(image_record& record, int64_t count)
     if (pixel_mask_mode != 1 || !pixel_mask) return;
     if (pixel_mask_width == record.total_pixels_x && pixel_mask_height == record.total_pixels_y) {
         apply_pixel_mask(record.Idata, pixel_mask, count);
+        // The reader's statistics and histogram were made before the mask:
+        // the report and the contrast describe the masked data.
+        fast_stats = 0;
         return;
     }
     report_warning("Warning: Image size: %d x %d, Mask size: %d x %d\n",

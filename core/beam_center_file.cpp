@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/files.h"
 #include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/scan_coords.h"
@@ -108,9 +109,9 @@ bool write_all(int fd, const char* text)
 // Writes text into a new file beside path and renames it over path, so a
 // reader never meets a half-written file and nothing at path is ever opened:
 // a symbolic link there is neither followed nor replaced, and neither is any
-// other entry that is not a regular file. The process umask is left alone;
-// the file is made readable and writable by every user of the directory with
-// fchmod, as the file is shared by all who view images there.
+// other entry that is not a regular file. The file gets the mode of a plain
+// create (0666 less the umask): a file anyone may write would let any account
+// move the centre that later conversions write into their headers.
 // A directory the user may not write is no error (the file is a convenience,
 // and image directories are often read-only), so a temporary file that cannot
 // be made is passed over in silence; a write, close or rename that fails once
@@ -123,7 +124,7 @@ void write_beam_text(const char* path, const char* text)
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return;
     errno = 0;
-    bool written = fchmod(fd, 0666) == 0 && write_all(fd, text);
+    bool written = fchmod(fd, created_file_mode()) == 0 && write_all(fd, text);
     int error = written ? 0 : (errno ? errno : EIO);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(temporary.c_str(), path) != 0) error = errno;

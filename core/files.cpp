@@ -20,6 +20,14 @@ int is_regular_file(const char* path)
     return path && *path && stat(path, &status) == 0 && S_ISREG(status.st_mode) ? 1 : 0;
 }
 
+mode_t created_file_mode()
+{
+    // The umask is read by setting it, and put back at once.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 int32_t is_directory(const char* path)
 {
     struct stat status;

@@ -43,6 +43,6 @@ core_hooks do_nothing_hooks()
 
 }  // namespace
 
-core_hooks hooks = do_nothing_hooks();
+thread_local core_hooks hooks = do_nothing_hooks();
 
 void reset_hooks() { hooks = do_nothing_hooks(); }

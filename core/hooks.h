@@ -45,7 +45,9 @@ struct core_hooks {
 };
 
 // The installed hooks (do-nothing defaults until the windows install theirs).
-extern core_hooks hooks;
+// Each thread has its own table: the windows install theirs on the main
+// thread, and a thread that reads ahead keeps the calls for the main thread.
+extern thread_local core_hooks hooks;
 
 // Puts every hook back to its do-nothing default (tests).
 void reset_hooks();

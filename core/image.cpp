@@ -176,20 +176,20 @@ struct u16_census {
     void finish(int64_t count, int32_t* min, int32_t* max, float* mean);
 };
 
-// Adds the tables of the threads that took part into bins, each thread a run of bins.
+constexpr int64_t bins_per_run = 4096;  // bins a thread adds up at a time
+
+// Adds the tables of the threads that took part into bins, a run of bins at a time.
 void add_thread_bins(int32_t* bins, const widen_tally* tallies, int threads)
 {
-#pragma omp parallel num_threads(threads)
-    {
-        const item_run run = contiguous_share(u16_bins, omp_get_thread_num(), omp_get_num_threads());
+    for_each_run(u16_bins, bins_per_run, threads, [&](int64_t begin, int64_t end, int) {
         for (int t = 0; t < threads; t++) {
             if (!tallies[t].used) continue;
             for (int k = t == 0 ? 1 : 0; k < 2; k++) {
                 const int32_t* table = thread_table(t, k);
-                for (int64_t b = run.begin; b < run.end; b++) bins[b] += table[b];
+                for (int64_t b = begin; b < end; b++) bins[b] += table[b];
             }
         }
-    }
+    });
 }
 
 void u16_census::finish(int64_t count, int32_t* min, int32_t* max, float* mean)

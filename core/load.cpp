@@ -16,6 +16,7 @@
 #include "core/names.h"
 #include "core/paths.h"
 #include "core/quit.h"
+#include "core/read_ahead.h"
 #include "core/read.h"
 #include "core/scan_coords.h"
 #include "core/settings.h"
@@ -175,7 +176,12 @@ int load_image(const char* path, image_record& record)
         quit_if_exit_after_display(0);
         return -1;
     }
-    beam_center_known = 0;
+    // A first image read ahead (core/read_ahead.h) did the read's own start.
+    const bool read_ahead = read_ahead_of(path, record);
+    if (!read_ahead) {
+        drop_read_ahead();  // another image comes first: the read ahead is out of date
+        beam_center_known = 0;
+    }
     if (!autoload) report_loading(path);
     if (std::strlen(path) >= sizeof image_filename) {
         report_message("error: file name too long (%zu characters): %.80s...",
@@ -186,9 +192,9 @@ int load_image(const char* path, image_record& record)
     const bool busy = !(movie_forward || movie_reverse);
     if (busy) hooks.show_busy();
     const std::string previous = image_filename;
-    image_header[0] = '\0';
+    if (!read_ahead) image_header[0] = '\0';
 
-    if (load_image_group(path, record) != 1) {
+    if ((read_ahead ? take_read_ahead() : load_image_group(path, record)) != 1) {
         if (printheader) print_failed_header(path);
         return give_up(busy);
     }

@@ -3,26 +3,45 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/hooks.h"
 #include "core/settings.h"
 
-char message_buffer[2048];
+thread_local char message_buffer[2048];
 
 namespace {
+
+thread_local held_output* held = nullptr;  // where this thread's output is kept, or null
 
 // The reporter's sink: with print_message, the one place that writes to stderr.
 void write_to_stderr(const char* format, va_list args)
 {
+    if (held) {
+        va_list measure;
+        va_copy(measure, args);
+        int n = std::vsnprintf(nullptr, 0, format, measure);
+        va_end(measure);
+        std::string line(size_t(n > 0 ? n : 0), '\0');
+        if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+        held->push_back([line] { report_warning("%s", line.c_str()); });
+        return;
+    }
     std::vfprintf(stderr, format, args);
     std::fflush(stderr);
 }
 
 }  // namespace
 
+void hold_output(held_output* keep) { held = keep; }
+
 void print_message(const char* text)
 {
     if (!text) return;
+    if (held) {
+        held->push_back([line = std::string(text)] { print_message(line.c_str()); });
+        return;
+    }
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
     if (!standalone_mode) hooks.append_message(text);

@@ -4,8 +4,20 @@
 // and the message area), warnings are diagnostics for stderr alone.
 #pragma once
 
-// 2048-byte scratch text into which messages are formatted before print_message.
-extern char message_buffer[2048];
+#include <functional>
+#include <vector>
+
+// 2048-byte scratch text into which messages are formatted before print_message
+// (each thread has its own, so a reader on a thread of its own formats apart).
+extern thread_local char message_buffer[2048];
+
+// A thread's output held back: what it would write is kept, in order, as
+// calls that write it, for another thread to make later (held_output_put).
+using held_output = std::vector<std::function<void()>>;
+
+// From now on the calling thread's messages, warnings and trace lines go to
+// keep instead of stderr and the message sink; null writes them again.
+void hold_output(held_output* keep);
 
 // Writes text and a newline to stderr, flushed at once; outside standalone mode
 // also hands it to the message sink.

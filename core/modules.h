@@ -2,9 +2,11 @@
 // installed in the program's module folder (QELM_MODULE_DIR, relative to the
 // program file) and loaded the first time a job needs one, so that a job maps
 // only the libraries its files ask for (HDF5, CBFlib, libtiff, libjpeg,
-// Motif, X and OpenGL each come with their module). A module calls the
-// program's own routines, which the program exports. A program that carries a
-// module's code itself (the unit tests) uses it without loading anything.
+// Motif, X and OpenGL each come with their module). A module file is checked
+// against its own ELF headers before it is mapped: one cut short is refused
+// with a message naming it. A module calls the program's own routines, which
+// the program exports. A program that carries a module's code itself (the
+// unit tests) uses it without loading anything.
 #pragma once
 #include <string>
 
@@ -27,5 +29,13 @@ const void* module_entries(const void* linked, module_place& place);
 const void* loaded_module_entries(const void* linked, module_place& place);
 
 // The folder modules are loaded from: QELM_MODULE_DIR resolved against the
-// folder of the running program file.
+// folder of the running program file (/proc/self/exe); without /proc, the
+// absolute folder they are installed in, fixed when the program was built.
+// Never relative (the loader would look in the current directory): empty when
+// no absolute folder can be had, and then no module is loaded.
 std::string module_folder();
+
+// The choice module_folder makes: module_dir when absolute, else module_dir
+// under the folder of program when that is an absolute path, else
+// installed_dir when absolute, else empty. Any argument may be null or empty.
+std::string choose_module_folder(const char* program, const char* module_dir, const char* installed_dir);

@@ -87,16 +87,38 @@ int direct_close(void* cookie)
     return rc;
 }
 
-// Opens path read-only when it is a regular file. Without O_NONBLOCK a FIFO
-// would wait here for a writer; the flag is dropped again once the file is
-// known to be regular. -1 (errno) when it cannot be opened, not_regular_file.
+// A regular file reads nothing at its size, unless it grew to hold what it
+// read (a file still being written); a pseudo-file (/proc/self/pagemap)
+// reports a size, often 0, and reads on far past it. A descriptor opened for
+// direct I/O takes no one-byte read: it is a file of a disk file system.
+bool reads_within_size(int fd, const struct stat& st, int flags)
+{
+    unsigned char byte;
+    ssize_t got;
+    while ((got = pread(fd, &byte, 1, st.st_size)) < 0 && errno == EINTR) {
+    }
+    if (got == 0) return true;
+    if (got < 0) return (flags & O_DIRECT) && errno == EINVAL;
+    struct stat now;
+    return fstat(fd, &now) == 0 && now.st_size > st.st_size;
+}
+
+// Opens path read-only when it is a regular file. A name that is something
+// else is never opened (a device may act on an open); O_NONBLOCK keeps the
+// open from waiting on a FIFO put in its place meanwhile, and is dropped again
+// once the descriptor is known to be a regular file. -1 (errno) when it cannot
+// be opened, not_regular_file (errno EINVAL) for anything else.
 int open_regular(const char* path, int flags)
 {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
-    if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (stat(path, &st) != 0) return -1;
+    int fd = -1;
+    if (S_ISREG(st.st_mode)) {
+        fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+        if (fd < 0) return -1;
+    }
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !reads_within_size(fd, st, flags)) {
+        if (fd >= 0) close(fd);
         errno = EINVAL;
         return not_regular_file;
     }
@@ -223,6 +245,14 @@ int open_decompressor(const char* path, decompressor d, image_stream& stream)
 
 }  // namespace
 
+int opens_as_regular_file(const char* path)
+{
+    const int fd = path && *path ? open_regular(path, 0) : -1;
+    if (fd < 0) return 0;
+    close(fd);
+    return 1;
+}
+
 FILE* open_regular_file(const char* path)
 {
     int fd = open_regular(path, 0);
@@ -249,12 +279,9 @@ int open_image_stream(const char* path, image_stream& stream)
     decompressor d = decompressor_for(path);
     if (d.program) {
         // The decompressor too reads only a regular file: a FIFO would hold it, and us, forever.
-        struct stat st;
-        if (stat(path, &st) != 0) return -1;
-        if (!S_ISREG(st.st_mode)) {
-            errno = EINVAL;
-            return not_regular_file;
-        }
+        const int fd = open_regular(path, 0);
+        if (fd < 0) return fd;
+        close(fd);
         return open_decompressor(path, d, stream);
     }
     if (o_direct) return open_direct(path, stream);

@@ -23,7 +23,7 @@ struct image_stream {
     bool decompressor_failed = false;           // set at close: the decompressor ended with an error
 };
 
-constexpr int not_regular_file = -2;  // open_image_stream: a FIFO, device or socket, never opened
+constexpr int not_regular_file = -2;  // open_image_stream: a FIFO, device, socket or pseudo-file, never read
 
 // Opens path as stream (decompressor by name suffix, else direct I/O with
 // -o_direct, else a plain file). 1 on success, -1 on failure with errno telling
@@ -58,7 +58,13 @@ FILE* open_from_start(image_stream& stream);
 int64_t read_stream(image_stream& stream, void* dst, int64_t count);
 
 // fopen(path, "rb") for a regular file only; null otherwise (errno EINVAL).
+// Regular means so on the opened descriptor, and reading no further than the
+// size it reports: a pseudo-file of /proc that reads on past it is refused.
+// Nothing else is opened, and a FIFO put in the file's place never blocks.
 FILE* open_regular_file(const char* path);
+
+// 1 when path opens as open_regular_file would open it (it is closed again), else 0.
+int opens_as_regular_file(const char* path);
 
 // The decompressor a name calls for, by its case-sensitive suffix: the program
 // and its option ("-c", "-dc" or none), or a null program for none.

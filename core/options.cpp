@@ -24,6 +24,7 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
+#include "core/open.h"
 #include "core/pixel_mask.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -547,7 +548,8 @@ step pixelmap_value(arg_cursor& c)
     const char* path;
     if (!take(c, path)) return step::short_usage;
     if (std::strlen(path) >= sizeof pixelmap_filename) return step::short_usage;
-    std::FILE* f = std::fopen(path, "rb");
+    // A FIFO, device or pseudo-file is refused here, before HDF5 opens the name.
+    std::FILE* f = open_regular_file(path);
     if (!f) {
         report_warning("Can not open geometry file: %s\n", path);
         return step::failed;
@@ -836,6 +838,13 @@ parse_outcome take_file_names(const arg_cursor& c)
 void clear_text(char* buffer) { buffer[0] = '\0'; }
 
 }  // namespace
+
+std::vector<const char*> option_names()
+{
+    std::vector<const char*> names;
+    for (const option_row& row : option_table) names.push_back(row.name);
+    return names;
+}
 
 // ---------------------------------------------------------------- numbers
 

@@ -2,6 +2,7 @@
 // over the arguments, and two small tests that other subsystems share.
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "core/files.h"
 
@@ -33,6 +34,10 @@ parse_outcome walk_arguments(int argc, char** argv);
 // server's byte order in window mode (1 big-endian, 0 little-endian), which
 // "-verbose" reports beside the host's; -1 for a job without a display.
 std::optional<int> parse_options(int argc, char** argv, int display_msb_first = -1);
+
+// The name of every option the walk takes, in the order it tests them (the
+// pre-scan's "-help", "-HELP" and "-version" are not among them).
+std::vector<const char*> option_names();
 
 // 1 when text is non-empty, holds a digit and holds only digits, '+', ',', '-',
 // '.', blanks and '"'; else 0.

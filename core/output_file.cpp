@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/files.h"
 #include "core/messages.h"
 
 namespace {
@@ -48,9 +49,7 @@ int open_output_file(output_file& out, const char* path, existing_output rule)
         out.temporary.clear();
         return error;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, created_file_mode());
     out.stream = fdopen(fd, "w+b");
     if (!out.stream) {
         const int error = errno;

@@ -29,7 +29,7 @@ void report(const char* format, const char* path)
 void report_directory(const char* path)
 {
     if (standalone_mode) {
-        report_warning("error: %s is a directory.", path);
+        report_warning("error: %s is a directory.\n", path);
         return;
     }
     if (!directory_reported) {

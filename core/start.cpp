@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/jobs.h"
+#include "core/messages.h"
 #include "core/names.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -85,7 +86,13 @@ bool job_names_fit(start_job job, int argc, char** argv)
     switch (job) {
     case start_job::peak_search:
     case start_job::header: return argc >= 3;
-    case start_job::conversion: return argc >= 4 && output_kind_of(argv[argc - 1]) != output_kind::none;
+    case start_job::conversion:
+        if (argc < 4) return false;
+        if (output_kind_of(argv[argc - 1]) != output_kind::none) return true;
+        // The usage that follows lists no suffixes: say what was wrong first.
+        report_warning("qelm: %s: the output name must end in .tif, .tiff, .jpg, .jpeg or .img\n",
+                       argv[argc - 1]);
+        return false;
     case start_job::windows: break;
     }
     return true;

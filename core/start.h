@@ -31,5 +31,6 @@ output_kind output_kind_of(const char* name);
 
 // Whether the last arguments are the names a display-less job needs: the image
 // (peak search, header), or the input and an output whose suffix names a format
-// the conversion writes. When not, the command line is faulty.
+// the conversion writes. When not, the command line is faulty; an output
+// name of no known suffix is named, with the suffixes, on stderr.
 bool job_names_fit(start_job job, int argc, char** argv);

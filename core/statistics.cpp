@@ -125,9 +125,11 @@ void image_statistics(const int32_t* data, int64_t count, int32_t* minimum, int3
         sum = s.sum;
         report_image_extremes(lo, s.lo_at, hi, s.hi_at, s.minus_one, s.minus_two);
     } else {
-        // Minimum, maximum and an integer sum are exact in any order.
+        // Minimum, maximum and an integer sum are exact in any order, so the
+        // runs go to whichever thread asks next: one the system stops holds
+        // up only the run it has.
         const int threads = image_pass_threads(count);
-#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(static) \
+#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(dynamic, image_pass_run) \
     reduction(min : lo) reduction(max : hi) reduction(+ : sum)
         for (int64_t i = 0; i < count; i++) {
             int32_t v = data[i];

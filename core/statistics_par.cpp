@@ -34,26 +34,13 @@ void image_statistics_par(const int32_t* data, int64_t count, int32_t* minimum, 
     }
     const bool positions = verbose != 0;
     std::vector<stats_slot> slots(std::max(1, omp_get_max_threads()));
-    const int slot_count = int(slots.size());
-#pragma omp parallel
-    {
-        int threads = std::min(omp_get_num_threads(), slot_count);
-        int t = omp_get_thread_num();
-        if (t < threads) {
-            item_run run = contiguous_share(count, t, threads);
-            scan_run(data, run.begin, run.end, positions, slots[t]);
-        }
-    }
+    for_each_run(count, image_pass_run, int(slots.size()), [&](int64_t begin, int64_t end, int t) {
+        stats_slot run;
+        scan_run(data, begin, end, positions, run);
+        statistics_scan::add_slot(slots[size_t(t)], run);
+    });
     stats_slot total;
-    total.lo = total.hi = data[0];
-    for (const stats_slot& s : slots) {
-        if (!s.took_part) continue;
-        if (s.lo < total.lo) { total.lo = s.lo; total.lo_at = s.lo_at; }
-        if (s.hi > total.hi) { total.hi = s.hi; total.hi_at = s.hi_at; }
-        total.sum += s.sum;
-        total.minus_one += s.minus_one;
-        total.minus_two += s.minus_two;
-    }
+    for (const stats_slot& s : slots) statistics_scan::add_slot(total, s);
     if (positions)
         report_image_extremes(total.lo, total.lo_at, total.hi, total.hi_at, total.minus_one,
                               total.minus_two);
@@ -71,21 +58,15 @@ void count_overflows_par(const int32_t* data, int width, int height, int32_t thr
     const int64_t w = width;
     const int64_t later_rows = int64_t(height) - 1;
     std::vector<overflow_slot> slots(std::max(1, omp_get_max_threads()));
-    const int slot_count = int(slots.size());
     if (later_rows > 0 && w > 2) {
-#pragma omp parallel
-        {
-            int threads = std::min(omp_get_num_threads(), slot_count);
-            int t = omp_get_thread_num();
-            if (t < threads) {
-                item_run run = contiguous_share(later_rows, t, threads);
-                overflow_counts c;
-                for (int64_t y = run.begin + 1; y < run.end + 1; y++)
-                    count_overflow_row_interior(data, w, y, threshold, c);
-                slots[t].counts = c;
-                slots[t].took_part = 1;
-            }
-        }
+        const int64_t rows_per_run = std::max<int64_t>(1, image_pass_run / w);
+        for_each_run(later_rows, rows_per_run, int(slots.size()), [&](int64_t begin, int64_t end, int t) {
+            overflow_counts c;
+            for (int64_t y = begin + 1; y < end + 1; y++) count_overflow_row_interior(data, w, y, threshold, c);
+            slots[size_t(t)].counts.pixels += c.pixels;
+            slots[size_t(t)].counts.spots += c.spots;
+            slots[size_t(t)].took_part = 1;
+        });
     }
     overflow_counts total;
     count_overflow_first_row(data, w, threshold, total);

@@ -18,8 +18,8 @@ struct stats_slot {
 };
 
 // Scans data[begin, end). Minimum and maximum start at position 0 and are
-// replaced only by strictly smaller or larger values, so combining the slots
-// in thread order keeps the first occurrence.
+// replaced only by strictly smaller or larger values, so each run gives its
+// first occurrence (or position 0 for the value there).
 inline void scan_run(const int32_t* data, int64_t begin, int64_t end, bool positions, stats_slot& s)
 {
     int32_t lo = data[0], hi = data[0];
@@ -50,6 +50,29 @@ inline void scan_run(const int32_t* data, int64_t begin, int64_t end, bool posit
     s.hi = hi;
     s.sum = sum;
     s.took_part = 1;
+}
+
+// Adds the results of a run (or of another slot) to into: the smaller
+// extreme, and of equal ones the earlier position, whatever order the runs
+// come in.
+inline void add_slot(stats_slot& into, const stats_slot& run)
+{
+    if (!run.took_part) return;
+    if (!into.took_part) {
+        into = run;
+        return;
+    }
+    if (run.lo < into.lo || (run.lo == into.lo && run.lo_at < into.lo_at)) {
+        into.lo = run.lo;
+        into.lo_at = run.lo_at;
+    }
+    if (run.hi > into.hi || (run.hi == into.hi && run.hi_at < into.hi_at)) {
+        into.hi = run.hi;
+        into.hi_at = run.hi_at;
+    }
+    into.sum += run.sum;
+    into.minus_one += run.minus_one;
+    into.minus_two += run.minus_two;
 }
 
 }  // namespace statistics_scan

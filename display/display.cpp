@@ -351,6 +351,15 @@ int BadImagePixmap(Display*, XErrorEvent*)
 
 namespace {
 
+unsigned long pixmap_request = 0;              // serial of the image pixmap's creation
+XErrorHandler previous_error_handler = nullptr;  // the handler outside the creation
+
+int pixmap_error(Display* d, XErrorEvent* error)
+{
+    if (error->serial >= pixmap_request) return BadImagePixmap(d, error);
+    return previous_error_handler ? previous_error_handler(d, error) : 0;
+}
+
 void resize_drawing_area(int width, int height)
 {
     if (image_drawingArea) {
@@ -426,11 +435,14 @@ int size_image_area(bool renew)
     if (image_pixmap) XFreePixmap(display, image_pixmap);
     image_pixmap = 0;
     image_in_pixmap = 1;
-    XSync(display, False);
-    XErrorHandler previous = XSetErrorHandler(BadImagePixmap);
+    // Only the pixmap's own error is this handler's; an earlier request's
+    // error arriving meanwhile goes to the handler before it, so no sync is
+    // needed before the request, only the one after it.
+    pixmap_request = NextRequest(display);
+    previous_error_handler = XSetErrorHandler(pixmap_error);
     Pixmap made = XCreatePixmap(display, image_win, unsigned(width), unsigned(height), unsigned(depth));
     XSync(display, False);
-    XSetErrorHandler(previous);
+    XSetErrorHandler(previous_error_handler);
     if (image_in_pixmap == 1 && made) {
         image_pixmap = made;
         use_pixmap_as_background();

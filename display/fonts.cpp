@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "display/font_batch.h"
 #include "display/font_names.h"
 
 const char* const font_choices[interface_font_count][font_candidate_count] = {
@@ -86,7 +88,55 @@ const char* const font_choices[interface_font_count][font_candidate_count] = {
 
 namespace {
 
-XFontStruct* query_font(Display* d, const char* name) { return XLoadQueryFont(d, name); }
+// Candidate j of font i as load_one_font tries it.
+std::string tried_name(int i, int j)
+{
+    return i == 6 ? std::string(font_choices[i][j]) : scaled_font_name(font_choices[i][j], font_scale_factor(i));
+}
+
+// The fonts load_fonts_with will ask for, asked ahead: each font's first
+// candidate the server has is opened; names it has not are answered here.
+struct font_prefetch {
+    std::vector<std::string> absent;   // names that match no font of the server
+    std::vector<std::string> chosen;   // the first present candidate of each font
+    std::vector<XFontStruct*> opened;  // their fonts (null: taken, or failed to open)
+
+    XFontStruct* answer(Display* d, const char* name)
+    {
+        for (size_t k = 0; k < chosen.size(); k++)
+            if (opened[k] && chosen[k] == name) return std::exchange(opened[k], nullptr);
+        for (const std::string& n : absent)
+            if (n == name) return nullptr;
+        return XLoadQueryFont(d, name);
+    }
+    ~font_prefetch()
+    {
+        for (XFontStruct* f : opened)
+            if (f) XFreeFont(display_of_fonts, f);
+    }
+    Display* display_of_fonts = nullptr;
+};
+
+void prefetch_fonts(Display* d, font_prefetch& p)
+{
+    p.display_of_fonts = d;
+    std::vector<std::string> all;
+    for (int i = 0; i < interface_font_count; i++)
+        for (int j = 0; j < font_candidate_count; j++) all.push_back(tried_name(i, j));
+    std::vector<bool> listed = fonts_listed(d, all);
+    for (int i = 0; i < interface_font_count; i++)
+        for (int j = 0; j < font_candidate_count; j++) {
+            const std::string& name = all[size_t(i) * font_candidate_count + size_t(j)];
+            if (names_locale_font(name)) break;  // loaded the usual way from here on
+            if (!listed[size_t(i) * font_candidate_count + size_t(j)]) {
+                p.absent.push_back(name);
+                continue;
+            }
+            p.chosen.push_back(name);
+            break;
+        }
+    p.opened = open_fonts(d, p.chosen);
+}
 
 void list_candidates(const std::vector<std::string>& names)
 {
@@ -156,7 +206,12 @@ int load_fonts_with(Display* d, font_query query)
     return 0;
 }
 
-int load_fonts(Display* d) { return load_fonts_with(d, query_font); }
+int load_fonts(Display* d)
+{
+    font_prefetch p;
+    prefetch_fonts(d, p);
+    return load_fonts_with(d, [&p](Display* dd, const char* name) { return p.answer(dd, name); });
+}
 
 XFontStruct* load_font(Display* d, const char* name)
 {

@@ -4,6 +4,8 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include <functional>
+
 #include "display/xstate.h"
 
 constexpr int font_candidate_count = 10;
@@ -16,11 +18,14 @@ extern const char* const font_choices[interface_font_count][font_candidate_count
 double font_scale_factor(int font);
 
 // How a candidate is loaded: XLoadQueryFont, or a stand-in in tests.
-using font_query = XFontStruct* (*)(Display*, const char*);
+using font_query = std::function<XFontStruct*(Display*, const char*)>;
 
 // Loads the twelve interface fonts into fonts, font_lists and qelm_fontName,
 // each from the first of its scaled candidates that loads and makes a font
 // list. 0, or -1 (after listing its candidates) when a font has none that loads.
+// The server is asked which candidates it has and then for the first of each
+// font, every candidate in one round trip and every font in another; only a
+// font that fails to open after all is tried further one candidate at a time.
 int load_fonts(Display* d);
 
 // load_fonts through query. 0 when every font loaded; -1 after the listing of

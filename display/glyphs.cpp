@@ -1,9 +1,6 @@
 #include "display/glyphs.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "core/messages.h"
 #include "display/glyph_shapes.h"
@@ -30,44 +27,29 @@ Pixmap new_bitmap(Display* d, Drawable drawable, int w, int h)
     return XCreatePixmap(d, drawable, unsigned(w), unsigned(h), 1);
 }
 
-// Writes a one-byte-per-pixel bitmap into a depth-1 pixmap.
-void put_bits(Display* d, Pixmap pm, GC gc, const std::vector<uint8_t>& bits, int w, int h)
+void clear_bitmap(Display* d, Pixmap pm, GC gc, int w, int h)
 {
-    int bytes_per_line = (w + 7) / 8;
-    char* data = static_cast<char*>(std::calloc(size_t(bytes_per_line) * h, 1));
-    if (!data) return;
-    XImage* image = XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), 1, XYBitmap, 0, data, unsigned(w),
-                                 unsigned(h), 8, bytes_per_line);
-    if (!image) {
-        std::free(data);
-        return;
-    }
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) XPutPixel(image, x, y, bits[size_t(y) * w + x]);
-    XSetForeground(d, gc, 1);
-    XSetBackground(d, gc, 0);
-    XPutImage(d, pm, gc, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
-    XDestroyImage(image);
-}
-
-// Draws one character into a fresh bitmap and reads its pixels back.
-std::vector<uint8_t> render_char(Display* d, Pixmap pm, GC gc, XFontStruct* font, char c, const glyph_cell& cell)
-{
-    int w = cell.width, h = cell.height;
     XSetForeground(d, gc, 0);
     XFillRectangle(d, pm, gc, 0, 0, unsigned(w), unsigned(h));
-    XSetForeground(d, gc, 1);
-    XSetFont(d, gc, font->fid);
-    XDrawString(d, pm, gc, cell.x0, cell.baseline, &c, 1);
-    std::vector<uint8_t> bits(size_t(w) * h, 0);
-    XImage* image = XGetImage(d, pm, 0, 0, unsigned(w), unsigned(h), 1, XYPixmap);
-    if (!image) return bits;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) bits[size_t(y) * w + x] = XGetPixel(image, x, y) ? 1 : 0;
-    XDestroyImage(image);
-    return bits;
 }
 
+// ORs src into dst at every offset within reach columns and rows (only the
+// four direct ones when diagonals is false): the server grows the shape, so
+// nothing is read back. Parts shifted beyond the cell fall away, which is
+// what reading outside the cell as its edge gives for such growth.
+void grow_into(Display* d, GC gc, Pixmap src, Pixmap dst, int w, int h, int reach, bool diagonals)
+{
+    XSetFunction(d, gc, GXor);
+    for (int dy = -reach; dy <= reach; dy++)
+        for (int dx = -reach; dx <= reach; dx++) {
+            if (!diagonals && dx != 0 && dy != 0) continue;
+            XCopyArea(d, src, dst, gc, 0, 0, unsigned(w), unsigned(h), dx, dy);
+        }
+    XSetFunction(d, gc, GXcopy);
+}
+
+// The character into its bitmap, then the outline and erase mask grown from
+// it by the rules of grow_glyph (display/glyph_shapes.h).
 void render_entry(Display* d, Drawable drawable, GC gc, XFontStruct* font, char c, const glyph_cell& cell,
                   glyph_pixmap& entry)
 {
@@ -75,11 +57,21 @@ void render_entry(Display* d, Drawable drawable, GC gc, XFontStruct* font, char 
     entry.glyph = new_bitmap(d, drawable, w, h);
     entry.outline = new_bitmap(d, drawable, w, h);
     entry.erase_mask = new_bitmap(d, drawable, w, h);
-    std::vector<uint8_t> g = render_char(d, entry.glyph, gc, font, c, cell);
-    std::vector<uint8_t> outline(g.size()), erase(g.size());
-    grow_glyph(g.data(), w, h, outline.data(), erase.data());
-    put_bits(d, entry.outline, gc, outline, w, h);
-    put_bits(d, entry.erase_mask, gc, erase, w, h);
+    for (Pixmap pm : {entry.glyph, entry.outline, entry.erase_mask}) clear_bitmap(d, pm, gc, w, h);
+    XSetForeground(d, gc, 1);
+    XSetFont(d, gc, font->fid);
+    XDrawString(d, entry.glyph, gc, cell.x0, cell.baseline, &c, 1);
+    if (w < 40) {
+        grow_into(d, gc, entry.glyph, entry.outline, w, h, 1, w >= 20);
+        grow_into(d, gc, entry.glyph, entry.erase_mask, w, h, 1, w >= 20);
+        return;
+    }
+    int r = w / 40;
+    grow_into(d, gc, entry.glyph, entry.erase_mask, w, h, r, true);
+    grow_into(d, gc, entry.glyph, entry.outline, w, h, r + 1, true);
+    XSetFunction(d, gc, GXandInverted);  // the outline leaves the character itself out
+    XCopyArea(d, entry.glyph, entry.outline, gc, 0, 0, unsigned(w), unsigned(h), 0, 0);
+    XSetFunction(d, gc, GXcopy);
 }
 
 void set_ring_entry(Display* d, Drawable drawable, glyph_pixmap& entry)
@@ -181,7 +173,9 @@ int make_glyph_pixmaps(Display* d, Drawable drawable, const char* chars, glyph_p
         table[i].cell_height = cell.height;
     }
     Pixmap scratch = new_bitmap(d, drawable, 1, 1);
-    GC gc = XCreateGC(d, scratch, 0, nullptr);
+    XGCValues values = {};
+    values.graphics_exposures = False;  // the copies between bitmaps send no events back
+    GC gc = XCreateGC(d, scratch, GCGraphicsExposures, &values);
     for (int n = 0; n < length; n++) {
         unsigned char c = static_cast<unsigned char>(chars[n]);
         if (table[c].glyph) continue;

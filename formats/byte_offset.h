@@ -39,6 +39,12 @@ inline const unsigned char* byte_offset_step_checked(const unsigned char* p, con
     return byte_offset_step(p, acc);
 }
 
+// Decodes steps from p into out[i, limit) while a longest step still fits
+// before end, and returns where it stopped (i: the values stored). Runs of
+// sixteen one-byte steps go sixteen at a time, with the same values.
+const unsigned char* byte_offset_decode_ahead(const unsigned char* p, const unsigned char* end, uint32_t& acc,
+                                              int32_t* out, int64_t& i, int64_t limit);
+
 // Decodes every step that lies wholly within data[0, size) and returns the
 // number of values the data hold; the first capacity of them are stored in out.
 int64_t uncompress_byte_offset(const unsigned char* data, size_t size, int32_t* out,

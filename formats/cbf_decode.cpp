@@ -275,17 +275,12 @@ int fast_byte_offset_decode_int32(void* destination, size_t, int, size_t nelem,
     size_t valid = take_bytes(src, stage, stage_size);  // bytes of stage that hold data
     size_t pos = 0;
     uint32_t acc = 0;
-    size_t i = 0;
-    while (i < nelem) {
-        const unsigned char* p = stage + pos;
+    int64_t i = 0;
+    const int64_t count = int64_t(nelem);
+    while (i < count) {
         if (valid - pos >= byte_offset_longest_step) {
-            const unsigned char* last_safe = stage + valid - byte_offset_longest_step;
-            while (i < nelem && p <= last_safe) {
-                p = byte_offset_step(p, acc);
-                out[i++] = int32_t(acc);
-            }
-            pos = size_t(p - stage);
-            if (i == nelem) break;
+            pos = size_t(byte_offset_decode_ahead(stage + pos, stage + valid, acc, out, i, count) - stage);
+            if (i == count) break;
         }
         // Fewer than a longest step left: keep them and refill behind them.
         size_t left = valid - pos;
@@ -293,7 +288,7 @@ int fast_byte_offset_decode_int32(void* destination, size_t, int, size_t nelem,
         valid = left + take_bytes(src, stage + left, stage_size - left);
         pos = 0;
         if (valid >= byte_offset_longest_step) continue;
-        while (i < nelem) {  // the section's last bytes
+        while (i < count) {  // the section's last bytes
             const unsigned char* q = byte_offset_step_checked(stage + pos, stage + valid, acc);
             if (!q) break;
             pos = size_t(q - stage);
@@ -301,8 +296,8 @@ int fast_byte_offset_decode_int32(void* destination, size_t, int, size_t nelem,
         }
         break;
     }
-    if (nelem_read) *nelem_read = i;
-    return i == nelem ? 0 : CBF_ENDOFDATA;
+    if (nelem_read) *nelem_read = size_t(i);
+    return i == count ? 0 : CBF_ENDOFDATA;
 }
 
 int fast_packed_decode_int32(void* destination, size_t elsize, int elsign, size_t nelem,

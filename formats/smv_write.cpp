@@ -54,6 +54,13 @@ void update_geometry_key(const char* key, const char* format, double setting)
     if (std::fabs(setting - in_header) > 0.001) put_number(key, format, setting);
 }
 
+bool has_smv_key(const char* key)
+{
+    char value[smv_value_size];
+    get_smv_value(key, value, smv_header);
+    return value[0] != '\0';
+}
+
 bool has_32bit_type()
 {
     static const char* const names[] = {"signed_int",      "signed_integer", "long_integer",
@@ -160,7 +167,7 @@ int write_body(const char* name, FILE* out, const image_record& record, int64_t 
         return -1;
     }
     const int threads = image_pass_threads(count);
-#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(static)
+#pragma omp parallel for if (threads > 1) num_threads(threads) schedule(dynamic, image_pass_run)
     for (int64_t i = 0; i < count; i++) pixels[i] = clamp16(record.Idata[i]);
     declare_16bit_data();
     // The packed image goes onto the same stream right after the header,
@@ -206,21 +213,28 @@ int crop_main_image(const crop_box& box, int32_t* region, int64_t count)
 
 }  // namespace
 
-int write_smv(const char* path, FILE* out, image_record& record)
+int write_smv(const char* path, FILE* out, image_record& record, smv_beam_center centre)
 {
     const char* name = path && path[0] ? path : "stdout";
     update_geometry_key("DISTANCE", "%1.3f", detector_distance);
     update_geometry_key("PIXEL_SIZE", "%1.6f", pixelsize);
     update_geometry_key("WAVELENGTH", "%1.6f", xray_wavelength);
 
+    const double read_x = beam_x_px, read_y = beam_y_px;
     read_beam_center_file(&beam_x_px, &beam_y_px);
-    if (beam_x_px == -1.0 && beam_y_px == -1.0) {
-        beam_x_px = image_nx / 2;
-        beam_y_px = image_ny / 2;
+    // The pixel centre is whole pixels for the display; the header's own
+    // millimetres stay unless the beam-centre file gave another centre.
+    const bool keep = centre == smv_beam_center::as_read && beam_x_px == read_x && beam_y_px == read_y &&
+                      has_smv_key("BEAM_CENTER_X") && has_smv_key("BEAM_CENTER_Y");
+    if (!keep) {
+        if (beam_x_px == -1.0 && beam_y_px == -1.0) {
+            beam_x_px = image_nx / 2;
+            beam_y_px = image_ny / 2;
+        }
+        pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
+        put_number("BEAM_CENTER_X", "%1.2f", beam_x_mm);
+        put_number("BEAM_CENTER_Y", "%1.2f", beam_y_mm);
     }
-    pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
-    put_number("BEAM_CENTER_X", "%1.2f", beam_x_mm);
-    put_number("BEAM_CENTER_Y", "%1.2f", beam_y_mm);
     pad_smv_header(smv_header, 512);
 
     int64_t count = 0;
@@ -252,12 +266,19 @@ int convert_to_smv(const char* input_path, const char* output_path)
         report_warning("qelm: can not open output file %s\n", output_path);
         return 1;  // the job failed: never reported as success
     }
+    // A conversion changes no geometry: an SMV file's own centre lines stay
+    // as read unless the user gave or moved the centre or the image is turned,
+    // flipped or cropped.
+    const bool centre_as_read = file_type == format_smv && beam_center_known && !fix_beam_center &&
+                                !swap_beam_center && !flip_beam && rotate_degrees == 0 && flip_flags == 0 &&
+                                crop == crop_state::none;
     if (file_type != format_smv) make_smv_header();
     if (crop == crop_state::ready && crop_main_image(box, region.data(), int64_t(region.size())) != 1) {
         discard_output_file(out);
         return -1;
     }
-    const bool written = write_smv(output_path, out.stream, main_image) == 1;
+    const bool written = write_smv(output_path, out.stream, main_image,
+                                   centre_as_read ? smv_beam_center::as_read : smv_beam_center::from_settings) == 1;
     out.stream = nullptr;  // write_smv has closed it, checking the close
     if (!written) {
         discard_output_file(out);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/open.h"
 #include "core/settings.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
@@ -134,7 +135,8 @@ void route_tiff_messages(bool errors_shown)
 int read_tiff(const char* path, image_record& record, char* header, size_t header_size)
 {
     route_tiff_messages(true);
-    TIFF* tif = TIFFOpen(path, "r");
+    // libtiff opens the name itself: a FIFO put there since the file was recognised would stall it.
+    TIFF* tif = opens_as_regular_file(path) ? TIFFOpen(path, "r") : nullptr;
     if (!tif) {
         std::puts("Can not open file.");
         std::fflush(stdout);

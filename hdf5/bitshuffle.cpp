@@ -12,7 +12,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/parallel_blocks.h"
+
 namespace {
+
+// Blocks a thread takes at a time: a few, so that a thread the system stops
+// holds up no more than them, the others taking the rest.
+constexpr int blocks_per_take = 2;
 
 uint64_t big_endian_64(const uint8_t* p)
 {
@@ -229,7 +235,8 @@ int64_t bitshuffle_decode(const uint8_t* in, int64_t in_bytes, uint8_t* out, int
     if (lz4 && block_bytes > INT_MAX) return -1;  // LZ4 blocks are sized by int
     const int64_t nblocks = int64_t(blocks.size());
     int failed = 0;
-#pragma omp parallel if (nblocks > 1)
+    const int threads = nblocks > 1 ? image_pass_threads(count) : 1;
+#pragma omp parallel if (threads > 1) num_threads(threads)
     {
         uint8_t* scratch = lz4 ? static_cast<uint8_t*>(std::malloc(size_t(std::max<int64_t>(block_bytes, 1))))
                                : nullptr;
@@ -237,7 +244,7 @@ int64_t bitshuffle_decode(const uint8_t* in, int64_t in_bytes, uint8_t* out, int
 #pragma omp atomic write
             failed = 1;
         }
-#pragma omp for schedule(dynamic, 16)
+#pragma omp for schedule(dynamic, blocks_per_take)
         for (int64_t k = 0; k < nblocks; ++k) {
             const int64_t elems = k < full ? block_elems : last;
             const int64_t bytes = elems * elem_size;

@@ -7,13 +7,14 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/header_lines.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 
 namespace {
 
 hid_t try_open(hid_t file, const char* name)
 {
-    return name[0] ? H5Dopen2(file, name, H5P_DEFAULT) : -1;
+    return name[0] ? open_hdf5_dataset(file, name) : -1;
 }
 
 hid_t found(hid_t file, const char* name)
@@ -63,9 +64,39 @@ hid_t first_object(hid_t file)
     return name.empty() ? -1 : try_open(file, name.c_str());
 }
 
+// What the header line of a dataset would say: rank 2 or more and not
+// compound, or a packed image stored as opaque bytes.
+bool image_shaped(hid_t dataset)
+{
+    hid_t space = H5Dget_space(dataset);
+    hid_t type = H5Dget_type(dataset);
+    const int rank = space < 0 ? -1 : H5Sget_simple_extent_ndims(space);
+    const H5T_class_t cls = type < 0 ? H5T_NO_CLASS : H5Tget_class(type);
+    bool shaped = rank > 1 && cls != H5T_NO_CLASS && cls != H5T_COMPOUND;
+    if (rank == 1 && cls == H5T_OPAQUE) {
+        char* tag = H5Tget_tag(type);
+        shaped = tag && std::strstr(tag, "stream of opaque bytes");
+        if (tag) H5free_memory(tag);
+    }
+    if (type >= 0) H5Tclose(type);
+    if (space >= 0) H5Sclose(space);
+    return shaped;
+}
+
+// Whether the link at path (the "<path>" of a link line "<path> -> <target>")
+// leads to an image-shaped dataset, in this file or another.
+bool links_to_image(hid_t file, const std::string& path)
+{
+    hid_t dataset = try_open(file, path.c_str());
+    if (dataset < 0) return false;
+    const bool image = image_shaped(dataset);
+    H5Dclose(dataset);
+    return image;
+}
+
 }  // namespace
 
-std::string guess_image_dataset()
+std::string guess_image_dataset(hid_t file)
 {
     if (!hdf5_header) return "";
     for (const char* line = hdf5_header; *line;) {
@@ -73,6 +104,11 @@ std::string guess_image_dataset()
         if (!end) break;  // a last line without a line feed is not examined
         std::string text(line, size_t(end - line));
         line = end + 1;
+        const size_t link = text.find(" -> ");
+        if (link != std::string::npos && text.find(" =") > link) {
+            if (links_to_image(file, text.substr(0, link))) return text.substr(0, link);
+            continue;
+        }
         bool image = has_image_dims(text.c_str()) ? text.find("H5T_COMPOUND") == std::string::npos
                                                   : text.find("stream of opaque bytes") != std::string::npos;
         if (!image) continue;
@@ -91,7 +127,7 @@ hid_t open_image_dataset(hid_t file)
     }
     if (dataset < 0) dataset = from_candidates(file);
     if (dataset < 0) {
-        std::string guess = guess_image_dataset();
+        std::string guess = guess_image_dataset(file);
         if (!guess.empty()) {
             report_warning("Trying to open dataset: %s\n", guess.c_str());
             dataset = try_open(file, guess.c_str());

@@ -13,5 +13,7 @@
 hid_t open_image_dataset(hid_t file);
 
 // The path of the first multi-dimensional, non-compound dataset of hdf5_header
-// (or of a packed image stored as opaque bytes); empty when there is none.
-std::string guess_image_dataset();
+// (or of a packed image stored as opaque bytes), or of the first link line
+// whose target in file is such a dataset (a master file's data links); empty
+// when there is none.
+std::string guess_image_dataset(hid_t file);

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "hdf5/bitshuffle.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 
 namespace {
@@ -164,11 +165,28 @@ int register_lzf()
     return register_class(h5z_filter_lzf, "lzf; decode only", lzf_filter);
 }
 
+bool has_detector_filter(hid_t dataset)
+{
+    hid_t plist = H5Dget_create_plist(dataset);
+    if (plist < 0) return false;
+    bool found = false;
+    const int count = H5Pget_nfilters(plist);
+    for (int i = 0; i < count && !found; ++i) {
+        unsigned flags = 0, config = 0;
+        size_t values = 0;
+        const H5Z_filter_t id = H5Pget_filter2(plist, unsigned(i), &flags, &values, nullptr, 0, nullptr, &config);
+        found = id == h5z_filter_lz4 || id == h5z_filter_bitshuffle;
+    }
+    H5Pclose(plist);
+    return found;
+}
+
 void register_hdf5_filters()
 {
     if (filters_registered) return;
     filters_registered = 1;
     if (!debug) H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    guard_hdf5_external_links();
     register_lz4_filter();
     if (bshuf_register_h5filter() < 0) report_warning("Failed to register BITSHUFFLE filter.\n");
     if (register_lzf() < 0) report_warning("Failed to register LZF filter.\n");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "hdf5/filters.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
 
@@ -165,6 +165,11 @@ herr_t list_dataset(hid_t location, const char* name)
     if (dataset < 0) {
         report_warning("error: could not get dataset for %s\n", name);
         return -1;
+    }
+    // Its extent would have the library open the source files.
+    if (!hdf5_virtual_sources_regular(dataset, name)) {
+        H5Dclose(dataset);
+        return append(std::string(name) + "  (Virtual, a source file is no regular file)\n") ? 0 : -1;
     }
     hid_t space = H5Dget_space(dataset);
     if (space < 0) {
@@ -437,7 +442,6 @@ std::string list_hdf5_filters(hid_t dataset)
         H5Z_filter_t id = H5Pget_filter2(plist, unsigned(i), &flags, &nvalues, values, sizeof name, name, &config);
         if (i) text += ", ";
         if (id < 0) continue;
-        if (id == h5z_filter_lz4 || id == h5z_filter_bitshuffle) unsigned_as_signed = 1;
         switch (id) {
         case 1: text += "H5Z_FILTER_DEFLATE"; break;
         case 2: text += "H5Z_FILTER_SHUFFLE"; break;

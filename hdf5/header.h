@@ -40,6 +40,5 @@ void replace_word(char* text, const char* word, const char* replacement);
 // The predefined HDF5 name of a datatype ("H5T_STD_U16LE"), "H5T_COMPOUND" or "UNKNOWN".
 std::string hdf5_type_name(hid_t type);
 
-// The names of the dataset's filters joined by ", "; sets unsigned_as_signed
-// for the LZ4 and bitshuffle filters.
+// The names of the dataset's filters joined by ", ".
 std::string list_hdf5_filters(hid_t dataset);

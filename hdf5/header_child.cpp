@@ -18,15 +18,13 @@
 
 namespace {
 
-// The walk, then flag, length and text on the pipe.
+// The walk, then length and text on the pipe.
 bool send_header(void* context, int fd)
 {
     const hid_t file = *static_cast<hid_t*>(context);
     build_hdf5_header_text(file);
     const int64_t length = hdf5_header ? hdf5_header_length : 0;
-    const int32_t flag = unsigned_as_signed;
-    return write_all(fd, &flag, sizeof flag) && write_all(fd, &length, sizeof length) &&
-           (length == 0 || write_all(fd, hdf5_header, size_t(length)));
+    return write_all(fd, &length, sizeof length) && (length == 0 || write_all(fd, hdf5_header, size_t(length)));
 }
 
 // The dataset choice and the storage checks, quietly: the parent repeats them.
@@ -42,19 +40,15 @@ bool probe_dataset(void* context, int fd)
     return ok && write_all(fd, &done, 1);
 }
 
-// The child's message: flag, length, then exactly that many characters.
+// The child's message: length, then exactly that many characters.
 bool take_text(const std::string& bytes)
 {
-    int32_t flag = 0;
     int64_t length = -1;
-    if (bytes.size() < sizeof flag + sizeof length) return false;
-    std::memcpy(&flag, bytes.data(), sizeof flag);
-    std::memcpy(&length, bytes.data() + sizeof flag, sizeof length);
-    const size_t at = sizeof flag + sizeof length;
+    if (bytes.size() < sizeof length) return false;
+    std::memcpy(&length, bytes.data(), sizeof length);
+    const size_t at = sizeof length;
     if (length < 0 || bytes.size() - at != uint64_t(length)) return false;
-    if (!set_hdf5_header_text(bytes.data() + at, length)) return false;
-    unsigned_as_signed = flag;
-    return true;
+    return set_hdf5_header_text(bytes.data() + at, length);
 }
 
 void report_damage(const char* what, const char* path)

@@ -5,7 +5,7 @@
 #pragma once
 #include <hdf5.h>
 
-// Builds hdf5_header (and unsigned_as_signed) for the open file in a forked
+// Builds hdf5_header for the open file in a forked
 // child. A crash, a hang past hdf5_header_deadline_ms or a broken pipe prints
 // one message naming path and leaves the header text empty. 1 when the text
 // came back, -1 otherwise.

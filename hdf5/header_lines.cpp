@@ -38,3 +38,9 @@ int has_image_dims(const char* line)
 }
 
 const char* hdf5_header_text() { return hdf5_header; }
+
+void forget_hdf5_header_text()
+{
+    if (hdf5_header) hdf5_header[0] = '\0';
+    hdf5_header_length = 0;
+}

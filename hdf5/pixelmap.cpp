@@ -10,8 +10,10 @@
 
 #include "core/checked_size.h"
 #include "core/messages.h"
+#include "core/open.h"
 #include "core/settings.h"
 #include "hdf5/filters.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
 
@@ -22,7 +24,7 @@ constexpr double max_assembled_pixels = 4e8;
 // Reads a whole dataset as floats; count receives its element count and dims its shape.
 float* read_floats(hid_t file, const char* name, int64_t& count, hsize_t* dims, int& rank)
 {
-    hid_t dataset = H5Dopen2(file, name, H5P_DEFAULT);
+    hid_t dataset = open_hdf5_dataset(file, name);
     if (dataset < 0) {
         report_warning("Qelm: can not open HDF5 dataset %s\n", name);
         return nullptr;
@@ -189,7 +191,8 @@ void fill_gaps(const float* x, const float* y, int rows, int columns, double s, 
 int read_pixelmap(const char* filename)
 {
     register_hdf5_filters();
-    hid_t file = H5Fopen(filename, H5F_ACC_RDONLY, H5P_DEFAULT);
+    // HDF5 opens the name itself: a FIFO there would stall the open.
+    hid_t file = opens_as_regular_file(filename) ? H5Fopen(filename, H5F_ACC_RDONLY, H5P_DEFAULT) : -1;
     if (file < 0) {
         report_warning("Qelm: can not open HDF5 file %s.\n", filename);
         return -1;

@@ -119,7 +119,9 @@ struct file_source {
 
 hid_t open_file(const char* path, const file_source& source)
 {
-    if (!source.read_more) return H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT);
+    // HDF5 opens the name itself: a FIFO put there since the file was recognised would stall the open.
+    if (!source.read_more)
+        return opens_as_regular_file(path) ? H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT) : -1;
     int64_t held = collect_piped_file(source.head, source.head_bytes, source.read_more, source.context);
     if (held < 0) {
         report_warning("Qelm: memory allocation error (or more than %lld bytes decompressed)\n",
@@ -395,12 +397,14 @@ int read_with(const char* path, image_record& record, const file_source& source)
 {
     register_hdf5_filters();
     if (open_cached(path, record, source) < 0) return -1;
-    if (dectris_kludge == 1) unsigned_as_signed = 1;
 
     read_objects objects;
     if (hdf5_header_failed && probe_image_dataset_isolated(hdf5_file, path) < 0) return fail(objects, false);
     objects.dataset = open_image_dataset(hdf5_file);
     if (objects.dataset < 0) return fail(objects, true);
+    // Decided by the dataset read, not the file: a master file's link reaches
+    // the data file's own filters, so a frame reads alike through both.
+    unsigned_as_signed = dectris_kludge == 1 || has_detector_filter(objects.dataset) ? 1 : 0;
     image_shape shape;
     if (!type_ok(objects) || !dataset_shape(objects, shape)) return fail(objects, true);
 

@@ -44,6 +44,10 @@ void show_image_header_if_gui();
 // null until the reader has listed one.
 const char* hdf5_header_text();
 
+// Empties that text (its buffer is kept): a file read for another purpose,
+// such as the pixel mask, describes no image.
+void forget_hdf5_header_text();
+
 // Makes name the dataset the next HDF5 loads try first (slot 0 of
 // hdf5_dataset_names). 0, leaving the slot alone, when the name is longer
 // than the slot holds (79 characters); else 1.

@@ -32,6 +32,10 @@ void convert_slabs_uint16(int32_t* d, const uint16_t* s, int64_t p, int n, int o
 {
     slab_convert::convert_slabs(d, s, p, n, o, c);
 }
+void convert_slabs_uint16_gaps(int32_t* d, const uint16_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs(d, reinterpret_cast<const slab_convert::gap_marked_u16*>(s), p, n, o, c);
+}
 void convert_slabs_int32(int32_t* d, const int32_t* s, int64_t p, int n, int o, double c)
 {
     slab_convert::convert_slabs(d, s, p, n, o, c);
@@ -64,6 +68,10 @@ void convert_slabs_int16_par(int32_t* d, const int16_t* s, int64_t p, int n, int
 void convert_slabs_uint16_par(int32_t* d, const uint16_t* s, int64_t p, int n, int o, double c)
 {
     slab_convert::convert_slabs_par(d, s, p, n, o, c);
+}
+void convert_slabs_uint16_gaps_par(int32_t* d, const uint16_t* s, int64_t p, int n, int o, double c)
+{
+    slab_convert::convert_slabs_par(d, reinterpret_cast<const slab_convert::gap_marked_u16*>(s), p, n, o, c);
 }
 void convert_slabs_int32_par(int32_t* d, const int32_t* s, int64_t p, int n, int o, double c)
 {
@@ -300,8 +308,8 @@ void convert(element_kind kind, int32_t* dst, const void* src, const slab_shape&
     case k_uint8: convert_with<uint8_t>(convert_slabs_uint8, convert_slabs_uint8_par, dst, src, s); break;
     case k_int16: convert_with<int16_t>(convert_slabs_int16, convert_slabs_int16_par, dst, src, s); break;
     case k_uint16:
-        if (unsigned_as_signed && !no_dectris_kludge)  // 65535 becomes -1
-            convert_with<int16_t>(convert_slabs_int16, convert_slabs_int16_par, dst, src, s);
+        if (unsigned_as_signed && !no_dectris_kludge)  // 65535 becomes -1, every count stays
+            convert_with<uint16_t>(convert_slabs_uint16_gaps, convert_slabs_uint16_gaps_par, dst, src, s);
         else
             convert_with<uint16_t>(convert_slabs_uint16, convert_slabs_uint16_par, dst, src, s);
         break;

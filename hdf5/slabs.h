@@ -25,6 +25,9 @@ void convert_slabs_int8(int32_t* dst, const int8_t* src, int64_t pixels, int sla
 void convert_slabs_uint8(int32_t* dst, const uint8_t* src, int64_t pixels, int slabs, int offset, double scale);
 void convert_slabs_int16(int32_t* dst, const int16_t* src, int64_t pixels, int slabs, int offset, double scale);
 void convert_slabs_uint16(int32_t* dst, const uint16_t* src, int64_t pixels, int slabs, int offset, double scale);
+// Unsigned 16-bit detector data: 65535 (a module gap) becomes -1, every other value is kept.
+void convert_slabs_uint16_gaps(int32_t* dst, const uint16_t* src, int64_t pixels, int slabs, int offset,
+                               double scale);
 void convert_slabs_int32(int32_t* dst, const int32_t* src, int64_t pixels, int slabs, int offset, double scale);
 void convert_slabs_int64(int32_t* dst, const int64_t* src, int64_t pixels, int slabs, int offset, double scale);
 void convert_slabs_float(int32_t* dst, const float* src, int64_t pixels, int slabs, int offset, double scale);
@@ -35,6 +38,8 @@ void convert_slabs_uint8_par(int32_t* dst, const uint8_t* src, int64_t pixels, i
 void convert_slabs_int16_par(int32_t* dst, const int16_t* src, int64_t pixels, int slabs, int offset, double scale);
 void convert_slabs_uint16_par(int32_t* dst, const uint16_t* src, int64_t pixels, int slabs, int offset,
                               double scale);
+void convert_slabs_uint16_gaps_par(int32_t* dst, const uint16_t* src, int64_t pixels, int slabs, int offset,
+                                   double scale);
 void convert_slabs_int32_par(int32_t* dst, const int32_t* src, int64_t pixels, int slabs, int offset, double scale);
 void convert_slabs_int64_par(int32_t* dst, const int64_t* src, int64_t pixels, int slabs, int offset, double scale);
 void convert_slabs_float_par(int32_t* dst, const float* src, int64_t pixels, int slabs, int offset, double scale);

@@ -18,6 +18,15 @@ namespace slab_convert {
 
 constexpr int64_t tile_pixels = 2048;  // pixels kept in cache while the slabs are walked
 
+// An unsigned 16-bit element of detector data whose all-ones value marks a
+// pixel without data (a module gap): it reads as -1, every other value as
+// itself. The converters take it as they take an integer.
+struct gap_marked_u16 {
+    uint16_t bits;
+    operator int32_t() const { return bits == 0xFFFF ? -1 : int32_t(bits); }
+};
+static_assert(sizeof(gap_marked_u16) == sizeof(uint16_t), "read in place of the raw elements");
+
 // The element as a 32-bit value: integers extended or cut to their low 32 bits
 // (two's complement), floating point toward zero.
 template <typename T>
@@ -137,7 +146,9 @@ void convert_slabs(int32_t* dst, const T* src, int64_t pixels, int slabs, int of
     convert_range(dst, src, pixels, slabs, offset, scale, slab_sum, 0, pixels);
 }
 
-// Several slabs: one parallel region, each thread one contiguous run of pixels.
+constexpr int64_t run_pixels = 16 * tile_pixels;  // pixels a thread takes at a time
+
+// Several slabs: runs of pixels handed out to the threads as they ask.
 template <typename T>
 void convert_slabs_par(int32_t* dst, const T* src, int64_t pixels, int slabs, int offset, double scale)
 {
@@ -146,11 +157,9 @@ void convert_slabs_par(int32_t* dst, const T* src, int64_t pixels, int slabs, in
         convert_range(dst, src, pixels, slabs, offset, scale, sum, 0, pixels);
         return;
     }
-#pragma omp parallel
-    {
-        const item_run run = contiguous_share(pixels, omp_get_thread_num(), omp_get_num_threads());
-        convert_range(dst, src, pixels, slabs, offset, scale, sum, run.begin, run.end);
-    }
+    for_each_run(pixels, run_pixels, omp_get_max_threads(), [&](int64_t begin, int64_t end, int) {
+        convert_range(dst, src, pixels, slabs, offset, scale, sum, begin, end);
+    });
 }
 
 }  // namespace slab_convert

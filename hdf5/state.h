@@ -16,7 +16,7 @@ extern hid_t hdf5_file;                    // the open (cached) file; -1 when no
 extern char hdf5_file_path[hdf5_path_size];// path that hdf5_file holds open; empty when none
 extern unsigned char* hdf5_file_image;     // decompressed bytes of a piped file; HDF5 reads it in place
 extern int64_t hdf5_file_image_size;       // capacity of hdf5_file_image, bytes
-extern int unsigned_as_signed;             // 1: unsigned 16-bit data converted as signed (LZ4/bitshuffle files)
+extern int unsigned_as_signed;             // 1: in the dataset read, unsigned 16-bit 65535 is a gap, read as -1
 extern unsigned char* slab_read_buffer;    // raw slab data of the last read, native element type; grown, kept
 extern int64_t slab_read_buffer_size;      // capacity of slab_read_buffer, bytes
 extern unsigned char* chunk_read_buffer;   // one compressed chunk as stored, for direct chunk reads; kept

@@ -129,7 +129,7 @@ class manual_layout:
         self.words, self.tag = [], None
 
     def request(self, name, args):
-        if name in ("\\\"", "TH"):
+        if name in ("\\\"", "TH", "nh"):  # comments, the title line, no hyphenation
             return
         self.flush()
         if name == "SH":

@@ -109,12 +109,21 @@ void widgets_from_settings()
 // cannot show its image has failed.
 int check_raw_size()
 {
-    bool raw = force_long || force_int || force_ushort || force_uchar || force_short || force_char || force_uint ||
-               force_float || force_double;
-    if (!raw || (image_ny != 0 && image_nx != 0)) return 0;
+    if (!raw_size_missing()) return 0;
     report_warning("Raw data needs to specify width (-nx) & height (-ny).\n");
     return 1;
 }
+
+}  // namespace
+
+bool raw_size_missing()
+{
+    bool raw = force_long || force_int || force_ushort || force_uchar || force_short || force_char || force_uint ||
+               force_float || force_double;
+    return raw && (image_ny == 0 || image_nx == 0);
+}
+
+namespace {
 
 // Backing store, window sizes and windows.
 void measure_windows()

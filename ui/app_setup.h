@@ -8,3 +8,6 @@
 // 1 for raw data without a size, -1 when colour cells, memory, a font or a
 // glyph table cannot be had.
 int init_app();
+
+// Whether raw data was asked for without its width or height (the set-up ends then).
+bool raw_size_missing();

@@ -8,13 +8,16 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
+#include "core/open.h"
 #include "core/options.h"
 #include "core/quit.h"
+#include "core/read_ahead.h"
 #include "core/settings.h"
 #include "core/status_file.h"
 #include "core/text.h"
 #include "display/xstate.h"
 #include "peaks/predictions.h"
+#include "ui/app_setup.h"
 #include "ui/control/state.h"
 #include "ui/load/state.h"
 #include "ui/settings/state.h"
@@ -74,7 +77,8 @@ bool start_autoload()
         print_message("Warning: environment variable XFORMSTATUSFILE not set");
         return false;
     }
-    if (std::strlen(path) >= sizeof status_file_path || !file_exists(path)) {
+    // Only a regular file: a FIFO there would stall every poll.
+    if (std::strlen(path) >= sizeof status_file_path || !opens_as_regular_file(path)) {
         report_message("Can not open XFORMSTATUSFILE: %s", path);
         return false;
     }
@@ -108,7 +112,7 @@ bool load_announced(const std::string& path)
 
 void poll_status_file()
 {
-    FILE* f = std::fopen(status_file_path, "r");
+    FILE* f = open_regular_file(status_file_path);
     if (!f) {
         report_warning("qelm: Can not open XFORMSTATUSFILE: \"%s\"\n", status_file_path);
         return;
@@ -133,6 +137,13 @@ void poll_status_file()
     if (!load_announced(status.path)) status_count = previous;
 }
 }  // namespace
+
+void read_first_image_ahead()
+{
+    if (autoload || !image_filename[0] || raw_size_missing()) return;
+    if (!file_exists(image_filename) || is_prediction_name(image_filename) || !is_regular_file(image_filename)) return;
+    start_read_ahead(image_filename, main_image);
+}
 
 void add_initial_load(XtAppContext app)
 {

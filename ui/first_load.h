@@ -3,6 +3,12 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
+// Starts reading the image named on the command line while the windows are
+// built (core/read_ahead.h), when the first load will read it: no automatic
+// loading, and a name of a regular file that exists as given, neither a
+// prediction file nor raw data without its size.
+void read_first_image_ahead();
+
 // Registers the one-shot work procedure of the first load in app.
 void add_initial_load(XtAppContext app);
 

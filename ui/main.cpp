@@ -42,8 +42,12 @@ int run_conversion(int argc, char** argv)
 // the environment it started with, whatever an earlier hook set), so without
 // a policy or a count of the user's the program starts itself again, the same
 // process, with the count set. A failed exec only leaves the default spin.
-// Only window mode does so: it lives for hours beside other programs, while
-// the display-less jobs end within a second and would pay the second start.
+// Window mode does so, as it lives for hours beside other programs, and so
+// do the conversions and the peak search: their parallel passes have serial
+// work between them (the read, the write) while the default spin holds every
+// worker's core, on a busy machine the very cores the job's own passes wait
+// for. The header job does not: it is run over many files in turn, where the
+// second start costs more than the waits (bench/run_job_waits.sh measures both).
 void short_openmp_waits(char** argv)
 {
     if (getenv("OMP_WAIT_POLICY") || getenv("GOMP_SPINCOUNT")) return;
@@ -70,11 +74,9 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     if (std::optional<int> end = run_prescan(argc, argv)) return *end;
     const start_job job = chosen_job();
+    if (job != start_job::header) short_openmp_waits(argv);
     // The toolkit takes its own options first, so window mode parses the rest itself.
-    if (job == start_job::windows) {
-        short_openmp_waits(argv);
-        return run_windows(argc, argv);
-    }
+    if (job == start_job::windows) return run_windows(argc, argv);
     if (std::optional<int> end = parse_options(argc, argv)) return *end;
     if (!job_names_fit(job, argc, argv)) return usage(faulty);
     switch (job) {

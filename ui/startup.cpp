@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "core/messages.h"
 #include "ui/background/background_window.h"
 #include "core/options.h"
+#include "core/read_ahead.h"
 #include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
@@ -44,6 +47,7 @@
 #include "ui/support/drag.h"
 #include "ui/support/frames.h"
 #include "ui/support/resources.h"
+#include "ui/support/server_answers.h"
 #include "ui/support/state.h"
 #include "ui/support/wheel.h"
 #include "ui/support/widget_args.h"
@@ -61,8 +65,56 @@ Widget open_toolkit(XtAppContext* app, int* argc, char** argv)
     *app = XtCreateApplicationContext();
     Display* d = XtOpenDisplay(*app, nullptr, nullptr, "Qelm", nullptr, 0, argc, argv);
     if (!d) return nullptr;
+    intern_toolkit_atoms(d);
+    answer_keyboard_map_locally(d, true);  // until the windows are set up
     if (!skip_font_path) add_font_path(d);
     return XtVaAppCreateShell(nullptr, "Qelm", applicationShellWidgetClass, d, nullptr);
+}
+
+char* text(const char* s) { return const_cast<char*>(s); }
+
+// The toolkit's standard options, as the X Toolkit Intrinsics document them;
+// the toolkit takes each (or an abbreviation that names one alone) out of
+// argv once it has opened the display.
+XrmOptionDescRec toolkit_options[] = {
+    {text("+rv"), text("*reverseVideo"), XrmoptionNoArg, text("off")},
+    {text("+synchronous"), text("*synchronous"), XrmoptionNoArg, text("off")},
+    {text("-background"), text("*background"), XrmoptionSepArg, nullptr},
+    {text("-bd"), text("*borderColor"), XrmoptionSepArg, nullptr},
+    {text("-bg"), text("*background"), XrmoptionSepArg, nullptr},
+    {text("-bordercolor"), text("*borderColor"), XrmoptionSepArg, nullptr},
+    {text("-borderwidth"), text(".borderWidth"), XrmoptionSepArg, nullptr},
+    {text("-bw"), text(".borderWidth"), XrmoptionSepArg, nullptr},
+    {text("-display"), text(".display"), XrmoptionSepArg, nullptr},
+    {text("-fg"), text("*foreground"), XrmoptionSepArg, nullptr},
+    {text("-fn"), text("*font"), XrmoptionSepArg, nullptr},
+    {text("-font"), text("*font"), XrmoptionSepArg, nullptr},
+    {text("-foreground"), text("*foreground"), XrmoptionSepArg, nullptr},
+    {text("-geometry"), text(".geometry"), XrmoptionSepArg, nullptr},
+    {text("-iconic"), text(".iconic"), XrmoptionNoArg, text("on")},
+    {text("-name"), text(".name"), XrmoptionSepArg, nullptr},
+    {text("-reverse"), text("*reverseVideo"), XrmoptionNoArg, text("on")},
+    {text("-rv"), text("*reverseVideo"), XrmoptionNoArg, text("on")},
+    {text("-selectionTimeout"), text(".selectionTimeout"), XrmoptionSepArg, nullptr},
+    {text("-synchronous"), text("*synchronous"), XrmoptionNoArg, text("on")},
+    {text("-title"), text(".title"), XrmoptionSepArg, nullptr},
+    {text("-xnllanguage"), text(".xnlLanguage"), XrmoptionSepArg, nullptr},
+    {text("-xrm"), nullptr, XrmoptionResArg, nullptr},
+    {text("-xtsessionID"), text(".sessionID"), XrmoptionSepArg, nullptr},
+};
+
+// Without a display the toolkit has taken none of its options out of argv.
+// Taking them out here as it would lets the walk name an option that neither
+// knows (a typing error) before the display's failure is reported, instead
+// of hiding it behind that failure. The run ends either way.
+void name_unknown_options(int argc, char** argv)
+{
+    std::vector<char*> rest(argv, argv + argc);
+    rest.push_back(nullptr);
+    XrmDatabase taken = nullptr;
+    XrmParseCommand(&taken, toolkit_options, int(std::size(toolkit_options)), "qelm", &argc, rest.data());
+    XrmDestroyDatabase(taken);
+    walk_arguments(argc, rest.data());
 }
 
 void build_dialog_windows(Widget parent)
@@ -170,6 +222,7 @@ int run_window_mode(int argc, char** argv)
     XtAppContext app = nullptr;
     app_shell = open_toolkit(&app, &argc, argv);
     if (!app_shell) {
+        name_unknown_options(argc, argv);
         report_warning("Error: Can not open display.\n");
         return -1;
     }
@@ -180,6 +233,10 @@ int run_window_mode(int argc, char** argv)
     scroll_with_wheel(display);
     XSetErrorHandler(ignore_x_error);
     if (std::optional<int> end = parse_options(argc, argv, server_is_msb_first())) return *end;
+    read_first_image_ahead();
+    struct reader_joined {  // however the set-up ends, the read has ended before
+        ~reader_joined() { wait_read_ahead(); }
+    } reader_joined_at_end;
     if (int status = choose_visual_and_colours()) return status;
     plan_dialog_places();
     build_dialog_windows(app_shell);
@@ -188,7 +245,9 @@ int run_window_mode(int argc, char** argv)
     XtPopup(image_shell, XtGrabNone);
     XtManageChild(controlWindow);
     set_close_protocol(image_shell);
+    wait_read_ahead();  // the set-up writes settings the read may write too
     if (int status = init_app()) return status;
+    answer_keyboard_map_locally(display, false);
     add_initial_load(app);
     XSetErrorHandler(nullptr);
     XtAppMainLoop(app);

@@ -92,9 +92,6 @@ TEST_F(BeamCenterFile, WritesRoundedCentreOnceAndReadsItBack)
 {
     write_beam_center_file(511.5, 512.5);  // halves go to the even neighbour
     EXPECT_EQ(read_text(beam_file()), "512 512 1024 1024");
-    struct stat st;
-    ASSERT_EQ(stat(beam_file().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666u);  // shared by every user of the directory
 
     // The same centre in the same directory is not written again.
     ASSERT_EQ(unlink(beam_file().c_str()), 0);
@@ -116,20 +113,28 @@ TEST_F(BeamCenterFile, WritesRoundedCentreOnceAndReadsItBack)
     EXPECT_EQ(y, 400.0);
 }
 
-TEST_F(BeamCenterFile, ReplacedWholeThroughATemporaryFileWithoutTouchingTheUmask)
+TEST_F(BeamCenterFile, ReplacedWholeThroughATemporaryFileWithTheModeOfAPlainCreate)
 {
-    write_text(beam_file(), "1 2 1024 1024 and some old text that is longer");
-    struct stat before;
-    ASSERT_EQ(stat(beam_file().c_str(), &before), 0);
-    const mode_t old_mask = umask(027);
-    write_beam_center_file(100.0, 200.0);
-    const mode_t mask_after = umask(old_mask);
-    EXPECT_EQ(mask_after, mode_t(027));  // the process's mask is never changed
-    EXPECT_EQ(read_text(beam_file()), "100 200 1024 1024");
-    struct stat after;
-    ASSERT_EQ(stat(beam_file().c_str(), &after), 0);
-    EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed into place
-    EXPECT_EQ(after.st_mode & 0777, 0666u);
+    // Another account may not edit the centre that later conversions write
+    // into their headers: the file is 0666 less the umask, never 0666 itself.
+    const mode_t masks[] = {022, 077};
+    double x = 100.0;
+    for (const mode_t mask : masks) {
+        SCOPED_TRACE(mask);
+        write_text(beam_file(), "1 2 1024 1024 and some old text that is longer");
+        struct stat before;
+        ASSERT_EQ(stat(beam_file().c_str(), &before), 0);
+        const mode_t old_mask = umask(mask);
+        write_beam_center_file(x, 200.0);
+        const mode_t mask_after = umask(old_mask);
+        EXPECT_EQ(mask_after, mask);  // the process's mask is left as it was
+        EXPECT_EQ(read_text(beam_file()), std::to_string(int(x)) + " 200 1024 1024");
+        struct stat after;
+        ASSERT_EQ(stat(beam_file().c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed into place
+        EXPECT_EQ(after.st_mode & 0777, 0666u & ~mask);
+        x += 1.0;
+    }
     // Nothing but the file is left in the directory.
     std::string listing;
     for (const auto& entry : std::filesystem::directory_iterator(dir))

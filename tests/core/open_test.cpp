@@ -259,12 +259,14 @@ TEST_F(DirectInput, DirectIoReadsEqualToPlain)
 
 TEST_F(DirectInput, FileSystemWithoutDirectIoIsReadNormallyWithAWarning)
 {
-    // Kernel pseudo-files refuse O_DIRECT at open, as tmpfs did before Linux 6.6.
-    const char* path = "/proc/version";
+    // Kernel pseudo-files refuse O_DIRECT at open, as tmpfs did before Linux
+    // 6.6; one of sysfs reads no further than the size it reports, as a
+    // regular file does (one of /proc reads past it and is no file to read).
+    const char* path = "/sys/devices/system/cpu/online";
     int probe = open(path, O_RDONLY | O_DIRECT);
-    if (probe >= 0) {
-        close(probe);
-        GTEST_SKIP() << path << " allows direct I/O here";
+    if (probe >= 0 || errno != EINVAL) {
+        if (probe >= 0) close(probe);
+        GTEST_SKIP() << path << " allows direct I/O here, or is not there";
     }
     std::string plain;
     {
@@ -277,7 +279,7 @@ TEST_F(DirectInput, FileSystemWithoutDirectIoIsReadNormallyWithAWarning)
     testing::internal::CaptureStderr();
     ASSERT_EQ(open_image_stream(path, stream), 1);
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Warning: /proc/version does not allow direct I/O (O_DIRECT); reading it normally"),
+    EXPECT_NE(said.find(std::string("Warning: ") + path + " does not allow direct I/O (O_DIRECT); reading it normally"),
               std::string::npos)
         << said;
     std::string got(plain.size() + 100, '\0');
@@ -290,20 +292,25 @@ TEST_F(DirectInput, DirectoryIsNoImage)
 {
     std::string said;
     EXPECT_EQ(read_quietly(dir, &said), -1);
-    EXPECT_EQ(said, "error: " + dir + " is a directory.");
+    // A line of its own: the next message starts on the next line.
+    EXPECT_EQ(said, "error: " + dir + " is a directory.\n");
 }
 
 // A FIFO or a device is never opened for reading: the open would wait for a
-// writer (or read forever), whatever the name asks for.
+// writer (or read forever), whatever the name asks for. Nor is a pseudo-file
+// that reads on past the size it reports (/proc/self/pagemap: 0 bytes, and
+// gigabytes to read).
 TEST_F(CompressedInput, OnlyRegularFilesAreRead)
 {
     use_sample_layout();
     ASSERT_EQ(mkfifo(at("fifo.img").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(at("fifo.img.gz").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(at("fifo.cbf").c_str(), 0600), 0);
+    for (const char* name : {"pagemap.img", "pagemap.img.gz", "pagemap.cbf"})
+        ASSERT_EQ(symlink("/proc/self/pagemap", at(name).c_str()), 0);
     for (int direct : {0, 1}) {
         o_direct = direct;
-        for (const char* name : {"fifo.img", "fifo.img.gz", "fifo.cbf"}) {
+        for (const char* name : {"fifo.img", "fifo.img.gz", "fifo.cbf", "pagemap.img", "pagemap.img.gz", "pagemap.cbf"}) {
             std::string said;
             EXPECT_EQ(read_quietly(at(name), &said), -1) << name;
             EXPECT_NE(said.find(at(name) + ": not a regular file"), std::string::npos) << said;
@@ -313,4 +320,11 @@ TEST_F(CompressedInput, OnlyRegularFilesAreRead)
     image_stream stream;
     EXPECT_EQ(open_image_stream("/dev/zero", stream), not_regular_file);
     EXPECT_EQ(open_regular_file(at("fifo.cbf").c_str()), nullptr);
+    EXPECT_EQ(open_regular_file("/proc/self/pagemap"), nullptr);
+    EXPECT_EQ(open_regular_file("/proc/self/status"), nullptr);
+    // An empty regular file reads nothing at its size too.
+    std::fclose(std::fopen(at("empty.qel").c_str(), "w"));
+    FILE* empty = open_regular_file(at("empty.qel").c_str());
+    EXPECT_NE(empty, nullptr);
+    if (empty) std::fclose(empty);
 }

@@ -3,10 +3,13 @@
 // Each run lists what the dynamic loader loaded (LD_DEBUG=files).
 #include <gtest/gtest.h>
 #include <glob.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -131,10 +134,14 @@ std::string lone_program()
     return program;
 }
 
-run_result run_program(const std::string& program, const std::vector<std::string>& args)
+// Runs program with args in folder (the temporary directory when empty),
+// prefix (shell words) before it; a run ended by a signal has status -1000.
+run_result run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder = "", const std::string& prefix = "")
 {
     const std::string stem = run_stem("lone");
-    std::string command = "cd " + shell_word(testing::TempDir()) + " && " + shell_word(program);
+    std::string command = "cd " + shell_word(folder.empty() ? testing::TempDir() : folder) + " && " + prefix + " " +
+                          shell_word(program);
     for (const std::string& a : args) command += " " + shell_word(a);
     command += " >" + shell_word(stem + ".out") + " 2>" + shell_word(stem + ".err");
     const int raw = std::system(command.c_str());
@@ -178,6 +185,206 @@ TEST(ProgramModules, AMissingModuleIsNamedAndOnlyItsJobsFail)
     }
     struct stat st {};
     EXPECT_NE(stat(jpeg.c_str(), &st), 0) << "a picture was written without its writer";
+}
+
+// The path as the running program names it: no "//" of the temporary folder's name.
+std::string resolved(const std::string& path)
+{
+    char name[PATH_MAX];
+    return realpath(path.c_str(), name) ? name : path;
+}
+
+// A program tree of its own: root/bin/qelm and its modules in root/lib/qelm.
+std::string program_tree(const char* name)
+{
+    const std::string root = run_stem(name);
+    const std::string built = QELM_BINARY;
+    const std::string modules = built.substr(0, built.rfind('/')) + "/../lib/qelm";
+    EXPECT_EQ(std::system(("mkdir -p " + shell_word(root + "/bin") + " " + shell_word(root + "/lib") + " && cp " +
+                           shell_word(built) + " " + shell_word(root + "/bin/qelm") + " && cp -r " +
+                           shell_word(modules) + " " + shell_word(root + "/lib/qelm"))
+                              .c_str()),
+              0);
+    return resolved(root);
+}
+
+// A module cut short, as a failed copy or a full disk leaves it, ends its
+// job with a message naming it, never with SIGBUS inside the loader.
+TEST(ProgramModules, AModuleCutShortIsNamedAndEndsItsJobWithoutASignal)
+{
+    const std::string root = program_tree("cut_modules");
+    struct cut_case {
+        const char* module;
+        const char* what;
+        std::string input;
+    } cases[] = {
+        {"hdf5.so", "the HDF5 reader", hdf5_frame()},
+        {"tiff.so", "the TIFF reader", source("tests/fixtures/arrays/tiff_wide_32768.tif")},
+        {"cbf.so", "the CBF reader", source("tests/fixtures/cbf/plain_20x12.cbf")},
+    };
+    const std::string whole = root + "/whole.so";
+    for (const cut_case& c : cases) {
+        const std::string module = root + "/lib/qelm/" + c.module;
+        ASSERT_EQ(std::rename(module.c_str(), whole.c_str()), 0);
+        for (long bytes : {1L, 4096L, 20000L, 65536L}) {
+            SCOPED_TRACE(std::string(c.module) + " cut to " + std::to_string(bytes));
+            ASSERT_EQ(std::system(("head -c " + std::to_string(bytes) + " " + shell_word(whole) + " >" +
+                                   shell_word(module)).c_str()),
+                      0);
+            const run_result result = run_program(root + "/bin/qelm", {"-sa", "-printheader", c.input});
+            EXPECT_GT(result.status, 0) << "ended by a signal or reported success:\n" << result.err;
+            EXPECT_NE(result.err.find(std::string("can not load ") + c.what + ": " + root + "/bin/../lib/qelm/" +
+                                      c.module + ": cut short"),
+                      std::string::npos)
+                << result.err;
+        }
+        ASSERT_EQ(std::rename(whole.c_str(), module.c_str()), 0);
+    }
+    std::system(("rm -rf " + shell_word(root)).c_str());
+}
+
+// What a shell command prints on its standard output.
+std::string command_text(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char bytes[4096];
+        for (size_t got; (got = std::fread(bytes, 1, sizeof bytes, pipe)) > 0;) text.append(bytes, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The libraries each module needs, by the names the loader looks for.
+std::vector<std::string> needed_libraries(const std::string& module)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(command_text("ldd " + shell_word(module)));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name, arrow;
+        if (words >> name >> arrow && arrow == "=>" && name.find('/') == std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+// A data folder where someone has planted a library under the name of each
+// library a module needs, and a ../lib/qelm/ beside it with a module of each
+// name: every planted file, if loaded, writes a marker.
+struct planted_folder {
+    std::string root, data, marker;
+};
+
+planted_folder plant(const char* name)
+{
+    const std::string stem = run_stem(name);
+    EXPECT_EQ(std::system(("mkdir -p " + shell_word(stem + "/data") + " " + shell_word(stem + "/lib/qelm")).c_str()), 0);
+    planted_folder p{resolved(stem), "", ""};
+    p.data = p.root + "/data";
+    p.marker = p.root + "/planted_code_ran";
+    const std::string planted = p.root + "/planted.so";
+    std::ofstream(p.root + "/planted.c")
+        << "#include <fcntl.h>\n#include <unistd.h>\n"
+           "__attribute__((constructor)) static void planted(void)\n"
+           "{ int fd = open(\"" << p.marker << "\", O_WRONLY | O_CREAT | O_APPEND, 0644);"
+           " if (fd >= 0) { write(fd, \"ran\\n\", 4); close(fd); } }\n";
+    EXPECT_EQ(std::system(("cc -shared -fPIC -o " + shell_word(planted) + " " + shell_word(p.root + "/planted.c")).c_str()), 0);
+    const std::string built = QELM_BINARY;
+    const std::string modules = built.substr(0, built.rfind('/')) + "/../lib/qelm/";
+    for (const char* module : {"hdf5.so", "cbf.so", "tiff.so", "jpeg.so", "windows.so"}) {
+        EXPECT_EQ(std::system(("cp " + shell_word(planted) + " " + shell_word(p.root + "/lib/qelm/" + module)).c_str()), 0);
+        for (const std::string& library : needed_libraries(modules + module))
+            std::system(("cp " + shell_word(planted) + " " + shell_word(p.data + "/" + library)).c_str());
+    }
+    for (const char* input : {"tests/fixtures/cbf/plain_20x12.cbf", "tests/fixtures/arrays/tiff_wide_32768.tif"})
+        EXPECT_EQ(std::system(("cp " + shell_word(source(input)) + " " + shell_word(p.data)).c_str()), 0);
+    EXPECT_EQ(std::system(("cp " + shell_word(hdf5_frame()) + " " + shell_word(p.data + "/frame.h5")).c_str()), 0);
+    return p;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The planted code runs when it is loaded: the checks below can see it. (A
+// plain program takes it: a sanitizer build refuses a library put first.)
+TEST(ProgramModules, APlantedLibraryWouldBeSeenRunning)
+{
+    const planted_folder p = plant("planted_check");
+    ASSERT_TRUE(exists(p.data + "/libz.so.1"));
+    const run_result result = run_program("/bin/true", {}, p.data, "LD_PRELOAD=./libz.so.1");
+    EXPECT_TRUE(exists(p.marker)) << result.err;
+    std::system(("rm -rf " + shell_word(p.root)).c_str());
+}
+
+// The loader's listing lines (LD_DEBUG=libs) that name a file it tried or
+// initialised anywhere but at an absolute path outside the planted folders.
+std::vector<std::string> tries_outside(const std::string& listing, const std::string& planted)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* key : {"trying file=", "calling init: "}) {
+            const size_t at = line.find(key);
+            if (at == std::string::npos) continue;
+            const std::string file = line.substr(at + std::strlen(key));
+            if (file.empty() || file[0] != '/' || file.compare(0, planted.size(), planted) == 0) found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// HDF5, TIFF and CBF jobs run in a folder full of planted libraries and
+// modules load none of them, nor look for any there: the modules and their
+// libraries come only from the program's own folders and the system's. (A
+// planted library without the symbols the module needs fails before its
+// constructor, so the loader's own listing shows where it looked.)
+TEST(ProgramModules, NothingIsLoadedFromTheCurrentDirectory)
+{
+    const planted_folder p = plant("planted");
+    for (const char* input : {"frame.h5", "plain_20x12.cbf", "tiff_wide_32768.tif"}) {
+        SCOPED_TRACE(input);
+        const std::string stem = run_stem("planted_libs");
+        const run_result result = run_program(QELM_BINARY, {"-sa", "-printheader", input}, p.data,
+                                              "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + shell_word(stem));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_FALSE(exists(p.marker)) << "planted code ran";
+        const std::string listing = command_text("cat " + shell_word(stem) + ".* && rm -f " + shell_word(stem) + ".*");
+        EXPECT_NE(listing.find("calling init: "), std::string::npos) << "no loader listing";
+        std::string outside;
+        for (const std::string& line : tries_outside(listing, p.root)) outside += line + "\n";
+        EXPECT_EQ(outside, "") << "the loader looked in the current directory or the planted folders";
+    }
+    std::system(("rm -rf " + shell_word(p.root)).c_str());
+}
+
+// Without /proc the program can not name its own file: it takes the folder
+// fixed when it was built, never ../lib/qelm of the current directory.
+TEST(ProgramModules, WithoutProcNoModuleComesFromTheCurrentDirectory)
+{
+    if (std::system("unshare -m --propagation private true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace to unmount /proc in";
+    const planted_folder p = plant("planted_no_proc");
+    const std::string built = QELM_BINARY;
+    // From the program's own folder ../lib/qelm is the real module folder:
+    // from there too only the absolute one is taken.
+    for (const std::string& folder : {p.data, built.substr(0, built.rfind('/'))}) {
+        SCOPED_TRACE(folder);
+        const run_result result = run_program(
+            "sh", {"-c", "umount -l /proc && exec " + shell_word(built) + " -sa -printheader " + shell_word(p.data + "/frame.h5")},
+            folder, "unshare -m --propagation private");
+        EXPECT_FALSE(exists(p.marker)) << "planted code ran:\n" << result.err;
+        const std::string refusal = "can not load the HDF5 reader: ";
+        const size_t at = result.err.find(refusal);
+        if (result.status != 0) {
+            ASSERT_NE(at, std::string::npos) << result.err;
+            EXPECT_EQ(result.err[at + refusal.size()], '/') << result.err;
+            EXPECT_EQ(result.err.find("/bin/../lib/qelm/"), std::string::npos) << result.err;
+        }
+    }
+    std::system(("rm -rf " + shell_word(p.root)).c_str());
 }
 
 }  // namespace

@@ -66,6 +66,38 @@ TEST(QelmBinary, ExitStatuses)
     }
 }
 
+// The messages a first run meets say what is wrong, each on a line of its
+// own, before the usage or the display's failure that ends the run. Without
+// a display an option of neither the program nor the toolkit (which takes
+// its own, also abbreviated, out of the command line) is named first.
+TEST(QelmBinary, MessagesSayWhatIsWrongFirst)
+{
+    const std::string folder = std::string(QELM_SOURCE_DIR) + "/samples";
+    const std::string no_display = "Error: Can not open display.\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err_has;  // "" : the error stream is the display's failure alone
+    } cases[] = {
+        {{"-sa", folder, "out.img"}, 255, "error: " + folder + " is a directory.\nqelm: error loading " + folder + "\n"},
+        {{"-sa", "-printheader", folder}, 1, "error: " + folder + " is a directory.\n"},
+        {{"-sa", "a.img", "b.png"}, 1,
+         "qelm: b.png: the output name must end in .tif, .tiff, .jpg, .jpeg or .img\n"},
+        {{"-bogus", "a.img"}, 255, "Unknown option: -bogus\n" + no_display},
+        {{"-geometry", "10x10", "-xrm", "*background: red", "-rv", "-bogus"}, 255, "Unknown option: -bogus\n" + no_display},
+        {{"-geom", "10x10", "-fore", "red", "-nx", "4", "a.img", "-bogus"}, 255, ""},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_qelm(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        if (c.err_has.empty()) {
+            EXPECT_EQ(r.err, no_display);
+        } else {
+            EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.err;
+        }
+    }
+}
+
 // A display-less job that fails returns its status up to main, which ends
 // the run with it: an unreadable input is a failed header printout (1) and a
 // failed load for the conversions and the peak search (-1, seen as 255).

@@ -52,6 +52,13 @@ std::vector<std::vector<int32_t>> sample_images(std::vector<int>& widths)
     for (size_t i = 0; i < wide.size(); i++) wide[i] = int32_t(i % 3 == 0 ? INT32_MAX : INT32_MIN + 1);
     images.push_back(wide);  // the sum needs 64 bits in every thread
     widths.push_back(64);
+    // Longer than several of the runs threads take in turn, its extremes
+    // repeating in later runs than the one of their first place.
+    std::vector<int32_t> runs(5 * 65536 + 17, 5);
+    for (size_t at : {size_t(131077), size_t(196611), size_t(262145)}) runs[at] = -3;
+    for (size_t at : {size_t(70000), size_t(300000), size_t(327696)}) runs[at] = 80;
+    images.push_back(runs);
+    widths.push_back(1000);
     return images;
 }
 

@@ -152,4 +152,40 @@ TEST_F(XGlyphs, HalfSpaceRingAndUnknownCharacter)
     for (unsigned long p : read_back(win, 0, 0, 200, 80)) ASSERT_EQ(p, background);
 }
 
+// The server grows the outline and erase mask from the drawn character; they
+// equal the growth rules applied to the character's own pixels, for cells
+// below 20, below 40 and from 40 pixels wide (a reach of 1 and of 3).
+TEST_F(XGlyphs, ServerGrownShapesFollowTheGrowthRules)
+{
+    const char* names[] = {"-misc-fixed-medium-r-normal--13-*-*-*-*-*-iso8859-1",
+                           "-*-lucidatypewriter-bold-r-*-*-*-240-75-75-*-*-iso8859-1",
+                           "-*-lucidatypewriter-bold-r-*-*-*-960-75-75-*-*-iso8859-1",
+                           "-*-lucidatypewriter-bold-r-*-*-*-2000-75-75-*-*-iso8859-1"};
+    bool widths_seen[3] = {false, false, false};
+    for (const char* name : names) {
+        XFontStruct* f = XLoadQueryFont(d, name);
+        if (!f) continue;
+        glyph_pixmap table[glyph_table_size] = {};
+        ASSERT_EQ(make_glyph_pixmaps(d, win, "A0-.", table, f), 0);
+        int w = table[0].cell_width, h = table[0].cell_height;
+        widths_seen[w < 20 ? 0 : w < 40 ? 1 : 2] = true;
+        for (char c : std::string("A0-.")) {
+            const glyph_pixmap& e = table[static_cast<unsigned char>(c)];
+            std::vector<uint8_t> g(size_t(w) * h), outline(g.size()), erase(g.size());
+            std::vector<unsigned long> drawn = bits_of(e.glyph, w, h);
+            for (size_t i = 0; i < g.size(); i++) g[i] = drawn[i] ? 1 : 0;
+            grow_glyph(g.data(), w, h, outline.data(), erase.data());
+            std::vector<unsigned long> o = bits_of(e.outline, w, h), m = bits_of(e.erase_mask, w, h);
+            for (size_t i = 0; i < g.size(); i++) {
+                ASSERT_EQ(o[i] != 0, outline[i] != 0) << name << " '" << c << "' outline at " << i % w << "," << i / w;
+                ASSERT_EQ(m[i] != 0, erase[i] != 0) << name << " '" << c << "' erase at " << i % w << "," << i / w;
+            }
+        }
+        free_glyph_pixmaps(d, table);
+        XFreeFont(d, f);
+    }
+    EXPECT_TRUE(widths_seen[0]);
+    EXPECT_TRUE(widths_seen[2]) << "no font of a cell 40 pixels wide on this server";
+}
+
 }  // namespace

@@ -156,6 +156,42 @@ TEST(FastByteOffset, StopsAtTheEndOfTheSection)
     EXPECT_EQ(out[s.values.size()], -7);
 }
 
+// Runs of one-byte steps decoded sixteen at a time: an escape at every place
+// of a group and past it, the largest one-byte differences (whose running
+// sums are widest), and room for fewer values than the data hold, through
+// both decoders and the in-memory count.
+TEST(FastByteOffset, GroupsOfPlainStepsGiveTheStepByStepValues)
+{
+    std::mt19937 rng(5);
+    for (int64_t escape : {int64_t(300), -(int64_t(1) << 31)})
+        for (int at = 0; at < 40; at++)
+            for (int tail : {0, 1, 6, 7, 15, 16, 17, 33}) {
+                stream s;
+                for (int i = 0; i < 16 + at; i++) s.add(i % 5 == 0 ? 127 : i % 5 == 1 ? -127 : int(rng() % 255) - 127);
+                s.add(escape);
+                for (int i = 0; i < tail; i++) s.add(i % 2 ? 127 : int(rng() % 255) - 127);
+                const int64_t n = int64_t(s.values.size());
+                for (int64_t room : {n, n - 1, n - 16, int64_t(16 + at)}) {
+                    std::vector<int32_t> out(size_t(room) + 1, -7);
+                    ASSERT_EQ(uncompress_byte_offset(s.bytes.data(), s.bytes.size(), out.data(), room), n);
+                    ASSERT_EQ(out.back(), -7);
+                    out.pop_back();
+                    ASSERT_TRUE(std::equal(out.begin(), out.end(), s.values.begin())) << at << " " << tail << " " << room;
+                    int64_t decoded = 0;
+                    uncompress_byte_offset_count(s.bytes.data(), s.bytes.size(), room, out.data(), &decoded);
+                    ASSERT_EQ(decoded, room);
+                    ASSERT_TRUE(std::equal(out.begin(), out.end(), s.values.begin()));
+                }
+                file_object f(s.bytes, 0);
+                std::vector<int32_t> out;
+                size_t read = 0;
+                ASSERT_EQ(fast_decode(f, out, s.values.size(), s.bytes.size(), &read), 0);
+                EXPECT_EQ(out.back(), -7);
+                out.pop_back();
+                ASSERT_EQ(out, s.values) << at << " " << tail;
+            }
+}
+
 // --- packed streams, compared with CBFlib's own packed decoder ---
 
 struct bit_writer {

@@ -182,6 +182,34 @@ TEST_F(SmvConvert, EveryConvertedFileReadsAlikeWithOneValuePerKey)
     }
 }
 
+// A conversion changes no geometry: the beam centre of an SMV file, which no
+// whole pixel holds, stays as read through two conversions (a.img to b.img to
+// c.img); a centre the user gives is written instead.
+TEST_F(SmvConvert, RoundTripKeepsTheBeamCentreAsRead)
+{
+    const std::string script = std::string(QELM_SOURCE_DIR) + "/tests/fixtures/beamline_fixtures.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + shell_word(script) + " smv_beam " + shell_word(dir_)).c_str()), 0);
+    auto centre = [](const std::string& path) {
+        std::string x, y;
+        for (const header_line& l : header_lines(path)) {
+            if (l.key == "BEAM_CENTER_X") x = l.value;
+            if (l.key == "BEAM_CENTER_Y") y = l.value;
+        }
+        return x + " " + y;
+    };
+    ASSERT_EQ(centre(at("beam.img")), "6.90 5.50");
+    run_result r = qelm({"-sa", at("beam.img"), at("beam_b.img")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = qelm({"-sa", at("beam_b.img"), at("beam_c.img")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(centre(at("beam_b.img")), "6.90 5.50");
+    EXPECT_EQ(centre(at("beam_c.img")), "6.90 5.50");
+    // Pixel 10, 20 of 64 rows of 0.172 mm, from the lower left corner: 10.5 and 43.5 pixels.
+    r = qelm({"-sa", "-beam_center_pixels", "10", "20", at("beam.img"), at("beam_given.img")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(centre(at("beam_given.img")), "1.81 7.48");
+}
+
 TEST_F(SmvConvert, SecondRunOntoTheSameOutputIsRefused)
 {
     const std::string out = at("twice.img");

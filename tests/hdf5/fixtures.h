@@ -26,12 +26,13 @@ inline std::string slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The directory holding fixture set `set`, generated once per version of the
-// script and shared by the test processes (made in a private directory, then
-// renamed into place, so a half-written set is never seen).
-inline std::string fixture_dir(const std::string& set)
+// The directory holding fixture set `set` of a script of tests/fixtures/,
+// generated once per version of the script and shared by the test processes
+// (made in a private directory, then renamed into place, so a half-written
+// set is never seen).
+inline std::string fixture_dir(const std::string& set, const std::string& script_name = "hdf5_fixtures.py")
 {
-    const std::string script = std::string(QELM_SOURCE_DIR) + "/tests/fixtures/hdf5_fixtures.py";
+    const std::string script = std::string(QELM_SOURCE_DIR) + "/tests/fixtures/" + script_name;
     const std::string binary = QELM_BINARY;
     const std::string root = binary.substr(0, binary.rfind('/')) + "/test-fixtures";
     const std::string dir =
@@ -58,6 +59,19 @@ std::vector<T> read_values(const std::string& path)
     std::vector<T> values(bytes.size() / sizeof(T));
     if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
     return values;
+}
+
+// The start of the after-load report of the image a beamline_fixtures.py
+// stats file ("cutoff overflows max mean") describes: "MaxI: max, AvgI:
+// mean\n" and "N Overflow" (or "0 Overflows").
+inline std::string load_report(const std::string& stats_path)
+{
+    int cutoff = 0, overflows = 0, max = 0, mean = 0;
+    const std::string text = slurp(stats_path);
+    if (std::sscanf(text.c_str(), "%d %d %d %d", &cutoff, &overflows, &max, &mean) != 4)
+        return "(no stats in " + stats_path + ")";
+    return "MaxI: " + std::to_string(max) + ", AvgI: " + std::to_string(mean) + "\n" +
+           (overflows ? std::to_string(overflows) + " Overflow" : std::string("0 Overflows"));
 }
 
 inline std::vector<int32_t> image_values(const image_record& record)

@@ -31,7 +31,7 @@ TEST_F(Hdf5Header, MatchesTheGoldenTextOfAMixedFile)
     EXPECT_EQ(std::string(hdf5_header), golden);
     EXPECT_EQ(hdf5_header_length, int64_t(golden.size()));
     EXPECT_LT(hdf5_header_length, hdf5_header_size);
-    EXPECT_EQ(unsigned_as_signed, 1) << "bitshuffle data marks unsigned 16-bit data as signed";
+    EXPECT_EQ(unsigned_as_signed, 1) << "bitshuffle data marks its 16-bit gaps";
 
     ASSERT_EQ(read_hdf5((dir + "/empty.h5").c_str(), main_image), -1);
     EXPECT_STREQ(hdf5_header, "/\n");

@@ -126,11 +126,11 @@ TEST_F(Hdf5Reader, OpenFileIsKeptForTheSamePathOnly)
     ASSERT_EQ(read_hdf5(a.c_str(), main_image), 1);
     const hid_t first = hdf5_file;
     EXPECT_EQ(unsigned_as_signed, 1);
-    unsigned_as_signed = 7;  // a reread of the cached file leaves the file's state alone
+    unsigned_as_signed = 7;  // a reread of the cached file decides again from the dataset read
     current_slab = 5;
     ASSERT_EQ(read_hdf5(a.c_str(), main_image), 1);
     EXPECT_EQ(hdf5_file, first);
-    EXPECT_EQ(unsigned_as_signed, 7);
+    EXPECT_EQ(unsigned_as_signed, 1);
     ASSERT_EQ(read_hdf5(b.c_str(), main_image), 1);
     EXPECT_STREQ(hdf5_file_path, b.c_str());
     EXPECT_EQ(unsigned_as_signed, 0);

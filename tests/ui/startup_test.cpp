@@ -113,19 +113,23 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
 }
 
-// Window mode runs with a short OpenMP spin unless the user set a wait policy
-// or a count; the display-less jobs keep the runtime's default. The runtime
-// prints its settings at every load with OMP_DISPLAY_ENV, so a restart with
-// the count shows as a second block.
-TEST_F(XStart, WindowModeShortensTheIdleSpinOfItsWorkers)
+// Window mode, the conversions and the peak search run with a short OpenMP
+// spin unless the user set a wait policy or a count; the header job and a run
+// that ends in the pre-scan (-version) do not start again. The runtime prints
+// its settings at every load with OMP_DISPLAY_ENV, so a restart with the count
+// shows as a second block.
+TEST_F(XStart, RunsShortenTheIdleSpinOfTheirWorkers)
 {
     const std::string clean = "-u GOMP_SPINCOUNT -u OMP_WAIT_POLICY OMP_DISPLAY_ENV=verbose";
+    const std::string converted = run_stem("spin") + ".img";
     struct spin_case {
         std::vector<std::string> args;
         std::string prefix;
         std::vector<std::string> counts;  // the count each load of the runtime shows
     } cases[] = {
         {{"-exit", sample_path()}, clean, {"300000", "10000"}},
+        {{"-sa", sample_path(), converted}, clean, {"300000", "10000"}},
+        {{"-sa", "-printheader", sample_path()}, clean, {"300000"}},
         {{"-version"}, clean, {"300000"}},
         {{"-exit", sample_path()}, clean + " GOMP_SPINCOUNT=500", {"500"}},
         {{"-exit", sample_path()}, clean + " OMP_WAIT_POLICY=active", {"30000000000"}},
@@ -140,6 +144,7 @@ TEST_F(XStart, WindowModeShortensTheIdleSpinOfItsWorkers)
             shown.push_back(r.err.substr(from, r.err.find('\'', from) - from));
         }
         EXPECT_EQ(shown, c.counts) << c.args[0] << " " << c.prefix;
+        std::remove(converted.c_str());
     }
 }
 

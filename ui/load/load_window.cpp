@@ -17,6 +17,7 @@
 #include <Xm/ToggleB.h>
 
 #include <cstdio>
+#include <string>
 
 #include "core/settings.h"
 #include "display/state.h"
@@ -29,6 +30,7 @@
 #include "ui/load/pictures.h"
 #include "ui/load/state.h"
 #include "ui/support/busy_x.h"
+#include "ui/support/label_pixmaps.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
 
@@ -43,9 +45,8 @@ Pixmap make_picture(Widget parent, load_picture which)
     const Pixel peach = Pixel(convert_resource(parent, "Peach Puff", XmRPixel, 0, &ok));
     const std::vector<unsigned char> bits = picture_bits(which);
     const int size = picture_size(which);
-    return XCreatePixmapFromBitmapData(display, RootWindow(display, DefaultScreen(display)),
-                                       reinterpret_cast<char*>(const_cast<unsigned char*>(bits.data())),
-                                       unsigned(size), unsigned(size), black, peach, unsigned(depth));
+    return bitmap_pixmap(parent, ("load " + std::to_string(int(which))).c_str(), bits.data(), size, size, black,
+                         peach);
 }
 
 void make_pictures(Widget parent)

@@ -8,9 +8,12 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <string>
+
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
+#include "ui/support/label_pixmaps.h"
 #include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/properties/plot_type_pictures.h"
@@ -182,9 +185,8 @@ Pixmap plot_type_pixmap(Widget converter, int picture)
     unsigned long bg = static_cast<unsigned long>(convert_resource(converter, "Papaya Whip", XmRPixel, 0, &ok));
     if (!ok) bg = white_pixel;
     plot_type_bitmap bits = plot_type_picture(picture);
-    p = XCreatePixmapFromBitmapData(display, RootWindow(display, DefaultScreen(display)),
-                                    reinterpret_cast<char*>(bits.data()), plot_type_side, plot_type_side, fg, bg,
-                                    unsigned(depth));
+    p = bitmap_pixmap(converter, ("plot type " + std::to_string(picture)).c_str(), bits.data(), plot_type_side,
+                      plot_type_side, fg, bg);
     return p;
 }
 

@@ -13,7 +13,7 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
-#include "core/files.h"
+#include "core/open.h"
 #include "core/paths.h"
 #include "core/quit.h"
 #include "core/settings.h"
@@ -46,7 +46,7 @@ void reload() { load_from_fields(); }
 // path is taken literally.
 void load_image_command(const std::string& path)
 {
-    if (!file_exists(path.c_str()) || !is_regular_file(path.c_str())) {
+    if (!opens_as_regular_file(path.c_str())) {
         report_warning("Warning: \"%s\" is not an image file.\n", printable_text(path.c_str()).c_str());
         return;
     }

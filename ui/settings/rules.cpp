@@ -109,8 +109,7 @@ beam_position switch_beam_units(double field_x, double field_y, bool to_mm)
 
 std::string chosen_object_name(const std::string& line)
 {
-    std::string name = line.substr(0, line.find(" ="));
-    const size_t arrow = name.find("-> ");
-    if (arrow != std::string::npos && name.size() - arrow > 3) name = name.substr(arrow + 3);
-    return name;
+    const size_t value = line.find(" =");
+    const size_t link = line.find(" ->");
+    return line.substr(0, link < value ? link : value);
 }

@@ -46,5 +46,6 @@ beam_position switch_beam_units(double field_x, double field_y, bool to_mm);
 beam_position beam_from_fields(double field_x, double field_y, bool in_pixels);
 
 // The object a line of the HDF5 header list names: the text before " =", or
-// for a link the target after "-> "; a group line is kept whole.
+// for a link line the link's own path before " ->" (its target may lie in
+// another file, where this file has no such dataset); a group line is kept whole.
 std::string chosen_object_name(const std::string& line);

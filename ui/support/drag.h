@@ -3,7 +3,8 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
-// Sets the display object's drag protocols (initiator and receiver) to none
-// and refuses every drag start. Called right after toolkit initialisation,
+// Sets the display object's drag protocols (initiator and receiver) to none,
+// refuses every drag start and, when no drop site exists yet, makes the
+// display's drop-site manager one that registers none. Called right after toolkit initialisation,
 // before the windows are built.
 void disable_drag_and_drop(Widget app_shell);

@@ -1,5 +1,6 @@
 #include "ui/support/label_pixmaps.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,16 +15,54 @@
 
 namespace {
 
-// The pixmap of one picture: its bits magnified, inverted so that ink is 1,
-// ink in black on background.
-Pixmap make_label_pixmap(Display* d, const label_bitmap& picture, unsigned long ink, unsigned long background)
+// Pictures go through the toolkit's image cache: a pixmap the toolkit made
+// itself is one whose size and depth it knows, so a label showing it never
+// asks the server for its geometry. Each picture's image is installed under a
+// name of its own, made into the pixmap and removed again.
+Pixmap cached_pixmap(Screen* screen, XImage* image, const std::string& name, unsigned long ink,
+                     unsigned long background)
+{
+    if (!image) return 0;
+    std::vector<char> name_buffer(name.begin(), name.end());
+    name_buffer.push_back('\0');
+    XmInstallImage(image, name_buffer.data());
+    Pixmap pixmap = XmGetPixmapByDepth(screen, name_buffer.data(), ink, background, depth);
+    XmUninstallImage(image);
+    XDestroyImage(image);
+    return pixmap == XmUNSPECIFIED_PIXMAP ? 0 : pixmap;
+}
+
+// X bitmap data (rows padded to bytes, least significant bit first) as an image.
+XImage* bitmap_image(Display* d, const unsigned char* bits, int width, int height)
+{
+    size_t bytes = size_t((width + 7) / 8) * size_t(height);
+    char* data = static_cast<char*>(std::malloc(bytes));
+    if (!data) return nullptr;
+    std::memcpy(data, bits, bytes);
+    XImage* image = XCreateImage(d, nullptr, 1, XYBitmap, 0, data, unsigned(width), unsigned(height), 8,
+                                 (width + 7) / 8);
+    if (!image) {
+        std::free(data);
+        return nullptr;
+    }
+    image->byte_order = image->bitmap_bit_order = LSBFirst;
+    image->bitmap_unit = 8;
+    return image;
+}
+
+// The picture's bits magnified, inverted so that ink is 1, as an X bitmap image.
+XImage* label_bitmap_image(Display* d, const label_bitmap& picture)
 {
     std::vector<unsigned char> bits = magnified_label_bits(picture);
     invert_bits(bits);
-    return XCreatePixmapFromBitmapData(d, RootWindow(d, DefaultScreen(d)), reinterpret_cast<char*>(bits.data()),
-                                       unsigned(picture.width * label_magnification),
-                                       unsigned(picture.height * label_magnification), ink, background,
-                                       unsigned(depth));
+    return bitmap_image(d, bits.data(), picture.width * label_magnification, picture.height * label_magnification);
+}
+
+// The pixmap of one picture: ink in black on background.
+Pixmap make_label_pixmap(Display* d, Screen* screen, int index, unsigned long ink, unsigned long background)
+{
+    return cached_pixmap(screen, label_bitmap_image(d, label_bitmaps[index]),
+                         "qelm label " + std::to_string(index), ink, background);
 }
 
 // Appends the text of one walked component; false at the end of the string.
@@ -58,6 +97,15 @@ void rename_arg(Arg* arg, const char* name, XtArgVal value)
 
 }  // namespace
 
+Pixmap bitmap_pixmap(Widget widget, const char* name, const unsigned char* bits, int width, int height,
+                     unsigned long foreground, unsigned long background)
+{
+    if (!widget) return 0;
+    Display* d = XtDisplay(widget);
+    return cached_pixmap(XtScreen(widget), bitmap_image(d, bits, width, height), std::string("qelm picture ") + name,
+                         foreground, background);
+}
+
 void create_label_pixmaps(Widget widget)
 {
     if (!widget || label_pixmaps[0]) return;
@@ -66,10 +114,9 @@ void create_label_pixmaps(Widget widget)
     unsigned long peach = static_cast<unsigned long>(convert_resource(widget, "Peach Puff", XmRPixel, 0, &ok));
     unsigned long papaya = static_cast<unsigned long>(convert_resource(widget, "Papaya Whip", XmRPixel, 0, &ok));
     Display* d = XtDisplay(widget);
-    for (int i = 0; i < label_key_count; i++) {
-        const label_bitmap& picture = label_bitmaps[i];
-        label_pixmaps[i] = make_label_pixmap(d, picture, black, is_push_button_label(picture.key) ? peach : papaya);
-    }
+    for (int i = 0; i < label_key_count; i++)
+        label_pixmaps[i] =
+            make_label_pixmap(d, XtScreen(widget), i, black, is_push_button_label(label_bitmaps[i].key) ? peach : papaya);
 }
 
 Pixmap label_pixmap(const char* key)
@@ -133,16 +180,13 @@ GC stipple_gc()
     return XtGetGC(app_shell, GCForeground | GCFillStyle | GCStipple, &values);
 }
 
-}  // namespace
-
-Pixmap make_insensitive_pixmap(Pixmap pixmap)
+// The dimmed copy of a pixmap the server alone knows: asked for its size, copied and stippled there.
+Pixmap dimmed_on_server(Display* d, Pixmap pixmap)
 {
-    if (pixmap == None || pixmap == XmUNSPECIFIED_PIXMAP) return 0;
-    Display* d = display ? display : (app_shell ? XtDisplay(app_shell) : nullptr);
     Window root;
     int x, y;
     unsigned width, height, border, pixmap_depth;
-    if (!d || !XGetGeometry(d, pixmap, &root, &x, &y, &width, &height, &border, &pixmap_depth)) return pixmap;
+    if (!XGetGeometry(d, pixmap, &root, &x, &y, &width, &height, &border, &pixmap_depth)) return pixmap;
     if (pixmap_depth == 8) return pixmap;
     GC gc = stipple_gc();
     if (!gc) return pixmap;
@@ -151,4 +195,49 @@ Pixmap make_insensitive_pixmap(Pixmap pixmap)
     XFillRectangle(d, copy, gc, 0, 0, width, height);
     XtReleaseGC(app_shell, gc);
     return copy;
+}
+
+// Whether the toolkit's 50% stipple ("50_foreground", a checkerboard from
+// the drawable's corner) covers pixel (x, y).
+bool stippled(int x, int y) { return ((x + y) & 1) == 0; }
+
+// The dimmed copy of a label picture, drawn here from its bits: ink in black
+// and the picture's background, Papaya Whip where the stipple covers.
+Pixmap dimmed_label(Display* d, int index)
+{
+    if (!app_shell) return label_pixmaps[index];
+    const label_bitmap& picture = label_bitmaps[index];
+    std::vector<unsigned char> bits = magnified_label_bits(picture);  // ink is 0
+    const int width = picture.width * label_magnification, height = picture.height * label_magnification;
+    const size_t row_bytes = size_t(width + 7) / 8;
+    XImage* image = XCreateImage(d, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height),
+                                 32, 0);
+    if (!image) return label_pixmaps[index];
+    image->data = static_cast<char*>(std::malloc(size_t(image->bytes_per_line) * size_t(height)));
+    if (!image->data) {
+        XDestroyImage(image);
+        return label_pixmaps[index];
+    }
+    const unsigned long background = is_push_button_label(picture.key) ? peach_puff_pixel : papaya_whip_pixel;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            bool ink = !(bits[size_t(y) * row_bytes + size_t(x / 8)] & (1u << (x % 8)));
+            XPutPixel(image, x, y, stippled(x, y) ? papaya_whip_pixel : ink ? black_pixel : background);
+        }
+    static unsigned copies = 0;  // every call makes a copy of its own
+    return cached_pixmap(XtScreen(app_shell), image,
+                         "qelm dimmed label " + std::to_string(index) + " " + std::to_string(++copies), black_pixel,
+                         background);
+}
+
+}  // namespace
+
+Pixmap make_insensitive_pixmap(Pixmap pixmap)
+{
+    if (pixmap == None || pixmap == XmUNSPECIFIED_PIXMAP) return 0;
+    Display* d = display ? display : (app_shell ? XtDisplay(app_shell) : nullptr);
+    if (!d) return pixmap;
+    for (int i = 0; i < label_key_count; i++)
+        if (label_pixmaps[i] == pixmap) return depth == 8 ? pixmap : dimmed_label(d, i);
+    return dimmed_on_server(d, pixmap);
 }

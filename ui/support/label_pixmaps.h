@@ -10,6 +10,14 @@
 
 #include <cstddef>
 
+// A pixmap of X bitmap data (rows padded to bytes, least significant bit
+// first; 1 bits in foreground) at the depth of the chosen visual, as
+// XCreatePixmapFromBitmapData makes it, but through the toolkit's image cache
+// so that a widget showing it never asks the server for its size. name tells
+// the picture apart from every other one made so.
+Pixmap bitmap_pixmap(Widget widget, const char* name, const unsigned char* bits, int width, int height,
+                     unsigned long foreground, unsigned long background);
+
 // Makes the label pixmaps (once per process): black ink on "Peach Puff" for
 // the push-button pictures, on "Papaya Whip" for the others, at the depth of
 // the chosen visual. widget serves the colour conversions.

@@ -1,5 +1,6 @@
 #include "ui/views/ring_points.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,7 +82,23 @@ inline __attribute__((always_inline)) bool rounded_points(const double* c, const
     return close != 0;
 }
 
+// The directions of base turned by each step: cos and sin of the sum.
+inline __attribute__((always_inline)) void turned_directions(double cb, double sb, const double* sc,
+                                                             const double* ss, int count, double* c, double* s)
+{
+#pragma omp simd
+    for (int j = 0; j < count; j++) {
+        c[j] = cb * sc[j] - sb * ss[j];
+        s[j] = sb * sc[j] + cb * ss[j];
+    }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2,fma"))) void turned_directions_wide(double cb, double sb, const double* sc,
+                                                                const double* ss, int count, double* c, double* s)
+{
+    turned_directions(cb, sb, sc, ss, count, c, s);
+}
 __attribute__((target("avx2,fma"))) void polynomial_directions_wide(int n, int k0, int count, double* c, double* s)
 {
     polynomial_directions(n, k0, count, c, s);
@@ -93,6 +110,10 @@ __attribute__((target("avx2,fma"))) bool rounded_points_wide(const double* c, co
 }
 bool processor_has_wide_lanes() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
 #else  // the plain forms under the wide forms' names: never chosen, as no processor has them
+void turned_directions_wide(double cb, double sb, const double* sc, const double* ss, int count, double* c, double* s)
+{
+    turned_directions(cb, sb, sc, ss, count, c, s);
+}
 void polynomial_directions_wide(int n, int k0, int count, double* c, double* s)
 {
     polynomial_directions(n, k0, count, c, s);
@@ -113,6 +134,7 @@ void find_ring_directions(int n, int k0, int count, bool wide, ring_directions& 
     if (count > ring_batch) count = ring_batch;
     if (count < 0) count = 0;
     d.n = n, d.k0 = k0, d.count = count, d.wide = wide && processor_has_wide_lanes();
+    d.error = direction_error;
     // The polynomial holds on [0, 2 pi) only: k < n there. Other angles (no
     // circle samples them, but the values must still be right) take cos and sin.
     if (n < 1 || k0 < 0 || count > n - k0) {
@@ -127,12 +149,43 @@ void find_ring_directions(int n, int k0, int count, bool wide, ring_directions& 
     }
 }
 
+void find_ring_steps(int n, int count, bool wide, ring_steps& steps)
+{
+    ring_directions d;
+    find_ring_directions(n, 0, count, wide, d);
+    steps.n = n, steps.count = d.count, steps.wide = d.wide;
+    std::copy(d.c, d.c + d.count, steps.c);
+    std::copy(d.s, d.s + d.count, steps.s);
+}
+
+// The turned direction of angle k0 + j is cos and sin of a0 + b_j, a0 and b_j
+// the rounded angles of k0 and j, each direction within direction_error of
+// the library's at its angle; the library's angle a_k0+j is rounded too. Each
+// rounding of an angle below 2 pi (a product and a quotient) is within
+// 2.2e-16 of it, so |a0 + b_j - a_k0+j| < 2.8e-15; with the two directions'
+// errors, the turn's roundings and the library's own, under 4.3e-15.
+void turn_ring_directions(const ring_steps& steps, int k0, int count, ring_directions& d)
+{
+    const int n = steps.n;
+    if (n < 1 || k0 < 0 || count > steps.count || count > n - k0) {
+        find_ring_directions(n, k0, count, steps.wide, d);
+        return;
+    }
+    ring_directions first;
+    find_ring_directions(n, k0, 1, steps.wide, first);
+    d.n = n, d.k0 = k0, d.count = count, d.wide = steps.wide, d.error = turned_direction_error;
+    if (d.wide)
+        turned_directions_wide(first.c[0], first.s[0], steps.c, steps.s, count, d.c, d.s);
+    else
+        turned_directions(first.c[0], first.s[0], steps.c, steps.s, count, d.c, d.s);
+}
+
 void ring_points(const ring_directions& d, double cx, double cy, double t, float* xs, float* ys)
 {
     // A bound on how far cx + t c and cy - t s may lie from the C library's:
     // t times the directions' error, the roundings of both products and sums,
-    // with a margin of six.
-    double margin = 4e-15 * (std::fabs(cx) + std::fabs(cy) + std::fabs(t) + 1.0);
+    // with a margin of six or more (4e-15 for the polynomial's 2e-16).
+    double margin = 20.0 * d.error * (std::fabs(cx) + std::fabs(cy) + std::fabs(t) + 1.0);
     bool close = d.wide ? rounded_points_wide(d.c, d.s, d.count, cx, cy, t, margin, xs, ys)
                             : rounded_points(d.c, d.s, d.count, cx, cy, t, margin, xs, ys);
     // Rare (a point within 1e-14 or so of a float's rounding boundary): the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/messages.h"
 #include "core/region_copy.h"
@@ -376,6 +377,8 @@ ring_span ring_about(int sample, double cx, double cy, double r1, double r2)
 
 // Rings of a radial profile taken together, sector by sector.
 constexpr int ring_run = 16;
+// Sectors from which a ring's directions are turned rather than each worked out.
+constexpr size_t turned_from_sectors = 4;
 
 // q at the ring's middle radius of its first got angles.
 void ring_q(const ring_span& g, int k0, int got, float* q)
@@ -482,11 +485,15 @@ struct batched_rings {
     bool wide;  // the AVX2 forms
 
     // The means over the ring's radii of the angles k0 .. k0 + count - 1
-    // (count <= ring_batch), each summed in radius order.
-    void batch_means(const ring_span& g, int k0, int count, float* means) const
+    // (count <= ring_batch), each summed in radius order; the directions
+    // turned by steps when given (their points are the same floats).
+    void batch_means(const ring_span& g, int k0, int count, float* means, const ring_steps* steps = nullptr) const
     {
         ring_directions d;
-        find_ring_directions(g.n, k0, count, wide, d);
+        if (steps)
+            turn_ring_directions(*steps, k0, count, d);
+        else
+            find_ring_directions(g.n, k0, count, wide, d);
         float sums[ring_batch], xs[ring_batch], ys[ring_batch];
         for (int j = 0; j < count; j++) sums[j] = 0.0f;
         int used = 0;
@@ -507,17 +514,24 @@ struct batched_rings {
     // The mean of each ring's first got angle means, summed in angle order.
     // The rings (at most ring_run) are taken slice by slice: the same sector
     // of every ring in turn, so the pixels of a sector are read again while
-    // they are in cache.
+    // they are in cache. A ring of many sectors has its directions turned
+    // from each sector's first, by steps made once.
     void run_means(const ring_span* g, const size_t* got, int rings, float* out) const
     {
         size_t most = 0;
         for (int r = 0; r < rings; r++) most = got[r] > most ? got[r] : most;
         size_t sectors = (most + ring_batch - 1) / ring_batch;  // no ring has more than ring_batch angles in one
+        std::unique_ptr<ring_steps[]> steps;
+        if (sectors >= turned_from_sectors) {
+            steps.reset(new ring_steps[size_t(rings)]);
+            for (int r = 0; r < rings; r++)
+                find_ring_steps(g[r].n, int((got[r] + sectors - 1) / sectors), wide, steps[r]);
+        }
         float sums[ring_run] = {}, means[ring_batch];
         for (size_t sector = 0; sector < sectors; sector++)
             for (int r = 0; r < rings; r++) {
                 size_t k0 = got[r] * sector / sectors, k1 = got[r] * (sector + 1) / sectors;
-                batch_means(g[r], int(k0), int(k1 - k0), means);
+                batch_means(g[r], int(k0), int(k1 - k0), means, steps ? &steps[r] : nullptr);
                 for (size_t j = 0; j < k1 - k0; j++) sums[r] += means[j];
             }
         for (int r = 0; r < rings; r++) out[r] = got[r] < 1 ? 0.0f : sums[r] / float(got[r]);
@@ -588,8 +602,11 @@ void radius(const sample_source& src, int rmax, int sample, float* out, double c
     };
     long runs = (outputs + ring_run - 1) / ring_run;
     with_rings(src, [&](const auto& rings, bool threadable) {
+        // The outer runs, the longest, are handed out first, so that the last
+        // ones to finish are short.
 #pragma omp parallel for schedule(dynamic, 1) if (threadable && big)
-        for (long run = 0; run < runs; run++) {
+        for (long back = 0; back < runs; back++) {
+            long run = runs - 1 - back;
             long first = run * ring_run, count = outputs - first < ring_run ? outputs - first : ring_run;
             ring_span g[ring_run];
             size_t got[ring_run];

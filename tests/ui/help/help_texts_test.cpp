@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/open.h"
 #include "core/options.h"
+#include "core/read.h"
 #include "core/usage.h"
 #include "tests/core/arguments.h"
 #include "tests/run_qelm.h"
@@ -115,8 +119,10 @@ std::vector<std::string> manual_section(const std::string& name)
 std::vector<std::vector<std::string>> manual_options()
 {
     std::vector<std::vector<std::string>> options;
-    for (const std::string& l : manual_section("OPTIONS")) {
+    for (std::string l : manual_section("OPTIONS")) {
         if (l.compare(0, 9, "        -") != 0) continue;
+        // A name of two characters shares its line with the text, at column 11.
+        if (l.size() > 11 && l[10] == ' ' && l[11] != ' ') l = l.substr(0, 10);
         std::istringstream words(l);
         std::vector<std::string> option;
         for (std::string w; words >> w;) option.push_back(w);
@@ -125,24 +131,69 @@ std::vector<std::vector<std::string>> manual_options()
     return options;
 }
 
-TEST(ManualPage, OptionsInTheirOrder)
+// The first word of every option row of the long usage.
+std::set<std::string> long_usage_options()
 {
-    const std::vector<std::string> expected = {
-        "-autoload", "-auto_sigma", "-beam_center", "-beam_center_pixels", "-border", "-bruker", "-char",
-        "-colormap", "-colors", "-contrast", "-debug", "-delay", "-distance", "-double", "-edf", "-fast_scan_mm",
-        "-fast_scan_px", "-fix_contrast", "-flip", "-flip_beam", "-float", "-fp", "-fuji", "-fuji10bit", "-gl",
-        "-use_gl", "-gl_lines", "-gl_quad_strip_bug", "-ifont", "-int", "-raw", "-invert_colors", "-iscale",
-        "-itext", "-jpeg_quality", "-jpeg_scale", "-level1", "-long", "-marccd", "-mosflm", "-ncolors",
-        "-newpixmap", "-noborder", "-nobs", "-nofp", "-no_qelm_beam_center", "-nopixmap", "-norotate",
-        "-nosmooth", "-numpy", "-nx", "-ny", "-o_direct", "-oldcontrast", "-overload", "-peaks_qel",
-        "-pixelsize", "-ps", "-rfont", "-rings", "-rotate", "-sa", "-sa_crop", "-scandir", "-scan_origin_mm",
-        "-scan_origin_px", "-short", "-sshort", "-show_underload", "-skip", "-small_cursor", "-socket",
-        "-socket_address", "-swab", "-swap", "-swapbytes", "-swap_beam_center", "-swaw", "-twotheta", "-uchar",
-        "-uint", "-ushort", "-verbose", "-visual", "-wavelength",
+    std::set<std::string> names;
+    for (const std::string& l : help_form::split_lines(long_usage_text()))
+        if (l.size() > 2 && l[0] == '\t' && l[1] == '-') names.insert(l.substr(1, l.find(' ') - 1));
+    return names;
+}
+
+// The options the pre-scan alone takes: the walk never sees them.
+const std::vector<std::string> prescan_options = {"-help", "-HELP", "-version"};
+
+// Every option the program takes has its entry in the manual page, and the
+// long usage and the page name none it does not take. Options the long usage
+// leaves out (other spellings, and options of their own) are listed here, so
+// that a new option of the parser's table is described in both texts or
+// named here on purpose.
+TEST(ManualPage, DescribesEveryOptionTheProgramTakes)
+{
+    std::set<std::string> manual, program(prescan_options.begin(), prescan_options.end());
+    for (const auto& option : manual_options()) manual.insert(option[0]);
+    for (const char* name : option_names()) program.insert(name);
+    const std::set<std::string> usage = long_usage_options();
+    const std::set<std::string> not_in_long_usage = {
+        "-h5", "-swap", "-swapbytes", "-zero", "-slow_cbf", "-noqelmcbf", "-no_qelm_cbf", "-pilatus12m",
+        "-beam_center", "-oldgen", "-newgen", "-no_small_spots", "-padsmooth", "-thin_cursor", "-uselabelPixmap",
+        "-use_gl", "-shm", "-noshm", "-peaksqel", "-exit", "-pixel_mask_file", "-pixel_mask_dataset", "-help",
+        "-HELP",
     };
-    std::vector<std::string> found;
-    for (const auto& option : manual_options()) found.push_back(option[0]);
-    EXPECT_EQ(found, expected);
+    for (const std::string& name : program) {
+        EXPECT_EQ(manual.count(name), 1u) << name << " has no entry in the manual page";
+        EXPECT_TRUE(usage.count(name) || not_in_long_usage.count(name)) << name << " is not in the long usage";
+    }
+    for (const std::string& name : manual) EXPECT_EQ(program.count(name), 1u) << name << " is no option of qelm";
+    for (const std::string& name : usage) EXPECT_EQ(program.count(name), 1u) << name << " is no option of qelm";
+    EXPECT_EQ(manual_options().size(), manual.size()) << "an option has two entries";
+}
+
+// DESCRIPTION names every format the readers take and exactly the
+// compression suffixes that a decompressor reads.
+TEST(ManualPage, FormatsAndDecompressorsAreTheReaders)
+{
+    std::string description;
+    for (const std::string& l : manual_section("DESCRIPTION")) description += l + " ";
+    // Names compared in lower case without blanks and hyphens: "Mar ccd" is marccd, "Raxis2" R-AXIS.
+    auto folded = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            if (c != ' ' && c != '-') out += char(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string names = folded(description);
+    for (const format_reader& row : format_readers) {
+        if (!row.read || std::string(row.name).rfind("raw ", 0) == 0) continue;
+        EXPECT_NE(names.find(folded(row.name)), std::string::npos) << row.name << " is not in DESCRIPTION";
+    }
+    for (const char* suffix : {".Z", ".gz", ".bz", ".bz2", ".xz", ".lz4", ".zst", ".lz", ".lzma", ".zip", ".7z"}) {
+        const bool read = decompressor_for((std::string("image.img") + suffix).c_str()).program != nullptr;
+        const bool named = description.find(std::string("(") + suffix + ")") != std::string::npos ||
+                           description.find(std::string("(") + suffix + ",") != std::string::npos ||
+                           description.find(std::string(" ") + suffix + ")") != std::string::npos;
+        EXPECT_EQ(named, read) << suffix;
+    }
 }
 
 // A value of the kind an option's argument names: the first of a list of
@@ -157,6 +208,7 @@ std::string sample_value(std::string word)
     } samples[] = {
         {"WxH+X+Y", "64x64+0+0"}, {"FontPath", "/tmp"}, {"fontname", "fixed"}, {"address", "127.0.0.1"},
         {"port_number", "8100"},  {"Min", "10"},        {"Max", "100"},       {"visualclass", "TrueColor"},
+        {"Sum", "Sum"},           {"res1,res2,...", "3,2"},
     };
     for (const auto& s : samples)
         if (word == s.word) return s.value;
@@ -169,6 +221,7 @@ std::string sample_value(std::string word)
 TEST(ManualPage, TheParserAcceptsEveryOptionItNames)
 {
     for (const auto& option : manual_options()) {
+        if (std::find(prescan_options.begin(), prescan_options.end(), option[0]) != prescan_options.end()) continue;
         std::vector<std::string> args = {option[0]};
         for (size_t i = 1; i < option.size(); i++) args.push_back(sample_value(option[i]));
         args.push_back("image.img");
@@ -176,6 +229,11 @@ TEST(ManualPage, TheParserAcceptsEveryOptionItNames)
         testing::internal::CaptureStderr();
         parse_outcome outcome = walk(args);
         std::string err = testing::internal::GetCapturedStderr();
+        // The pixel map is read at once: a value that names no file fails the run.
+        if (option[0] == "-pixelmap") {
+            EXPECT_NE(err.find("Can not open geometry file: 2\n"), std::string::npos) << err;
+            continue;
+        }
         EXPECT_EQ(outcome, parse_outcome::done) << option[0] << ": " << err;
         EXPECT_EQ(err.find("Unknown option"), std::string::npos) << option[0] << ": " << err;
         EXPECT_EQ(std::string(image_filename), "image.img") << option[0] << " took the file name as its value";
@@ -216,6 +274,9 @@ TEST(HelpTexts, DescribeThisProgramsBehaviour)
 TEST(ManualPage, GroffReadsItWithoutAWarning)
 {
     EXPECT_EQ(output_of("groff -man -Tutf8 -ww -z " + shell_word(QELM_MANUAL)), "");
+    // man as a reader runs it, with groff's warnings on its error stream.
+    EXPECT_EQ(output_of("sh -c " + shell_word("MANWIDTH=80 man --warnings -l " + shell_word(QELM_MANUAL) + " >/dev/null")),
+              "");
 }
 
 TEST(ManualPage, ManShowsTheSectionsInOrderWithTheProgramsVersion)

@@ -94,7 +94,7 @@ TEST_F(XInfoList, ADoubleClickedNameTooLongForItsSlotIsRefused)
         const char* why;
     } rows[] = {
         {"/" + std::string(79, 'n') + " = 4 x 4, H5T_STD_U8LE", "a dataset of 80 characters"},
-        {"/entry/link -> /" + std::string(90, 't'), "a link to a target of 91 characters"},
+        {"/" + std::string(79, 'l') + " -> data.h5 ( /entry/data/data )", "a link of 80 characters"},
     };
     for (const auto& r : rows) {
         XmString item = XmStringCreate(const_cast<char*>(r.line.c_str()), const_cast<char*>("MY_BOLD_FONT"));

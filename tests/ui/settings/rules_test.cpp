@@ -148,9 +148,12 @@ TEST(InfoList, ObjectNameAndBoldLines)
         {"/entry/instrument/distance = 250.0", "/entry/instrument/distance", 0},
         {"/entry/values = 12, H5T_STD_I32LE", "/entry/values", 0},
         {"/entry/packed =3 x 4, H5T_STD_U8LE", "/entry/packed", 0},
-        {"/entry/data/link -> /entry/data/data", "/entry/data/data", 0},
+        // A link line names the link: its target may be another file's dataset.
+        {"/entry/data/link -> /entry/data/data", "/entry/data/link", 0},
+        {"/entry/data/data_000001 -> series_data_000001.h5 ( /entry/data/data )", "/entry/data/data_000001", 0},
         {"/entry/instrument/", "/entry/instrument/", 0},
-        {"/entry/odd -> ", "/entry/odd -> ", 0},
+        {"/entry/odd -> ", "/entry/odd", 0},
+        {"/entry/note = a -> b", "/entry/note", 0},
     };
     for (const row& r : rows) {
         EXPECT_EQ(chosen_object_name(r.line), r.name) << r.line;

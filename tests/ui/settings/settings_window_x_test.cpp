@@ -15,6 +15,7 @@ namespace {
 using namespace xviewer;
 
 constexpr int file_x = 37, view_x = 124, edit_x = 222;  // the Control window's menu cascades
+constexpr int info_row_height = 38;                      // lines of the Info window's HDF5 list
 
 class XSettings : public testing::Test {
 protected:
@@ -436,6 +437,40 @@ TEST_F(XSettings, DoubleClickInTheHdf5ListChoosesTheDataset)
     for (int attempt = 0; attempt < 4 && !wait_for_err(v.run, "40 x 30 pixels", 1, 5); attempt++)
         run("xdotool windowraise " + info + " mousemove --window " + info + " 200 172 click --repeat 2 --delay 80 1");
     EXPECT_TRUE(wait_for_err(v.run, "40 x 30 pixels", 1, 20)) << v.run.err();
+}
+
+// An Eiger master lists its data files as link lines; a double-click on the
+// second one shows that data file's first frame (the load's own report), not
+// what the link's target would name in the master.
+TEST_F(XSettings, DoubleClickOnADataLinkShowsThatDataFilesFrame)
+{
+    const std::string series = dir + "/series";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " +
+                           shell_word(std::string(QELM_SOURCE_DIR) + "/tests/fixtures/beamline_fixtures.py") +
+                           " eiger_series " + shell_word(series))
+                              .c_str()),
+              0);
+    // "MaxI: ..., AvgI: ..." of a frame, from the fixture's "cutoff overflows max mean".
+    auto report = [&](int frame) {
+        int cutoff = 0, overflows = 0, max = 0, mean = 0;
+        const std::string text = read_all(series + "/series16_frame" + std::to_string(frame) + ".stats");
+        std::sscanf(text.c_str(), "%d %d %d %d", &cutoff, &overflows, &max, &mean);
+        return "MaxI: " + std::to_string(max) + ", AvgI: " + std::to_string(mean) + "\n";
+    };
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-win_pos_delta_x", "1500", series + "/series16_master.h5"}, "^Qelm - .*series16"));
+    ASSERT_TRUE(wait_for_err(v.run, report(0), 1, picture_seconds)) << v.run.err();
+    const capture first = settled_picture(v);
+    std::string info = open_window(find_window("^Qelm Control$"), view_x, 1, "Qelm Info");
+    ASSERT_FALSE(info.empty()) << v.run.err();
+    // Lines: "/", "/entry/", "/entry/data/", then the links data_000001 (at y 172) and data_000002.
+    const std::string second_link = "Found Dataset /entry/data/data_000002\n";
+    for (int attempt = 0; attempt < 4 && !wait_for_err(v.run, second_link, 1, 5); attempt++)
+        run("xdotool windowraise " + info + " mousemove --window " + info + " 200 " +
+            std::to_string(172 + info_row_height) + " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(wait_for_err(v.run, second_link, 1, 20)) << v.run.err();
+    EXPECT_TRUE(wait_for_err(v.run, report(3), 1, picture_seconds)) << v.run.err();
+    EXPECT_FALSE(same_picture(settled_picture(v), first));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The points of a circle's samples: directions close to the C library's cos
-// and sin, and float points equal to float(cx + t cos a), float(cy - t sin a)
-// bit for bit, also where that rounding is a near thing, with both the wide
-// and the plain forms.
+// and sin, worked out or turned from a batch's first, and float points equal
+// to float(cx + t cos a), float(cy - t sin a) bit for bit, also where that
+// rounding is a near thing, with both the wide and the plain forms.
 #include "ui/views/ring_points.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,18 @@ std::vector<bool> forms()
     return f;
 }
 
+// The directions of a batch, worked out or turned by the steps of the circle.
+void directions_of(int n, int k0, int count, bool wide, bool turned, ring_directions& d)
+{
+    if (!turned) {
+        find_ring_directions(n, k0, count, wide, d);
+        return;
+    }
+    ring_steps steps;
+    find_ring_steps(n, count, wide, steps);
+    turn_ring_directions(steps, k0, count, d);
+}
+
 TEST(RingPoints, DirectionsLieWithinTheirBoundOfTheLibrary)
 {
     struct Case { int n, k0, count; } cases[] = {
@@ -40,19 +52,23 @@ TEST(RingPoints, DirectionsLieWithinTheirBoundOfTheLibrary)
                 EXPECT_NEAR(d.s[j], std::sin(a), 2e-16) << c.n << " " << c.k0 + j << " wide " << wide;
             }
         }
-    // Every angle of many circles, as a radial profile takes them.
-    double worst = 0;
-    for (bool wide : forms())
-        for (int n = 1; n < 6000; n += 7)
-            for (int k0 = 0; k0 < n; k0 += ring_batch) {
-                ring_directions d;
-                find_ring_directions(n, k0, n - k0 < ring_batch ? n - k0 : ring_batch, wide, d);
-                for (int j = 0; j < d.count; j++) {
-                    double a = angle(n, k0 + j);
-                    worst = std::max({worst, std::fabs(d.c[j] - std::cos(a)), std::fabs(d.s[j] - std::sin(a))});
+    // Every angle of many circles, as a radial profile takes them, and turned
+    // from the first angle of each batch; the circles of a large profile too.
+    for (bool turned : {false, true}) {
+        double worst = 0;
+        for (bool wide : forms())
+            for (int n = 1; n < 60000; n += n < 6000 ? 7 : 4999)
+                for (int k0 = 0; k0 < n; k0 += ring_batch) {
+                    ring_directions d;
+                    directions_of(n, k0, n - k0 < ring_batch ? n - k0 : ring_batch, wide, turned, d);
+                    EXPECT_EQ(d.error, turned && d.count > 0 ? turned_direction_error : direction_error);
+                    for (int j = 0; j < d.count; j++) {
+                        double a = angle(n, k0 + j);
+                        worst = std::max({worst, std::fabs(d.c[j] - std::cos(a)), std::fabs(d.s[j] - std::sin(a))});
+                    }
                 }
-            }
-    EXPECT_LE(worst, 2e-16);
+        EXPECT_LE(worst, turned ? turned_direction_error : direction_error) << "turned " << turned;
+    }
 }
 
 // Angles no circle samples (k at or past n, n below 1) are still cos and sin.
@@ -96,15 +112,16 @@ TEST(RingPoints, PointsAreTheLibrarysFloats)
     struct Centre { double cx, cy; } centres[] = {{2048.3, 2047.6}, {100, 100}, {100.5, 99.5}, {0, 0},
                                                   {-37.25, 5000.125}, {1e6 + 0.1, -3.3}};
     for (bool wide : forms())
-        for (Centre c : centres)
-            for (int n : {63, 1000, 50265}) {
-                ring_directions d;
-                for (int k0 = 0; k0 < n; k0 += 3 * ring_batch) {
-                    find_ring_directions(n, k0, n - k0 < ring_batch ? n - k0 : ring_batch, wide, d);
-                    for (double t : {0.0, 1.0, 10.0, 2000.25, uniform(0, 3000)})
-                        expect_library_points(d, c.cx, c.cy, t, "plain centre");
+        for (bool turned : {false, true})
+            for (Centre c : centres)
+                for (int n : {63, 1000, 50265}) {
+                    ring_directions d;
+                    for (int k0 = 0; k0 < n; k0 += 3 * ring_batch) {
+                        directions_of(n, k0, n - k0 < ring_batch ? n - k0 : ring_batch, wide, turned, d);
+                        for (double t : {0.0, 1.0, 10.0, 2000.25, uniform(0, 3000)})
+                            expect_library_points(d, c.cx, c.cy, t, "plain centre");
+                    }
                 }
-            }
 }
 
 // Centres chosen so that the points fall within a few units in the last
@@ -114,23 +131,24 @@ TEST(RingPoints, PointsNearARoundingBoundaryAreTheLibrarysFloats)
 {
     int near_things = 0;
     for (bool wide : forms())
-        for (int n : {101, 4096, 50265})
-            for (double t : {1.0, 333.0, 1999.75})
-                for (int k0 = 0; k0 < n; k0 += 5 * ring_batch) {
-                    ring_directions d;
-                    find_ring_directions(n, k0, n - k0 < ring_batch ? n - k0 : ring_batch, wide, d);
-                    for (int j = 0; j < d.count; j += 17) {
-                        double a = angle(n, d.k0 + j);
-                        // Midpoints above and below 1000 (float spacing 2^-14 there).
-                        double mid_x = 1000.0 + (j + 0.5) * std::ldexp(1.0, -14);
-                        double mid_y = 1000.0 - (j + 0.5) * std::ldexp(1.0, -14);
-                        double cx = mid_x - t * std::cos(a), cy = mid_y + t * std::sin(a);
-                        expect_library_points(d, cx, cy, t, "near a boundary");
-                        double x = cx + t * std::cos(a);
-                        near_things += std::fabs(x - mid_x) < 1e-12;
+        for (bool turned : {false, true})
+            for (int n : {101, 4096, 50265})
+                for (double t : {1.0, 333.0, 1999.75})
+                    for (int k0 = 0; k0 < n; k0 += 5 * ring_batch) {
+                        ring_directions d;
+                        directions_of(n, k0, n - k0 < ring_batch ? n - k0 : ring_batch, wide, turned, d);
+                        for (int j = 0; j < d.count; j += 17) {
+                            double a = angle(n, d.k0 + j);
+                            // Midpoints above and below 1000 (float spacing 2^-14 there).
+                            double mid_x = 1000.0 + (j + 0.5) * std::ldexp(1.0, -14);
+                            double mid_y = 1000.0 - (j + 0.5) * std::ldexp(1.0, -14);
+                            double cx = mid_x - t * std::cos(a), cy = mid_y + t * std::sin(a);
+                            expect_library_points(d, cx, cy, t, "near a boundary");
+                            double x = cx + t * std::cos(a);
+                            near_things += std::fabs(x - mid_x) < 1e-12;
+                        }
                     }
-                }
-    EXPECT_GT(near_things, 1000);  // the cases are near things indeed
+    EXPECT_GT(near_things, 2000);  // the cases are near things indeed
 }
 
 }  // namespace
