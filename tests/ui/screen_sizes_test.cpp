@@ -4,6 +4,7 @@
 // free display number, so it runs beside the other tests' servers.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -21,6 +22,8 @@
 
 namespace {
 using namespace xviewer;
+
+void run_quietly(const std::string& command) { std::system((command + " >/dev/null 2>&1").c_str()); }
 
 bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0; }
 
@@ -60,7 +63,27 @@ struct own_server {
         std::FILE* f = std::fopen(rc.c_str(), "w");
         if (f) std::fputs("NoGrabServer\nUsePPosition \"on\"\nRandomPlacement\nDecorateTransients\n", f), std::fclose(f);
         wm_pid = spawn("exec twm -f " + qelm_run::shell_word(rc) + " >/dev/null 2>&1");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !manager_running() && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // A manager holds the root's redirection (only one client can): asking
+    // for it fails.
+    static bool manager_running()
+    {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return false;
+        static bool refused;
+        refused = false;
+        auto handler = XSetErrorHandler([](Display*, XErrorEvent* e) {
+            if (e->error_code == BadAccess) refused = true;
+            return 0;
+        });
+        XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+        XSync(d, False);
+        XSetErrorHandler(handler);
+        XCloseDisplay(d);
+        return refused;
     }
     static int spawn(const std::string& command)
     {
@@ -144,9 +167,49 @@ std::vector<std::pair<std::string, box>> popups_shown()
     return shown;
 }
 
+// The pop-ups shown now that were not in before, once at least count of
+// them show (as long as a loaded machine may take); fewer after the wait.
+using popup_list = std::vector<std::pair<std::string, box>>;
+popup_list new_popups(const popup_list& before, size_t count, double seconds = 15)
+{
+    popup_list shown;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;) {
+        shown.clear();
+        for (const auto& p : popups_shown()) {
+            bool old = false;
+            for (const auto& b : before) old = old || b.first == p.first;
+            if (!old) shown.push_back(p);
+        }
+        if (shown.size() >= count || std::chrono::steady_clock::now() >= end) return shown;
+        pause(200);
+    }
+}
+
+// Closes the posted menus and waits until only the pop-ups of before show.
+void close_menus(const popup_list& before)
+{
+    for (int attempt = 0; attempt < 4; attempt++) {
+        run_quietly("xdotool key Escape Escape");
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             std::chrono::steady_clock::now() < end; pause(200))
+            if (new_popups(before, 0, 0).empty()) return;
+    }
+}
+
 bool apart(const box& a, const box& b)
 {
     return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+// Waits until done() holds, as long as a loaded machine may take.
+template <class Done>
+bool wait_until(Done done, double seconds = 20)
+{
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        pause(100);
+    }
 }
 
 bool wait_viewable(const std::string& window, double seconds = 20)
@@ -158,7 +221,6 @@ bool wait_viewable(const std::string& window, double seconds = 20)
     }
 }
 
-void run_quietly(const std::string& command) { std::system((command + " >/dev/null 2>&1").c_str()); }
 
 // A 2048 x 2048 SMV frame written by fabio, once per test process.
 std::string frame_2048()
@@ -208,21 +270,49 @@ void click_cascade(const std::string& control, int x)
                 std::to_string(cascade_x(control, x)) + " 38 click 1");
 }
 
-// Opens a dialog through the menu; the keys may beat the posted menu on a
-// loaded machine, so the menu is closed and chosen again.
+// Opens a dialog through the menu once its pulldown shows (and, for an
+// entry of a submenu, the submenu); a menu that did not post is closed and
+// chosen again.
 bool open_from_menu(const std::string& control, const menu_item& item, const std::string& window)
 {
+    const popup_list before = popups_shown();
     for (int attempt = 0; attempt < 4; attempt++) {
         click_cascade(control, item.x);
-        pause(300);
+        if (new_popups(before, 1).size() < 1) {
+            close_menus(before);
+            continue;
+        }
         std::string keys = "xdotool key";
         for (int i = 0; i < item.downs; i++) keys += " Down";
-        if (item.right) keys += " Right";
+        if (item.right) {
+            run_quietly(keys + " Right");
+            if (new_popups(before, 2).size() < 2) {
+                close_menus(before);
+                continue;
+            }
+            keys = "xdotool key";
+        }
         run_quietly(keys + " Return");
         if (wait_viewable(window, 8)) return true;
-        run_quietly("xdotool key Escape Escape");
+        close_menus(before);
     }
     return false;
+}
+
+// The window's frame once it stays where it is: a manager frames a window
+// (and the toolkit may move a shell to its place) after it first shows.
+box settled_frame(const std::string& window, bool managed)
+{
+    box last = frame_of(window);
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < end;) {
+        pause(250);
+        box now = frame_of(window);
+        const bool framed = !managed || now.w > box_of(window).w;
+        if (framed && now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h) return now;
+        last = now;
+    }
+    return last;
 }
 
 class ScreenSizes : public ::testing::Test {
@@ -248,7 +338,8 @@ protected:
         control = find_window("^Qelm Control$");
         ASSERT_FALSE(control.empty());
         ASSERT_TRUE(wait_viewable(control));
-        pause(500);  // the shells are moved to their places after they first show
+        settled_frame(control, twm);
+        settled_frame(v.window, twm);
         control_box = box_of(control);
         image_box = box_of(v.window);
     }
@@ -275,6 +366,7 @@ struct screen_case {
     int sw, sh;
     bool twm;
 };
+void PrintTo(const screen_case& c, std::ostream* out) { *out << c.sw << "x" << c.sh << (c.twm ? " under twm" : ""); }
 
 // The dialogs' places and sizes as the layout gives them on 3840 x 2160,
 // kept on the 2160 rows, in the order of dialog_items.
@@ -299,38 +391,18 @@ protected:
     // on the screen; the menus are closed again.
     void expect_pulldowns_whole(int x, bool submenu, int sw, int sh, const char* name)
     {
-        std::vector<std::pair<std::string, box>> before = popups_shown(), shown;
-        auto is_new = [&](const std::string& id) {
-            for (const auto& p : before)
-                if (p.first == id) return false;
-            return true;
-        };
-        auto new_popups = [&]() {
-            shown.clear();
-            for (const auto& p : popups_shown())
-                if (is_new(p.first)) shown.push_back(p);
-            return shown.size();
-        };
-        // Waits for the pop-ups to show, as long as a loaded machine may take.
-        auto wait_for = [&](size_t count) {
-            for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);;) {
-                if (new_popups() >= count) return true;
-                if (std::chrono::steady_clock::now() >= end) return false;
-                pause(200);
-            }
-        };
+        const popup_list before = popups_shown();
         const size_t wanted = submenu ? 2 : 1;
-        for (int attempt = 0; attempt < 4; attempt++) {
+        popup_list shown;
+        for (int attempt = 0; attempt < 4 && shown.size() < wanted; attempt++) {
             click_cascade(control, x);
-            if (wait_for(1) && submenu) run_quietly("xdotool key Right"), wait_for(2);
-            if (shown.size() >= wanted) break;
-            run_quietly("xdotool key Escape Escape");
-            pause(500);
+            shown = new_popups(before, 1);
+            if (shown.size() == 1 && submenu) run_quietly("xdotool key Right"), shown = new_popups(before, 2);
+            if (shown.size() < wanted) close_menus(before);
         }
         EXPECT_GE(shown.size(), wanted) << name << " did not post";
         for (const auto& p : shown) EXPECT_TRUE(on_screen(p.second, sw, sh)) << name;
-        run_quietly("xdotool key Escape Escape");
-        pause(300);
+        close_menus(before);
     }
 };
 
@@ -366,8 +438,7 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
         std::string window = find_window(std::string("^") + item.title + "$");
         ASSERT_FALSE(window.empty()) << item.title;
         ASSERT_TRUE(open_from_menu(control, item, window)) << item.title;
-        pause(300);
-        box frame = frame_of(window);
+        box frame = settled_frame(window, s.twm);
         EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << item.title;
         if (small) {
             EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
@@ -379,8 +450,7 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
     run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
-    pause(300);
-    box frame = frame_of(magnify);
+    box frame = settled_frame(magnify, s.twm);
     EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << "Magnify";
     if (small) {
         EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
@@ -416,13 +486,19 @@ int layout_in(const std::vector<node>& tree)
 TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
 {
     ASSERT_NO_FATAL_FAILURE(start(1920, 1080, false));
-    // The scroll bar's bottom arrow, held: the layout scrolls to its end.
+    // The scroll bar's bottom arrow, held until the layout has scrolled to
+    // its end: its bottom row is the clip window's.
     const int bar_x = control_box.w - 25, arrow_y = control_box.h - 25 - 57;
-    for (int i = 0; i < 12; i++)
+    std::vector<node> tree;
+    int layout = -1;
+    auto at_end = [&]() {
+        tree = window_tree(control);
+        layout = layout_in(tree);
+        return layout >= 0 && tree[size_t(layout)].y + tree[size_t(layout)].h == tree[size_t(tree[size_t(layout)].parent)].h;
+    };
+    for (int i = 0; i < 40 && !at_end(); i++)
         run_quietly("xdotool mousemove --window " + control + " " + std::to_string(bar_x) + " " +
                     std::to_string(arrow_y) + " mousedown 1 sleep 0.4 mouseup 1");
-    std::vector<node> tree = window_tree(control);
-    int layout = layout_in(tree);
     ASSERT_GE(layout, 0) << "no scrolled layout";
     const node& l = tree[size_t(layout)];
     const node& clip = tree[size_t(l.parent)];
@@ -456,7 +532,7 @@ TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
     run_quietly("xdotool mousemove --window " + control + " " + std::to_string(cx) + " " + std::to_string(cy) +
                 " click 1");
     int blue = 0;
-    for (int i = 0; i < 50 && (blue = selected()) == 0; i++) pause(100);
+    wait_until([&] { return (blue = selected()) != 0; });
     EXPECT_GT(blue, 20) << "the 64 toggle did not take the click";
 }
 
@@ -486,24 +562,32 @@ TEST_F(ScreenSizes, WheelScrollsTheControlWindowUnderItsFixedMenuBar)
         if (tree[k].w == 240 && tree[k].h == 561) colours = int(k);
     ASSERT_GE(colours, 0);
     const node& c = tree[size_t(colours)];
-    run_quietly("xdotool mousemove --window " + control + " " + std::to_string(c.abs_x - control_box.x + 120) + " " +
-                std::to_string(c.abs_y - control_box.y + 280) + " click 5 click 5");
-    pause(500);
+    const int cx = c.abs_x - control_box.x, cy = c.abs_y - control_box.y;
+    auto colour_bar = [&]() {
+        capture shot = capture_window(control);
+        std::vector<unsigned char> pixels;
+        for (int y = cy; y < cy + c.h; y += 4)
+            if (shot.inside(cx + 120, y)) pixels.insert(pixels.end(), shot.at(cx + 120, y), shot.at(cx + 120, y) + 3);
+        return pixels;
+    };
+    const std::vector<unsigned char> before = colour_bar();
+    run_quietly("xdotool mousemove --window " + control + " " + std::to_string(cx + 120) + " " +
+                std::to_string(cy + 280) + " click 5 click 5");
+    EXPECT_TRUE(wait_until([&] { return colour_bar() != before; })) << "the wheel did not stretch the colours";
     EXPECT_EQ(layout_y(), 0) << "the wheel over the colour bar scrolled the window";
 
-    // The "Colormap" caption at 51, 225 of the whole layout.
     // The "Colormap" caption: 225 rows down the whole layout, 150 down the
     // scrolled one, which starts under the bar.
     const std::string over_caption = "xdotool mousemove --window " + control + " 100 " + std::to_string(bar_height + 180);
     run_quietly(over_caption + " click 5 click 5 click 5");
     int scrolled = 0;
-    for (int i = 0; i < 50 && (scrolled = layout_y()) == 0; i++) pause(100);
+    wait_until([&] { return (scrolled = layout_y()) != 0; });
     EXPECT_LT(scrolled, 0) << "the wheel did not scroll the layout";
     EXPECT_TRUE(menu_bar()) << "the menu bar scrolled away";
     screenshot("screen_1920x1080_control_wheel");
     run_quietly(over_caption + " click 4 click 4 click 4 click 4 click 4");
     int back = scrolled;
-    for (int i = 0; i < 50 && (back = layout_y()) == scrolled; i++) pause(100);
+    wait_until([&] { return (back = layout_y()) != scrolled; });
     EXPECT_GT(back, scrolled) << "the wheel did not scroll back";
 }
 
@@ -515,9 +599,8 @@ TEST_F(ScreenSizes, AutoScaleFitsTheResizedWindow)
     int before = count_of(v.run.err(), "Scale factor: ");
     run_quietly("xdotool windowsize " + v.window + " 700 1200");
     ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", before + 1, picture_seconds)) << v.run.err();
-    pause(500);
-    box resized = box_of(v.window);
-    EXPECT_EQ(resized.w, 700);
+    box resized;
+    EXPECT_TRUE(wait_until([&] { return (resized = box_of(v.window)).w == 700; })) << resized.w;
     expect_fit_scale(v.run, resized);
 }
 

@@ -14,9 +14,14 @@
 
 namespace {
 
-// _NET_FRAME_EXTENTS, interned when the first window is reparented (only a
-// window manager reparents, so a run without one never asks for it).
+// _NET_FRAME_EXTENTS, interned when the first shell is watched: the start-up
+// has interned it with the toolkit's atoms, so the connection's cache answers.
 Atom frame_extents_atom = None;
+// The window whose _NET_FRAME_EXTENTS the manager has set and nobody has read
+// yet; None once the manager's own extents are known. Reading the property
+// is a round trip, so it waits for the first dialog to be placed and is made
+// once per run.
+Window extents_unread = None;
 
 // A window the manager has put into a frame, until its report of where it
 // put it: where the program had asked for the window and its offset in the
@@ -86,8 +91,6 @@ void frame_event(Widget shell, XtPointer, XEvent* event, Boolean*)
     case ReparentNotify: {
         const XReparentEvent& e = event->xreparent;
         if (e.window != own || e.parent == RootWindowOfScreen(XtScreen(shell))) return;
-        if (frame_extents_atom == None)
-            frame_extents_atom = XInternAtom(XtDisplay(shell), "_NET_FRAME_EXTENTS", False);
         // The shell still holds the place asked for: the toolkit takes the
         // manager's report into it only when that comes.
         learn({e.x, e.x, e.y, e.x}, false);
@@ -108,9 +111,9 @@ void frame_event(Widget shell, XtPointer, XEvent* event, Boolean*)
         return;
     }
     case PropertyNotify:
-        if (frame_extents_atom != None && event->xproperty.atom == frame_extents_atom &&
+        if (!wm_frame_exact && event->xproperty.atom == frame_extents_atom &&
             event->xproperty.state == PropertyNewValue)
-            read_frame_extents(XtDisplay(shell), own);
+            extents_unread = own;
         return;
     default: return;
     }
@@ -131,6 +134,7 @@ bool box_on_screen(Widget w, window_box* box)
 
 void watch_frame(Widget shell)
 {
+    if (frame_extents_atom == None) frame_extents_atom = XInternAtom(XtDisplay(shell), "_NET_FRAME_EXTENTS", False);
     XtAddEventHandler(shell, StructureNotifyMask | PropertyChangeMask, False, frame_event, nullptr);
 }
 
@@ -140,6 +144,10 @@ void place_before_showing(Widget top)
     // y with its shell's.
     const int px = top->core.x, py = top->core.y;
     if (px == 0 && py == 0) return;  // the manager places it, or its shell has taken the place
+    if (extents_unread != None) {
+        read_frame_extents(XtDisplay(top), extents_unread);
+        extents_unread = None;
+    }
     dialog_landmarks marks = dialog_plan;
     box_on_screen(landmark_bar, &marks.bar);
     box_on_screen(imageWindow, &marks.picture);

@@ -8,7 +8,8 @@
 // Follows the manager's frame round shell's window into wm_frame: the
 // offset at which the manager reparents it with the border width of its
 // synthetic ConfigureNotify, or the manager's own _NET_FRAME_EXTENTS, read
-// once each time it is set. Nothing is asked of the server otherwise.
+// once in a run, when the first dialog is placed after the manager set it.
+// Nothing is asked of the server otherwise.
 void watch_frame(Widget shell);
 
 // Called for a dialog's top widget (or a view's board) just before it is
