@@ -45,8 +45,11 @@
 #include "ui/views/statistics_window.h"
 #include "ui/support/converters.h"
 #include "ui/support/drag.h"
+#include "ui/support/frames.h"
 #include "ui/support/resources.h"
 #include "ui/support/server_answers.h"
+#include "ui/support/state.h"
+#include "ui/support/wheel.h"
 #include "ui/support/widget_args.h"
 
 namespace {
@@ -125,6 +128,8 @@ void build_dialog_windows(Widget parent)
     for (builder build : builders) build(parent);
 }
 
+constexpr int image_side = 1800;  // the image window's laid-out width and height, pixels
+
 }  // namespace
 
 // The image window's shell: 1800 x 1800, near the screen's top right corner
@@ -134,7 +139,7 @@ void build_dialog_windows(Widget parent)
 // manager's frame room short of the bottom, so the fitted picture is seen whole.
 image_shell_place image_shell_geometry(int screen_w, int screen_h, int delta_x, int delta_y, bool default_pos)
 {
-    constexpr int side = 1800, margin = 24, least = 300;
+    constexpr int side = image_side, margin = 24, least = 300;
     image_shell_place p;
     if (default_pos) {
         p.x = std::max((screen_w - (side + margin) + delta_x) / 3 * 3, 0);
@@ -169,7 +174,25 @@ Widget create_image_shell(Widget parent)
     }
     XtSetArg(args[n], XtNwidth, p.width), n++;
     XtSetArg(args[n], XtNheight, p.height), n++;
-    return XtCreatePopupShell("Qelm", topLevelShellWidgetClass, parent, args, Cardinal(n));
+    Widget shell = XtCreatePopupShell("Qelm", topLevelShellWidgetClass, parent, args, Cardinal(n));
+    watch_frame(shell);
+    return shell;
+}
+
+// What the dialogs keep in sight on a small screen: the Control window's
+// menu bar and the image window, where they are about to be placed. Whether
+// the screen is small is the screen's own size: the deltas only move the
+// windows the user's way.
+void plan_dialog_places()
+{
+    if (no_default_win_pos) return;
+    auto landmarks_at = [](int delta_x, int delta_y) {
+        window_box control = control_window_box(screen_width, screen_height, delta_x, delta_y, dialog_scroll_room);
+        image_shell_place p = image_shell_geometry(screen_width, screen_height, delta_x, delta_y, true);
+        return landmarks_of(control, {p.x, p.y, p.width, p.height, false}, control_bar_height, image_side);
+    };
+    dialog_plan = landmarks_at(win_pos_delta_x, win_pos_delta_y);
+    dialog_plan.small = landmarks_at(0, 0).small;
 }
 
 // The window manager's close runs the File menu's Exit; the shell itself does nothing.
@@ -208,6 +231,7 @@ int run_window_mode(int argc, char** argv)
     screen_number = DefaultScreen(display);
     register_converters(app);
     disable_drag_and_drop(app_shell);
+    scroll_with_wheel(display);
     XSetErrorHandler(ignore_x_error);
     if (std::optional<int> end = parse_options(argc, argv, server_is_msb_first())) return *end;
     read_first_image_ahead();
@@ -215,6 +239,7 @@ int run_window_mode(int argc, char** argv)
         ~reader_joined() { wait_read_ahead(); }
     } reader_joined_at_end;
     if (int status = choose_visual_and_colours()) return status;
+    plan_dialog_places();
     build_dialog_windows(app_shell);
     image_shell = create_image_shell(app_shell);
     XtManageChild(create_image_window(image_shell));

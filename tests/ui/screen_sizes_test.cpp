@@ -1,9 +1,10 @@
 // The real viewer on screens of the sizes users have: 1920 x 1080 and
-// 2560 x 1440 (with no window manager, and once with twm) and the 3840 x
-// 2160 screen the layout was made for. Each case starts an Xvfb of its own on
-// a free display number, so it runs beside the other tests' servers.
+// 2560 x 1440, and the 3840 x 2160 screen the layout was made for, each with
+// no window manager and under twm. Each case starts an Xvfb of its own on a
+// free display number, so it runs beside the other tests' servers.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -21,6 +22,8 @@
 
 namespace {
 using namespace xviewer;
+
+void run_quietly(const std::string& command) { std::system((command + " >/dev/null 2>&1").c_str()); }
 
 bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0; }
 
@@ -60,7 +63,27 @@ struct own_server {
         std::FILE* f = std::fopen(rc.c_str(), "w");
         if (f) std::fputs("NoGrabServer\nUsePPosition \"on\"\nRandomPlacement\nDecorateTransients\n", f), std::fclose(f);
         wm_pid = spawn("exec twm -f " + qelm_run::shell_word(rc) + " >/dev/null 2>&1");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !manager_running() && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // A manager holds the root's redirection (only one client can): asking
+    // for it fails.
+    static bool manager_running()
+    {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return false;
+        static bool refused;
+        refused = false;
+        auto handler = XSetErrorHandler([](Display*, XErrorEvent* e) {
+            if (e->error_code == BadAccess) refused = true;
+            return 0;
+        });
+        XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+        XSync(d, False);
+        XSetErrorHandler(handler);
+        XCloseDisplay(d);
+        return refused;
     }
     static int spawn(const std::string& command)
     {
@@ -105,9 +128,88 @@ testing::AssertionResult on_screen(const box& b, int sw, int sh)
     return testing::AssertionFailure() << b.w << "x" << b.h << "+" << b.x << "+" << b.y << " off " << sw << "x" << sh;
 }
 
+// The window with the window manager's frame round it: its ancestor that is
+// a child of the root, border included (the window itself without a manager).
+box frame_of(const std::string& window)
+{
+    std::string w = window;
+    for (int depth = 0; depth < 8; depth++) {
+        std::string tree = command_output("xwininfo -tree -id " + w);
+        size_t root = tree.find("Root window id: "), parent = tree.find("Parent window id: ");
+        if (root == std::string::npos || parent == std::string::npos) break;
+        std::string root_id = tree.substr(root + 16, tree.find(' ', root + 16) - root - 16);
+        std::string parent_id = tree.substr(parent + 18, tree.find(' ', parent + 18) - parent - 18);
+        if (parent_id == root_id) break;
+        w = parent_id;
+    }
+    box b = box_of(w);
+    const int border = int(last_number(command_output("xwininfo -id " + w), "Border width: "));
+    b.w += 2 * border, b.h += 2 * border;
+    return b;
+}
+
+// The pop-up windows shown (menu panes: mapped, override-redirect, without
+// a name), by id.
+std::vector<std::pair<std::string, box>> popups_shown()
+{
+    std::vector<std::pair<std::string, box>> shown;
+    std::istringstream in(command_output("xwininfo -root -children"));
+    for (std::string line; std::getline(in, line);) {
+        size_t id = line.find("0x");
+        if (id == std::string::npos || line.find("(has no name)") == std::string::npos) continue;
+        std::string window = line.substr(id, line.find(' ', id) - id);
+        std::string info = command_output("xwininfo -id " + window);
+        if (info.find("IsViewable") == std::string::npos ||
+            info.find("Override Redirect State: yes") == std::string::npos)
+            continue;
+        shown.push_back({window, box_of(window)});
+    }
+    return shown;
+}
+
+// The pop-ups shown now that were not in before, once at least count of
+// them show (as long as a loaded machine may take); fewer after the wait.
+using popup_list = std::vector<std::pair<std::string, box>>;
+popup_list new_popups(const popup_list& before, size_t count, double seconds = 15)
+{
+    popup_list shown;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;) {
+        shown.clear();
+        for (const auto& p : popups_shown()) {
+            bool old = false;
+            for (const auto& b : before) old = old || b.first == p.first;
+            if (!old) shown.push_back(p);
+        }
+        if (shown.size() >= count || std::chrono::steady_clock::now() >= end) return shown;
+        pause(200);
+    }
+}
+
+// Closes the posted menus and waits until only the pop-ups of before show.
+void close_menus(const popup_list& before)
+{
+    for (int attempt = 0; attempt < 4; attempt++) {
+        run_quietly("xdotool key Escape Escape");
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             std::chrono::steady_clock::now() < end; pause(200))
+            if (new_popups(before, 0, 0).empty()) return;
+    }
+}
+
 bool apart(const box& a, const box& b)
 {
     return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+// Waits until done() holds, as long as a loaded machine may take.
+template <class Done>
+bool wait_until(Done done, double seconds = 20)
+{
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        pause(100);
+    }
 }
 
 bool wait_viewable(const std::string& window, double seconds = 20)
@@ -119,7 +221,6 @@ bool wait_viewable(const std::string& window, double seconds = 20)
     }
 }
 
-void run_quietly(const std::string& command) { std::system((command + " >/dev/null 2>&1").c_str()); }
 
 // A 2048 x 2048 SMV frame written by fabio, once per test process.
 std::string frame_2048()
@@ -142,8 +243,11 @@ std::string frame_2048()
     return status == 0 ? path : "";
 }
 
-// The Control window's menu bar cascades and the dialogs their items open.
-constexpr int file_x = 37, view_x = 124, edit_x = 222, help_x = 820;
+// The Control window's menu bar cascades (the Help cascade's from the bar's
+// right end, the window's width less help_from_right) and the dialogs their
+// items open.
+constexpr int file_x = 37, view_x = 124, edit_x = 222, help_from_right = 60;
+constexpr int bar_height = 75;  // the menu bar's rows
 struct menu_item {
     int x, downs;
     bool right;
@@ -154,25 +258,61 @@ const menu_item dialog_items[] = {
     {view_x, 0, true, "Qelm Line"},        {view_x, 1, false, "Qelm Info"},
     {view_x, 2, false, "Qelm Predictions"}, {view_x, 3, false, "Qelm Statistics"},
     {edit_x, 0, false, "Qelm Settings"},   {edit_x, 1, false, "Qelm Properties"},
-    {edit_x, 2, false, "Qelm Background"}, {help_x, 0, false, "Qelm Help"},
+    {edit_x, 2, false, "Qelm Background"}, {-help_from_right, 0, false, "Qelm Help"},
 };
 
-// Opens a dialog through the menu; the keys may beat the posted menu on a
-// loaded machine, so the menu is closed and chosen again.
+// A cascade's x in the Control window: from the right end for a negative x.
+int cascade_x(const std::string& control, int x) { return x >= 0 ? x : box_of(control).w + x; }
+
+void click_cascade(const std::string& control, int x)
+{
+    run_quietly("xdotool windowraise " + control + " windowfocus " + control + " mousemove --window " + control + " " +
+                std::to_string(cascade_x(control, x)) + " 38 click 1");
+}
+
+// Opens a dialog through the menu once its pulldown shows (and, for an
+// entry of a submenu, the submenu); a menu that did not post is closed and
+// chosen again.
 bool open_from_menu(const std::string& control, const menu_item& item, const std::string& window)
 {
+    const popup_list before = popups_shown();
     for (int attempt = 0; attempt < 4; attempt++) {
-        run_quietly("xdotool windowraise " + control + " windowfocus " + control + " mousemove --window " + control +
-                    " " + std::to_string(item.x) + " 38 click 1");
-        pause(300);
+        click_cascade(control, item.x);
+        if (new_popups(before, 1).size() < 1) {
+            close_menus(before);
+            continue;
+        }
         std::string keys = "xdotool key";
         for (int i = 0; i < item.downs; i++) keys += " Down";
-        if (item.right) keys += " Right";
+        if (item.right) {
+            run_quietly(keys + " Right");
+            if (new_popups(before, 2).size() < 2) {
+                close_menus(before);
+                continue;
+            }
+            keys = "xdotool key";
+        }
         run_quietly(keys + " Return");
         if (wait_viewable(window, 8)) return true;
-        run_quietly("xdotool key Escape Escape");
+        close_menus(before);
     }
     return false;
+}
+
+// The window's frame once it stays where it is: a manager frames a window
+// (and the toolkit may move a shell to its place) after it first shows.
+box settled_frame(const std::string& window, bool managed)
+{
+    box last = frame_of(window);
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < end;) {
+        pause(250);
+        box now = frame_of(window);
+        const bool framed = !managed || now.w > box_of(window).w;
+        if (framed && now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h) return now;
+        last = now;
+    }
+    return last;
 }
 
 class ScreenSizes : public ::testing::Test {
@@ -198,7 +338,8 @@ protected:
         control = find_window("^Qelm Control$");
         ASSERT_FALSE(control.empty());
         ASSERT_TRUE(wait_viewable(control));
-        pause(500);  // the shells are moved to their places after they first show
+        settled_frame(control, twm);
+        settled_frame(v.window, twm);
         control_box = box_of(control);
         image_box = box_of(v.window);
     }
@@ -221,49 +362,123 @@ void expect_fit_scale(const background_run& run, const box& image)
     EXPECT_NEAR(shown, fit, 0.006) << image.w << "x" << image.h;
 }
 
-struct small_screen {
+struct screen_case {
     int sw, sh;
     bool twm;
 };
+void PrintTo(const screen_case& c, std::ostream* out) { *out << c.sw << "x" << c.sh << (c.twm ? " under twm" : ""); }
 
-class SmallScreens : public ScreenSizes, public ::testing::WithParamInterface<small_screen> {};
+// The dialogs' places and sizes as the layout gives them on 3840 x 2160,
+// kept on the 2160 rows, in the order of dialog_items.
+const box laid_out[] = {
+    {1362, 939, 1416, 1221, true}, {1422, 1080, 1107, 1050, true}, {2613, 1707, 1203, 453, true},
+    {120, 597, 1101, 966, true},   {1482, 132, 969, 2028, true},   {1290, 1302, 969, 858, true},
+    {1620, 780, 1083, 1266, true}, {1680, 498, 1128, 1662, true},  {1740, 579, 1248, 1581, true},
+    {1923, 756, 1542, 1404, true},
+};
 
-TEST_P(SmallScreens, ShowEveryWindowWholeAndTheMainOnesApart)
+void expect_box(const box& b, const box& want, const char* what)
 {
-    const small_screen s = GetParam();
+    EXPECT_EQ(b.x, want.x) << what;
+    EXPECT_EQ(b.y, want.y) << what;
+    EXPECT_EQ(b.w, want.w) << what;
+    EXPECT_EQ(b.h, want.h) << what;
+}
+
+class EveryScreen : public ScreenSizes, public ::testing::WithParamInterface<screen_case> {
+protected:
+    // The pop-ups a cascade posts (more than one for a submenu), each whole
+    // on the screen; the menus are closed again.
+    void expect_pulldowns_whole(int x, bool submenu, int sw, int sh, const char* name)
+    {
+        const popup_list before = popups_shown();
+        const size_t wanted = submenu ? 2 : 1;
+        popup_list shown;
+        for (int attempt = 0; attempt < 4 && shown.size() < wanted; attempt++) {
+            click_cascade(control, x);
+            shown = new_popups(before, 1);
+            if (shown.size() == 1 && submenu) run_quietly("xdotool key Right"), shown = new_popups(before, 2);
+            if (shown.size() < wanted) close_menus(before);
+        }
+        EXPECT_GE(shown.size(), wanted) << name << " did not post";
+        for (const auto& p : shown) EXPECT_TRUE(on_screen(p.second, sw, sh)) << name;
+        close_menus(before);
+    }
+};
+
+// Every pulldown, every dialog and the Magnify window lie whole on the
+// screen, with the manager's frame where there is one; on the smaller screens
+// no dialog covers the Control window's menu bar; on the screen the layout
+// was made for, without a manager, every window keeps its laid-out place.
+TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
+{
+    const screen_case s = GetParam();
     ASSERT_NO_FATAL_FAILURE(start(s.sw, s.sh, s.twm));
+    const bool small = s.sw < 3840, as_laid_out = !small && !s.twm;
+    if (as_laid_out) {
+        expect_box(control_box, {1098, 93, 867, 1527, true}, "Control");
+        expect_box(image_box, {2016, 93, 1800, 1800, true}, "image");
+    }
     std::string name = "screen_" + std::to_string(s.sw) + "x" + std::to_string(s.sh) + (s.twm ? "_twm" : "");
     screenshot(name + "_start");
-    EXPECT_TRUE(on_screen(control_box, s.sw, s.sh)) << "Control";
-    EXPECT_TRUE(on_screen(image_box, s.sw, s.sh)) << "image";
-    EXPECT_TRUE(apart(control_box, image_box));
+    box control_frame = frame_of(control), image_frame = frame_of(v.window);
+    EXPECT_TRUE(on_screen(control_frame, s.sw, s.sh)) << "Control";
+    EXPECT_TRUE(on_screen(image_frame, s.sw, s.sh)) << "image";
+    EXPECT_TRUE(apart(control_frame, image_frame));
     expect_fit_scale(v.run, image_box);
-    // Under twm a dialog kept flush with the bottom edge sits a title bar
-    // lower than asked; only the main windows are checked there.
-    if (s.twm) return;
 
-    for (const menu_item& item : dialog_items) {
+    expect_pulldowns_whole(file_x, false, s.sw, s.sh, "File");
+    expect_pulldowns_whole(view_x, true, s.sw, s.sh, "View and Histogram");
+    expect_pulldowns_whole(edit_x, false, s.sw, s.sh, "Edit");
+    expect_pulldowns_whole(-help_from_right, false, s.sw, s.sh, "Help");
+
+    const box bar{control_box.x, control_box.y, control_box.w, bar_height, true};
+    for (size_t i = 0; i < std::size(dialog_items); i++) {
+        const menu_item& item = dialog_items[i];
         std::string window = find_window(std::string("^") + item.title + "$");
         ASSERT_FALSE(window.empty()) << item.title;
         ASSERT_TRUE(open_from_menu(control, item, window)) << item.title;
-        pause(300);
-        EXPECT_TRUE(on_screen(box_of(window), s.sw, s.sh)) << item.title;
+        box frame = settled_frame(window, s.twm);
+        EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << item.title;
+        if (small) {
+            EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
+        }
+        if (as_laid_out) expect_box(box_of(window), laid_out[i], item.title);
         send_close(window);
     }
     // Button 3 in the picture opens the Magnify window.
     run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
-    EXPECT_TRUE(on_screen(box_of(magnify), s.sw, s.sh)) << "Magnify";
+    box frame = settled_frame(magnify, s.twm);
+    EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << "Magnify";
+    if (small) {
+        EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
+    }
+    screenshot(name + "_magnify");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SmallScreens,
-                         ::testing::Values(small_screen{1920, 1080, false}, small_screen{2560, 1440, false},
-                                           small_screen{1920, 1080, true}),
-                         [](const testing::TestParamInfo<small_screen>& case_info) {
-                             const small_screen& p = case_info.param;
+INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
+                         ::testing::Values(screen_case{1920, 1080, false}, screen_case{1920, 1080, true},
+                                           screen_case{2560, 1440, false}, screen_case{2560, 1440, true},
+                                           screen_case{3840, 2160, false}, screen_case{3840, 2160, true}),
+                         [](const testing::TestParamInfo<screen_case>& case_info) {
+                             const screen_case& p = case_info.param;
                              return std::to_string(p.sw) + "x" + std::to_string(p.sh) + (p.twm ? "_twm" : "_no_wm");
                          });
+
+// The Control window's layout on a 1080-row screen, less its menu bar,
+// which stands fixed above it.
+constexpr int scrolled_layout_height = 1527 - bar_height;
+
+// The layout's window (the only child of the clip window) in the Control
+// window's tree, or -1.
+int layout_in(const std::vector<node>& tree)
+{
+    for (size_t k = 0; k < tree.size(); k++)
+        if (tree[k].h == scrolled_layout_height && tree[k].w == 867) return int(k);
+    return -1;
+}
 
 // The bottom of the Control window's layout on a 1080-row screen: scrolled
 // into view, the message area is shown and the 64 toggle of the
@@ -271,31 +486,35 @@ INSTANTIATE_TEST_SUITE_P(Screens, SmallScreens,
 TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
 {
     ASSERT_NO_FATAL_FAILURE(start(1920, 1080, false));
-    // The scroll bar's bottom arrow, held: the layout scrolls to its end.
+    // The scroll bar's bottom arrow, held until the layout has scrolled to
+    // its end: its bottom row is the clip window's.
     const int bar_x = control_box.w - 25, arrow_y = control_box.h - 25 - 57;
-    for (int i = 0; i < 12; i++)
+    std::vector<node> tree;
+    int layout = -1;
+    auto at_end = [&]() {
+        tree = window_tree(control);
+        layout = layout_in(tree);
+        return layout >= 0 && tree[size_t(layout)].y + tree[size_t(layout)].h == tree[size_t(tree[size_t(layout)].parent)].h;
+    };
+    for (int i = 0; i < 40 && !at_end(); i++)
         run_quietly("xdotool mousemove --window " + control + " " + std::to_string(bar_x) + " " +
                     std::to_string(arrow_y) + " mousedown 1 sleep 0.4 mouseup 1");
-    // The layout's window: the only child of the clip window, 1527 rows high.
-    std::vector<node> tree = window_tree(control);
-    int layout = -1;
-    for (size_t k = 0; k < tree.size(); k++)
-        if (tree[k].h == 1527) layout = int(k);
     ASSERT_GE(layout, 0) << "no scrolled layout";
     const node& l = tree[size_t(layout)];
     const node& clip = tree[size_t(l.parent)];
     screenshot("screen_1920x1080_control_scrolled");
     // Scrolled to the end: the layout's bottom row is the clip window's.
     EXPECT_EQ(l.y + l.h, clip.h) << "scrolled by " << -l.y;
-    // The message area (9, 993, 846 wide) and the working field lie in the clip window now.
-    EXPECT_GE(l.abs_y + 993, clip.abs_y);
-    EXPECT_LE(l.abs_y + 1461, clip.abs_y + clip.h);
+    // The message area (846 wide, 993 rows down the whole layout) and the
+    // working field lie in the clip window now.
+    EXPECT_GE(l.abs_y + 993 - bar_height, clip.abs_y);
+    EXPECT_LE(l.abs_y + 1461 - bar_height, clip.abs_y + clip.h);
 
-    // The selector's 64 toggle (7th of 8 across in the radio box at 33, 885).
-    int radio = find_node(tree, {{0, 0}, {0, 0}, {2, 2}, {0, l.y}, {33, 885}});
-    if (radio < 0)
-        for (size_t k = 0; k < tree.size(); k++)
-            if (tree[k].parent == layout && tree[k].x == 33 && tree[k].y == 885) radio = int(k);
+    // The selector's 64 toggle (7th of 8 across in the radio box at 33, 885
+    // of the whole layout).
+    int radio = -1;
+    for (size_t k = 0; k < tree.size(); k++)
+        if (tree[k].parent == layout && tree[k].x == 33 && tree[k].y == 885 - bar_height) radio = int(k);
     ASSERT_GE(radio, 0);
     int toggle = child_across(tree, radio, 6);
     ASSERT_GE(toggle, 0);
@@ -313,8 +532,63 @@ TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
     run_quietly("xdotool mousemove --window " + control + " " + std::to_string(cx) + " " + std::to_string(cy) +
                 " click 1");
     int blue = 0;
-    for (int i = 0; i < 50 && (blue = selected()) == 0; i++) pause(100);
+    wait_until([&] { return (blue = selected()) != 0; });
     EXPECT_GT(blue, 20) << "the 64 toggle did not take the click";
+}
+
+// On a 1080-row screen the Control window's menu bar stays at its top while
+// the layout scrolls under it; the wheel scrolls the layout over a caption,
+// and over the colour bar keeps stretching the colours instead.
+TEST_F(ScreenSizes, WheelScrollsTheControlWindowUnderItsFixedMenuBar)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, false));
+    auto layout_y = [&]() {
+        std::vector<node> tree = window_tree(control);
+        int layout = layout_in(tree);
+        return layout < 0 ? 1 : tree[size_t(layout)].y;
+    };
+    auto menu_bar = [&]() {
+        std::vector<node> tree = window_tree(control);
+        for (const node& n : tree)
+            if (n.h == bar_height && n.w >= 867 && n.abs_y == control_box.y) return true;
+        return false;
+    };
+    ASSERT_EQ(layout_y(), 0);
+    ASSERT_TRUE(menu_bar()) << "no menu bar across the window's top";
+    // The colour bar's drawing area: 240 x 561 in the layout.
+    std::vector<node> tree = window_tree(control);
+    int colours = -1;
+    for (size_t k = 0; k < tree.size(); k++)
+        if (tree[k].w == 240 && tree[k].h == 561) colours = int(k);
+    ASSERT_GE(colours, 0);
+    const node& c = tree[size_t(colours)];
+    const int cx = c.abs_x - control_box.x, cy = c.abs_y - control_box.y;
+    auto colour_bar = [&]() {
+        capture shot = capture_window(control);
+        std::vector<unsigned char> pixels;
+        for (int y = cy; y < cy + c.h; y += 4)
+            if (shot.inside(cx + 120, y)) pixels.insert(pixels.end(), shot.at(cx + 120, y), shot.at(cx + 120, y) + 3);
+        return pixels;
+    };
+    const std::vector<unsigned char> before = colour_bar();
+    run_quietly("xdotool mousemove --window " + control + " " + std::to_string(cx + 120) + " " +
+                std::to_string(cy + 280) + " click 5 click 5");
+    EXPECT_TRUE(wait_until([&] { return colour_bar() != before; })) << "the wheel did not stretch the colours";
+    EXPECT_EQ(layout_y(), 0) << "the wheel over the colour bar scrolled the window";
+
+    // The "Colormap" caption: 225 rows down the whole layout, 150 down the
+    // scrolled one, which starts under the bar.
+    const std::string over_caption = "xdotool mousemove --window " + control + " 100 " + std::to_string(bar_height + 180);
+    run_quietly(over_caption + " click 5 click 5 click 5");
+    int scrolled = 0;
+    wait_until([&] { return (scrolled = layout_y()) != 0; });
+    EXPECT_LT(scrolled, 0) << "the wheel did not scroll the layout";
+    EXPECT_TRUE(menu_bar()) << "the menu bar scrolled away";
+    screenshot("screen_1920x1080_control_wheel");
+    run_quietly(over_caption + " click 4 click 4 click 4 click 4 click 4");
+    int back = scrolled;
+    wait_until([&] { return (back = layout_y()) != scrolled; });
+    EXPECT_GT(back, scrolled) << "the wheel did not scroll back";
 }
 
 // The Auto scale follows the image window's size when it is resized.
@@ -325,49 +599,9 @@ TEST_F(ScreenSizes, AutoScaleFitsTheResizedWindow)
     int before = count_of(v.run.err(), "Scale factor: ");
     run_quietly("xdotool windowsize " + v.window + " 700 1200");
     ASSERT_TRUE(wait_for_err(v.run, "Scale factor: ", before + 1, picture_seconds)) << v.run.err();
-    pause(500);
-    box resized = box_of(v.window);
-    EXPECT_EQ(resized.w, 700);
+    box resized;
+    EXPECT_TRUE(wait_until([&] { return (resized = box_of(v.window)).w == 700; })) << resized.w;
     expect_fit_scale(v.run, resized);
-}
-
-// On the screen the layout was made for every window keeps its size and place.
-TEST_F(ScreenSizes, LargeScreenKeepsTheLaidOutGeometry)
-{
-    ASSERT_NO_FATAL_FAILURE(start(3840, 2160, false));
-    EXPECT_EQ(control_box.x, 1098);
-    EXPECT_EQ(control_box.y, 93);
-    EXPECT_EQ(control_box.w, 867);
-    EXPECT_EQ(control_box.h, 1527);
-    EXPECT_EQ(image_box.x, 2016);
-    EXPECT_EQ(image_box.y, 93);
-    EXPECT_EQ(image_box.w, 1800);
-    EXPECT_EQ(image_box.h, 1800);
-    screenshot("screen_3840x2160_start");
-    // Places and sizes as the layout gives them, kept on the 2160 rows.
-    const struct {
-        const char* title;
-        int x, y, w, h;
-    } dialogs[] = {
-        {"Qelm Load", 1362, 939, 1416, 1221},        {"Qelm Save", 1422, 1080, 1107, 1050},
-        {"Qelm Line", 2613, 1707, 1203, 453},        {"Qelm Info", 120, 597, 1101, 966},
-        {"Qelm Predictions", 1482, 132, 969, 2028},  {"Qelm Statistics", 1290, 1302, 969, 858},
-        {"Qelm Settings", 1620, 780, 1083, 1266},    {"Qelm Properties", 1680, 498, 1128, 1662},
-        {"Qelm Background", 1740, 579, 1248, 1581},  {"Qelm Help", 1923, 756, 1542, 1404},
-    };
-    for (size_t i = 0; i < std::size(dialogs); i++) {
-        const auto& d = dialogs[i];
-        std::string window = find_window(std::string("^") + d.title + "$");
-        ASSERT_FALSE(window.empty()) << d.title;
-        ASSERT_TRUE(open_from_menu(control, dialog_items[i], window)) << d.title;
-        pause(300);
-        box b = box_of(window);
-        EXPECT_EQ(b.x, d.x) << d.title;
-        EXPECT_EQ(b.y, d.y) << d.title;
-        EXPECT_EQ(b.w, d.w) << d.title;
-        EXPECT_EQ(b.h, d.h) << d.title;
-        send_close(window);
-    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"
+#include "ui/support/state.h"
 
 namespace {
 
@@ -118,6 +119,36 @@ void build_message_area(Widget form)
     style_scroll_bars(XtParent(textwindow));
 }
 
+// On a screen too short for the layout, the menu bar stands fixed above the
+// scrolled part, and the layout under it moves up by the bar's rows: what
+// is attached to the form's top moves with its offset, what is placed by
+// its y moves that, and what hangs from the bottom stays.
+void keep_bar_above_layout(Widget bar, Widget work)
+{
+    widget_args a;
+    begin_args(a, bar);
+    put(a, XmNtopAttachment, XmATTACH_FORM), put(a, XmNtopOffset, 0);
+    set_values(bar, a);
+    Widget scroller = dialog_scroller(work);
+    begin_args(a, scroller);
+    put(a, XmNtopAttachment, XmATTACH_WIDGET), put(a, XmNtopWidget, reinterpret_cast<XtArgVal>(bar));
+    set_values(scroller, a);
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(work, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        unsigned char top = XmATTACH_NONE, bottom = XmATTACH_NONE;
+        int offset = 0;
+        Position y = 0;
+        Widget c = children[i];
+        XtVaGetValues(c, XmNtopAttachment, &top, XmNbottomAttachment, &bottom, XmNtopOffset, &offset, XmNy, &y,
+                      nullptr);
+        if (top == XmATTACH_FORM) XtVaSetValues(c, XmNtopOffset, offset - control_bar_height, nullptr);
+        else if (bottom != XmATTACH_FORM) XtVaSetValues(c, XmNy, y - control_bar_height, nullptr);
+    }
+    XtVaSetValues(work, XmNheight, control_layout_height - control_bar_height, nullptr);
+}
+
 // The automatic contrast's limits, the maximum first.
 void show_limits(int cmin, int cmax, int exponent_form)
 {
@@ -149,9 +180,12 @@ Widget create_control_window(Widget parent)
     build_colour_bar_and_slider(form);
     build_magnification(form, false);
     build_magnify_mode(form);
-    Widget menu_bar = build_menus(form);
+    const bool scrolled = form != controlWindow;
+    Widget menu_bar = build_menus(scrolled ? controlWindow : form);
     build_scale(form);
     finish_menus(menu_bar);
+    if (scrolled) keep_bar_above_layout(menu_bar, form);
+    landmark_bar = menu_bar;
     show_contrast_fields = show_limits;
     return controlWindow;
 }

@@ -6,6 +6,7 @@
 #include <Xm/Separator.h>
 #include <Xm/TextF.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -135,7 +136,7 @@ void attach_pane(Widget cascade, Widget pane)
     set_values(cascade, a);
 }
 
-void make_heading(Widget pane, const char* name, const char* label)
+Widget make_heading(Widget pane, const char* name, const char* label)
 {
     widget_args a;
     begin_args(a, pane);
@@ -153,7 +154,30 @@ void make_heading(Widget pane, const char* name, const char* label)
     put(a, XmNrecomputeSize, False);
     put(a, XmNheight, 90);
     put_colour(a, XmNforeground, "Gray65");
-    make_widget(XmCreateLabel, pane, name, a);
+    return make_widget(XmCreateLabel, pane, name, a);
+}
+
+// On a screen too short for the Help menu under the menu bar, its groups
+// stand in two columns, Qelm and File beside View and Edit: the pane keeps
+// the height of the taller column, and its tight packing starts the second
+// column at the View heading, the first entry that does not fit under File.
+void fold_help_menu(Widget pane, Widget second_column)
+{
+    WidgetList entries = nullptr;
+    Cardinal count = 0;
+    Dimension height = 0, shadow = 0, margin = 0, spacing = 0;
+    XtVaGetValues(pane, XmNchildren, &entries, XmNnumChildren, &count, XmNheight, &height, XmNshadowThickness,
+                  &shadow, XmNmarginHeight, &margin, XmNspacing, &spacing, nullptr);
+    if (band_top(win_pos_delta_y) + frame_room + control_bar_height + height <= screen_height) return;
+    int column[2] = {-spacing, -spacing};
+    for (Cardinal i = 0, c = 0; i < count; i++) {
+        if (entries[i] == second_column) c = 1;
+        Dimension h = 0;
+        XtVaGetValues(entries[i], XmNheight, &h, nullptr);
+        column[c] += h + spacing;
+    }
+    const int folded = 2 * (shadow + margin) + std::max(column[0], column[1]);
+    XtVaSetValues(pane, XmNpacking, XmPACK_TIGHT, XmNresizeHeight, False, XmNheight, folded, nullptr);
 }
 
 Widget help_cascade = nullptr;     // the Help cascade, placed at the bar's right end at the end
@@ -189,12 +213,16 @@ void build_help_menu(Widget bar)
         {"pushButton125", "  Properties", help_properties_page},
         {"pushButton133", "  Background", help_background_page},
     };
+    Widget view_heading = nullptr;
     for (const auto& e : entries) {
-        if (e.page < 0)
-            make_heading(pane, e.name, e.label);
-        else
+        if (e.page < 0) {
+            Widget heading = make_heading(pane, e.name, e.label);
+            if (std::strcmp(e.label, "View") == 0) view_heading = heading;
+        } else {
             make_item(pane, e.name, e.label, help_activateCb, e.page);
+        }
     }
+    fold_help_menu(pane, view_heading);
     attach_pane(help_cascade, pane);
 }
 
@@ -273,7 +301,7 @@ Widget build_menus(Widget form)
     put_colour(a, XmNbottomShadowColor, "Gray40");
     put(a, XmNresizeWidth, False), put(a, XmNresizeHeight, False);
     put(a, XmNmarginWidth, 0), put(a, XmNmarginHeight, 0);
-    put(a, XmNx, 0), put(a, XmNy, 0), put(a, XmNwidth, 864), put(a, XmNheight, 75);
+    put(a, XmNx, 0), put(a, XmNy, 0), put(a, XmNwidth, 864), put(a, XmNheight, control_bar_height);
     Widget bar = make_widget(XmCreateMenuBar, form, "control_menuBar", a);
     begin_args(a, form);
     put(a, XmNleftAttachment, XmATTACH_FORM), put(a, XmNrightAttachment, XmATTACH_FORM);

@@ -12,8 +12,10 @@
 // becomes 3. 0 means "keep the shell's own 1131, 177".
 void control_window_position(int screen_width, int delta_x, int delta_y, int* x, int* y);
 
-// Width and height of the Control window's layout, pixels.
+// Width and height of the Control window's layout, pixels, and the height
+// of the menu bar across its top.
 constexpr int control_layout_width = 867, control_layout_height = 1527;
+constexpr int control_bar_height = 75;
 // Where the Control window shows on a screen_width x screen_height screen
 // (a computed coordinate of 0 shows the shell's own 1131 or 177), its layout
 // fitted to the screen with scroll bars bar pixels wide (fit_dialog).

@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "display/xstate.h"
+#include "ui/support/frames.h"
 
 namespace {
 
@@ -95,7 +96,10 @@ void send_net_active_window(Display* d, Window window)
 void show_window(Widget widget)
 {
     if (!widget) return;
-    if (!XtIsManaged(widget)) XtManageChild(widget);
+    if (!XtIsManaged(widget)) {
+        place_before_showing(widget);
+        XtManageChild(widget);
+    }
     Widget shell = XtParent(widget);
     Window w = window_of(shell);
     if (!w) return;

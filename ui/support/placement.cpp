@@ -1,6 +1,7 @@
 #include "ui/support/placement.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 void dialog_position(int screen_width, int delta_x, int delta_y, int a, int b, int* x, int* y)
 {
@@ -28,35 +29,60 @@ void keep_on_screen(int screen_width, int screen_height, int width, int height, 
     *y = kept_within(*y, height, screen_height);
 }
 
+void keep_frame_on_screen(int screen_width, int screen_height, const frame_extents& frame, int width, int height,
+                          int* x, int* y)
+{
+    keep_on_screen(screen_width, screen_height, width + frame.left + frame.right, height + frame.top + frame.bottom, x,
+                   y);
+}
+
 int band_top(int delta_y) { return std::max(3, 3 * ((delta_y + 95) / 3)); }
 
 int free_height(int screen_height, int delta_y) { return screen_height - band_top(delta_y) - frame_room; }
 
-window_box fit_dialog(int screen_width, int screen_height, int delta_y, int x, int y, int width, int height, int bar)
+namespace {
+
+// fit_dialog and fit_view within the rows top .. top + rows of the screen.
+window_box fit_into_band(int screen_width, int screen_height, int top, int rows, int x, int y, int width, int height,
+                         int bar)
 {
     window_box b{x, y, width, height, false};
     if (screen_width <= 0 || screen_height <= 0) return b;
-    const int free_w = screen_width - 6, free_h = free_height(screen_height, delta_y);
-    const bool tall = height > free_h, wide = width > free_w;
+    const int free_w = screen_width - 6;
+    const bool tall = height > rows, wide = width > free_w;
     if (tall || wide) {
         b.scrolled = true;
         b.width = std::min(width + (tall ? bar : 0), free_w);
-        b.height = std::min(height + (wide ? bar : 0), free_h);
-        if (tall) b.y = band_top(delta_y);
+        b.height = std::min(height + (wide ? bar : 0), rows);
+        if (tall) b.y = top;
     }
     keep_on_screen(screen_width, screen_height, b.width, b.height, &b.x, &b.y);
     return b;
 }
 
-window_box fit_view(int screen_width, int screen_height, int delta_y, int x, int y, int width, int height)
+window_box shrink_into_band(int screen_width, int screen_height, int top, int rows, int x, int y, int width,
+                            int height)
 {
     window_box b{x, y, width, height, false};
     if (screen_width <= 0 || screen_height <= 0) return b;
     b.width = std::min(width, screen_width - 6);
-    const int free_h = free_height(screen_height, delta_y);
-    if (height > free_h) b.height = free_h, b.y = band_top(delta_y);
+    if (height > rows) b.height = rows, b.y = top;
     keep_on_screen(screen_width, screen_height, b.width, b.height, &b.x, &b.y);
     return b;
+}
+
+}  // namespace
+
+window_box fit_dialog(int screen_width, int screen_height, int delta_y, int x, int y, int width, int height, int bar)
+{
+    return fit_into_band(screen_width, screen_height, band_top(delta_y), free_height(screen_height, delta_y), x, y,
+                         width, height, bar);
+}
+
+window_box fit_view(int screen_width, int screen_height, int delta_y, int x, int y, int width, int height)
+{
+    return shrink_into_band(screen_width, screen_height, band_top(delta_y), free_height(screen_height, delta_y), x, y,
+                            width, height);
 }
 
 void beside_control(int screen_width, const window_box& control, int gap, int margin, int least, int* x,
@@ -66,4 +92,92 @@ void beside_control(int screen_width, const window_box& control, int gap, int ma
     if (*x >= right) return;
     *x = (right + 2) / 3 * 3;
     *width = std::max(least, std::min(*width, screen_width - *x - margin));
+}
+
+dialog_landmarks landmarks_of(const window_box& control, const window_box& image, int bar_height, int laid_out_side)
+{
+    dialog_landmarks m;
+    m.small = control.scrolled || image.width < laid_out_side || image.height < laid_out_side;
+    m.bar = {control.x, control.y, control.width, bar_height, false};
+    m.picture = image;
+    return m;
+}
+
+namespace {
+
+bool overlaps(const window_box& a, const window_box& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The top-left corner of the menu bar's Control window frame and the row
+// just below the bar, where a dialog that finds no clear place opens.
+void below_bar(const frame_extents& frame, const dialog_landmarks& marks, int* x, int* y)
+{
+    *x = marks.bar.x - frame.left;
+    *y = marks.bar.y + marks.bar.height;
+}
+
+}  // namespace
+
+bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents& frame,
+                        const dialog_landmarks& marks, int width, int height, int* x, int* y)
+{
+    if (!marks.small || screen_width <= 0 || screen_height <= 0) return true;
+    // The dialog with its frame, at a corner x, y.
+    const int w = width + frame.left + frame.right, h = height + frame.top + frame.bottom;
+    // A corner at 0 would leave a dialog's shell at its own place.
+    auto clear = [&](int cx, int cy) {
+        window_box b{cx, cy, w, h, false};
+        return cx > 0 && cy > 0 && cx + w <= screen_width && cy + h <= screen_height && !overlaps(b, marks.bar) &&
+               !overlaps(b, marks.picture);
+    };
+    if (clear(*x, *y)) return true;
+    // Corners along the edges of the screen and of the landmarks.
+    const window_box& p = marks.picture;
+    const window_box& bar = marks.bar;
+    const int xs[] = {*x, 3, screen_width - w, bar.x + bar.width, p.x + p.width, p.x - w, bar.x - w};
+    const int ys[] = {*y, 3, screen_height - h, bar.y + bar.height, p.y + p.height, p.y - h, bar.y - h};
+    long best = -1;
+    int best_x = 0, best_y = 0;
+    for (int cx : xs)
+        for (int cy : ys) {
+            long d = long(std::abs(cx - *x)) + std::abs(cy - *y);
+            if (clear(cx, cy) && (best < 0 || d < best)) best = d, best_x = cx, best_y = cy;
+        }
+    if (best >= 0) {
+        *x = best_x, *y = best_y;
+        return true;
+    }
+    below_bar(frame, marks, x, y);
+    return false;
+}
+
+namespace {
+
+// The rows below the menu bar a dialog there may take: the Control window's
+// title bar may lower the bar and the dialog's own may lower the dialog.
+int rows_below_bar(int screen_height, const dialog_landmarks& marks)
+{
+    return screen_height - (marks.bar.y + marks.bar.height) - 2 * frame_room;
+}
+
+}  // namespace
+
+window_box place_dialog(int screen_width, int screen_height, int delta_y, const dialog_landmarks& marks, int x, int y,
+                        int width, int height, int bar)
+{
+    window_box b = fit_dialog(screen_width, screen_height, delta_y, x, y, width, height, bar);
+    if (clear_of_landmarks(screen_width, screen_height, frame_extents{}, marks, b.width, b.height, &b.x, &b.y)) return b;
+    return fit_into_band(screen_width, screen_height, b.y, rows_below_bar(screen_height, marks), b.x, b.y, width, height,
+                         bar);
+}
+
+window_box place_view(int screen_width, int screen_height, int delta_y, const dialog_landmarks& marks, int x, int y,
+                      int width, int height)
+{
+    window_box b = fit_view(screen_width, screen_height, delta_y, x, y, width, height);
+    if (clear_of_landmarks(screen_width, screen_height, frame_extents{}, marks, b.width, b.height, &b.x, &b.y)) return b;
+    return shrink_into_band(screen_width, screen_height, b.y, rows_below_bar(screen_height, marks), b.x, b.y, width,
+                            height);
 }

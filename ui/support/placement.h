@@ -1,6 +1,8 @@
-// Where dialogs open: the default place from a dialog's two constants and
-// the shift that keeps a window on a screen smaller than the one the places
-// were laid out for. Plain arithmetic, no toolkit.
+// Where windows open: the default place from a dialog's two constants, the
+// shift that keeps a window (and a window manager's frame round it) on a
+// screen smaller than the one the places were laid out for, and, on such a
+// screen, the places that keep the Control window's menu bar and the picture
+// in sight. Plain arithmetic, no toolkit.
 #pragma once
 
 // A dialog's default place from its two constants a and b: x = 3 x ((screen
@@ -14,6 +16,18 @@ void dialog_position(int screen_width, int delta_x, int delta_y, int a, int b, i
 // keeps its top-left corner on it; a screen size of 0 or less (not known)
 // moves nothing.
 void keep_on_screen(int screen_width, int screen_height, int width, int height, int* x, int* y);
+
+// The room a window manager's frame adds round a window, pixels: 0 on every
+// side without a manager, and until its frame is known.
+struct frame_extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// keep_on_screen for a window whose frame's top-left corner goes at *x, *y
+// (where a manager puts the frame of a window asked for there): the window
+// and its frame are kept on the screen together.
+void keep_frame_on_screen(int screen_width, int screen_height, const frame_extents& frame, int width, int height,
+                          int* x, int* y);
 
 // The band of the screen a window larger than the screen is fitted into: its
 // top edge at the Control window's height below a title bar (3 x ((delta_y +
@@ -45,6 +59,39 @@ window_box fit_dialog(int screen_width, int screen_height, int delta_y, int x, i
 // A view window (a drawing that follows its window's size) shrunk to the
 // free width and height where it is larger, then kept on the screen.
 window_box fit_view(int screen_width, int screen_height, int delta_y, int x, int y, int width, int height);
+
+// What a dialog keeps in sight where the screen cannot hold the windows as
+// laid out: the Control window's menu bar (the way to every window) and the
+// picture. Boxes on the screen, without frames.
+struct dialog_landmarks {
+    bool small = false;  // the screen cannot hold the Control and image windows as laid out
+    window_box bar;      // the Control window's menu bar
+    window_box picture;  // the image window
+};
+
+// The landmarks of a screen on which the Control window shows at control
+// (its menu bar bar_height rows across its top) and the image window at
+// image; small where either window is not shown at its laid-out size.
+dialog_landmarks landmarks_of(const window_box& control, const window_box& image, int bar_height, int laid_out_side);
+
+// On a small screen, moves the place *x, *y (the frame's top-left corner)
+// of a width x height dialog that covers a landmark, with its frame, to the
+// place on the screen nearest to it that covers neither; where there is none,
+// to just below the menu bar at the Control window's left edge (frame to
+// frame), and returns false. A place that covers neither, and every place on
+// a screen that holds the layout, stays; true then.
+bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents& frame,
+                        const dialog_landmarks& marks, int width, int height, int* x, int* y);
+
+// fit_dialog and fit_view on a small screen: a window whose fitted place
+// covers a landmark moves clear of both where it can; else it opens below
+// the menu bar, fitted (scrolled, or for a view shrunk) into the rows left
+// there with room for two frames' title bars (the Control window's above the
+// bar and its own), frame_room each.
+window_box place_dialog(int screen_width, int screen_height, int delta_y, const dialog_landmarks& marks, int x, int y,
+                        int width, int height, int bar);
+window_box place_view(int screen_width, int screen_height, int delta_y, const dialog_landmarks& marks, int x, int y,
+                      int width, int height);
 
 // Where the image window starts beside the Control window's box control
 // when its own place *x would put it under that window: its left edge moves

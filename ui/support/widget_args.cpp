@@ -8,15 +8,18 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
+#include "ui/support/frames.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/placement.h"
 #include "ui/support/resources.h"
+#include "ui/support/state.h"
 #include "ui/support/text_fields.h"
 
 void begin_args(widget_args& a, Widget converter)
 {
     a.converter = converter;
     a.n = 0;
+    a.placed = false;
     add_visual_args(&a.n, a.args);
 }
 
@@ -60,7 +63,9 @@ Widget create_dialog_shell(Widget parent, const char* name, const char* title, i
     begin_args(a, parent);
     put(a, XmNtitle, reinterpret_cast<XtArgVal>(title));
     put_geometry(a, x, y, width, height);
-    return XtCreatePopupShell(name, xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
+    Widget shell = XtCreatePopupShell(name, xmDialogShellWidgetClass, parent, a.args, Cardinal(a.n));
+    watch_frame(shell);
+    return shell;
 }
 
 Widget make_widget(creator create, Widget parent, const char* name, widget_args& a, bool manage)
@@ -96,9 +101,12 @@ void put_default_place(widget_args& args, int a, int b, int width, int height)
     if (no_default_win_pos) return;
     int x = 0, y = 0;
     dialog_position(screen_width, win_pos_delta_x, win_pos_delta_y, a, b, &x, &y);
-    window_box box = dialog_box(x, y, width, height);
+    window_box box = place_dialog(screen_width, screen_height, win_pos_delta_y, dialog_plan, x, y, width, height,
+                                  dialog_scroll_room);
     put(args, XmNx, box.x);
     put(args, XmNy, box.y);
+    args.placed = true;
+    args.place = box;
 }
 
 void put_view_board(widget_args& args, int a, int b, int width, int height)
@@ -108,7 +116,7 @@ void put_view_board(widget_args& args, int a, int b, int width, int height)
     put(args, XmNresizePolicy, XmRESIZE_ANY);
     int x = 0, y = 0;
     dialog_position(screen_width, win_pos_delta_x, win_pos_delta_y, a, b, &x, &y);
-    window_box box = fit_view(screen_width, screen_height, win_pos_delta_y, x, y, width, height);
+    window_box box = place_view(screen_width, screen_height, win_pos_delta_y, dialog_plan, x, y, width, height);
     if (!no_default_win_pos) put(args, XmNx, box.x), put(args, XmNy, box.y);
     put(args, XmNwidth, box.width), put(args, XmNheight, box.height);
 }
@@ -139,10 +147,18 @@ Widget make_dialog_scroller(Widget top)
 
 }  // namespace
 
+Widget dialog_scroller(Widget work)
+{
+    // The work area's parent is the scrolled window's clip window.
+    Widget clip = work ? XtParent(work) : nullptr;
+    Widget scroller = clip ? XtParent(clip) : nullptr;
+    return scroller && XmIsScrolledWindow(scroller) ? scroller : nullptr;
+}
+
 Widget make_dialog_top(creator create, Widget shell, const char* name, widget_args& a, int width, int height,
                        Widget* work)
 {
-    window_box box = dialog_box(0, 0, width, height);
+    window_box box = a.placed ? a.place : dialog_box(0, 0, width, height);
     if (!box.scrolled) return *work = make_widget(create, shell, name, a, false);
     // The top keeps every resource of the list (its place among them) but
     // has the size that fits and no margins; a form, so that the scrolled

@@ -14,6 +14,8 @@ struct widget_args {
     Widget converter;              // widget the conversions are made for
     Arg args[widget_arg_capacity]; // the list
     int n;                         // entries in use
+    bool placed = false;           // put_default_place gave the dialog place
+    window_box place{};            // then: the place and the size it shows at
 };
 
 // A fresh list (visual arguments first) converting for converter.
@@ -53,8 +55,9 @@ void put_dialog_top(widget_args& args, int a, int b, int width, int height);
 void put_view_board(widget_args& args, int a, int b, int width, int height);
 
 // The default place of a width x height dialog from its constants a and b
-// (see dialog_position), fitted to the screen (fit_dialog), as the widget's
-// x and y, unless "-no_default_win_pos".
+// (see dialog_position), fitted to the screen and kept clear of the
+// landmarks of dialog_plan (place_dialog), as the widget's x and y, unless
+// "-no_default_win_pos"; the list keeps the box for make_dialog_top.
 void put_default_place(widget_args& args, int a, int b, int width, int height);
 
 // Width of a scrolled dialog's scroll bars, pixels (the interface's tripled
@@ -65,9 +68,14 @@ constexpr int dialog_scroll_room = dialog_scroll_bar + 6;
 // A width x height dialog at x, y fitted to this screen (fit_dialog).
 window_box dialog_box(int x, int y, int width, int height);
 
+// A dialog shell's scrolled window, given the work area make_dialog_top
+// handed back for a dialog that did not fit; null for one that fitted.
+Widget dialog_scroller(Widget work);
+
 // Makes a dialog's top widget, unmanaged, with create under shell from the
 // finished list a, its layout width x height pixels; *work is where the
-// dialog's children go. Where the layout fits the screen, the top is that
+// dialog's children go. The size is the one put_default_place chose, else
+// the layout fitted to the screen. Where the layout fits the screen, the top is that
 // widget and *work the top. Where it does not, the top (same name, same
 // resources) is a form of the size that fits, holding an automatically
 // scrolling window whose work area, made with create from the same list at

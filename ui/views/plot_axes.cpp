@@ -19,12 +19,14 @@ void draw_text(Window w, GC gc, int x, int y, const std::string& text)
     XDrawString(display, w, gc, x, y, text.c_str(), int(text.size()));
 }
 
-// Labels centred at their x with the baseline at y and ticks from the top edge.
-void draw_bottom_labels(Window w, GC gc, XFontStruct* font, const std::vector<axis_label>& labels, int y)
+// Labels centred at their x (kept inside the window width pixels wide) with
+// the baseline at y and ticks from the top edge, ascent pixels long.
+void draw_bottom_labels(Window w, GC gc, XFontStruct* font, const std::vector<axis_label>& labels, int width, int y,
+                        int ascent)
 {
     for (const axis_label& l : labels) {
-        draw_text(w, gc, l.at - text_width(font, l.text) / 2, y, l.text);
-        XDrawLine(display, w, gc, l.at, 1, l.at, font->ascent + 1);
+        draw_text(w, gc, bottom_label_left(l.at, text_width(font, l.text), width), y, l.text);
+        XDrawLine(display, w, gc, l.at, 1, l.at, ascent + 1);
     }
 }
 }  // namespace
@@ -48,15 +50,16 @@ void draw_hist_xaxis(Window window, GC gc, XFontStruct* font, int width, int hei
 {
     if (!display || !window || !gc || !font) return;
     XSetFont(display, gc, font->fid);
-    draw_bottom_labels(window, gc, font, hist_xaxis_labels(width, margin, lo, hi, hist_factor, hist_offset),
-                       height - 2);
+    draw_bottom_labels(window, gc, font, hist_xaxis_labels(width, margin, lo, hi, hist_factor, hist_offset), width,
+                       height - 2, font->ascent);
 }
 
 void draw_profile_xaxis(Window, GC, XFontStruct* font, int width, int height, int margin, double span)
 {
     if (!display || !line_win || !line_gc || !font) return;
     XSetFont(display, line_gc, font->fid);
-    draw_bottom_labels(line_win, line_gc, font, profile_xaxis_labels(width, margin, float(span)), height - 6);
+    draw_bottom_labels(line_win, line_gc, font, profile_xaxis_labels(width, margin, float(span)), width, height - 6,
+                       font->ascent);
 }
 
 void draw_q_axis(Window, GC, XFontStruct* font, int width, int height, int margin, float, float q1, float q2,
@@ -71,10 +74,7 @@ void draw_q_axis(Window, GC, XFontStruct* font, int width, int height, int margi
         labels.push_back({q[k - 1], margin + 1 + int(std::nearbyint(k * (width - margin - 3) / 5.0)), text});
     }
     XSetFont(display, line_gc, font->fid);
-    for (const axis_label& l : labels) {
-        draw_text(line_win, line_gc, l.at - text_width(font, l.text) / 2, height - 6, l.text);
-        XDrawLine(display, line_win, line_gc, l.at, 1, l.at, line_font->ascent + 1);
-    }
+    draw_bottom_labels(line_win, line_gc, font, labels, width, height - 6, line_font->ascent);
 }
 
 void draw_plot_point(Window window, GC gc, int x, int y)

@@ -1,5 +1,6 @@
 #include "ui/views/plot_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -69,6 +70,11 @@ std::vector<axis_label> plot_yaxis_labels(double vmin, double vmax, int base, st
         *last_text = out.back().text;
     }
     return out;
+}
+
+int bottom_label_left(int at, int text_width, int width)
+{
+    return std::max(0, std::min(at - text_width / 2, width - text_width));
 }
 
 std::vector<axis_label> hist_xaxis_labels(int width, int margin, int lo, int hi, double factor, double offset)

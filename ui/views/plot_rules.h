@@ -19,6 +19,11 @@ struct axis_label {
     std::string text;
 };
 
+// The left end of a label text_width pixels wide along the bottom of a
+// window width pixels wide: centred on its tick at at, moved in from an edge
+// it would run over (the last label of a profile sits at the right edge).
+int bottom_label_left(int at, int text_width, int width);
+
 // Vertical count or value axis from vmin to vmax over base pixels (0 at the
 // bottom); last_text is the label last formatted (the caller's margin).
 std::vector<axis_label> plot_yaxis_labels(double vmin, double vmax, int base, std::string* last_text);

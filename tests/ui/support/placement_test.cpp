@@ -1,5 +1,6 @@
-// Where dialogs open: the default place from a dialog's constants and the
-// shift that keeps a window on a small screen.
+// Where dialogs open: the default place from a dialog's constants, the
+// shift that keeps a window (and its frame) on a small screen, and the places
+// that keep the Control window's menu bar and the picture in sight there.
 #include <gtest/gtest.h>
 
 #include "ui/support/placement.h"
@@ -104,6 +105,112 @@ TEST(Placement, ViewsShrinkToTheBandAndTheImageWindowStandsBesideTheControlWindo
         EXPECT_EQ(x, c.want_x) << c.sw;
         EXPECT_EQ(width, c.want_width) << c.sw;
     }
+}
+
+// twm's frame: a 2-pixel border round the window and a 25-row title bar.
+const frame_extents twm{2, 2, 27, 2};
+
+TEST(Placement, KeepFrameOnScreenLeavesRoomForTheFrame)
+{
+    const struct {
+        frame_extents frame;
+        int w, h, x, y, kept_x, kept_y;
+    } cases[] = {
+        {twm, 1203, 453, 693, 627, 693, 598},  // the Line window on 1920 x 1080: its frame's bottom at 1080
+        {twm, 969, 858, 3, 222, 3, 193},       // the Statistics window
+        {twm, 960, 840, 3, 195, 3, 195},       // fits with its frame: stays
+        {twm, 1800, 500, 200, 100, 116, 100},  // right edge: 1800 + 4 frame columns
+        {{}, 1203, 453, 693, 627, 693, 627},   // no manager: the window alone is kept on
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y;
+        keep_frame_on_screen(1920, 1080, c.frame, c.w, c.h, &x, &y);
+        EXPECT_EQ(x, c.kept_x) << c.w << "x" << c.h;
+        EXPECT_EQ(y, c.kept_y) << c.w << "x" << c.h;
+    }
+}
+
+// The Control and image windows as the start-up places them on 1920 x 1080.
+const dialog_landmarks small_1080 =
+    landmarks_of({3, 93, 924, 951, true}, {951, 93, 945, 951, false}, 75, 1800);
+
+TEST(Placement, LandmarksAreSmallOnlyWhereTheWindowsAreNotAsLaidOut)
+{
+    EXPECT_TRUE(small_1080.small);
+    EXPECT_EQ(small_1080.bar.x, 3);
+    EXPECT_EQ(small_1080.bar.y, 93);
+    EXPECT_EQ(small_1080.bar.width, 924);
+    EXPECT_EQ(small_1080.bar.height, 75);
+    EXPECT_EQ(small_1080.picture.x, 951);
+    EXPECT_FALSE(landmarks_of({1098, 93, 867, 1527, false}, {2016, 93, 1800, 1800, false}, 75, 1800).small);
+    EXPECT_TRUE(landmarks_of({1098, 93, 867, 1527, false}, {2016, 93, 1800, 1671, false}, 75, 1800).small);
+}
+
+TEST(Placement, ClearOfLandmarksFindsTheNearestClearPlaceElseBelowTheBar)
+{
+    // The windows on 2560 x 1440 with a narrower picture: room on its right.
+    const dialog_landmarks wide = landmarks_of({3, 93, 924, 1311, true}, {951, 93, 1200, 1311, false}, 75, 1800);
+    // Under twm the bar shows 27 rows lower and 2 columns further right.
+    dialog_landmarks framed = small_1080;
+    framed.bar.x = 5, framed.bar.y = 120;
+    const struct {
+        const char* what;
+        int sw, sh;
+        const dialog_landmarks& marks;
+        frame_extents frame;
+        int w, h, x, y;
+        bool clear;
+        int want_x, want_y;
+    } cases[] = {
+        {"Magnify on the Control window", 1920, 1080, small_1080, {}, 960, 951, 3, 93, false, 3, 168},
+        {"the same under twm", 1920, 1080, framed, twm, 960, 840, 3, 168, false, 3, 195},
+        {"small enough for below the bar", 1920, 1080, small_1080, {}, 400, 300, 3, 93, true, 3, 168},
+        {"already clear", 1920, 1080, small_1080, {}, 400, 300, 3, 600, true, 3, 600},
+        {"left of the picture, nearer than its right", 2560, 1440, wide, {}, 400, 300, 1000, 500, true, 551, 500},
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y;
+        EXPECT_EQ(clear_of_landmarks(c.sw, c.sh, c.frame, c.marks, c.w, c.h, &x, &y), c.clear) << c.what;
+        EXPECT_EQ(x, c.want_x) << c.what;
+        EXPECT_EQ(y, c.want_y) << c.what;
+    }
+    // On the screen the layout was made for every place stays.
+    const dialog_landmarks large = landmarks_of({1098, 93, 867, 1527, false}, {2016, 93, 1800, 1800, false}, 75, 1800);
+    int x = 2613, y = 1707;
+    EXPECT_TRUE(clear_of_landmarks(3840, 2160, {}, large, 1203, 453, &x, &y));
+    EXPECT_EQ(x, 2613);
+    EXPECT_EQ(y, 1707);
+}
+
+// Dialogs and views that find no clear place open below the menu bar,
+// fitted into the rows there less two title bars' room.
+TEST(Placement, PlaceDialogOpensBelowTheBarWhereNothingIsClear)
+{
+    const struct {
+        const char* what;
+        bool view;
+        int x, y, w, h;
+        window_box want;
+    } cases[] = {
+        {"Save", false, -498, 1080, 1107, 1050, {3, 168, 1164, 840, true}},
+        {"Statistics, now too tall there", false, -630, 1416, 969, 858, {3, 168, 1026, 840, true}},
+        {"Line", true, 693, 2019, 1203, 453, {3, 168, 1203, 453, false}},
+        {"Magnify", true, -1848, 96, 960, 960, {3, 168, 960, 840, false}},
+    };
+    for (const auto& c : cases) {
+        window_box b = c.view ? place_view(1920, 1080, 0, small_1080, c.x, c.y, c.w, c.h)
+                              : place_dialog(1920, 1080, 0, small_1080, c.x, c.y, c.w, c.h, 57);
+        EXPECT_EQ(b.x, c.want.x) << c.what;
+        EXPECT_EQ(b.y, c.want.y) << c.what;
+        EXPECT_EQ(b.width, c.want.width) << c.what;
+        EXPECT_EQ(b.height, c.want.height) << c.what;
+        EXPECT_EQ(b.scrolled, c.want.scrolled) << c.what;
+    }
+    const dialog_landmarks large = landmarks_of({1098, 93, 867, 1527, false}, {2016, 93, 1800, 1800, false}, 75, 1800);
+    window_box save = place_dialog(3840, 2160, 0, large, 1422, 1080, 1107, 1050, 57);
+    EXPECT_EQ(save.x, 1422);
+    EXPECT_EQ(save.y, 1080);
+    EXPECT_FALSE(save.scrolled);
 }
 
 }  // namespace

@@ -43,6 +43,27 @@ TEST(PlotRules, TickTables)
     EXPECT_TRUE(profile_xaxis_labels(1200, 60, 0.0f).empty());
 }
 
+// A radial profile out to 1242 pixels of 100 micrometres: its last label,
+// "120000", sits 40 pixels short of the Line window's right edge and is
+// wider than twice that; it ends at the edge, the others stay centred.
+TEST(PlotRules, BottomLabelsStayInsideTheWindow)
+{
+    const int width = 1203, margin = 57, char_width = 22;
+    std::vector<axis_label> labels = profile_xaxis_labels(width, margin, 124200.0f);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back().text, "120000");
+    for (const axis_label& l : labels) {
+        const int w = char_width * int(l.text.size()), left = bottom_label_left(l.at, w, width);
+        EXPECT_GE(left, 0) << l.text;
+        EXPECT_LE(left + w, width) << l.text;
+        if (l.at - w / 2 >= 0 && l.at + w - w / 2 <= width) {
+            EXPECT_EQ(left, l.at - w / 2) << l.text;
+        }
+    }
+    EXPECT_EQ(bottom_label_left(labels.back().at, 132, width), width - 132);
+    EXPECT_EQ(bottom_label_left(10, 40, width), 0);
+}
+
 // Flat ranges draw one label and divide by nothing; a maximum below the
 // minimum draws no tick but still names the maximum.
 TEST(PlotRules, FlatAndReversedRangesDrawAtMostOneLabel)
