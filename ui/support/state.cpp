@@ -6,10 +6,11 @@ XmStringTable converted_xmstring_table = nullptr;
 warned_font_list warned_fonts;
 Pixmap label_pixmaps[label_key_count] = {};
 
+namespace {
+const start_snapshot starts(converted_xmstring, converted_xmstring_table, warned_fonts, label_pixmaps);
+}  // namespace
+
 void reset_support_state()
 {
-    converted_xmstring = nullptr;
-    converted_xmstring_table = nullptr;
-    reset_value(warned_fonts);
-    reset_value(label_pixmaps);
+    starts.restore();
 }
