@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/start_values.h"
 #include "peaks/peak_search.h"
 
 background_peak_search_fn background_peak_search = dps_peaksearch_full;
@@ -19,24 +20,19 @@ int spline_ready = 0;
 int spline_count = 0;
 int spline_order = 0;
 
+namespace {
+const start_snapshot starts(background_peak_search, smoothing_count, smoothing_sum, smoothing_steep,
+                            smoothing_columns, smoothing_bands, spline_points, spline_matrix, spline_vector,
+                            spline_ready, spline_count, spline_order);
+}  // namespace
+
 void reset_background_state()
 {
-    background_peak_search = dps_peaksearch_full;
     std::free(smoothing_count);
-    smoothing_count = nullptr;
     std::free(smoothing_sum);
-    smoothing_sum = nullptr;
     std::free(smoothing_steep);
-    smoothing_steep = nullptr;
-    smoothing_columns = 0;
-    smoothing_bands = 0;
     std::free(spline_points);
-    spline_points = nullptr;
     std::free(spline_matrix);
-    spline_matrix = nullptr;
     std::free(spline_vector);
-    spline_vector = nullptr;
-    spline_ready = 0;
-    spline_count = 0;
-    spline_order = 0;
+    starts.restore();
 }

@@ -1,7 +1,6 @@
 #include "core/display_settings.h"
 
-#include <algorithm>
-#include <iterator>
+#include "core/start_values.h"
 
 int nopixmap = 0;
 int newpixmap = 0;
@@ -50,52 +49,18 @@ int contrast_max = -9999;
 int hist32bits = 0;
 int weak_data = 0;
 
+namespace {
+const start_snapshot starts(nopixmap, newpixmap, nodisplay, no_backing_store, border_flags, smooth_mode,
+                            smoothing_set, ovf_value, header_overload, fix_overload, show_ovf, unf_value, show_unf,
+                            small_cursor, outline_text, ring_mode, ring_list, ring_count, user_rings, rings_only,
+                            qspace, label_pixmap_mode, use_gl, gl_lines, gl_quad_strip_bug, image_iconified,
+                            auto_scale, image_loaded, fix_contrast, contrast_min_given, contrast_max_given,
+                            oldcontrast, auto_sigma, scale_factor, visual_class, visual_id, private_colormap, ncolors,
+                            colorflag, invert_colors, contrast_alpha, colormap_power, contrast_min, contrast_max,
+                            hist32bits, weak_data);
+}  // namespace
+
 void reset_display_settings()
 {
-    nopixmap = 0;
-    newpixmap = 0;
-    nodisplay = 0;
-    no_backing_store = 0;
-    border_flags = 1;
-    smooth_mode = 50;
-    smoothing_set = 0;
-    ovf_value = 65000;
-    header_overload = 0;
-    fix_overload = 0;
-    show_ovf = 1;
-    unf_value = -1;
-    show_unf = 0;
-    small_cursor = 0;
-    outline_text = 1;
-    ring_mode = 0;
-    std::fill(std::begin(ring_list), std::end(ring_list), 0.0);
-    ring_count = 0;
-    user_rings = 0;
-    rings_only = 0;
-    qspace = 0;
-    label_pixmap_mode = 1;
-    use_gl = 0;
-    gl_lines = 0;
-    gl_quad_strip_bug = 0;
-    image_iconified = 0;
-    auto_scale = 1;
-    image_loaded = 0;
-    fix_contrast = 0;
-    contrast_min_given = 0;
-    contrast_max_given = 0;
-    oldcontrast = 0;
-    auto_sigma = 0;
-    scale_factor = 1.0;
-    visual_class = -1;
-    visual_id = 0;
-    private_colormap = 0;
-    ncolors = 64;
-    colorflag = 1;
-    invert_colors = 0;
-    contrast_alpha = 1.3;
-    colormap_power = 1.0;
-    contrast_min = -9999;
-    contrast_max = -9999;
-    hist32bits = 0;
-    weak_data = 0;
+    starts.restore();
 }

@@ -1,6 +1,6 @@
 #include "core/file_names.h"
 
-#include <cstdio>
+#include "core/start_values.h"
 
 char image_filename[1024] = "";
 char pred_filename[1024] = "";
@@ -10,13 +10,12 @@ char pixelmap_filename[256] = "";
 char image_font_name[128] = "";
 char ring_font_name[128] = "";
 
+namespace {
+const start_snapshot starts(image_filename, pred_filename, pixel_mask_file, pixel_mask_dataset, pixelmap_filename,
+                            image_font_name, ring_font_name);
+}  // namespace
+
 void reset_file_names()
 {
-    image_filename[0] = '\0';
-    pred_filename[0] = '\0';
-    pixel_mask_file[0] = '\0';
-    std::snprintf(pixel_mask_dataset, sizeof pixel_mask_dataset, "%s", "/entry/instrument/detector/detectorSpecific/pixel_mask");
-    pixelmap_filename[0] = '\0';
-    image_font_name[0] = '\0';
-    ring_font_name[0] = '\0';
+    starts.restore();
 }

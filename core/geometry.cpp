@@ -1,5 +1,7 @@
 #include "core/geometry.h"
 
+#include "core/start_values.h"
+
 double detector_distance = 100.0;
 double xray_wavelength = 1.5418;
 double pixelsize = 0.0707;
@@ -11,16 +13,12 @@ double beam_y_mm = 0.0;
 int twotheta_axis = 1;
 double twopi = 6.283185307179586;
 
+namespace {
+const start_snapshot starts(detector_distance, xray_wavelength, pixelsize, detector_twotheta, beam_x_px, beam_y_px,
+                            beam_x_mm, beam_y_mm, twotheta_axis, twopi);
+}  // namespace
+
 void reset_geometry()
 {
-    detector_distance = 100.0;
-    xray_wavelength = 1.5418;
-    pixelsize = 0.0707;
-    detector_twotheta = 0.0;
-    beam_x_px = 0.0;
-    beam_y_px = 0.0;
-    beam_x_mm = 0.0;
-    beam_y_mm = 0.0;
-    twotheta_axis = 1;
-    twopi = 6.283185307179586;
+    starts.restore();
 }

@@ -1,5 +1,7 @@
 #include "core/geometry_rules.h"
 
+#include "core/start_values.h"
+
 int fix_distance = 0;
 int fix_wavelength = 0;
 int fix_pixelsize = 0;
@@ -20,25 +22,14 @@ uint8_t spindle_rot_clock = 1;
 int genfile_layout = 0;
 int beam_in_pixels = 1;
 
+namespace {
+const start_snapshot starts(fix_distance, fix_wavelength, fix_pixelsize, fix_twotheta, fix_beam_center,
+                            cmdline_beam_x, cmdline_beam_y, swap_beam_center, flip_beam, use_beam_center_file,
+                            scan_origin_px, scan_origin_mm, scan_mm_given, fast_scan_px, fast_scan_mm,
+                            spindle_orient_h, spindle_rot_clock, genfile_layout, beam_in_pixels);
+}  // namespace
+
 void reset_geometry_rules()
 {
-    fix_distance = 0;
-    fix_wavelength = 0;
-    fix_pixelsize = 0;
-    fix_twotheta = 0;
-    fix_beam_center = 0;
-    cmdline_beam_x = -1000.0f;
-    cmdline_beam_y = -1000.0f;
-    swap_beam_center = 0;
-    flip_beam = 0;
-    use_beam_center_file = 1;
-    scan_origin_px = 1;
-    scan_origin_mm = 3;
-    scan_mm_given = 0;
-    fast_scan_px = 1;
-    fast_scan_mm = 1;
-    spindle_orient_h = 1;
-    spindle_rot_clock = 1;
-    genfile_layout = 0;
-    beam_in_pixels = 1;
+    starts.restore();
 }

@@ -1,6 +1,7 @@
 #include "core/load_state.h"
 
 #include "core/detect.h"
+#include "core/start_values.h"
 
 int file_type = format_none;
 int is_mar345 = 0;
@@ -20,23 +21,14 @@ int first_load_done = 0;
 int32_t* current_idata = nullptr;
 int initial_load_called = 0;
 
+namespace {
+const start_snapshot starts(file_type, is_mar345, smv_packed, header_text, image_header, overflow_spots,
+                            beam_center_known, raw_is_packed, total_slabs, slabs_refused, shown_slab,
+                            shown_slab_thickness, frames_summed, reader_applied_scale, first_load_done, current_idata,
+                            initial_load_called);
+}  // namespace
+
 void reset_load_state()
 {
-    file_type = format_none;
-    is_mar345 = 0;
-    smv_packed = 0;
-    header_text[0] = '\0';
-    image_header[0] = '\0';
-    overflow_spots = 0;
-    beam_center_known = 0;
-    raw_is_packed = 0;
-    total_slabs = 1;
-    slabs_refused = 0;
-    shown_slab = 0;
-    shown_slab_thickness = 1;
-    frames_summed = 0;
-    reader_applied_scale = 0;
-    first_load_done = 0;
-    current_idata = nullptr;
-    initial_load_called = 0;
+    starts.restore();
 }

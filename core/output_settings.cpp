@@ -1,5 +1,7 @@
 #include "core/output_settings.h"
 
+#include "core/start_values.h"
+
 int peaks_qel = 0;
 int sa_crop_w = 0;
 int sa_crop_h = 0;
@@ -11,16 +13,12 @@ float jpeg_scale = 100.0f;
 int tiff32 = 0;
 int smv32bits = 0;
 
+namespace {
+const start_snapshot starts(peaks_qel, sa_crop_w, sa_crop_h, sa_crop_x, sa_crop_y, ps_level, jpeg_quality, jpeg_scale,
+                            tiff32, smv32bits);
+}  // namespace
+
 void reset_output_settings()
 {
-    peaks_qel = 0;
-    sa_crop_w = 0;
-    sa_crop_h = 0;
-    sa_crop_x = 0;
-    sa_crop_y = 0;
-    ps_level = 2;
-    jpeg_quality = 75;
-    jpeg_scale = 100.0f;
-    tiff32 = 0;
-    smv32bits = 0;
+    starts.restore();
 }

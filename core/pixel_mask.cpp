@@ -11,6 +11,7 @@
 #include "core/load.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/start_values.h"
 #include "formats/state.h"
 #include "hdf5/module.h"
 #include "hdf5/reader.h"
@@ -23,6 +24,8 @@ int pixel_mask_height = 0;
 namespace {
 
 std::vector<int32_t> mask_values;  // what pixel_mask points into once a mask is read
+
+const start_snapshot starts(pixel_mask_mode, pixel_mask, pixel_mask_width, pixel_mask_height, mask_values);
 
 // One variable's bytes, copied before the mask read and written back after it.
 struct kept_bytes {
@@ -87,11 +90,7 @@ int keep_mask(const image_record& record)
 
 void reset_pixel_mask()
 {
-    pixel_mask_mode = 0;
-    pixel_mask = nullptr;
-    std::vector<int32_t>().swap(mask_values);
-    pixel_mask_width = 0;
-    pixel_mask_height = 0;
+    starts.restore();
 }
 
 void read_pixel_mask()

@@ -1,5 +1,7 @@
 #include "core/raw_layout.h"
 
+#include "core/start_values.h"
+
 int image_nx = 0;
 int image_ny = 0;
 int raw_skip = 0;
@@ -38,43 +40,16 @@ int no_dectris_kludge = 0;
 int pixelmap_type = 0;
 const void* pixelmap_geometry = nullptr;
 
+namespace {
+const start_snapshot starts(image_nx, image_ny, raw_skip, force_int, force_long, force_uint, force_ushort,
+                            force_short, force_uchar, force_char, force_float, force_double, fuji, swap_bytes,
+                            swap_words, swap_dwords, iscale, ioffset, log_pixels, minval_given, rotate_degrees,
+                            flip_flags, mar_rotate, force_marccd, force_bruker, force_edf, force_numpy, force_mrc,
+                            force_tiff, force_minicbf, slow_cbf, no_qelm_cbf, pilatus12m, dectris_kludge,
+                            no_dectris_kludge, pixelmap_type, pixelmap_geometry);
+}  // namespace
+
 void reset_raw_layout()
 {
-    image_nx = 0;
-    image_ny = 0;
-    raw_skip = 0;
-    force_int = 0;
-    force_long = 0;
-    force_uint = 0;
-    force_ushort = 0;
-    force_short = 0;
-    force_uchar = 0;
-    force_char = 0;
-    force_float = 0;
-    force_double = 0;
-    fuji = 0;
-    swap_bytes = 0;
-    swap_words = 0;
-    swap_dwords = 0;
-    iscale = 1.0;
-    ioffset = 0;
-    log_pixels = 0;
-    minval_given = 0;
-    rotate_degrees = 0;
-    flip_flags = 0;
-    mar_rotate = 1;
-    force_marccd = 0;
-    force_bruker = 0;
-    force_edf = 0;
-    force_numpy = 0;
-    force_mrc = 0;
-    force_tiff = 0;
-    force_minicbf = 0;
-    slow_cbf = 0;
-    no_qelm_cbf = 0;
-    pilatus12m = 0;
-    dectris_kludge = 0;
-    no_dectris_kludge = 0;
-    pixelmap_type = 0;
-    pixelmap_geometry = nullptr;
+    starts.restore();
 }

@@ -1,6 +1,6 @@
 #include "core/run_modes.h"
 
-#include <cstdio>
+#include "core/start_values.h"
 
 int debug = 0;
 int verbose = 0;
@@ -12,15 +12,12 @@ int exit_after_display = 0;
 int autoload = 0;
 char progname[1024] = "qelm";
 
+namespace {
+const start_snapshot starts(debug, verbose, o_direct, parallel, printheader, find_peaks, exit_after_display, autoload,
+                            progname);
+}  // namespace
+
 void reset_run_modes()
 {
-    debug = 0;
-    verbose = 0;
-    o_direct = 0;
-    parallel = 0;
-    printheader = 0;
-    find_peaks = 0;
-    exit_after_display = 0;
-    autoload = 0;
-    std::snprintf(progname, sizeof progname, "%s", "qelm");
+    starts.restore();
 }

@@ -1,5 +1,7 @@
 #include "core/series.h"
 
+#include "core/start_values.h"
+
 int group_size = 1;
 int step_stride = 1;
 int increment_slabs = 0;
@@ -13,18 +15,12 @@ int movie_delay = 0;
 int movie_forward = 0;
 int movie_reverse = 0;
 
+namespace {
+const start_snapshot starts(group_size, step_stride, increment_slabs, sort_by_name, use_scandir, info_dataset_chosen,
+                            current_slab, slab_thickness, slab_sum, movie_delay, movie_forward, movie_reverse);
+}  // namespace
+
 void reset_series()
 {
-    group_size = 1;
-    step_stride = 1;
-    increment_slabs = 0;
-    sort_by_name = 1;
-    use_scandir = 0;
-    info_dataset_chosen = 0;
-    current_slab = 0;
-    slab_thickness = 1;
-    slab_sum = 1;
-    movie_delay = 0;
-    movie_forward = 0;
-    movie_reverse = 0;
+    starts.restore();
 }

@@ -1,38 +1,101 @@
-// Helpers of the reset routines that give a folder's state its start values.
+// The start values of a folder's state, written once at the definitions and
+// given back by its reset routine.
+//
+// A subject file defines its variables with their start values and, after
+// them in the same file, one start_snapshot that lists them:
+//
+//     int smooth_mode = 50;
+//     double ring_list[max_rings] = {};
+//     namespace {
+//     const start_snapshot start(smooth_mode, ring_list);
+//     }
+//     void reset_display_settings() { start.restore(); }
+//
+// Variables of one file are initialized in the order they are defined, so the
+// snapshot sees every listed variable at its start value.
 #pragma once
+#include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <tuple>
 #include <type_traits>
 
-// Gives value the start value of a variable defined without an initializer or
-// with "= {}": zero, null, empty; arrays element by element.
+namespace start_values_detail {
+
+// Plain values are kept as bytes; a start value that is all zero bytes (most
+// are, and the largest tables are) is kept as nothing and given back by
+// clearing, so the snapshot costs no copy of a zeroed table.
+template <class T, bool plain = std::is_trivially_copyable<T>::value>
+class kept_start {
+public:
+    explicit kept_start(T& value) : value_(value)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        if (std::any_of(bytes, bytes + size, [](unsigned char b) { return b != 0; })) {
+            start_.reset(new unsigned char[size]);
+            std::memcpy(start_.get(), bytes, size);
+        }
+    }
+    void restore() const
+    {
+        if (start_)
+            std::memcpy(&value_, start_.get(), size);
+        else
+            std::memset(static_cast<void*>(&value_), 0, size);  // the start bytes were all zero
+    }
+
+private:
+    static constexpr std::size_t size = sizeof(T);
+    T& value_;
+    std::unique_ptr<unsigned char[]> start_;  // null: the start value is all zero bytes
+};
+
+// A copy taken by assignment: arrays element by element, every other value
+// replaced by a fresh copy (a vector or a string gives back its storage).
 template <class T>
-void reset_value(T& value)
+void assign_start(T& value, const T& start)
 {
-    value = T{};
+    value = T(start);
 }
 
 template <class T, std::size_t n>
-void reset_value(T (&values)[n])
+void assign_start(T (&values)[n], const T (&starts)[n])
 {
-    for (T& v : values) reset_value(v);
+    for (std::size_t i = 0; i < n; i++) assign_start(values[i], starts[i]);
 }
 
-// Gives a text buffer its start text, cut to the buffer's size.
-template <std::size_t n>
-void reset_text(char (&text)[n], const char* start)
-{
-    std::snprintf(text, n, "%s", start);
-}
-
-// The value a variable holds when the program starts, kept for its reset. A
-// namespace-scope start_copy defined after the variable in the same file is
-// made after the variable got its value.
+// Values with storage of their own (vectors, strings, records holding them).
 template <class T>
-struct start_copy {
-    static_assert(std::is_trivially_copyable<T>::value, "start_copy keeps plain values only");
-    unsigned char bytes[sizeof(T)];
-    explicit start_copy(const T& value) { std::memcpy(bytes, &value, sizeof bytes); }
-    void restore(T& value) const { std::memcpy(&value, bytes, sizeof bytes); }
+class kept_start<T, false> {
+public:
+    explicit kept_start(T& value) : value_(value) { assign_start(start_.value, value); }
+    void restore() const { assign_start(value_, start_.value); }
+
+private:
+    struct copy {
+        T value;
+    };
+    T& value_;
+    copy start_{};
+};
+
+}  // namespace start_values_detail
+
+// The start values of the listed variables, taken when the snapshot is made.
+template <class... T>
+class start_snapshot {
+public:
+    explicit start_snapshot(T&... values) : kept_(values...) {}
+    start_snapshot(const start_snapshot&) = delete;
+    start_snapshot& operator=(const start_snapshot&) = delete;
+
+    // Gives every listed variable its start value again.
+    void restore() const
+    {
+        std::apply([](const auto&... kept) { (kept.restore(), ...); }, kept_);
+    }
+
+private:
+    std::tuple<start_values_detail::kept_start<T>...> kept_;
 };

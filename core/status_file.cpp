@@ -4,14 +4,18 @@
 #include <cstring>
 
 #include "core/names.h"
+#include "core/start_values.h"
 
 char status_file_path[1024] = "";
 int status_count = -1;
 
+namespace {
+const start_snapshot starts(status_file_path, status_count);
+}  // namespace
+
 void reset_status_file()
 {
-    status_file_path[0] = '\0';
-    status_count = -1;
+    starts.restore();
 }
 
 status_line parse_status_line(const char* text)

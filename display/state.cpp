@@ -87,79 +87,25 @@ std::vector<int32_t> expand_columns;
 
 readout_memory pixel_readout = {{"", "", ""}, {-1000, -1000, -1000}, {-1000, -1000, -1000}, {0, 0, 0}, 0, 0, 0};
 
+namespace {
+const start_snapshot starts(bytes_per_pixel, readonly_colormap, swap_pixel_bytes, red_mask, green_mask, blue_mask,
+                            red_shift, green_shift, blue_shift, color_table, color_pixels, ramp_red, ramp_green,
+                            ramp_blue, colorstretch, overload_pixel, underload_pixel, magnify_histogram,
+                            plot_hist_offset, plot_hist_factor, mesh_histogram, current_histogram, region_min,
+                            region_max, hist_thread_tables, show_contrast_fields, image_window_width,
+                            image_window_height, screen_width, screen_height, tile_mean, tile_sigma, z_filter2_buf,
+                            z_filter2_bufsize, depth, default_depth, backing_store, fixed_colors, overlay_colors,
+                            ui_colors, black_pixel, white_pixel, red_pixel, green_pixel, yellow_pixel,
+                            highlight_pixel, spot_outline_color, spot_outline_color2, pred_color_overlap,
+                            pred_color_too_wide, pred_color_full, pred_color_partial, peach_puff_pixel,
+                            papaya_whip_pixel, gray40_pixel, gray65_pixel, select_pixel, zoom_width, zoom_height,
+                            last_width, last_height, announced_scale, area_placed, image_xoff, image_yoff,
+                            image_area_x, image_area_y, image_in_pixmap, pixmap_width, pixmap_height, expand_columns,
+                            pixel_readout);
+}  // namespace
+
 void reset_display_state()
 {
-    bytes_per_pixel = 1;
-    readonly_colormap = 0;
-    swap_pixel_bytes = 0;
-    red_mask = 0;
-    green_mask = 0;
-    blue_mask = 0;
-    red_shift = 0;
-    green_shift = 0;
-    blue_shift = 0;
-    reset_value(color_table);
-    reset_value(color_pixels);
-    reset_value(ramp_red);
-    reset_value(ramp_green);
-    reset_value(ramp_blue);
-    reset_value(colorstretch);
-    overload_pixel = 0;
-    underload_pixel = 0;
-    reset_value(magnify_histogram);
-    plot_hist_offset = 0.0;
-    plot_hist_factor = 1.0;
-    reset_value(mesh_histogram);
-    current_histogram = image_histogram;
-    region_min = 0;
-    region_max = 0;
-    reset_value(hist_thread_tables);
-    show_contrast_fields = nullptr;
-    image_window_width = 1800;
-    image_window_height = 1800;
-    screen_width = 0;
-    screen_height = 0;
-    reset_value(tile_mean);
-    reset_value(tile_sigma);
     std::free(z_filter2_buf);
-    z_filter2_buf = nullptr;
-    z_filter2_bufsize = 0;
-    depth = 0;
-    default_depth = 0;
-    backing_store = 0;
-    reset_value(fixed_colors);
-    reset_value(overlay_colors);
-    reset_value(ui_colors);
-    black_pixel = 0;
-    white_pixel = 0;
-    red_pixel = 0;
-    green_pixel = 0;
-    yellow_pixel = 0;
-    highlight_pixel = 0;
-    spot_outline_color = 0;
-    spot_outline_color2 = 0;
-    pred_color_overlap = 0;
-    pred_color_too_wide = 0;
-    pred_color_full = 0;
-    pred_color_partial = 0;
-    peach_puff_pixel = 0;
-    papaya_whip_pixel = 0;
-    gray40_pixel = 0;
-    gray65_pixel = 0;
-    select_pixel = 0;
-    zoom_width = 0;
-    zoom_height = 0;
-    last_width = 0;
-    last_height = 0;
-    announced_scale = 0.0f;
-    area_placed = 0;
-    image_xoff = 0;
-    image_yoff = 0;
-    image_area_x = 0;
-    image_area_y = 0;
-    image_in_pixmap = 0;
-    pixmap_width = 0;
-    pixmap_height = 0;
-    reset_value(expand_columns);
-    pixel_readout = readout_memory{{"", "", ""}, {-1000, -1000, -1000}, {-1000, -1000, -1000}, {0, 0, 0}, 0, 0, 0};
+    starts.restore();
 }

@@ -49,48 +49,17 @@ Window color_window = 0;
 Widget textwindow = nullptr;
 Widget qelmworking_text = nullptr;
 
+namespace {
+const start_snapshot starts(display, screen_number, visual, visual_info, default_visual, default_colormap, colormap,
+                            image_ximage, image_pixmap, image_drawable, image_gc, dashed_gc, solid_gc,
+                            crosshair_cursor, busy_cursor, icon_pixmap, icon_ximage, icon_pixels, fonts, font_lists,
+                            qelm_fontName, image_font, magnify_font, ring_font, mag_font_bold120, mag_font_bold140,
+                            colorscale_font, image_glyphs, mag_glyphs_bold120, mag_glyphs_bold140, ring_glyphs,
+                            glyph_metrics, app_shell, image_shell, imageWindow, image_drawingArea, image_win,
+                            magnify_win, magnify_gc, color_window, textwindow, qelmworking_text);
+}  // namespace
+
 void reset_display_xstate()
 {
-    display = nullptr;
-    screen_number = 0;
-    visual = nullptr;
-    reset_value(visual_info);
-    default_visual = nullptr;
-    default_colormap = 0;
-    colormap = 0;
-    image_ximage = nullptr;
-    image_pixmap = 0;
-    image_drawable = 0;
-    image_gc = nullptr;
-    dashed_gc = nullptr;
-    solid_gc = nullptr;
-    crosshair_cursor = 0;
-    busy_cursor = 0;
-    icon_pixmap = 0;
-    icon_ximage = nullptr;
-    reset_value(icon_pixels);
-    reset_value(fonts);
-    reset_value(font_lists);
-    reset_value(qelm_fontName);
-    image_font = nullptr;
-    magnify_font = nullptr;
-    ring_font = nullptr;
-    mag_font_bold120 = nullptr;
-    mag_font_bold140 = nullptr;
-    colorscale_font = nullptr;
-    reset_value(image_glyphs);
-    reset_value(mag_glyphs_bold120);
-    reset_value(mag_glyphs_bold140);
-    reset_value(ring_glyphs);
-    reset_value(glyph_metrics);
-    app_shell = nullptr;
-    image_shell = nullptr;
-    imageWindow = nullptr;
-    image_drawingArea = nullptr;
-    image_win = 0;
-    magnify_win = 0;
-    magnify_gc = nullptr;
-    color_window = 0;
-    textwindow = nullptr;
-    qelmworking_text = nullptr;
+    starts.restore();
 }

@@ -5,9 +5,11 @@ char smv_header[smv_header_capacity] = "";
 raxis_header raxis_header_buf = {};
 unsigned char marccd_header_buf[marccd_header_bytes] = {};
 
+namespace {
+const start_snapshot starts(smv_header, raxis_header_buf, marccd_header_buf);
+}  // namespace
+
 void reset_formats_state()
 {
-    reset_value(smv_header);
-    reset_value(raxis_header_buf);
-    reset_value(marccd_header_buf);
+    starts.restore();
 }

@@ -51,45 +51,26 @@ int pixelmap_index_built = 0;
 double pixelmap_index_pixelsize = 0.0;
 
 namespace {
-const start_copy<decltype(hdf5_dataset_names)> start_dataset_names(hdf5_dataset_names);
+const start_snapshot starts(hdf5_file, hdf5_file_path, hdf5_file_image, hdf5_file_image_size, unsigned_as_signed,
+                            slab_read_buffer, slab_read_buffer_size, chunk_read_buffer, chunk_read_buffer_size,
+                            expected_chunk_bytes, hdf5_header_deadline_ms, hdf5_header_failed, hdf5_header,
+                            hdf5_header_size, hdf5_header_length, hdf5_dataset_names, pixelmap_x, pixelmap_y,
+                            pixelmap_width, pixelmap_height, pixelmap_index, assembled_width, assembled_height,
+                            pixelmap_index_built, pixelmap_index_pixelsize);
 }  // namespace
 
 void reset_hdf5_state()
 {
     // filters_registered stays: the library keeps the filters it was given.
     close_hdf5_file_if_loaded();
-    hdf5_file = -1;
-    reset_value(hdf5_file_path);
     std::free(hdf5_file_image);
-    hdf5_file_image = nullptr;
-    hdf5_file_image_size = 0;
-    unsigned_as_signed = 0;
     std::free(slab_read_buffer);
-    slab_read_buffer = nullptr;
-    slab_read_buffer_size = 0;
     std::free(chunk_read_buffer);
-    chunk_read_buffer = nullptr;
-    chunk_read_buffer_size = 0;
-    expected_chunk_bytes = 0;
-    hdf5_header_deadline_ms = 5000;
-    hdf5_header_failed = 0;
     std::free(hdf5_header);
-    hdf5_header = nullptr;
-    hdf5_header_size = 0;
-    hdf5_header_length = 0;
-    start_dataset_names.restore(hdf5_dataset_names);
     std::free(pixelmap_x);
-    pixelmap_x = nullptr;
     std::free(pixelmap_y);
-    pixelmap_y = nullptr;
-    pixelmap_width = 0;
-    pixelmap_height = 0;
     std::free(pixelmap_index);
-    pixelmap_index = nullptr;
-    assembled_width = 0;
-    assembled_height = 0;
-    pixelmap_index_built = 0;
-    pixelmap_index_pixelsize = 0.0;
+    starts.restore();
 }
 
 int choose_hdf5_dataset(const char* name)

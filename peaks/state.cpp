@@ -16,20 +16,15 @@ circle_point* qelm_circle[circle_table_radii] = {};
 int qelm_ncircle[circle_table_radii] = {};
 peak_search_switches window_search_switches = {1, 1, 0};
 
+namespace {
+const start_snapshot starts(pred_list, pred_type, loading_next_pred, peak_list, peak_count, peak_capacity,
+                            ignore_ice_rings, ice_ring_radii, qelm_circle, qelm_ncircle, window_search_switches);
+}  // namespace
+
 void reset_peaks_state()
 {
     std::free(pred_list.items);
     std::free(pred_list.spot_shape);
-    reset_value(pred_list);
-    pred_type = 0;
-    loading_next_pred = 0;
     std::free(peak_list);
-    peak_list = nullptr;
-    peak_count = 0;
-    peak_capacity = 0;
-    ignore_ice_rings = 0;
-    reset_value(ice_ring_radii);
-    reset_value(qelm_circle);
-    reset_value(qelm_ncircle);
-    window_search_switches = {1, 1, 0};
+    starts.restore();
 }

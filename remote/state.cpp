@@ -4,7 +4,11 @@
 
 spot_type spot_types[spot_type_count];
 
+namespace {
+const start_snapshot starts(spot_types);
+}  // namespace
+
 void reset_remote_state()
 {
-    reset_value(spot_types);
+    starts.restore();
 }

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "display/state.h"
 #include "core/statistics_par.h"
+#include "tests/core/resets.h"
 
 namespace {
 
@@ -18,34 +19,13 @@ class AfterLoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        reset_core_state();
         standalone_mode = 1;
-        verbose = parallel = 0;
-        minval = 0;
-        minval_given = 0;
-        ovf_value = 65000;
         file_type = 1;
         fast_stats = 0;
-        log_pixels = 0;
-        bg_applying = 0;
-        iscale = 1.0;
-        ioffset = 0;
-        weak_data = 0;
-        pixel_mask_mode = 0;
-        pixel_mask = nullptr;
-        header_text[0] = '\0';
         std::memset(&record, 0, sizeof record);
     }
-    void TearDown() override
-    {
-        verbose = parallel = 0;
-        minval = 0;
-        minval_given = 0;
-        ovf_value = 65000;
-        file_type = 6;
-        log_pixels = 0;
-        pixel_mask_mode = 0;
-        pixel_mask = nullptr;
-    }
+    void TearDown() override { reset_core_state(); }
 
     // Runs the after-load pass on a width x height image; returns its messages.
     std::string run(std::vector<int32_t>& data, int width, int height, int background_call = 0)

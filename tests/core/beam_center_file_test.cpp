@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "tests/core/resets.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ protected:
         char pattern[] = "/tmp/qelm_beam_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        use_beam_center_file = 1;
-        beam_center_known = 0;
-        cmdline_beam_x = cmdline_beam_y = -1000.0f;
+        reset_core_state();
         image_nx = image_ny = 1024;
         set_image(dir + "/frame_001.img");
     }
@@ -51,9 +50,7 @@ protected:
     {
         std::string cmd = "rm -rf '" + dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
-        image_filename[0] = '\0';
-        image_nx = image_ny = 0;
-        use_beam_center_file = 1;
+        reset_core_state();
     }
     void set_image(const std::string& path)
     {

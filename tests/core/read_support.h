@@ -16,6 +16,7 @@
 
 #include "core/image.h"
 #include "core/settings.h"
+#include "tests/core/resets.h"
 
 // A fresh directory under the system's temporary directory.
 inline std::string make_scratch_dir()
@@ -72,11 +73,7 @@ inline std::vector<int32_t> image_values(const image_record& record)
 // Every setting the reading path consults, back at its start value.
 inline void reset_read_settings()
 {
-    reset_run_modes();
-    reset_raw_layout();
-    reset_load_state();
-    reset_series();
-    fix_twotheta = 0;
+    reset_core_state();
     // No geometry until a header gives one; messages to stderr only.
     standalone_mode = 1;
     detector_distance = xray_wavelength = pixelsize = detector_twotheta = 0.0;

@@ -12,6 +12,7 @@
 #include "core/image.h"
 #include "core/settings.h"
 #include "core/statistics.h"
+#include "tests/core/resets.h"
 
 namespace {
 
@@ -67,17 +68,13 @@ protected:
     void SetUp() override
     {
         saved_threads = omp_get_max_threads();
+        reset_core_state();
         standalone_mode = 1;
-        parallel = 0;
-        minval = 0;
-        weak_data = 0;
     }
     void TearDown() override
     {
         omp_set_num_threads(saved_threads);
-        parallel = 0;
-        verbose = 0;
-        image_nx = 0;
+        reset_core_state();
     }
     int saved_threads = 1;
 };

@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "display/state.h"
+#include "tests/core/resets.h"
 
 namespace {
 
@@ -83,21 +84,10 @@ class Statistics : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        minval = 0;
-        verbose = 0;
-        parallel = 0;
-        weak_data = 0;
-        auto_sigma = 0;
+        reset_core_state();
         standalone_mode = 1;
     }
-    void TearDown() override
-    {
-        minval = 0;
-        verbose = 0;
-        weak_data = 0;
-        auto_sigma = 0;
-        image_nx = 0;
-    }
+    void TearDown() override { reset_core_state(); }
 };
 
 void expect_relative(double actual, double expected, double tolerance, const std::string& what)

@@ -15,6 +15,7 @@
 #include "display/map.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
+#include "tests/core/resets.h"
 
 namespace {
 
@@ -22,15 +23,9 @@ class ZoomFilters : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        reset_core_state();
         data_min = 0;
         data_max = 1000;
-        ovf_value = 65000;
-        show_ovf = 1;
-        smooth_mode = 50;
-        weak_data = 0;
-        parallel = 0;
-        debug = 0;
-        minval = 0;
         image_mean = 0.0f;
         padsmooth_sigma = 0.0f;
         tile_sigma[tile_stale_index] = 0.0f;

@@ -16,6 +16,7 @@
 
 #include "core/image.h"
 #include "core/settings.h"
+#include "tests/core/resets.h"
 
 namespace array_test {
 
@@ -125,20 +126,9 @@ class ArrayReader : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        reset_core_state();
         standalone_mode = 1;
-        debug = verbose = 0;
-        iscale = 1.0;
-        ioffset = 0;
-        swap_bytes = swap_words = swap_dwords = 0;
-        fix_distance = fix_wavelength = fix_pixelsize = fix_twotheta = fix_beam_center = 0;
-        swap_beam_center = flip_beam = 0;
-        beam_center_known = 0;
-        current_slab = 0;
-        slab_thickness = 1;
-        total_slabs = 1;
-        ovf_value = 65000;
         std::strcpy(header_text, "path\n\n");
-        image_header[0] = '\0';
         char pattern[] = "/tmp/qelm_arrays_XXXXXX";
         directory = mkdtemp(pattern) ? pattern : "/tmp";
     }
@@ -146,11 +136,7 @@ protected:
     {
         for (const std::string& made : made_files) std::remove(made.c_str());
         rmdir(directory.c_str());
-        iscale = 1.0;
-        ioffset = 0;
-        swap_bytes = swap_words = swap_dwords = 0;
-        current_slab = 0;
-        slab_thickness = 1;
+        reset_core_state();
     }
     // A file of the test's own, removed afterwards.
     std::string made(const std::string& name, const std::vector<unsigned char>& bytes)

@@ -13,6 +13,7 @@
 
 #include "core/settings.h"
 #include "formats/cbf_decode.h"
+#include "tests/core/resets.h"
 #include "tests/formats/cbf_test_files.h"
 
 namespace {
@@ -38,16 +39,8 @@ std::vector<int32_t> detector_counts(size_t width, size_t height, unsigned seed)
 }
 
 struct reader_state {
-    reader_state()
-    {
-        slow_cbf = 0;
-        iscale = 1.0;
-        ioffset = 0;
-        fix_beam_center = fix_distance = fix_pixelsize = fix_wavelength = 0;
-        beam_center_known = 0;
-        debug = verbose = 0;
-    }
-    ~reader_state() { slow_cbf = 0; iscale = 1.0; ioffset = 0; }
+    reader_state() { reset_core_state(); }
+    ~reader_state() { reset_core_state(); }
 };
 
 // Reads path with read_cbf, header as the loader reads it first.

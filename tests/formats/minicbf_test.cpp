@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "formats/cbf_decode.h"
+#include "tests/core/resets.h"
 #include "tests/formats/cbf_test_files.h"
 
 namespace {
@@ -35,17 +36,8 @@ std::vector<int32_t> image_values()
 }
 
 struct settings_guard {
-    settings_guard()
-    {
-        debug = verbose = 0;
-        swap_bytes = swap_words = swap_dwords = 0;
-        fix_beam_center = fix_distance = fix_pixelsize = fix_wavelength = fix_twotheta = 0;
-        fix_overload = 0;
-        beam_center_known = 0;
-        pilatus12m = 0;
-        ovf_value = 65000;
-    }
-    ~settings_guard() { debug = verbose = 0; pilatus12m = 0; }
+    settings_guard() { reset_core_state(); }
+    ~settings_guard() { reset_core_state(); }
 };
 
 // Reads a file the way the loader does: recognition has taken its first 512

@@ -21,13 +21,6 @@
 inline void reset_plate_settings()
 {
     reset_read_settings();
-    fix_distance = fix_wavelength = fix_pixelsize = fix_beam_center = 0;
-    swap_beam_center = flip_beam = 0;
-    scan_origin_mm = 3;
-    fast_scan_mm = 1;
-    beam_center_known = 0;
-    beam_x_px = beam_y_px = beam_x_mm = beam_y_mm = 0;
-    is_mar345 = 0;
     fast_stats = 0;
 }
 

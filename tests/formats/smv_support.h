@@ -20,6 +20,7 @@
 #include "formats/smv.h"
 #include "formats/state.h"
 #include "output/state.h"
+#include "tests/core/resets.h"
 #include "ui/properties/state.h"
 
 namespace smv_test {
@@ -88,36 +89,16 @@ inline std::vector<int32_t> read_int32(const std::string& path)
     return values;
 }
 
-// Every setting the SMV reader and writer consult, back at its start value.
+// Every setting the SMV reader and writer consult, back at its start value;
+// then no geometry and no beam centre file until a header gives them, and
+// messages to stderr only.
 inline void reset_settings()
 {
+    reset_core_state();
     standalone_mode = 1;
-    verbose = debug = 0;
-    detector_distance = xray_wavelength = pixelsize = detector_twotheta = 0.0;
-    fix_distance = fix_wavelength = fix_pixelsize = fix_twotheta = 0;
-    fix_beam_center = fix_overload = 0;
-    beam_center_known = 0;
-    swap_beam_center = flip_beam = 0;
-    cmdline_beam_x = cmdline_beam_y = -1000.0f;
+    detector_distance = xray_wavelength = pixelsize = 0.0;
     use_beam_center_file = 0;
-    swap_bytes = swap_words = swap_dwords = 0;
-    iscale = 1.0;
-    ioffset = 0;
-    group_size = 1;
-    header_overload = 0;
-    ovf_value = 65000;
-    smv32bits = 0;
-    smv_packed = 0;
-    file_type = 6;
-    header_text[0] = '\0';
-    image_filename[0] = '\0';
     beam_x_px = beam_y_px = -1.0;
-    beam_x_mm = beam_y_mm = 0.0;
-    scan_origin_mm = 3;
-    fast_scan_mm = 1;
-    twotheta_axis = 1;
-    sa_crop_w = sa_crop_h = sa_crop_x = sa_crop_y = 0;
-    image_nx = image_ny = 0;
     fast_stats = 0;
 }
 

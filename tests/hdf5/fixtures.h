@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
+#include "tests/core/resets.h"
 
 namespace hdf5_test {
 
@@ -84,13 +85,7 @@ inline std::vector<int32_t> image_values(const image_record& record)
 inline void reset_reader()
 {
     reset_hdf5_state();
-    reset_run_modes();
-    reset_series();
-    reset_raw_layout();
-    reset_pixel_mask();
-    reset_file_names();
-    reset_geometry_rules();
-    reset_display_settings();
+    reset_core_state();
     standalone_mode = 1;
     pixelsize = 0;
     main_image.total_pixels_x = main_image.total_pixels_y = 0;

@@ -25,25 +25,15 @@ Widget backgroundWindow = nullptr;
 
 image_record background_image{};
 
+namespace {
+const start_snapshot starts(bgfract_textField, bgdir_textField, bgfile_textField, bgfile_bulletinBoard, bgfile_label,
+                            bgmode_label, bgmode_bulletinBoard, toggle_bg_Local, toggle_bg_Global, sub_label,
+                            sub_bulletinBoard, toggle_show_bg, toggle_div_spots, toggle_show_spots, toggle_bg_File,
+                            toggle_bg_Auto, backgroundWindow, background_image);
+}  // namespace
+
 void reset_background_window_state()
 {
-    bgfract_textField = nullptr;
-    bgdir_textField = nullptr;
-    bgfile_textField = nullptr;
-    bgfile_bulletinBoard = nullptr;
-    bgfile_label = nullptr;
-    bgmode_label = nullptr;
-    bgmode_bulletinBoard = nullptr;
-    toggle_bg_Local = nullptr;
-    toggle_bg_Global = nullptr;
-    sub_label = nullptr;
-    sub_bulletinBoard = nullptr;
-    toggle_show_bg = nullptr;
-    toggle_div_spots = nullptr;
-    toggle_show_spots = nullptr;
-    toggle_bg_File = nullptr;
-    toggle_bg_Auto = nullptr;
-    backgroundWindow = nullptr;
     std::free(background_image.Idata);
-    reset_value(background_image);
+    starts.restore();
 }

@@ -1,5 +1,7 @@
 #include "ui/control/state.h"
 
+#include "core/start_values.h"
+
 Widget fileLoadButton = nullptr;
 Widget contrast_slider = nullptr;
 Widget color_drawingArea = nullptr;
@@ -25,29 +27,17 @@ float prev_alpha = -1.0f;
 
 Widget controlWindow = nullptr;
 
+namespace {
+const start_snapshot starts(fileLoadButton, contrast_slider, color_drawingArea, color_height, cmin_textField,
+                            cmax_textField, toggle_invert, toggleButton_Color_Gray, toggleButton_Color_Heat,
+                            toggleButton_Color_Rainbow, magnification_radioBox, toggleButton_Magnification_1,
+                            toggleButton_Magnification_2, toggleButton_Magnification_4, toggleButton_Magnification_8,
+                            toggleButton_Magnification_16, toggleButton_Magnification_32,
+                            toggleButton_Magnification_64, toggleButton_Magnification_128, underload_cell,
+                            underload_cell_state, prev_alpha, controlWindow);
+}  // namespace
+
 void reset_control_state()
 {
-    fileLoadButton = nullptr;
-    contrast_slider = nullptr;
-    color_drawingArea = nullptr;
-    color_height = 0;
-    cmin_textField = nullptr;
-    cmax_textField = nullptr;
-    toggle_invert = nullptr;
-    toggleButton_Color_Gray = nullptr;
-    toggleButton_Color_Heat = nullptr;
-    toggleButton_Color_Rainbow = nullptr;
-    magnification_radioBox = nullptr;
-    toggleButton_Magnification_1 = nullptr;
-    toggleButton_Magnification_2 = nullptr;
-    toggleButton_Magnification_4 = nullptr;
-    toggleButton_Magnification_8 = nullptr;
-    toggleButton_Magnification_16 = nullptr;
-    toggleButton_Magnification_32 = nullptr;
-    toggleButton_Magnification_64 = nullptr;
-    toggleButton_Magnification_128 = nullptr;
-    underload_cell = 0;
-    underload_cell_state = 0;
-    prev_alpha = -1.0f;
-    controlWindow = nullptr;
+    starts.restore();
 }

@@ -1,14 +1,16 @@
 #include "ui/help/state.h"
 
+#include "core/start_values.h"
+
 Widget qelm_helpDialog = nullptr;
 Widget help_pages[help_page_count] = {};
 Widget help_page_texts[help_page_count] = {};
 
+namespace {
+const start_snapshot starts(qelm_helpDialog, help_pages, help_page_texts);
+}  // namespace
+
 void reset_help_state()
 {
-    qelm_helpDialog = nullptr;
-    for (int page = 0; page < help_page_count; page++) {
-        help_pages[page] = nullptr;
-        help_page_texts[page] = nullptr;
-    }
+    starts.restore();
 }

@@ -30,34 +30,15 @@ int mag_zoom_y = 0;
 ring_label_metrics flat_ring_metrics = {0, 0, 0};
 ring_label_metrics swung_ring_metrics = {0, 0, 0};
 
+namespace {
+const start_snapshot starts(ring_point_x, ring_point_y, typed_position, pan_press_x, pan_press_y, panning,
+                            image_button_down, rb_circle_x, rb_circle_y, rb_radius, rb_press_x, rb_press_y,
+                            rb_line_x0, rb_line_y0, rb_line_x1, rb_line_y1, colorbar_press_y, stretch_work,
+                            magnify_button_down, mag_line_x0, mag_line_y0, mag_line_x1, mag_line_y1, mag_pan_x,
+                            mag_pan_y, mag_zoom_y, flat_ring_metrics, swung_ring_metrics);
+}  // namespace
+
 void reset_image_state()
 {
-    ring_point_x = 0.0;
-    ring_point_y = 0.0;
-    reset_value(typed_position);
-    pan_press_x = 0;
-    pan_press_y = 0;
-    panning = 0;
-    image_button_down = 0;
-    rb_circle_x = 0;
-    rb_circle_y = 0;
-    rb_radius = 0;
-    rb_press_x = 0;
-    rb_press_y = 0;
-    rb_line_x0 = 0;
-    rb_line_y0 = 0;
-    rb_line_x1 = 0;
-    rb_line_y1 = 0;
-    colorbar_press_y = 0;
-    reset_value(stretch_work);
-    magnify_button_down = 0;
-    mag_line_x0 = 0;
-    mag_line_y0 = 0;
-    mag_line_x1 = 0;
-    mag_line_y1 = 0;
-    mag_pan_x = 0;
-    mag_pan_y = 0;
-    mag_zoom_y = 0;
-    flat_ring_metrics = ring_label_metrics{0, 0, 0};
-    swung_ring_metrics = ring_label_metrics{0, 0, 0};
+    starts.restore();
 }

@@ -7,10 +7,10 @@ ring_x_seam ring_x = {XDrawArc,  XDrawArcs,      XDrawLines,     XChangeGC,     
                       XSetForeground, XSetBackground, XTextExtents, draw_glyph_text};
 
 namespace {
-const start_copy<ring_x_seam> start_ring_x(ring_x);
+const start_snapshot starts(ring_x);
 }  // namespace
 
 void reset_image_xstate()
 {
-    start_ring_x.restore(ring_x);
+    starts.restore();
 }

@@ -33,33 +33,16 @@ std::string list_pattern;
 int use_dtype = 0;
 std::string dtype_directory;
 
+namespace {
+const start_snapshot starts(fcdir_textField, fcfile_textField, allslabstoggleButton, Slab_label, fcslab_textField,
+                            Thick_label, slabs_textField, slab_Up_arrowButton, slab_Down_arrowButton,
+                            slab_widgets_hidden, fc_dialog, fc_list, fcpat_textField, stride_textField,
+                            fcgroup_textField, movie_pushButton, movie_reverse_pushButton, movie_forward_pixmap,
+                            movie_reverse_pixmap, movie_stop_pixmap, next_file_pixmap, previous_file_pixmap,
+                            movie_timer, list_directory, list_pattern, use_dtype, dtype_directory);
+}  // namespace
+
 void reset_load_window_state()
 {
-    fcdir_textField = nullptr;
-    fcfile_textField = nullptr;
-    allslabstoggleButton = nullptr;
-    Slab_label = nullptr;
-    fcslab_textField = nullptr;
-    Thick_label = nullptr;
-    slabs_textField = nullptr;
-    slab_Up_arrowButton = nullptr;
-    slab_Down_arrowButton = nullptr;
-    slab_widgets_hidden = 0;
-    fc_dialog = nullptr;
-    fc_list = nullptr;
-    fcpat_textField = nullptr;
-    stride_textField = nullptr;
-    fcgroup_textField = nullptr;
-    movie_pushButton = nullptr;
-    movie_reverse_pushButton = nullptr;
-    movie_forward_pixmap = 0;
-    movie_reverse_pixmap = 0;
-    movie_stop_pixmap = 0;
-    next_file_pixmap = 0;
-    previous_file_pixmap = 0;
-    movie_timer = 0;
-    reset_value(list_directory);
-    reset_value(list_pattern);
-    use_dtype = 0;
-    reset_value(dtype_directory);
+    starts.restore();
 }

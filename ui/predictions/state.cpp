@@ -1,5 +1,7 @@
 #include "ui/predictions/state.h"
 
+#include "core/start_values.h"
+
 Widget textField_dps_isigma = nullptr;
 Widget textField_dps_nspots = nullptr;
 Widget textField_dps_minspacing = nullptr;
@@ -20,23 +22,14 @@ Widget l_textField = nullptr;
 Widget hkl_x_textField = nullptr;
 Widget hkl_y_textField = nullptr;
 
+namespace {
+const start_snapshot starts(textField_dps_isigma, textField_dps_nspots, textField_dps_minspacing, dps_nspots,
+                            dps_isigma, dps_minspacing, showPredtoggleButton, predWindow, ignoreIcetoggleButton,
+                            fastpeaksearchtoggleButton, avoidzeropixeltoggleButton, spotInfo_bulletinBoard,
+                            h_textField, k_textField, l_textField, hkl_x_textField, hkl_y_textField);
+}  // namespace
+
 void reset_predictions_window_state()
 {
-    textField_dps_isigma = nullptr;
-    textField_dps_nspots = nullptr;
-    textField_dps_minspacing = nullptr;
-    dps_nspots = 300;
-    dps_isigma = 5.0;
-    dps_minspacing = 6;
-    showPredtoggleButton = nullptr;
-    predWindow = nullptr;
-    ignoreIcetoggleButton = nullptr;
-    fastpeaksearchtoggleButton = nullptr;
-    avoidzeropixeltoggleButton = nullptr;
-    spotInfo_bulletinBoard = nullptr;
-    h_textField = nullptr;
-    k_textField = nullptr;
-    l_textField = nullptr;
-    hkl_x_textField = nullptr;
-    hkl_y_textField = nullptr;
+    starts.restore();
 }

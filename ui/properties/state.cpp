@@ -1,5 +1,7 @@
 #include "ui/properties/state.h"
 
+#include "core/start_values.h"
+
 Widget propertyWindow = nullptr;
 Widget ovf_textField = nullptr;
 Widget unf_textField = nullptr;
@@ -16,19 +18,13 @@ double anchor_saved_ring = 0.0;
 int anchor_saved_ring_count = 0;
 int anchor_saved_user_rings = 0;
 
+namespace {
+const start_snapshot starts(propertyWindow, ovf_textField, unf_textField, lw_textField, showovftoggleButton,
+                            showunftoggleButton, prev_linewidth, prev_plot_source, prev_ovf_value, prev_unf_value,
+                            anchor_saved_ring, anchor_saved_ring_count, anchor_saved_user_rings);
+}  // namespace
+
 void reset_properties_state()
 {
-    propertyWindow = nullptr;
-    ovf_textField = nullptr;
-    unf_textField = nullptr;
-    lw_textField = nullptr;
-    showovftoggleButton = nullptr;
-    showunftoggleButton = nullptr;
-    prev_linewidth = -1;
-    prev_plot_source = -1;
-    prev_ovf_value = -9999;
-    prev_unf_value = -9999;
-    anchor_saved_ring = 0.0;
-    anchor_saved_ring_count = 0;
-    anchor_saved_user_rings = 0;
+    starts.restore();
 }

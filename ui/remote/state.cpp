@@ -11,14 +11,12 @@ bool listen_remote = false;
 char socket_buffer[socket_buffer_size + 1];
 int socket_buffer_len = 0;
 
+namespace {
+const start_snapshot starts(listen_fd, client_fd, listen_input_id, client_input_id, accept_pause_id, listen_remote,
+                            socket_buffer, socket_buffer_len);
+}  // namespace
+
 void reset_socket_server_state()
 {
-    listen_fd = -1;
-    client_fd = -1;
-    listen_input_id = 0;
-    client_input_id = 0;
-    accept_pause_id = 0;
-    listen_remote = false;
-    reset_value(socket_buffer);
-    socket_buffer_len = 0;
+    starts.restore();
 }

@@ -1,5 +1,7 @@
 #include "ui/save/state.h"
 
+#include "core/start_values.h"
+
 Widget savefile_textField = nullptr;
 Widget savedir_textField = nullptr;
 
@@ -12,15 +14,12 @@ Widget toggle_savejpeg = nullptr;
 
 int save_source = 0;
 
+namespace {
+const start_snapshot starts(savefile_textField, savedir_textField, saveWindow, toggle_saveascii, toggle_savebinary,
+                            toggle_saveps, toggle_savetiff, toggle_savejpeg, save_source);
+}  // namespace
+
 void reset_save_window_state()
 {
-    savefile_textField = nullptr;
-    savedir_textField = nullptr;
-    saveWindow = nullptr;
-    toggle_saveascii = nullptr;
-    toggle_savebinary = nullptr;
-    toggle_saveps = nullptr;
-    toggle_savetiff = nullptr;
-    toggle_savejpeg = nullptr;
-    save_source = 0;
+    starts.restore();
 }

@@ -1,5 +1,7 @@
 #include "ui/settings/state.h"
 
+#include "core/start_values.h"
+
 Widget distance_textField = nullptr;
 Widget wavelength_textField = nullptr;
 Widget pixelsize_textField = nullptr;
@@ -32,32 +34,17 @@ written_field written_fields[written_field_count] = {
 small_spots_memory saved_smooth_mode = {0, 0};
 XtIntervalId beam_repeat_timer = 0;
 
+namespace {
+const start_snapshot starts(distance_textField, wavelength_textField, pixelsize_textField, theta_textField,
+                            twotheta_horiz_toggleButton, twotheta_vert_toggleButton, beam_x_textField,
+                            beam_y_textField, weakdatatoggleButton, smallspotstoggleButton, fixsettingstoggleButton,
+                            fixsettingstoggleButton1, fixsettingstoggleButton2, fixsettingstoggleButton3,
+                            fixsettingstoggleButton4, fixsettingstoggleButton5, toggle_beam_center_mm,
+                            toggle_beam_center_pixels, infoWindow, ScrolledinfoWindow, infotext, infolist,
+                            settingWindow, written_fields, saved_smooth_mode, beam_repeat_timer);
+}  // namespace
+
 void reset_settings_window_state()
 {
-    distance_textField = nullptr;
-    wavelength_textField = nullptr;
-    pixelsize_textField = nullptr;
-    theta_textField = nullptr;
-    twotheta_horiz_toggleButton = nullptr;
-    twotheta_vert_toggleButton = nullptr;
-    beam_x_textField = nullptr;
-    beam_y_textField = nullptr;
-    weakdatatoggleButton = nullptr;
-    smallspotstoggleButton = nullptr;
-    fixsettingstoggleButton = nullptr;
-    fixsettingstoggleButton1 = nullptr;
-    fixsettingstoggleButton2 = nullptr;
-    fixsettingstoggleButton3 = nullptr;
-    fixsettingstoggleButton4 = nullptr;
-    fixsettingstoggleButton5 = nullptr;
-    toggle_beam_center_mm = nullptr;
-    toggle_beam_center_pixels = nullptr;
-    infoWindow = nullptr;
-    ScrolledinfoWindow = nullptr;
-    infotext = nullptr;
-    infolist = nullptr;
-    settingWindow = nullptr;
-    for (written_field& f : written_fields) f.text.clear();
-    saved_smooth_mode = small_spots_memory{0, 0};
-    beam_repeat_timer = 0;
+    starts.restore();
 }

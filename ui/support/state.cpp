@@ -10,14 +10,12 @@ Widget landmark_bar = nullptr;
 frame_extents wm_frame;
 bool wm_frame_exact = false;
 
+namespace {
+const start_snapshot starts(converted_xmstring, converted_xmstring_table, warned_fonts, label_pixmaps, dialog_plan,
+                            landmark_bar, wm_frame, wm_frame_exact);
+}  // namespace
+
 void reset_support_state()
 {
-    converted_xmstring = nullptr;
-    converted_xmstring_table = nullptr;
-    reset_value(warned_fonts);
-    reset_value(label_pixmaps);
-    reset_value(dialog_plan);
-    landmark_bar = nullptr;
-    reset_value(wm_frame);
-    wm_frame_exact = false;
+    starts.restore();
 }

@@ -37,44 +37,18 @@ int mesh_last_height = 0;
 void* (*magnify_alloc)(size_t) = std::malloc;
 
 namespace {
-const start_copy<decltype(mesh_rot)> start_mesh_rot(mesh_rot);
+const start_snapshot starts(mag_nx, mag_ny, mag_x0, mag_y0, mag_cell_width, idata, idata_size, cdata, cdata_size,
+                            mag_box_x, mag_box_y, mag_box_fx, mag_box_fy, mag_anchor_x, mag_anchor_y, mag_anchor_fx,
+                            mag_anchor_fy, mag_last_scale, mag_placed, mag_pixel_x, mag_pixel_y, gl_zoom, gl_zscale,
+                            mesh_rot, trackball, mesh_points, mesh_points_size, mesh_lines, mesh_lines_size,
+                            mesh_last_height, magnify_alloc);
 }  // namespace
 
 void reset_magnify_state()
 {
-    mag_nx = 0;
-    mag_ny = 0;
-    mag_x0 = 0;
-    mag_y0 = 0;
-    mag_cell_width = 0;
     std::free(idata);
-    idata = nullptr;
-    idata_size = 0;
     std::free(cdata);
-    cdata = nullptr;
-    cdata_size = 0;
-    mag_box_x = -100;
-    mag_box_y = -100;
-    mag_box_fx = -100;
-    mag_box_fy = -100;
-    mag_anchor_x = 0;
-    mag_anchor_y = 0;
-    mag_anchor_fx = 0;
-    mag_anchor_fy = 0;
-    mag_last_scale = 0;
-    mag_placed = 0;
-    mag_pixel_x = 0;
-    mag_pixel_y = 0;
-    gl_zoom = 0;
-    gl_zscale = 0;
-    start_mesh_rot.restore(mesh_rot);
-    reset_value(trackball);
     std::free(mesh_points);
-    mesh_points = nullptr;
-    mesh_points_size = 0;
     std::free(mesh_lines);
-    mesh_lines = nullptr;
-    mesh_lines_size = 0;
-    mesh_last_height = 0;
-    magnify_alloc = std::malloc;
+    starts.restore();
 }

@@ -1,5 +1,7 @@
 #include "ui/views/state.h"
 
+#include "core/start_values.h"
+
 Widget cmass_box_x = nullptr;
 Widget cmass_box_y = nullptr;
 Widget cmass_x_pixels = nullptr;
@@ -60,62 +62,19 @@ int lineinterp = 0;
 int plotmode = 2;
 int rb_mode = 4;
 
+namespace {
+const start_snapshot starts(cmass_box_x, cmass_box_y, cmass_x_pixels, cmass_y_pixels, cmass_x_mm, cmass_y_mm,
+                            stat_avg, stat_sdev, stat_min, stat_max, magnify_drawingArea, line_drawingArea, mag_width,
+                            mag_height, mag_region_w, mag_region_h, mag_xc, mag_yc, mag_cell_chars, mag_font_width,
+                            mag_font_ascent, mag_value_cols, mag_value_rows, mag_value_xmargin, mag_value_ymargin,
+                            line_win_width, line_win_height, plot_readout_on, plot_drag_y0, plot_drag_y, plot_x0,
+                            plot_xscale, plot_cursor_bin, plot_cursor_set, plot_redraw_from, plot_redraw_to,
+                            magnifyWindow, lineWindow, gl_lighting, gl_smooth, gl_pan_x, gl_pan_y, mag_circle_x,
+                            mag_circle_y, mag_radius, mag_press_x, mag_press_y, magnify_mode, adaptive_cells,
+                            magnification, plot_source, linewidth, line_sample, lineinterp, plotmode, rb_mode);
+}  // namespace
+
 void reset_views_state()
 {
-    cmass_box_x = nullptr;
-    cmass_box_y = nullptr;
-    cmass_x_pixels = nullptr;
-    cmass_y_pixels = nullptr;
-    cmass_x_mm = nullptr;
-    cmass_y_mm = nullptr;
-    stat_avg = nullptr;
-    stat_sdev = nullptr;
-    stat_min = nullptr;
-    stat_max = nullptr;
-    magnify_drawingArea = nullptr;
-    line_drawingArea = nullptr;
-    mag_width = 0;
-    mag_height = 0;
-    mag_region_w = 1;
-    mag_region_h = 1;
-    mag_xc = 0;
-    mag_yc = 0;
-    mag_cell_chars = 0;
-    mag_font_width = 0;
-    mag_font_ascent = 0;
-    mag_value_cols = 0;
-    mag_value_rows = 0;
-    mag_value_xmargin = 0;
-    mag_value_ymargin = 0;
-    line_win_width = 0;
-    line_win_height = 0;
-    plot_readout_on = 0;
-    plot_drag_y0 = -9999;
-    plot_drag_y = 0;
-    plot_x0 = 0;
-    plot_xscale = 1.0;
-    plot_cursor_bin = 0;
-    plot_cursor_set = 0;
-    plot_redraw_from = 0;
-    plot_redraw_to = 0;
-    magnifyWindow = nullptr;
-    lineWindow = nullptr;
-    gl_lighting = 0;
-    gl_smooth = 0;
-    gl_pan_x = 0.0;
-    gl_pan_y = 0.0;
-    mag_circle_x = 0;
-    mag_circle_y = 0;
-    mag_radius = 0;
-    mag_press_x = 0;
-    mag_press_y = 0;
-    magnify_mode = 3;
-    adaptive_cells = 1;
-    magnification = 8;
-    plot_source = 2;
-    linewidth = 1;
-    line_sample = 1;
-    lineinterp = 0;
-    plotmode = 2;
-    rb_mode = 4;
+    starts.restore();
 }

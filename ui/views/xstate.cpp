@@ -36,25 +36,14 @@ int gl_mesh_y0 = 0;
 int gl_mesh_nx = 0;
 int gl_mesh_ny = 0;
 
+namespace {
+const start_snapshot starts(statWindow, line_win, magnify_pixmap, magnify_drawable, mag_buffer, line_gc, line_font,
+                            mag_value_font, mag_font_medium100, mag_font_medium80, resize_mag_buffer, mag_buffer_area,
+                            gl_context, gl_last_width, gl_last_height, gl_mesh_x0, gl_mesh_y0, gl_mesh_nx,
+                            gl_mesh_ny);
+}  // namespace
+
 void reset_views_xstate()
 {
-    statWindow = nullptr;
-    line_win = 0;
-    magnify_pixmap = 0;
-    magnify_drawable = 0;
-    reset_value(mag_buffer);
-    line_gc = nullptr;
-    line_font = nullptr;
-    mag_value_font = nullptr;
-    mag_font_medium100 = nullptr;
-    mag_font_medium80 = nullptr;
-    resize_mag_buffer = resize_with_vector;
-    mag_buffer_area = 0;
-    gl_context = nullptr;
-    gl_last_width = 0;
-    gl_last_height = 0;
-    gl_mesh_x0 = 0;
-    gl_mesh_y0 = 0;
-    gl_mesh_nx = 0;
-    gl_mesh_ny = 0;
+    starts.restore();
 }

@@ -35,9 +35,7 @@ protected:
     void TearDown() override
     {
         if (board) XtDestroyWidget(XtParent(board));
-        qelm_helpDialog = nullptr;
-        for (Widget& page : help_pages) page = nullptr;
-        for (Widget& text : help_page_texts) text = nullptr;
+        reset_help_state();
         toolkit_session::TearDown();
     }
     void build() { board = create_help_window(shell); }

@@ -40,13 +40,8 @@ protected:
     {
         set_start_values("qelm");
         calls.clear();
-        prev_linewidth = prev_plot_source = -1;
-        prev_ovf_value = prev_unf_value = -9999;
-        linewidth = line_sample = 1;
-        lineinterp = 0;
-        plotmode = 2;
-        rb_mode = 4;
-        plot_source = 2;
+        reset_properties_state();
+        reset_views_state();
         image_loaded = 1;
     }
 };

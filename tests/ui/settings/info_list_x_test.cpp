@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         if (infoWindow) XtDestroyWidget(XtParent(infoWindow));
-        infoWindow = ScrolledinfoWindow = infotext = infolist = nullptr;
+        reset_settings_window_state();
         toolkit_session::TearDown();
     }
     // The list's items as components ("MY_BOLD_FONT:text").

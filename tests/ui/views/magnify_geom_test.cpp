@@ -46,18 +46,9 @@ TEST(MagnifyRegion, BoxSizeAtScale)
 
 void screen_at_scale_2(int px, int py, int* sx, int* sy) { *sx = 2 * px + 5, *sy = 2 * py + 3; }
 
-void reset_box()
-{
-    mag_box_x = mag_box_y = -100;
-    mag_box_fx = mag_box_fy = -100;
-    mag_anchor_x = mag_anchor_y = 0;
-    mag_anchor_fx = mag_anchor_fy = 0;
-    mag_last_scale = 0;
-}
-
 TEST(MagnifyPlace, AbsoluteRelativeAndAnchor)
 {
-    reset_box();
+    reset_magnify_state();
     mag_place p = magnify_place(300, 200, 0, 0, 0.5, screen_at_scale_2);
     EXPECT_EQ(p.action, mag_place_draw);
     EXPECT_EQ(p.rebuild, 0);
@@ -85,7 +76,7 @@ TEST(MagnifyPlace, AbsoluteRelativeAndAnchor)
 
 TEST(MagnifyPlace, NewScaleKeepsThePixel)
 {
-    reset_box();
+    reset_magnify_state();
     magnify_place(300, 200, 0, 0, 0.5, screen_at_scale_2);
     mag_pixel_x = 40, mag_pixel_y = 30;
     mag_place p = magnify_place(-1000, -1000, 0, 0, 2.0, screen_at_scale_2);

@@ -1,0 +1,72 @@
+// A start_snapshot gives back what its variables held when it was made: plain
+// values, zeroed and non-zero tables, texts, vectors (with their storage
+// released) and records holding strings.
+#include "core/start_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct labelled {
+    int* target;
+    std::string text;
+};
+
+int plain = 7;
+double zeroed_table[4096] = {};
+int start_table[3] = {1, -2, 3};
+char names[2][8] = {"first", ""};
+int* pointer = &plain;
+std::vector<int> list;
+std::string word = "start";
+labelled fields[2] = {{&plain, "a"}, {nullptr, ""}};
+
+const start_snapshot starts(plain, zeroed_table, start_table, names, pointer, list, word, fields);
+
+TEST(StartSnapshot, RestoresEveryListedVariable)
+{
+    plain = 1;
+    zeroed_table[4095] = 2.5;
+    start_table[1] = 9;
+    std::strcpy(names[1], "second");
+    pointer = nullptr;
+    list.assign(1000, 4);
+    word = "changed";
+    fields[0].text = "changed";
+    fields[1].target = &plain;
+
+    starts.restore();
+
+    EXPECT_EQ(plain, 7);
+    EXPECT_EQ(zeroed_table[4095], 0.0);
+    EXPECT_EQ(start_table[0], 1);
+    EXPECT_EQ(start_table[1], -2);
+    EXPECT_EQ(start_table[2], 3);
+    EXPECT_STREQ(names[0], "first");
+    EXPECT_STREQ(names[1], "");
+    EXPECT_EQ(pointer, &plain);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.capacity(), 0u);  // the storage is given back, not kept
+    EXPECT_EQ(word, "start");
+    EXPECT_EQ(fields[0].target, &plain);
+    EXPECT_EQ(fields[0].text, "a");
+    EXPECT_EQ(fields[1].target, nullptr);
+    EXPECT_EQ(fields[1].text, "");
+}
+
+TEST(StartSnapshot, RestoresAgainAfterARestore)
+{
+    for (int round = 0; round < 2; round++) {
+        plain = 100 + round;
+        start_table[2] = round;
+        starts.restore();
+        EXPECT_EQ(plain, 7);
+        EXPECT_EQ(start_table[2], 3);
+    }
+}
+
+}  // namespace
