@@ -19,7 +19,9 @@
 #include "core/messages.h"
 #include "core/parallel_blocks.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/run_modes.h"
 #include "peaks/state.h"
 
 namespace {

@@ -20,7 +20,8 @@
 #include "background/smoothing.h"
 #include "bench/bench_support.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
 #include "peaks/circle_tables.h"
 #include "peaks/peak_search.h"
 

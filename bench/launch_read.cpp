@@ -15,7 +15,7 @@
 #include "bench/bench_support.h"
 #include "core/image.h"
 #include "core/read.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "core/statistics.h"
 #include "display/state.h"
 

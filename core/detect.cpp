@@ -7,7 +7,9 @@
 
 #include "core/messages.h"
 #include "core/names.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "core/text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/detect.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/load_state.h"
 #include "hdf5/reader.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "core/checked_size.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/widen_impl.h"
 
 image_record main_image = {};

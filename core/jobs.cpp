@@ -7,7 +7,7 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/load_state.h"
 #include "formats/smv_write.h"
 int load_conversion_input(const char* input)
 {

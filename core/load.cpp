@@ -19,7 +19,13 @@
 #include "core/read_ahead.h"
 #include "core/read.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/text.h"
 
 namespace {

@@ -13,7 +13,10 @@
 #include "core/open.h"
 #include "core/raw_impl.h"
 #include "core/read.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "formats/pack.h"
 
 namespace {

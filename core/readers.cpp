@@ -2,7 +2,8 @@
 // its function in its row.
 #include "core/raw.h"
 #include "core/read.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
 #include "formats/bruker.h"
 #include "formats/cbf_module.h"
 #include "formats/edf.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <thread>
 
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/parallel_blocks.h"
 
 namespace widen_detail {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "display/fonts.h"
 #include "display/hooks.h"
 #include "display/ramps.h"

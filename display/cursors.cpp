@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 #include "display/xstate.h"
 

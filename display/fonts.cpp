@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
+#include "core/window_start.h"
 #include "core/text.h"
 #include "display/font_batch.h"
 #include "display/font_names.h"

@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/histogram_impl.h"
 #include "display/state.h"
 

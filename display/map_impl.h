@@ -15,7 +15,8 @@
 #include <type_traits>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "core/parallel_blocks.h"
 #include "display/state.h"
 

@@ -7,7 +7,7 @@
 #include "core/checked_size.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 
 namespace {

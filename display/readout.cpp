@@ -5,7 +5,7 @@
 
 #include "core/image.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/display_x.h"
 #include "display/glyphs.h"
 #include "display/readout_text.h"

@@ -12,7 +12,11 @@
 #include "core/raw_impl.h"
 #include "core/read.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "core/text.h"
 #include "formats/frame_support.h"
 

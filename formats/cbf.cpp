@@ -19,7 +19,8 @@
 #include "core/isolate.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "formats/cbf_decode.h"
 #include "formats/cbf_module.h"
 

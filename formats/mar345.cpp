@@ -9,7 +9,9 @@
 #include "core/names.h"
 #include "core/read.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "formats/mar.h"
 
 namespace {

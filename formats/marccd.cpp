@@ -8,7 +8,12 @@
 #include "core/messages.h"
 #include "core/read.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "formats/frame_support.h"
 #include "formats/state.h"
 

@@ -13,7 +13,11 @@
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "formats/byte_offset.h"
 #include "formats/cbf_module.h"
 

@@ -8,7 +8,9 @@
 
 #include "core/header_overload.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "hdf5/state.h"
 
 namespace {

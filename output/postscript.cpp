@@ -12,7 +12,8 @@
 
 #include "core/checked_size.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/output_settings.h"
 #include "output/rgb.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "core/messages.h"
-#include "core/settings.h"  // debug
+#include "core/geometry.h"
+#include "core/run_modes.h"
 #include "peaks/state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/settings.h"  // peaks_qel
+#include "core/output_settings.h"
 #include "core/output_file.h"
 #include "peaks/state.h"
 

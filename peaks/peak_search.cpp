@@ -6,7 +6,9 @@
 
 #include "core/float_to_int.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/run_modes.h"
 #include "core/sort.h"
 #include "peaks/box_centroid.h"
 #include "peaks/ice_rings.h"

@@ -8,7 +8,8 @@
 
 #include "core/float_to_int.h"
 #include "core/parallel_blocks.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "core/sort.h"
 #include "peaks/box_centroid.h"
 #include "peaks/peak_search.h"

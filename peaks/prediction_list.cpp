@@ -13,7 +13,9 @@
 #include "core/hooks.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/settings.h"  // image_loaded, preds_shown, preds_loaded, movie_forward, movie_reverse
+#include "core/display_settings.h"
+#include "core/prediction_settings.h"
+#include "core/series.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 

@@ -9,7 +9,7 @@
 #include "background/estimate.h"
 #include "background/patch_stats.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "tests/background/reference.h"
 
 using bg_test::lcg;

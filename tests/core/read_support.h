@@ -15,7 +15,13 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/window_start.h"
 
 // A fresh directory under the system's temporary directory.
 inline std::string make_scratch_dir()

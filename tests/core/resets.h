@@ -2,7 +2,10 @@
 // parser's start values and the state the parser's start leaves alone.
 #pragma once
 #include "core/options.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/load_state.h"
+#include "core/status_file.h"
+#include "core/window_start.h"
 
 inline void reset_core_state()
 {

@@ -10,7 +10,10 @@
 
 #include "core/after_load.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/window_start.h"
 #include "core/statistics.h"
 
 namespace {

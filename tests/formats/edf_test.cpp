@@ -1,4 +1,8 @@
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
 #include "formats/edf.h"
 
 #include <cmath>

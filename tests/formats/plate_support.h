@@ -14,7 +14,9 @@
 
 #include "../core/read_support.h"
 #include "core/read.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "display/state.h"
 
 // Every setting the readers of this family consult, at its start value.

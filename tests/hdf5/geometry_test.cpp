@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "hdf5/state.h"
 
 namespace {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
 #include "tests/hdf5/fixtures.h"

@@ -8,7 +8,6 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/background/state.h"

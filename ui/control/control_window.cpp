@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "core/quit.h"
 #include "display/state.h"
 #include "display/xstate.h"

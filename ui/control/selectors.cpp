@@ -7,7 +7,8 @@
 
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/raw_layout.h"
 #include "display/display.h"
 #include "display/display_x.h"
 #include "display/state.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/widget_args.h"

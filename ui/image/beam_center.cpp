@@ -6,7 +6,7 @@
 
 #include "core/beam_center_file.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
 #include "display/xstate.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"

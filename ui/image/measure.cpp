@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 
 box_stats box_statistics(const int32_t* data, int nx, int ny, int x0, int y0, int w, int h)
 {

@@ -8,7 +8,7 @@
 
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/image/overlay_points.h"

@@ -12,7 +12,8 @@
 
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/series.h"
 #include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/listing.h"

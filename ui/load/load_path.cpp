@@ -10,7 +10,7 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/paths.h"
-#include "core/settings.h"
+#include "core/file_names.h"
 #include "core/text.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

@@ -19,7 +19,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/settings.h"
+#include "core/series.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/widget_args.h"

@@ -10,7 +10,9 @@
 
 #include "core/messages.h"
 #include "core/names.h"
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/load_state.h"
+#include "core/series.h"
 #include "display/xstate.h"
 #include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"

@@ -4,7 +4,8 @@
 
 #include "core/float_to_int.h"
 #include "core/hooks.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "display/display.h"
 #include "display/readout.h"
 #include "ui/image/beam_center.h"

@@ -10,7 +10,8 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/series.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/label_pixmaps.h"

@@ -7,7 +7,8 @@
 
 #include "core/float_to_int.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/series.h"
 #include "ui/properties/state.h"
 #include "ui/views/state.h"
 

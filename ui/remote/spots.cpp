@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/prediction_settings.h"
 #include "display/readout.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/settings.h"
 #include "display/state.h"
 #include "output/save_rules.h"
 #include "output/state.h"

@@ -8,7 +8,9 @@
 
 #include "core/messages.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "display/display.h"
 #include "ui/support/widget_args.h"
 #include "ui/control/control_window.h"

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "ui/settings/state.h"
 
 void show_beam_center_fields()

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/series.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "hdf5/header_lines.h"

@@ -10,7 +10,6 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "ui/support/widget_args.h"
 #include "ui/control/control_window.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/series.h"
 #include "display/xstate.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "output/rgb.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/image/overlays.h"

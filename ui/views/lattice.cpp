@@ -6,7 +6,7 @@
 
 #include "core/messages.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/geometry.h"
 #include "core/sort.h"
 #include "core/spline.h"
 #include "core/statistics.h"

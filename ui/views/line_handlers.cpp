@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/display.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -11,7 +11,7 @@
 
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "display/contrast.h"
 #include "display/state.h"
 #include "display/xstate.h"

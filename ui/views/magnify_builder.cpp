@@ -4,7 +4,6 @@
 #include <Xm/DialogS.h>
 #include <Xm/DrawingA.h>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/widget_args.h"

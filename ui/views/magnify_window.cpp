@@ -10,7 +10,9 @@
 
 #include "core/image.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/prediction_settings.h"
+#include "core/run_modes.h"
 #include "display/glyphs.h"
 #include "display/state.h"
 #include "display/xstate.h"

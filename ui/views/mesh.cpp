@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/histogram.h"
 #include "display/state.h"
 #include "ui/views/gl_view.h"

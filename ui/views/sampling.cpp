@@ -7,7 +7,8 @@
 
 #include "core/messages.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/run_modes.h"
 #include "core/spline.h"
 #include "ui/views/ring_points.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "peaks/box_centroid.h"
 #include "ui/image/measure.h"
 #include "ui/support/text_fields.h"

@@ -8,7 +8,6 @@
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/widget_args.h"

@@ -15,7 +15,7 @@
 
 #include "core/image.h"
 #include "core/raw_layout.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/colors_x.h"
 #include "display/state.h"
 #include "display/xstate.h"

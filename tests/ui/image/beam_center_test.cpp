@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/raw_layout.h"
 #include "ui/image/beam_center.h"
 
 namespace {

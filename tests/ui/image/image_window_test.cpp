@@ -4,7 +4,11 @@
 // the screen. Destroying the drawing area ends the process, checked without X.
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/raw_layout.h"
+#include "core/window_start.h"
 #include "tests/display/x_support.h"
 
 #include <Xm/BulletinB.h>

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/hooks.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "ui/predictions/hooks.h"
 #include "ui/settings/state.h"
 

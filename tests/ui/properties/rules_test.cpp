@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/options.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/series.h"
 #include "ui/properties/rules.h"
 #include "ui/properties/state.h"
 #include "ui/views/state.h"

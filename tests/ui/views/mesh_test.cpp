@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/state.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "ui/views/state.h"
 #include "ui/views/views.h"
 
