@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/names.h"
-#include "core/load_state.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "core/text.h"

@@ -1,7 +1,7 @@
 #include "core/image.h"
 
-#include <sys/mman.h>
 #include <omp.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>

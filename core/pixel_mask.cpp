@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/checked_size.h"
-#include "core/image.h"
-#include "core/load.h"
-#include "core/messages.h"
 #include "core/display_settings.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
+#include "core/image.h"
+#include "core/load.h"
 #include "core/load_state.h"
+#include "core/messages.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "core/series.h"

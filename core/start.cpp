@@ -10,9 +10,9 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/run_modes.h"
-#include "core/window_start.h"
 #include "core/text.h"
 #include "core/usage.h"
+#include "core/window_start.h"
 
 namespace {
 

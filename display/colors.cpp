@@ -1,15 +1,14 @@
-#include "display/colors_x.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
+#include "display/colors_x.h"
 #include "display/fonts.h"
 #include "display/hooks.h"
 #include "display/ramps.h"

@@ -1,4 +1,5 @@
 #include "display/display.h"
+
 #include "display/picture_buffers.h"
 
 // XtResizeWidget and XtMoveWidget (the toolkit's direct geometry calls).

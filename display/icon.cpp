@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/display_settings.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "display/map.h"

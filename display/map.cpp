@@ -1,7 +1,7 @@
 #include "display/map.h"
 
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "display/map_impl.h"
 #include "display/state.h"

@@ -1,16 +1,15 @@
-#include "display/visual_x.h"
-
 #include <GL/glx.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/byte_order.h"
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "core/sort.h"
 #include "display/state.h"
+#include "display/visual_x.h"
 #include "display/xstate.h"
 
 const char* const visual_class_names[6] = {"StaticGray",  "GrayScale", "StaticColor",

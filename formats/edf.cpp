@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/detect.h"
-#include "core/messages.h"
 #include "core/display_settings.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
 #include "core/load_state.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "core/text.h"
 #include "formats/array_convert_impl.h"

@@ -6,8 +6,8 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
-#include "core/messages.h"
 #include "core/load_state.h"
+#include "core/messages.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "formats/frame_support.h"

@@ -8,8 +8,8 @@
 
 #include "core/checked_size.h"
 #include "core/float_to_int.h"
-#include "core/messages.h"
 #include "core/load_state.h"
+#include "core/messages.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "core/series.h"

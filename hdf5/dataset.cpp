@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/messages.h"
 #include "core/file_names.h"
+#include "core/messages.h"
 #include "core/pixel_mask.h"
 #include "core/run_modes.h"
 #include "core/series.h"

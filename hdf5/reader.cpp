@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/file_names.h"
 #include "core/hooks.h"
 #include "core/image.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/file_names.h"
-#include "core/load_state.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "core/series.h"

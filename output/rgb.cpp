@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 
 namespace {

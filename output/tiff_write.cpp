@@ -17,8 +17,8 @@
 #include "core/messages.h"
 #include "core/run_modes.h"
 #include "formats/tiff.h"
-#include "output/writer_modules.h"
 #include "output/rgb.h"
+#include "output/writer_modules.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/messages.h"
 #include "core/geometry.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "peaks/state.h"
 

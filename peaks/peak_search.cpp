@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/float_to_int.h"
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/float_to_int.h"
 #include "core/geometry.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "core/sort.h"
 #include "peaks/box_centroid.h"

@@ -2,18 +2,18 @@
 // the list's growth and nearest-spot search.
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
 
+#include "core/display_settings.h"
 #include "core/hooks.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/display_settings.h"
 #include "core/prediction_settings.h"
 #include "core/series.h"
 #include "peaks/predictions.h"

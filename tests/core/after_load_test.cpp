@@ -14,9 +14,9 @@
 #include "core/pixel_mask.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
+#include "core/statistics_par.h"
 #include "core/window_start.h"
 #include "display/state.h"
-#include "core/statistics_par.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/open.h"
 #include "core/load_state.h"
+#include "core/open.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "read_support.h"

@@ -19,8 +19,8 @@
 #include "core/series.h"
 #include "core/socket_settings.h"
 #include "core/window_start.h"
-#include "hdf5/state.h"
 #include "display/state.h"
+#include "hdf5/state.h"
 #include "tests/core/arguments.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/load.h"
 #include "core/display_settings.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
+#include "core/load.h"
 #include "core/load_state.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"

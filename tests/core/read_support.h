@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/image.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
+#include "core/image.h"
 #include "core/load_state.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"

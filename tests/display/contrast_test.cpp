@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/image.h"
 #include "core/display_settings.h"
+#include "core/image.h"
 #include "core/load_state.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"

@@ -1,12 +1,11 @@
+#include <cmath>
+
 #include "core/display_settings.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
 #include "core/load_state.h"
 #include "core/raw_layout.h"
 #include "formats/edf.h"
-
-#include <cmath>
-
 #include "tests/formats/array_support.h"
 
 using namespace array_test;

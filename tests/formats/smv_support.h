@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/image.h"
 #include "core/display_settings.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
+#include "core/image.h"
 #include "core/load_state.h"
 #include "core/output_settings.h"
 #include "core/raw_layout.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/after_load.h"
-#include "core/image.h"
 #include "core/display_settings.h"
+#include "core/image.h"
 #include "core/load_state.h"
 #include "core/raw_layout.h"
 #include "core/series.h"

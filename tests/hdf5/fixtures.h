@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/image.h"
 #include "core/display_settings.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
+#include "core/image.h"
 #include "core/pixel_mask.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"

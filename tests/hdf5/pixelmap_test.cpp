@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/image.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
+#include "core/image.h"
 #include "core/raw_layout.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"

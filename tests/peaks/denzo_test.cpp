@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/detect.h"
-#include "core/hooks.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
+#include "core/hooks.h"
 #include "core/load_state.h"
 #include "core/prediction_settings.h"
 #include "core/raw_layout.h"

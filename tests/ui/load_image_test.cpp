@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/read.h"
 #include "core/display_settings.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
@@ -13,6 +12,7 @@
 #include "core/load_state.h"
 #include "core/pixel_mask.h"
 #include "core/raw_layout.h"
+#include "core/read.h"
 #include "core/run_modes.h"
 #include "core/series.h"
 #include "display/state.h"

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "display/colors.h"
 #include "display/colors_x.h"

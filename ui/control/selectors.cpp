@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/display_settings.h"
 #include "core/raw_layout.h"
 #include "display/display.h"
 #include "display/display_x.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "display/colors_x.h"
 #include "display/display.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/float_to_int.h"
 #include "core/display_settings.h"
+#include "core/float_to_int.h"
 #include "core/geometry.h"
 #include "core/raw_layout.h"
 #include "display/state.h"

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/file_names.h"
 #include "core/series.h"
-#include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/listing.h"
 #include "ui/load/load_path.h"
 #include "ui/load/load_window.h"
 #include "ui/load/pattern.h"
 #include "ui/load/state.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/output_file.h"
-#include "core/display_settings.h"
 #include "core/output_settings.h"
 #include "core/raw_layout.h"
 #include "display/state.h"

@@ -18,8 +18,8 @@
 #include "core/socket_settings.h"
 #include "display/xstate.h"
 #include "remote/framer.h"
-#include "remote/port.h"
 #include "remote/parse.h"
+#include "remote/port.h"
 #include "ui/remote/commands.h"
 #include "ui/remote/state.h"
 

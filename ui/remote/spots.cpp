@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/prediction_settings.h"
 #include "display/readout.h"
 #include "display/state.h"

@@ -1,5 +1,4 @@
 #include "ui/support/busy.h"
-#include "ui/support/busy_x.h"
 
 #include <Xm/TextF.h>
 
@@ -8,6 +7,7 @@
 
 #include "core/series.h"
 #include "display/xstate.h"
+#include "ui/support/busy_x.h"
 
 namespace {
 

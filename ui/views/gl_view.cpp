@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/messages.h"
 #include "core/display_settings.h"
+#include "core/messages.h"
 #include "core/run_modes.h"
 #include "display/state.h"
 #include "display/xstate.h"

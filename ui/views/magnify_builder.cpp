@@ -6,8 +6,8 @@
 
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/support/widget_args.h"
 #include "ui/support/converters.h"
+#include "ui/support/widget_args.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/image.h"
-#include "core/region_copy.h"
 #include "core/display_settings.h"
+#include "core/image.h"
 #include "core/prediction_settings.h"
+#include "core/region_copy.h"
 #include "core/run_modes.h"
 #include "display/glyphs.h"
 #include "display/state.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/image.h"
 #include "core/display_settings.h"
+#include "core/image.h"
 #include "core/run_modes.h"
 #include "display/histogram.h"
 #include "display/state.h"

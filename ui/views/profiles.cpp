@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/image.h"
-#include "core/messages.h"
 #include "core/display_settings.h"
 #include "core/geometry.h"
+#include "core/image.h"
+#include "core/messages.h"
 #include "core/raw_layout.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "core/geometry.h"
 #include "core/messages.h"
 #include "core/region_copy.h"
-#include "core/geometry.h"
 #include "core/run_modes.h"
 #include "core/spline.h"
 #include "ui/views/ring_points.h"

@@ -3,8 +3,6 @@
 // pointer, each mode leaves its line style in the Magnify window's GC (a GC
 // of the test's own while the Magnify window has no drawing area), and the
 // wheel's set_magnification moves the selection without any callback.
-#include "tests/ui/support/toolkit_shell.h"
-
 #include <X11/Shell.h>
 #include <Xm/Form.h>
 #include <Xm/ToggleB.h>
@@ -13,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/raw_layout.h"
-#include "core/display_settings.h"
 #include "display/colors_x.h"
 #include "display/state.h"
 #include "display/xstate.h"
+#include "tests/ui/support/toolkit_shell.h"
 #include "ui/control/build.h"
 #include "ui/control/state.h"
 #include "ui/image/magnification.h"

@@ -3,8 +3,6 @@
 // its default place, and its callbacks driven through the toolkit: the arrow
 // steppers, the picking radio, the Spot Info units and fields, and the Show
 // Predictions toggle.
-#include "tests/ui/support/toolkit_shell.h"
-
 #include <Xm/ArrowB.h>
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -21,17 +19,18 @@
 #include <string>
 #include <vector>
 
-#include "core/image.h"
-#include "core/scan_coords.h"
 #include "core/display_settings.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
+#include "core/image.h"
 #include "core/prediction_settings.h"
 #include "core/raw_layout.h"
+#include "core/scan_coords.h"
 #include "core/window_start.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "tests/peaks/peak_support.h"
+#include "tests/ui/support/toolkit_shell.h"
 #include "ui/predictions/predictions_window.h"
 #include "ui/predictions/spot_actions.h"
 #include "ui/predictions/state.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/image.h"
 #include "core/display_settings.h"
+#include "core/image.h"
 #include "core/output_settings.h"
 #include "core/prediction_settings.h"
 #include "core/raw_layout.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/options.h"
 #include "core/display_settings.h"
+#include "core/options.h"
 #include "core/series.h"
 #include "ui/properties/rules.h"
 #include "ui/properties/state.h"
