@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "output/rgb.h"
 #include "tests/output/visual_support.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/open.h"
 #include "core/options.h"
 #include "core/read.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "tests/ui/support/arg_lists.h"
