@@ -1,3 +1,5 @@
+#include "display/colors_x.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -8,7 +10,6 @@
 #include "core/messages.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
-#include "display/colors_x.h"
 #include "display/fonts.h"
 #include "display/hooks.h"
 #include "display/ramps.h"

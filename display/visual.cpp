@@ -1,3 +1,5 @@
+#include "display/visual_x.h"
+
 #include <GL/glx.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include "core/run_modes.h"
 #include "core/sort.h"
 #include "display/state.h"
-#include "display/visual_x.h"
 #include "display/xstate.h"
 
 const char* const visual_class_names[6] = {"StaticGray",  "GrayScale", "StaticColor",

@@ -1,10 +1,11 @@
+#include "core/beam_center_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "core/beam_center_file.h"
 #include "core/file_names.h"
 #include "core/geometry_rules.h"
 #include "core/load_state.h"

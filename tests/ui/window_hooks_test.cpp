@@ -1,11 +1,12 @@
 // Every test of this binary runs with the windows' hooks installed, as the
 // program runs once main has started: a load fills the window fields, the
 // message area gets every message, the display draws the overlays.
+#include "ui/hooks.h"
+
 #include <gtest/gtest.h>
 
 #include "core/hooks.h"
 #include "display/hooks.h"
-#include "ui/hooks.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // Control window's two buttons (userData 1 and 2) set it and the Settings
 // window's Fix Contrast toggle to match, the toggle's own press follows the
 // state it ended in, and the socket's limit commands fix it through the toggle.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
@@ -12,7 +14,6 @@
 
 #include "core/display_settings.h"
 #include "display/state.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/settings/callbacks.h"

@@ -3,6 +3,8 @@
 // pointer, each mode leaves its line style in the Magnify window's GC (a GC
 // of the test's own while the Magnify window has no drawing area), and the
 // wheel's set_magnification moves the selection without any callback.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <X11/Shell.h>
 #include <Xm/Form.h>
 #include <Xm/ToggleB.h>
@@ -17,7 +19,6 @@
 #include "display/colors_x.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/control/build.h"
 #include "ui/control/state.h"
 #include "ui/image/magnification.h"

@@ -1,6 +1,8 @@
 // The Help window built in this process on the server of $DISPLAY: its widget
 // tree, every page's text inserted once and opened at its first line, the
 // place rule, and choosing and closing pages through the callbacks.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
 #include <Xm/PushB.h>
@@ -13,7 +15,6 @@
 #include "core/display_settings.h"
 #include "core/window_start.h"
 #include "display/state.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/control/control_window.h"
 #include "ui/help/help_texts.h"
 #include "ui/help/help_window.h"

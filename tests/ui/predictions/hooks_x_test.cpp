@@ -1,6 +1,8 @@
 // What the windows do when a DENZO trailer changes a setting: the Settings
 // window's field of that setting shows it in its own form, the beam centre
 // in whole image pixels or in millimetres as the window shows it.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/TextF.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
 #include "core/hooks.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/predictions/hooks.h"
 #include "ui/settings/state.h"
 

@@ -3,6 +3,8 @@
 // its default place, and its callbacks driven through the toolkit: the arrow
 // steppers, the picking radio, the Spot Info units and fields, and the Show
 // Predictions toggle.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/ArrowB.h>
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
@@ -30,7 +32,6 @@
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "tests/peaks/peak_support.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/predictions/predictions_window.h"
 #include "ui/predictions/spot_actions.h"
 #include "ui/predictions/state.h"

@@ -1,6 +1,8 @@
 // The Info window's HDF5 item list on real widgets of the server of $DISPLAY:
 // which lines are bold, which are shown and cut, and the refusal of a
 // double-clicked name too long for the dataset slot.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/List.h>
 
 #include <cstring>
@@ -14,7 +16,6 @@
 #include "hdf5/header.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/settings/info.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/state.h"

@@ -1,9 +1,10 @@
 // The compound-string converters and convert_string_resource through the
 // toolkit of the server of $DISPLAY.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <string>
 #include <vector>
 
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/support/converters.h"
 #include "ui/support/state.h"
 

@@ -1,9 +1,10 @@
 // Drag and drop switched off on the display of $DISPLAY.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/Display.h>
 #include <Xm/DragDrop.h>
 #include <Xm/TextF.h>
 
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/support/drag.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // The label pixmaps on the server of $DISPLAY: their pixels, the rewriting of
 // argument lists, and the dimmed copies for insensitive widgets.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <string>
 #include <vector>
 
 #include "core/display_settings.h"
 #include "display/state.h"
 #include "tests/ui/support/arg_lists.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/support/label_keys.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/state.h"

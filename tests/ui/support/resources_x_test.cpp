@@ -1,9 +1,10 @@
 // convert_resource on the server of $DISPLAY: the interface colours answered
 // from their pixels, and fonts the server lacks replaced once reported.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <string>
 
 #include "display/state.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/support/resources.h"
 #include "ui/support/state.h"
 

@@ -1,5 +1,7 @@
 // The text-field, toggle and scroll-bar routines on real widgets of the
 // server of $DISPLAY.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/Label.h>
 #include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
@@ -12,7 +14,6 @@
 #include "core/messages.h"
 #include "core/window_start.h"
 #include "display/state.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/support/text_fields.h"
 
 namespace {

@@ -2,6 +2,8 @@
 // toolkit connection, with the converters registered, and a way to listen to
 // the toolkit's warnings.
 #pragma once
+#include "tests/display/x_support.h"
+
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
 
@@ -11,7 +13,6 @@
 #include "core/display_settings.h"
 #include "core/window_start.h"
 #include "display/xstate.h"
-#include "tests/display/x_support.h"
 #include "ui/support/converters.h"
 
 namespace xtest {

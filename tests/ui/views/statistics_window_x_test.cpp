@@ -1,6 +1,8 @@
 // The Statistics and Line windows built in this process on the server of
 // $DISPLAY: the widget tables (names, classes, order, geometry, which fields
 // take typing), the default places, and Close and reopen keeping the text.
+#include "tests/ui/support/toolkit_shell.h"
+
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
 #include <Xm/DrawingA.h>
@@ -14,7 +16,6 @@
 #include "core/display_settings.h"
 #include "core/raw_layout.h"
 #include "core/window_start.h"
-#include "tests/ui/support/toolkit_shell.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/line_window.h"
 #include "ui/views/magnify_state.h"
