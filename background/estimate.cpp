@@ -14,12 +14,14 @@
 #include "background/radial_shells.h"
 #include "background/smoothing.h"
 #include "background/state.h"
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
+#include "core/geometry.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/parallel_blocks.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "peaks/state.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 
 extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
                        const int* ldb, int* info);

@@ -19,8 +19,9 @@
 #include "background/radial_shells.h"
 #include "background/smoothing.h"
 #include "bench/bench_support.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
 #include "core/image.h"
-#include "core/settings.h"
 #include "peaks/circle_tables.h"
 #include "peaks/peak_search.h"
 

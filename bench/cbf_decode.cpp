@@ -20,7 +20,7 @@
 
 #include "bench/bench_support.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "formats/cbf.h"
 #include "formats/cbf_decode.h"
 #include "formats/minicbf.h"

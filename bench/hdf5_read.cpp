@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/window_start.h"
 #include "hdf5/reader.h"
 
 namespace {

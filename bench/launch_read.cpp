@@ -15,8 +15,8 @@
 #include "bench/bench_support.h"
 #include "core/image.h"
 #include "core/read.h"
-#include "core/settings.h"
 #include "core/statistics.h"
+#include "core/window_start.h"
 #include "display/state.h"
 
 namespace {

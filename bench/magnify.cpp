@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/mag_zoom_impl.h"
 #include "ui/views/magnify_state.h"

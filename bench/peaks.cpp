@@ -16,7 +16,9 @@
 
 #include "core/image.h"
 #include "core/load.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/window_start.h"
 #include "peaks/circle_tables.h"
 #include "peaks/peak_search.h"
 #include "peaks/state.h"

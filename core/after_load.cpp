@@ -4,17 +4,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/background_settings.h"
 #include "core/detect.h"
+#include "core/display_settings.h"
+#include "core/file_names.h"
 #include "core/float_to_int.h"
 #include "core/header_print.h"
 #include "core/hooks.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/overflow_count_impl.h"
+#include "core/parallel_blocks.h"
 #include "core/pixel_mask.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "core/statistics.h"
 #include "core/statistics_par.h"
-#include "core/parallel_blocks.h"
 
 namespace {
 

@@ -11,11 +11,15 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_names.h"
 #include "core/files.h"
 #include "core/float_to_int.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 
 namespace {
 

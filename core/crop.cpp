@@ -8,7 +8,9 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/output_file.h"
-#include "core/settings.h"
+#include "core/output_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 
 namespace {
 

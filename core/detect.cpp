@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/names.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "core/text.h"
 
 namespace {

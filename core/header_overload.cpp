@@ -1,7 +1,7 @@
 #include "core/header_overload.h"
 
+#include "core/display_settings.h"
 #include "core/hooks.h"
-#include "core/settings.h"
 
 int take_header_overload(int value)
 {

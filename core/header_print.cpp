@@ -6,8 +6,8 @@
 
 #include "core/detect.h"
 #include "core/image.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
 #include "hdf5/reader.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "core/image.h"
 
-#include <sys/mman.h>
 #include <omp.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 
 #include "core/checked_size.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/widen_impl.h"
 
 image_record main_image = {};

@@ -6,8 +6,8 @@
 #include "core/header_print.h"
 #include "core/image.h"
 #include "core/load.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
 #include "formats/smv_write.h"
 int load_conversion_input(const char* input)
 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/hooks.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 
 thread_local char message_buffer[2048];
 

@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <omp.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,17 +20,28 @@
 #include <optional>
 #include <string>
 
+#include "core/background_settings.h"
 #include "core/detect.h"
+#include "core/display_settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
 #include "core/load.h"
 #include "core/load_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/open.h"
+#include "core/output_settings.h"
 #include "core/pixel_mask.h"
-#include "core/settings.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/socket_settings.h"
 #include "core/text.h"
 #include "core/usage.h"
-#include "core/image.h"
+#include "core/window_start.h"
 #include "hdf5/module.h"
 #include "hdf5/state.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/settings.h"
+#include "core/run_modes.h"
 
 void quit(int status)
 {

@@ -9,11 +9,14 @@
 #include "core/checked_size.h"
 #include "core/detect.h"
 #include "core/float_to_int.h"
+#include "core/geometry.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/raw_impl.h"
+#include "core/raw_layout.h"
 #include "core/read.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "formats/pack.h"
 
 namespace {

@@ -10,9 +10,14 @@
 #include "core/byte_order.h"
 #include "core/files.h"
 #include "core/float_to_int.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "core/text.h"
+#include "core/window_start.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The format dispatch table of read_image. A format's reader joins by naming
 // its function in its row.
+#include "core/load_state.h"
 #include "core/raw.h"
+#include "core/raw_layout.h"
 #include "core/read.h"
-#include "core/settings.h"
 #include "formats/bruker.h"
 #include "formats/cbf_module.h"
 #include "formats/edf.h"

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 
 namespace rotate_detail {
 

@@ -1,6 +1,8 @@
 #include "core/scan_coords.h"
 
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/raw_layout.h"
 
 namespace {
 

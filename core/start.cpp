@@ -9,9 +9,10 @@
 #include "core/messages.h"
 #include "core/names.h"
 #include "core/options.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/text.h"
 #include "core/usage.h"
+#include "core/window_start.h"
 
 namespace {
 

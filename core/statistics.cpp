@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/parallel_blocks.h"
+#include "core/raw_layout.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/statistics_par.h"
 #include "core/statistics_scan_impl.h"
-#include "core/parallel_blocks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/overflow_count_impl.h"
 #include "core/parallel_blocks.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/statistics.h"
 #include "core/statistics_scan_impl.h"
 

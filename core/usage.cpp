@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 
 namespace {
 

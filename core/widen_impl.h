@@ -21,8 +21,8 @@
 #include <memory>
 #include <thread>
 
-#include "core/settings.h"
 #include "core/parallel_blocks.h"
+#include "core/run_modes.h"
 
 namespace widen_detail {
 

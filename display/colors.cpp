@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "display/fonts.h"
 #include "display/hooks.h"
 #include "display/ramps.h"

@@ -7,10 +7,14 @@
 #include <utility>
 
 #include "core/detect.h"
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/image.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/series.h"
+#include "core/window_start.h"
 #include "display/histogram.h"
 #include "display/state.h"
 

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 #include "display/xstate.h"
 

@@ -1,4 +1,5 @@
 #include "display/display.h"
+
 #include "display/picture_buffers.h"
 
 // XtResizeWidget and XtMoveWidget (the toolkit's direct geometry calls).
@@ -12,7 +13,10 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/quit.h"
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "display/colors.h"
 #include "display/display_x.h"
 #include "display/expand.h"

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/text.h"
+#include "core/window_start.h"
 #include "display/font_batch.h"
 #include "display/font_names.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
 #include "display/glyph_shapes.h"
 #include "display/state.h"

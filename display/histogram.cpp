@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/histogram_impl.h"
 #include "display/state.h"
 

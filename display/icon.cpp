@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "display/map.h"
 #include "display/pixel_bytes.h"
 #include "display/state.h"

@@ -1,7 +1,8 @@
 #include "display/map.h"
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/map_impl.h"
 #include "display/state.h"
 

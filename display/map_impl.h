@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
 #include "core/parallel_blocks.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 
 namespace map_detail {

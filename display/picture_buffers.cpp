@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "core/checked_size.h"
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
 #include "display/state.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/spline.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "display/display_x.h"
 #include "display/glyphs.h"
 #include "display/readout_text.h"

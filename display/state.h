@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
 
 // One colour cell, laid out as the X colour-cell record.
 struct colormap_entry {

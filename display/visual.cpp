@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "core/byte_order.h"
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/sort.h"
 #include "display/state.h"
 #include "display/xstate.h"

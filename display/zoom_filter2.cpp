@@ -2,6 +2,7 @@
 // display pixels. Kept apart from the filters, which need no mapping.
 #include <cstdint>
 
+#include "core/display_settings.h"
 #include "display/map.h"
 #include "display/state.h"
 #include "display/zoom_filters.h"

@@ -5,11 +5,12 @@
 #include <cstdlib>
 
 #include "core/checked_size.h"
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/messages.h"
-#include "core/settings.h"
-#include "core/statistics.h"
 #include "core/parallel_blocks.h"
+#include "core/run_modes.h"
+#include "core/statistics.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom/zoom_kernels_impl.h"

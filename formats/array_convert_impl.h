@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "core/float_to_int.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 
 // Element i of type T in a byte buffer.
 template <typename T>

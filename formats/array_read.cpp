@@ -10,7 +10,8 @@
 #include "core/checked_size.h"
 #include "core/float_to_int.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 
 int64_t source_read(byte_source& source, void* dst, int64_t count)
 {

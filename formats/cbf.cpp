@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +15,12 @@
 #include <cbflib/cbf_simple.h>
 
 #include "core/checked_size.h"
+#include "core/float_to_int.h"
 #include "core/isolate.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "formats/cbf_decode.h"
 #include "formats/cbf_module.h"
 
@@ -100,12 +101,6 @@ bool comment_value(const char* header, const char* key, double* value)
 }
 
 int32_t size_to_int(size_t v) { return v > size_t(INT32_MAX) ? INT32_MAX : int32_t(v); }
-
-int32_t to_int32(double v)
-{
-    if (!(v >= -2147483648.0 && v < 2147483648.0)) return INT32_MIN;
-    return int32_t(std::trunc(v));
-}
 
 // --- array identity, size and geometry ---
 
@@ -259,7 +254,7 @@ int32_t overload_of(cbf_handle h)
     double gain = 0, overload = 0;
     column_double(h, "gain", &gain);
     column_double(h, "overload", &overload);
-    return to_int32(overload);
+    return truncate_to_int_or_min(overload);
 }
 
 void read_geometry(cbf_handle h, const char* header, cbf_array_info* info, cbf_geometry* g)
@@ -299,21 +294,21 @@ void convert_elements(int32_t* out, const void* wide, size_t count, const array_
         for (size_t i = 0; i < count; i++) {
             float v;
             std::memcpy(&v, out + i, 4);
-            out[i] = plain ? to_int32(v) : to_int32(double(float(ioffset) + v) * iscale);
+            out[i] = plain ? truncate_to_int_or_min(v) : truncate_to_int_or_min(double(float(ioffset) + v) * iscale);
         }
     } else if (a.elsize <= 4) {
         if (plain) return;
         for (size_t i = 0; i < count; i++) {
             double v = a.elsigned ? double(out[i]) : double(uint32_t(out[i]));
-            out[i] = to_int32((v + ioffset) * iscale);
+            out[i] = truncate_to_int_or_min((v + ioffset) * iscale);
         }
     } else if (a.realarray) {
         const double* in = static_cast<const double*>(wide);
-        for (size_t i = 0; i < count; i++) out[i] = to_int32((ioffset + in[i]) * iscale);
+        for (size_t i = 0; i < count; i++) out[i] = truncate_to_int_or_min((ioffset + in[i]) * iscale);
     } else {
         const int64_t* in = static_cast<const int64_t*>(wide);
         for (size_t i = 0; i < count; i++)
-            out[i] = to_int32((double(ioffset) + double(int32_t(uint32_t(in[i])))) * iscale);
+            out[i] = truncate_to_int_or_min((double(ioffset) + double(int32_t(uint32_t(in[i])))) * iscale);
     }
 }
 

@@ -15,7 +15,7 @@
 #include <cbflib/cbf_uncompressed.h>
 
 #include "core/checked_size.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 
 namespace {
 

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "core/detect.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/text.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"

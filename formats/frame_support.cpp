@@ -7,9 +7,12 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/raw_impl.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 
 namespace {
 

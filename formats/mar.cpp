@@ -6,8 +6,10 @@
 
 #include "core/byte_order.h"
 #include "core/checked_size.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "formats/frame_support.h"
 #include "formats/pack.h"
 

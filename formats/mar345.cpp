@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "core/names.h"
 #include "core/read.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "formats/mar.h"
 
 namespace {

@@ -4,11 +4,16 @@
 #include <cstring>
 
 #include "core/byte_order.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
+#include "core/load_state.h"
 #include "core/messages.h"
+#include "core/raw_layout.h"
 #include "core/read.h"
+#include "core/run_modes.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/series.h"
 #include "formats/frame_support.h"
 #include "formats/state.h"
 

@@ -8,8 +8,11 @@
 
 #include "core/checked_size.h"
 #include "core/float_to_int.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "core/text.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"

@@ -12,8 +12,9 @@
 #include "core/byte_order.h"
 #include "core/checked_size.h"
 #include "core/detect.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
 

@@ -1,7 +1,6 @@
 // State of the detector format readers and writers: the SMV header being
 // edited, and headers kept after a read for the header printouts.
 #pragma once
-#include "core/settings.h"  // smv_packed
 #include "formats/raxis_header.h"
 
 // Room for the largest header a reader keeps (80000 bytes and its NUL), the

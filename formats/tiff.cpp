@@ -7,7 +7,7 @@
 
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "formats/array_convert_impl.h"
 #include "formats/array_read.h"
 #include "formats/tiff_module.h"

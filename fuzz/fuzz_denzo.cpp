@@ -3,7 +3,8 @@
 // Predictions window's Load does (through the first-word dispatch).
 #include <unistd.h>
 
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "fuzz/fuzz_support.h"
 #include "peaks/predictions.h"
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "fuzz/fuzz_support.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

@@ -3,7 +3,7 @@
 // DPS peak list ("peaks.file").
 #include <unistd.h>
 
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "fuzz/fuzz_support.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

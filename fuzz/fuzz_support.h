@@ -11,7 +11,7 @@
 #include "core/image.h"
 #include "core/options.h"
 #include "core/read.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "hdf5/reader.h"
 
 namespace fuzz_support {

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file_names.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/pixel_mask.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "hdf5/header_lines.h"
 #include "hdf5/link_targets.h"
 #include "hdf5/state.h"

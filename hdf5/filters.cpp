@@ -11,7 +11,7 @@
 
 #include "core/checked_size.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "hdf5/bitshuffle.h"
 #include "hdf5/link_targets.h"
 #include "hdf5/state.h"

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/header_overload.h"
 #include "core/image.h"
-#include "core/settings.h"
 #include "hdf5/state.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include "core/isolate.h"
 #include "core/messages.h"
-#include "core/settings.h"
 #include "hdf5/dataset.h"
 #include "hdf5/header.h"
 #include "hdf5/state.h"

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/geometry.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "hdf5/filters.h"
 #include "hdf5/link_targets.h"
 #include "hdf5/state.h"

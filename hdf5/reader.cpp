@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/file_names.h"
 #include "core/hooks.h"
 #include "core/image.h"
 #include "core/load_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/window_start.h"
 #include "formats/pack.h"
 #include "hdf5/dataset.h"
 #include "hdf5/filters.h"

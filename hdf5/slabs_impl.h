@@ -12,7 +12,7 @@
 
 #include "core/float_to_int.h"
 #include "core/parallel_blocks.h"
-#include "core/settings.h"
+#include "core/series.h"
 
 namespace slab_convert {
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "core/crop.h"
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/jobs.h"
 #include "core/messages.h"
 #include "core/output_file.h"
+#include "core/output_settings.h"
+#include "core/raw_layout.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
 #include "core/statistics.h"
 #include "display/contrast.h"
 #include "display/map.h"

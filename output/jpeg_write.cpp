@@ -15,7 +15,7 @@
 #include "core/checked_size.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/output_settings.h"
 #include "output/writer_modules.h"
 #include "output/rgb.h"
 

@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/output_settings.h"
 #include "output/rgb.h"
 
 namespace {

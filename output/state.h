@@ -1,8 +1,7 @@
 // The Save window's format choice, which the window and the socket's save
 // read. The output settings ("-sa_crop", "-jpeg_scale", ...) are option
-// settings in core/settings.h.
+// settings in core/output_settings.h.
 #pragma once
-#include "core/settings.h"
 
 extern int save_format;     // Save window's format choice (start value here: no option changes it)
 

@@ -15,10 +15,10 @@
 #include "core/checked_size.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "formats/tiff.h"
-#include "output/writer_modules.h"
 #include "output/rgb.h"
+#include "output/writer_modules.h"
 
 namespace {
 

@@ -8,8 +8,13 @@
 #include <cstring>
 
 #include "core/detect.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "peaks/predictions.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/geometry.h"
 #include "core/messages.h"
-#include "core/settings.h"  // debug
+#include "core/run_modes.h"
 #include "peaks/state.h"
 
 namespace {

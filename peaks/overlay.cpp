@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
 #include "display/magnify_view.h"
 #include "display/state.h"
 #include "remote/state.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/settings.h"  // peaks_qel
 #include "core/output_file.h"
+#include "core/output_settings.h"
 #include "peaks/state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "peaks/peak_search.h"
 
 int run_peak_job(const char* image)

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
+#include "core/geometry.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/sort.h"
 #include "peaks/box_centroid.h"
 #include "peaks/ice_rings.h"

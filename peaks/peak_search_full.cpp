@@ -6,9 +6,10 @@
 #include <new>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/parallel_blocks.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/sort.h"
 #include "peaks/box_centroid.h"
 #include "peaks/peak_search.h"

@@ -2,18 +2,20 @@
 // the list's growth and nearest-spot search.
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
 
+#include "core/display_settings.h"
 #include "core/hooks.h"
 #include "core/messages.h"
 #include "core/open.h"
-#include "core/settings.h"  // image_loaded, preds_shown, preds_loaded, movie_forward, movie_reverse
+#include "core/prediction_settings.h"
+#include "core/series.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 

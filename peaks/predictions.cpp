@@ -1,15 +1,18 @@
 // The prediction file dispatch: one entry for every kind of prediction file,
 // and the prediction file that follows the images of a series.
+#include "peaks/predictions.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/file_names.h"
 #include "core/hooks.h"
 #include "core/load_rules.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/prediction_settings.h"
+#include "core/run_modes.h"
 #include "core/text.h"
-#include "peaks/predictions.h"
 #include "peaks/state.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Prediction and peak-search state: the one prediction list and its kind, the
 // records of the last peak search, the ice-ring flags, the circle tables and
 // the search switches. (The prediction file name and the shown/loaded flags
-// are settings: core/settings.h.)
+// are settings: core/file_names.h, core/prediction_settings.h.)
 #pragma once
 #include <cstdint>
 

@@ -3,15 +3,23 @@
 #include <X11/IntrinsicP.h>  // XtResizeWidget
 #include <unistd.h>
 
-#include <new>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "core/display_settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/messages.h"
-#include "ui/background/state.h"
-#include "core/settings.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/socket_settings.h"
+#include "core/window_start.h"
 #include "display/colors_x.h"
 #include "display/cursors.h"
 #include "display/display.h"
@@ -20,10 +28,9 @@
 #include "display/ramps.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/save/state.h"
 #include "peaks/circle_tables.h"
 #include "remote/port.h"
-#include "ui/remote/socket_server.h"
+#include "ui/background/state.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/help/state.h"
@@ -37,6 +44,8 @@
 #include "ui/predictions/state.h"
 #include "ui/properties/properties.h"
 #include "ui/properties/state.h"
+#include "ui/remote/socket_server.h"
+#include "ui/save/state.h"
 #include "ui/settings/geometry.h"
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"

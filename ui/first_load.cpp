@@ -5,14 +5,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/display_settings.h"
+#include "core/file_names.h"
 #include "core/image.h"
 #include "core/load.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/options.h"
 #include "core/quit.h"
 #include "core/read_ahead.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/socket_settings.h"
 #include "core/status_file.h"
 #include "core/text.h"
 #include "display/xstate.h"

@@ -1,5 +1,7 @@
 // Window mode: the X toolkit, every window, the application set-up, the first
 // load and the main loop.
+#include "ui/startup.h"
+
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
@@ -14,35 +16,31 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "ui/background/background_window.h"
 #include "core/options.h"
 #include "core/read_ahead.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/window_start.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
 #include "display/state.h"
 #include "display/visual.h"
 #include "display/visual_x.h"
 #include "display/xstate.h"
-#include "ui/save/save_window.h"
 #include "ui/app_setup.h"
+#include "ui/background/background_window.h"
 #include "ui/control/control_window.h"
 #include "ui/control/rules.h"
 #include "ui/control/state.h"
 #include "ui/first_load.h"
 #include "ui/help/help_window.h"
+#include "ui/hooks.h"
 #include "ui/image/image_window_x.h"
 #include "ui/load/load_window.h"
 #include "ui/predictions/predictions_window.h"
 #include "ui/properties/properties_window.h"
+#include "ui/save/save_window.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/settings_window.h"
-#include "ui/hooks.h"
-#include "ui/startup.h"
-#include "ui/windows_module.h"
-#include "ui/views/line_window.h"
-#include "ui/views/magnify_window.h"
-#include "ui/views/statistics_window.h"
 #include "ui/support/converters.h"
 #include "ui/support/drag.h"
 #include "ui/support/frames.h"
@@ -51,6 +49,10 @@
 #include "ui/support/state.h"
 #include "ui/support/wheel.h"
 #include "ui/support/widget_args.h"
+#include "ui/views/line_window.h"
+#include "ui/views/magnify_window.h"
+#include "ui/views/statistics_window.h"
+#include "ui/windows_module.h"
 
 namespace {
 // The toolkit with the application class "Qelm"; the toolkit's own options

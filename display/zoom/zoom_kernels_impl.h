@@ -16,10 +16,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/parallel_blocks.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom_filters.h"

@@ -8,8 +8,8 @@
 
 #include "background/estimate.h"
 #include "background/patch_stats.h"
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
 #include "tests/background/reference.h"
 
 using bg_test::lcg;

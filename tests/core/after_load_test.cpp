@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "background/state.h"
-#include "core/settings.h"
-#include "display/state.h"
+#include "core/background_settings.h"
+#include "core/display_settings.h"
+#include "core/load_state.h"
+#include "core/pixel_mask.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "core/statistics_par.h"
+#include "core/window_start.h"
+#include "display/state.h"
 #include "tests/core/resets.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/options.h"
-#include "core/settings.h"
 #include "tests/core/resets.h"
 
 struct argument_list {

@@ -15,7 +15,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
 #include "tests/core/resets.h"
 
 namespace {

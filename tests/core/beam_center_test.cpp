@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
 #include "tests/formats/smv_support.h"
 
 namespace {

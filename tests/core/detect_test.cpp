@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "core/load_state.h"
 #include "core/open.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "read_support.h"
 
 namespace {

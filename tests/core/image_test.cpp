@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/load.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/widen_impl.h"
 #include "read_support.h"
 

@@ -7,9 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "hdf5/state.h"
+#include "core/display_settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/output_settings.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/socket_settings.h"
+#include "core/window_start.h"
 #include "display/state.h"
+#include "hdf5/state.h"
 #include "tests/core/arguments.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
+#include "core/load_state.h"
 
 TEST(ReadImage, OldMarHeaderIsListedOnlyAfterLittleText)
 {

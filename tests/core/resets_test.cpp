@@ -8,6 +8,17 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/background_settings.h"
+#include "core/display_settings.h"
+#include "core/file_names.h"
+#include "core/geometry_rules.h"
+#include "core/output_settings.h"
+#include "core/pixel_mask.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/socket_settings.h"
 #include "tests/core/resets.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/window_start.h"
 #include "tests/core/arguments.h"
 
 namespace {

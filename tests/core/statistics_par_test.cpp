@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/after_load.h"
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "core/statistics.h"
+#include "core/window_start.h"
 #include "tests/core/resets.h"
 
 namespace {

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "tests/core/resets.h"
 

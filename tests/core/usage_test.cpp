@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/settings.h"
+#include "core/run_modes.h"
 
 namespace {
 

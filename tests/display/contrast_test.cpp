@@ -7,8 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/window_start.h"
 #include "display/histogram.h"
 #include "display/state.h"
 

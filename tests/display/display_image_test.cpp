@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "display/display.h"
 #include "display/display_x.h"
 #include "display/expand.h"

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/messages.h"
+#include "core/raw_layout.h"
+#include "core/series.h"
 #include "display/cursors.h"
 #include "display/icon.h"
 #include "tests/display/x_support.h"

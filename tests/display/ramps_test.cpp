@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 
 namespace {

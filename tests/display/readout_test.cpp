@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/raw_layout.h"
 #include "display/display.h"
 #include "display/picture_buffers.h"
 #include "display/readout.h"

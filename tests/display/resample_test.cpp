@@ -1,12 +1,12 @@
-#include "core/region_copy.h"
-#include "display/resample.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/region_copy.h"
+#include "display/resample.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // gtest comes before the X headers, whose macros (None, Bool) would clash with it.
 #include <gtest/gtest.h>
 
-#include "display/visual_x.h"
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "display/state.h"
+#include "display/visual_x.h"
 #include "display/xstate.h"
 #include "tests/display/x_support.h"
 

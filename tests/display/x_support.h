@@ -15,22 +15,23 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "ui/background/state.h"
 #include "core/options.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "display/colors_x.h"
 #include "display/glyphs.h"
 #include "display/ramps.h"
 #include "display/state.h"
 #include "display/visual_x.h"
 #include "display/xstate.h"
-#include "ui/save/state.h"
 #include "peaks/state.h"
+#include "ui/background/state.h"
 #include "ui/control/state.h"
 #include "ui/load/state.h"
 #include "ui/predictions/state.h"
 #include "ui/properties/state.h"
+#include "ui/save/state.h"
 #include "ui/settings/state.h"
 #include "ui/views/state.h"
 

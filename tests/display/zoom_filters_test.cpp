@@ -11,7 +11,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/map.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"

@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 #include "display/zoom_filters.h"
 #include "tests/display/zoom_fixed_widths.h"

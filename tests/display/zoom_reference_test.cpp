@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom_filters.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/raw_layout.h"
 #include "plate_support.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include <cbflib/cbf_packed.h>
 
-#include "core/settings.h"
 
 namespace {
 

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "formats/cbf_decode.h"
 #include "tests/core/resets.h"
 #include "tests/formats/cbf_test_files.h"

@@ -1,8 +1,11 @@
-#include "core/settings.h"
-#include "formats/edf.h"
-
 #include <cmath>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "formats/edf.h"
 #include "tests/formats/array_support.h"
 
 using namespace array_test;

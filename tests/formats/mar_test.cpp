@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/raw_layout.h"
 #include "formats/pack.h"
 #include "plate_support.h"
 

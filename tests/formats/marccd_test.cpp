@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/raw_layout.h"
+#include "core/series.h"
 #include "plate_support.h"
 
 namespace {

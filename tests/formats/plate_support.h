@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "../core/read_support.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
 #include "core/read.h"
-#include "core/settings.h"
 #include "display/state.h"
 
 // Every setting the readers of this family consult, at its start value.

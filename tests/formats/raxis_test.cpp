@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
 #include "formats/state.h"
 #include "plate_support.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
+#include "core/raw_layout.h"
 
 namespace {
 

@@ -14,8 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/output_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "formats/smv.h"
 #include "formats/state.h"

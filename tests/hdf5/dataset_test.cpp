@@ -5,7 +5,10 @@
 #include <string>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/pixel_mask.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
 #include "tests/hdf5/fixtures.h"

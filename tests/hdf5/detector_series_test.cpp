@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "core/after_load.h"
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/series.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
 #include "tests/hdf5/fixtures.h"

@@ -13,8 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/pixel_mask.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
+#include "core/window_start.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
 #include "tests/core/resets.h"

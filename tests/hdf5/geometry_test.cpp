@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
-#include "core/settings.h"
 #include "hdf5/state.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/file_names.h"
+#include "core/geometry.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
 #include "tests/hdf5/fixtures.h"

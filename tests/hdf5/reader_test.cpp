@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "hdf5/state.h"
 #include "tests/hdf5/fixtures.h"
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/series.h"
 
 namespace {
 

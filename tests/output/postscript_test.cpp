@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/output_settings.h"
 #include "output/postscript.h"
 #include "output/rgb.h"
 #include "tests/output/picture_support.h"

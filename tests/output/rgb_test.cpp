@@ -3,11 +3,11 @@
 // gtest before the X headers, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
-#include "output/rgb.h"
-
 #include <array>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "output/rgb.h"
 #include "tests/output/visual_support.h"
 
 namespace {

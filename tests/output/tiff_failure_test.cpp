@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/output_file.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "output/tiff_write.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "display/visual.h"
 

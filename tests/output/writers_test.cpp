@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "output/jpeg_write.h"
 #include "output/rgb.h"
 #include "output/tiff_write.h"

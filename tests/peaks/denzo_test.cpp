@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "core/detect.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/hooks.h"
-#include "core/settings.h"
+#include "core/load_state.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
 #include "peak_support.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

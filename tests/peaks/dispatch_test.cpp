@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "core/detect.h"
-#include "core/settings.h"
+#include "core/file_names.h"
+#include "core/load_state.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "peak_support.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
 #include "display/magnify_view.h"
 #include "display/state.h"
 #include "peaks/overlay.h"

@@ -1,7 +1,7 @@
 #include "peaks/peak_files.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -13,7 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/output_settings.h"
+#include "core/prediction_settings.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "display/state.h"
 #include "peaks/state.h"
 #include "ui/load/state.h"

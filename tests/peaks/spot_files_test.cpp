@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
 #include "peak_support.h"
 #include "peaks/predictions.h"

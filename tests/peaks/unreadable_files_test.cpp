@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/raw_layout.h"
 #include "peak_support.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/file_names.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/hooks.h"
+#include "core/load_state.h"
+#include "core/pixel_mask.h"
+#include "core/raw_layout.h"
 #include "core/read.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "display/state.h"
 #include "peaks/state.h"
 #include "tests/core/read_support.h"

@@ -8,15 +8,14 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/background/state.h"
-#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/colors.h"
 #include "display/colors_x.h"
 #include "display/display.h"

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/colors.h"
 #include "display/colors_x.h"
 #include "display/display.h"
@@ -24,8 +25,8 @@
 #include "ui/control/rules.h"
 #include "ui/control/state.h"
 #include "ui/image/popup_menu.h"
-#include "ui/support/text_fields.h"
 #include "ui/settings/state.h"
+#include "ui/support/text_fields.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"

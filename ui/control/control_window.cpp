@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 
-#include "core/settings.h"
 #include "core/quit.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/control/state.h"
 #include "ui/control/build.h"
 #include "ui/control/rules.h"
+#include "ui/control/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/resources.h"

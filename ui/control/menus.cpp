@@ -10,13 +10,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/display_settings.h"
+#include "core/file_names.h"
 #include "core/messages.h"
-#include "ui/background/state.h"
 #include "core/paths.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/save/state.h"
+#include "ui/background/state.h"
 #include "ui/control/build.h"
 #include "ui/control/control_window.h"
 #include "ui/control/rules.h"
@@ -26,6 +27,7 @@
 #include "ui/load/state.h"
 #include "ui/predictions/state.h"
 #include "ui/properties/state.h"
+#include "ui/save/state.h"
 #include "ui/settings/info_window.h"
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"

@@ -5,9 +5,10 @@
 
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "display/display.h"
 #include "display/display_x.h"
 #include "display/state.h"

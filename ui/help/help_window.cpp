@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/support/widget_args.h"
 #include "ui/help/help_texts.h"
 #include "ui/help/state.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/text_fields.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

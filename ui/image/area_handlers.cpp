@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/colors_x.h"
 #include "display/display.h"
 #include "display/ramps.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/beam_center_file.h"
+#include "core/geometry.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "display/xstate.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"

@@ -1,18 +1,22 @@
 #include "ui/image/commands.h"
 
-#include <X11/keysym.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <Xm/ToggleB.h>
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/raw_layout.h"
 #include "core/region_copy.h"
+#include "core/run_modes.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "core/statistics.h"
 #include "display/contrast.h"
 #include "display/display.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "ui/views/state.h"
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/settings.h"
 #include "ui/control/state.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/state.h"

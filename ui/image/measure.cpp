@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/geometry.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 
 box_stats box_statistics(const int32_t* data, int nx, int ny, int x0, int y0, int w, int h)
 {

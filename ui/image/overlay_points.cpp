@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/pixel_bytes.h"
 #include "core/point_trace_impl.h"
+#include "display/pixel_bytes.h"
 
 int make_line_points(int x0, int y0, int x1, int y1, overlay_point* out)
 {

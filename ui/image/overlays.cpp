@@ -6,14 +6,14 @@
 #include <new>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/point_trace_impl.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/image/overlay_points.h"
-#include "core/point_trace_impl.h"
 #include "ui/image/coords.h"
+#include "ui/image/overlay_points.h"
 #include "ui/views/state.h"
 
 namespace {

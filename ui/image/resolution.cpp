@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "display/state.h"
 #include "ui/image/resolution.h"
 

@@ -7,9 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "ui/image/resolution.h"
 #include "ui/image/ring_shapes.h"

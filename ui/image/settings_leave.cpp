@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/messages.h"
+#include "core/run_modes.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "display/display.h"
 #include "ui/settings/callbacks.h"
 #include "ui/settings/state.h"

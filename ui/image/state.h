@@ -1,6 +1,6 @@
 // Image window state: the ring through a clicked point and the ring labels'
 // character metrics (the beam centre and the coordinate conventions are
-// settings, core/settings.h). Written only by the image window.
+// settings, core/geometry.h and core/geometry_rules.h). Written only by the image window.
 #pragma once
 #include "display/state.h"  // max_colors
 

@@ -11,18 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/file_names.h"
 #include "core/load.h"
 #include "core/load_rules.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/settings.h"
-#include "ui/support/widget_args.h"
+#include "core/series.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/listing.h"
 #include "ui/load/load_path.h"
 #include "ui/load/load_window.h"
 #include "ui/load/pattern.h"
 #include "ui/load/state.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

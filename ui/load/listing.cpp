@@ -13,7 +13,8 @@
 
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "core/sort.h"
 #include "ui/load/state.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file_names.h"
 #include "core/image.h"
 #include "core/load.h"
 #include "core/messages.h"
 #include "core/names.h"
 #include "core/options.h"
 #include "core/paths.h"
-#include "core/settings.h"
 #include "core/text.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"

@@ -19,10 +19,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/settings.h"
+#include "core/series.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/popup_menu.h"
 #include "ui/load/callbacks.h"
@@ -30,9 +30,10 @@
 #include "ui/load/pictures.h"
 #include "ui/load/state.h"
 #include "ui/support/busy_x.h"
-#include "ui/support/label_pixmaps.h"
 #include "ui/support/converters.h"
+#include "ui/support/label_pixmaps.h"
 #include "ui/support/resources.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

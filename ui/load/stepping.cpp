@@ -8,14 +8,16 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_names.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/names.h"
-#include "core/settings.h"
+#include "core/series.h"
 #include "display/xstate.h"
-#include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/load_path.h"
 #include "ui/load/state.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

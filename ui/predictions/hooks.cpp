@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "core/float_to_int.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/hooks.h"
-#include "core/settings.h"
 #include "display/display.h"
 #include "display/readout.h"
 #include "ui/image/beam_center.h"

@@ -13,11 +13,14 @@
 
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/output_settings.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "display/display.h"
 #include "display/state.h"
 #include "display/xstate.h"
@@ -25,13 +28,13 @@
 #include "peaks/peak_search.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
-#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"  // numeric_modifyVerifyCb
 #include "ui/load/state.h"
 #include "ui/predictions/overlay_x.h"
 #include "ui/predictions/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/widget_args.h"
 #include "ui/views/views.h"
 
 namespace {

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "display/display.h"
 #include "display/readout.h"
 #include "peaks/box_centroid.h"

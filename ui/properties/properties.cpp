@@ -1,15 +1,17 @@
 #include "ui/properties/properties.h"
 
-#include <Xm/Xm.h>
 #include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
 
 #include <cstdio>
 #include <string>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
+#include "core/run_modes.h"
 #include "display/colors.h"
 #include "display/colors_x.h"
 #include "display/display.h"
@@ -17,13 +19,13 @@
 #include "display/ramps.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/support/widget_args.h"
 #include "ui/image/overlays.h"
 #include "ui/image/rings.h"
 #include "ui/load/callbacks.h"
 #include "ui/properties/rules.h"
 #include "ui/properties/state.h"
 #include "ui/support/text_fields.h"
+#include "ui/support/widget_args.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/profiles.h"
 #include "ui/views/state.h"

@@ -10,11 +10,10 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/series.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/support/label_pixmaps.h"
-#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/properties/plot_type_pictures.h"
 #include "ui/properties/properties.h"
@@ -22,7 +21,9 @@
 #include "ui/properties/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/label_pixmaps.h"
 #include "ui/support/resources.h"
+#include "ui/support/widget_args.h"
 #include "ui/views/state.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/series.h"
 #include "ui/properties/state.h"
 #include "ui/views/state.h"
 

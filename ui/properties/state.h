@@ -1,8 +1,7 @@
 // Properties window state: its widgets that other code reaches, and the values
 // private to its callbacks. The settings its controls change live with their
-// readers (core/settings.h, ui/views/state.h).
+// readers (core/display_settings.h, ui/views/state.h).
 #pragma once
-#include "core/settings.h"  // ovf_value
 #include "ui/support/text_fields.h"
 
 extern Widget propertyWindow;       // top board of the Properties window; null until built

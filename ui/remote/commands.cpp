@@ -9,14 +9,17 @@
 #include <string>
 
 #include "core/detect.h"
+#include "core/display_settings.h"
 #include "core/header_print.h"
 #include "core/image.h"
 #include "core/load.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/paths.h"
 #include "core/quit.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/series.h"
 #include "display/display.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/output_file.h"
-#include "core/settings.h"
+#include "core/output_settings.h"
+#include "core/raw_layout.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "output/rgb.h"

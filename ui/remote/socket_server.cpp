@@ -14,11 +14,12 @@
 #include <string>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
+#include "core/socket_settings.h"
 #include "display/xstate.h"
 #include "remote/framer.h"
-#include "remote/port.h"
 #include "remote/parse.h"
+#include "remote/port.h"
 #include "ui/remote/commands.h"
 #include "ui/remote/state.h"
 

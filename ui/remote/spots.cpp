@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/prediction_settings.h"
 #include "display/readout.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -11,17 +11,16 @@
 #include <cstdio>
 
 #include "core/messages.h"
-#include "core/settings.h"
 #include "display/state.h"
 #include "output/save_rules.h"
 #include "output/state.h"
-#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/save/save_apply.h"
 #include "ui/save/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

@@ -6,15 +6,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/messages.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "display/display.h"
-#include "ui/support/widget_args.h"
 #include "ui/control/control_window.h"
 #include "ui/image/beam_center.h"
 #include "ui/settings/geometry.h"
 #include "ui/settings/state.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

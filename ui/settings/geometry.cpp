@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "ui/settings/state.h"
 
 void show_beam_center_fields()

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "core/load_state.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/series.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "hdf5/header_lines.h"
 #include "hdf5/reader.h"
-#include "ui/support/widget_args.h"
 #include "ui/load/callbacks.h"
 #include "ui/settings/build_args.h"
 #include "ui/settings/info_window.h"
@@ -30,6 +30,7 @@
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

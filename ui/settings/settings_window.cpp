@@ -10,9 +10,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include "core/settings.h"
 #include "display/state.h"
-#include "ui/support/widget_args.h"
 #include "ui/control/control_window.h"
 #include "ui/image/image_window_x.h"
 #include "ui/settings/build_args.h"
@@ -20,6 +18,7 @@
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/widget_args.h"
 
 namespace {
 

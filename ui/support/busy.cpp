@@ -1,13 +1,13 @@
 #include "ui/support/busy.h"
-#include "ui/support/busy_x.h"
 
 #include <Xm/TextF.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/series.h"
 #include "display/xstate.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/frames.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -6,7 +6,7 @@
 #include <Xm/Xm.h>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "ui/support/number_text.h"
 #include "ui/support/resources.h"
 

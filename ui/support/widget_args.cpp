@@ -5,7 +5,8 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/frames.h"

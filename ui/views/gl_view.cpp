@@ -10,8 +10,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "output/rgb.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/image/overlays.h"

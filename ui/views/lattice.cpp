@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/messages.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
 #include "core/sort.h"
 #include "core/spline.h"
 #include "core/statistics.h"

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/display_settings.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/display.h"
 #include "display/state.h"
 #include "display/xstate.h"

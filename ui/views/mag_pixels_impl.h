@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "core/byte_order.h"
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
 #include "display/map.h"
 #include "display/state.h"
 #include "ui/views/mag_zoom_impl.h"

@@ -4,11 +4,10 @@
 #include <Xm/DialogS.h>
 #include <Xm/DrawingA.h>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/support/widget_args.h"
 #include "ui/support/converters.h"
+#include "ui/support/widget_args.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
 

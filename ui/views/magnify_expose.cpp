@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/xstate.h"
 #include "ui/image/beam_center.h"
 #include "ui/views/magnify_window.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "ui/image/coords.h"
 #include "ui/views/magnify_state.h"
 

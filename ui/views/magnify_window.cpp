@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/display_settings.h"
 #include "core/image.h"
+#include "core/prediction_settings.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/glyphs.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "display/histogram.h"
 #include "display/state.h"
 #include "ui/views/gl_view.h"

@@ -16,9 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/support/busy.h"

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include "core/geometry.h"
 #include "core/messages.h"
 #include "core/region_copy.h"
-#include "core/settings.h"
+#include "core/run_modes.h"
 #include "core/spline.h"
 #include "ui/views/ring_points.h"
 

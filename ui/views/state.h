@@ -1,7 +1,7 @@
 // Magnify, Line and Statistics window state read by the windows' side of a
 // load (ui/hooks.cpp), the start-up and the image window; written only by
-// these windows' builders and callbacks. (What the Line window plots, plot_source, is
-// a setting: core/settings.h.) Sizes are 0 until the windows are sized.
+// these windows' builders and callbacks. Sizes are 0 until the windows are
+// sized.
 #pragma once
 #include "ui/support/text_fields.h"  // Widget
 

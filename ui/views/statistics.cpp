@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "peaks/box_centroid.h"
 #include "ui/image/measure.h"
 #include "ui/support/text_fields.h"
-#include "ui/views/state.h"
 #include "ui/views/magnify_state.h"
+#include "ui/views/state.h"
 #include "ui/views/views.h"
 #include "ui/views/xstate.h"
 

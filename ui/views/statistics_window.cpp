@@ -8,12 +8,11 @@
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/support/widget_args.h"
 #include "ui/image/image_window_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/widget_args.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
 

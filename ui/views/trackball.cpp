@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
 
 quaternion quat_multiply(const quaternion& a, const quaternion& b)
 {

@@ -14,11 +14,11 @@
 
 #include "core/display_settings.h"
 #include "display/state.h"
-#include "ui/support/text_fields.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/settings/callbacks.h"
 #include "ui/settings/state.h"
+#include "ui/support/text_fields.h"
 
 namespace {
 

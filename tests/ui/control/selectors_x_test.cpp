@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/raw_layout.h"
-#include "core/settings.h"
 #include "display/colors_x.h"
 #include "display/state.h"
 #include "display/xstate.h"

@@ -4,14 +4,15 @@
 // option it names against the option parser.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/open.h"
 #include "core/options.h"
 #include "core/read.h"

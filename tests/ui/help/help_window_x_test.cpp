@@ -12,7 +12,8 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "ui/control/control_window.h"
 #include "ui/help/help_texts.h"

@@ -2,8 +2,10 @@
 // inverse conversion, whatever the scan convention.
 #include <gtest/gtest.h>
 
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "ui/image/beam_center.h"
 
 namespace {

@@ -1,10 +1,12 @@
-#include "core/scan_coords.h"
-#include "ui/image/coords.h"
-
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/raw_layout.h"
+#include "core/scan_coords.h"
 #include "display/state.h"
+#include "ui/image/coords.h"
 #include "ui/views/state.h"
 
 namespace {

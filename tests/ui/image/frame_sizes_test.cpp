@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ui/viewer_window.h"

@@ -1,7 +1,9 @@
 // The geometry settings the resolution routines read, set for one test and
 // put back afterwards, so that tests running later see the program's own.
 #pragma once
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "display/state.h"
 
 namespace geometry_test {

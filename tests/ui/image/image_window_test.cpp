@@ -4,9 +4,6 @@
 // the screen. Destroying the drawing area ends the process, checked without X.
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
-#include "tests/display/x_support.h"
-
 #include <Xm/BulletinB.h>
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
@@ -18,9 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
+#include "core/raw_layout.h"
+#include "core/window_start.h"
 #include "display/display.h"
 #include "display/picture_buffers.h"
+#include "tests/display/x_support.h"
 #include "ui/image/beam_center.h"
 #include "ui/image/coords.h"
 #include "ui/image/image_window.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 
 namespace {
 

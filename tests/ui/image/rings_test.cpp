@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "display/state.h"
 #include "tests/ui/image/geometry_settings.h"
 #include "ui/image/resolution.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/series.h"
 #include "ui/load/state.h"
 
 namespace {

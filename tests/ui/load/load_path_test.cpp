@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
+#include "core/file_names.h"
 
 namespace {
 

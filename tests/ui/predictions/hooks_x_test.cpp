@@ -7,8 +7,9 @@
 
 #include <string>
 
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/hooks.h"
-#include "core/settings.h"
 #include "ui/predictions/hooks.h"
 #include "ui/settings/state.h"
 

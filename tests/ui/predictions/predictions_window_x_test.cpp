@@ -21,9 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
 #include "core/image.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "tests/peaks/peak_support.h"

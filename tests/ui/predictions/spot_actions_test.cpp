@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/output_settings.h"
+#include "core/prediction_settings.h"
+#include "core/raw_layout.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "tests/peaks/peak_support.h"

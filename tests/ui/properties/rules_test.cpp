@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/options.h"
-#include "core/settings.h"
+#include "core/series.h"
 #include "ui/properties/rules.h"
 #include "ui/properties/state.h"
 #include "ui/views/state.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/series.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
 #include "display/state.h"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/geometry.h"
+#include "core/geometry_rules.h"
+#include "core/raw_layout.h"
 #include "hdf5/header_lines.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
 #include "display/state.h"
 #include "tests/ui/support/arg_lists.h"
 #include "ui/support/label_keys.h"

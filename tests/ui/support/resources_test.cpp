@@ -5,14 +5,14 @@
 
 #include <Xm/Xm.h>
 
-#include "ui/support/resources.h"
-
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "display/state.h"
-#include "tests/ui/support/arg_lists.h"
 #include "display/xstate.h"
+#include "tests/ui/support/arg_lists.h"
+#include "ui/support/resources.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/messages.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "display/state.h"
 #include "ui/support/text_fields.h"
 

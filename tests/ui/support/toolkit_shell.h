@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/display_settings.h"
+#include "core/window_start.h"
 #include "display/xstate.h"
 #include "ui/support/converters.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/geometry.h"
 #include "ui/views/sampling.h"
 
 namespace {

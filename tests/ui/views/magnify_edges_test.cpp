@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/settings.h"
 #include "display/state.h"
 #include "ui/views/gl_mesh.h"
 #include "ui/views/magnify_commands.h"

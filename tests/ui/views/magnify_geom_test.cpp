@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "display/magnify_view.h"
-
 #include "ui/views/mag_zoom_impl.h"
 #include "ui/views/magnify_state.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
-#include "core/settings.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/state.h"

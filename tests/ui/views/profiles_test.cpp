@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/image.h"
-#include "core/settings.h"
+#include "core/raw_layout.h"
 #include "ui/views/profile_record.h"
 #include "ui/views/state.h"
 

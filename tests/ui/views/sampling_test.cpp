@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/geometry.h"
 #include "tests/core/read_support.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry.h"
+#include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/settings.h"
 #include "ui/views/state.h"
 #include "ui/views/views.h"
 

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/raw_layout.h"
-#include "core/settings.h"
+#include "core/window_start.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/line_window.h"
 #include "ui/views/magnify_state.h"
