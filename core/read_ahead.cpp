@@ -13,7 +13,6 @@
 #include "core/messages.h"
 #include "core/open.h"
 #include "core/raw_layout.h"
-#include "core/run_modes.h"
 #include "core/text.h"
 
 namespace {
@@ -54,11 +53,15 @@ core_hooks keeping_hooks(const core_hooks& windows)
     return h;
 }
 
-// Whether everything reading path writes goes through the reporter, which
-// holds it: not so through a decompressor (a program of its own), for CBF
-// (CBFlib warns on stderr itself) or for HDF5 under "-debug" (the library
-// prints its error stacks).
-bool all_output_reported(const char* path)
+// Whether path can be read on a thread beside the window set-up. Everything
+// the read writes must go through the reporter, which holds it: not so
+// through a decompressor (a program of its own) or for CBF (CBFlib warns on
+// stderr itself). And the read must fork no child: the HDF5 header walk and
+// the CBF parse run in one, and a child forked while the main thread builds
+// the windows can find a lock held by a thread it does not have (the
+// allocator's, a library's) and wait on it until its deadline, so that a
+// sound file would lose its header.
+bool reads_well_on_a_thread(const char* path)
 {
     if (decompressor_for(path).program || force_minicbf || name_has_suffix_any_case(path, ".cbf")) return false;
     FILE* f = open_regular_file(path);
@@ -68,7 +71,7 @@ bool all_output_reported(const char* path)
     std::fclose(f);
     auto starts = [&](const char* magic, size_t length) { return n >= length && std::memcmp(head, magic, length) == 0; };
     if (starts("###CBF", 6) || starts("###_CRYSTALLOGRAPHIC", 16)) return false;
-    return !(debug && starts("\x89HDF\r\n\x1a\n", 8));
+    return !starts("\x89HDF\r\n\x1a\n", 8);
 }
 
 void read_on_thread(core_hooks windows, image_record* record)
@@ -85,7 +88,7 @@ void read_on_thread(core_hooks windows, image_record* record)
 
 void start_read_ahead(const char* path, image_record& record)
 {
-    if (!path || ahead.record || !all_output_reported(path)) return;
+    if (!path || ahead.record || !reads_well_on_a_thread(path)) return;
     ahead.path = path;
     ahead.record = &record;
     ahead.result = -1;

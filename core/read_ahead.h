@@ -9,8 +9,9 @@
 
 // Starts reading path into record on a thread, as load_image is about to
 // (the beam centre marked unknown and the header emptied first), when all
-// the read writes goes through the reporter: not for a file read through a
-// decompressor, for CBF, or for HDF5 under "-debug"; then nothing starts.
+// the read writes goes through the reporter and it forks no child: not for
+// a file read through a decompressor, for CBF or for HDF5; then nothing
+// starts.
 void start_read_ahead(const char* path, image_record& record);
 
 // Waits until the read ahead has ended (nothing when none runs). Called

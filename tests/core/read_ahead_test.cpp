@@ -36,6 +36,11 @@ protected:
                                 "'WAVELENGTH': '1.0'}).write('" +
                                 at("swung.img") + "')\""));
         write_bytes(at("unknown.img"), std::vector<unsigned char>(600, 'x'));
+        ASSERT_TRUE(run_command("/usr/bin/python3 -c \"import numpy, h5py; "
+                                "h5py.File('" + at("frame.h5") + "', 'w')['data'] = numpy.ones((8, 8), 'u2')\""));
+        const std::string cbf = "###CBF: VERSION 1.5\n";
+        write_bytes(at("frame.data"), std::vector<unsigned char>(cbf.begin(), cbf.end()));
+        write_bytes(at("frame.img.gz"), std::vector<unsigned char>(600, 'x'));
     }
     static void TearDownTestSuite() { remove_dir(); }
     void SetUp() override
@@ -86,6 +91,21 @@ TEST_F(ReadAhead, TheSwingAxisAndFieldsFollowTheReadWhenTaken)
     for (const std::string& c : calls)
         if (c.rfind("message", 0) != 0) shown.push_back(c);
     EXPECT_EQ(shown, (std::vector<std::string>{"setting 3 = 10", "axis 0", "setting 3 = -10"}));
+}
+
+// HDF5 and CBF reads fork a child (a child forked beside the window set-up
+// could hang on a lock another thread held); a decompressor and CBFlib
+// write past the reporter. Such files are read when load_image asks.
+TEST_F(ReadAhead, FilesWhoseReadForksOrWritesItselfAreNotReadAhead)
+{
+    for (const char* name : {"frame.h5", "frame.data", "frame.img.gz"}) {
+        const std::string path = at(name);
+        start_read_ahead(path.c_str(), main_image);
+        EXPECT_FALSE(read_ahead_of(path.c_str(), main_image)) << name;
+    }
+    const std::string plain = at("swung.img");
+    start_read_ahead(plain.c_str(), main_image);
+    EXPECT_TRUE(read_ahead_of(plain.c_str(), main_image));
 }
 
 TEST_F(ReadAhead, AnotherLoadFirstDropsIt)
