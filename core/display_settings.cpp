@@ -50,14 +50,13 @@ int hist32bits = 0;
 int weak_data = 0;
 
 namespace {
-const start_snapshot starts(nopixmap, newpixmap, nodisplay, no_backing_store, border_flags, smooth_mode,
-                            smoothing_set, ovf_value, header_overload, fix_overload, show_ovf, unf_value, show_unf,
-                            small_cursor, outline_text, ring_mode, ring_list, ring_count, user_rings, rings_only,
-                            qspace, label_pixmap_mode, use_gl, gl_lines, gl_quad_strip_bug, image_iconified,
-                            auto_scale, image_loaded, fix_contrast, contrast_min_given, contrast_max_given,
-                            oldcontrast, auto_sigma, scale_factor, visual_class, visual_id, private_colormap, ncolors,
-                            colorflag, invert_colors, contrast_alpha, colormap_power, contrast_min, contrast_max,
-                            hist32bits, weak_data);
+const start_snapshot starts(nopixmap, newpixmap, nodisplay, no_backing_store, border_flags, smooth_mode, smoothing_set,
+                            ovf_value, header_overload, fix_overload, show_ovf, unf_value, show_unf, small_cursor,
+                            outline_text, ring_mode, zero_start(ring_list), ring_count, user_rings, rings_only, qspace,
+                            label_pixmap_mode, use_gl, gl_lines, gl_quad_strip_bug, image_iconified, auto_scale,
+                            image_loaded, fix_contrast, contrast_min_given, contrast_max_given, oldcontrast, auto_sigma,
+                            scale_factor, visual_class, visual_id, private_colormap, ncolors, colorflag, invert_colors,
+                            contrast_alpha, colormap_power, contrast_min, contrast_max, hist32bits, weak_data);
 }  // namespace
 
 void reset_display_settings()

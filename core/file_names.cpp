@@ -11,8 +11,9 @@ char image_font_name[128] = "";
 char ring_font_name[128] = "";
 
 namespace {
-const start_snapshot starts(image_filename, pred_filename, pixel_mask_file, pixel_mask_dataset, pixelmap_filename,
-                            image_font_name, ring_font_name);
+const start_snapshot starts(zero_start(image_filename), zero_start(pred_filename), zero_start(pixel_mask_file),
+                            pixel_mask_dataset, zero_start(pixelmap_filename), zero_start(image_font_name),
+                            zero_start(ring_font_name));
 }  // namespace
 
 void reset_file_names()

@@ -20,8 +20,27 @@
 #include <memory>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+
+// Marks a variable whose start value is all zero bytes (defined with "= {}"
+// or without an initializer): it is given back by clearing and never read
+// when the snapshot is made, so a large table costs the program's start no
+// page. Every plain value larger than a page must be marked so.
+template <class T>
+struct zero_start_of {
+    static_assert(std::is_trivially_copyable<T>::value, "zero_start marks plain values only");
+    T& value;
+};
+
+template <class T>
+zero_start_of<T> zero_start(T& value)
+{
+    return {value};
+}
 
 namespace start_values_detail {
+
+constexpr std::size_t largest_scanned = 4096;  // bytes; larger plain values are marked zero_start
 
 // Plain values are kept as bytes; a start value that is all zero bytes (most
 // are, and the largest tables are) is kept as nothing and given back by
@@ -31,6 +50,7 @@ class kept_start {
 public:
     explicit kept_start(T& value) : value_(value)
     {
+        static_assert(size <= largest_scanned, "a large table that starts zeroed is listed as zero_start(table)");
         const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
         if (std::any_of(bytes, bytes + size, [](unsigned char b) { return b != 0; })) {
             start_.reset(new unsigned char[size]);
@@ -80,13 +100,27 @@ private:
     copy start_{};
 };
 
+// A variable marked zero_start: cleared, never read.
+template <class T, bool plain>
+class kept_start<zero_start_of<T>, plain> {
+public:
+    explicit kept_start(zero_start_of<T> marked) : value_(marked.value) {}
+    void restore() const { std::memset(static_cast<void*>(&value_), 0, sizeof(T)); }
+
+private:
+    T& value_;
+};
+
 }  // namespace start_values_detail
 
 // The start values of the listed variables, taken when the snapshot is made.
 template <class... T>
 class start_snapshot {
 public:
-    explicit start_snapshot(T&... values) : kept_(values...) {}
+    template <class... A>
+    explicit start_snapshot(A&&... values) : kept_(std::forward<A>(values)...)
+    {
+    }
     start_snapshot(const start_snapshot&) = delete;
     start_snapshot& operator=(const start_snapshot&) = delete;
 
@@ -99,3 +133,6 @@ public:
 private:
     std::tuple<start_values_detail::kept_start<T>...> kept_;
 };
+
+template <class... A>
+start_snapshot(A&&...) -> start_snapshot<std::remove_reference_t<A>...>;

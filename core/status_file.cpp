@@ -10,7 +10,7 @@ char status_file_path[1024] = "";
 int status_count = -1;
 
 namespace {
-const start_snapshot starts(status_file_path, status_count);
+const start_snapshot starts(zero_start(status_file_path), status_count);
 }  // namespace
 
 void reset_status_file()

@@ -10,8 +10,8 @@ char font_path[256] = "";
 int skip_font_path = 0;
 
 namespace {
-const start_snapshot starts(standalone_mode, no_default_win_pos, win_pos_delta_x, win_pos_delta_y, font_path,
-                            skip_font_path);
+const start_snapshot starts(standalone_mode, no_default_win_pos, win_pos_delta_x, win_pos_delta_y,
+                            zero_start(font_path), skip_font_path);
 }  // namespace
 
 void reset_window_start()

@@ -89,19 +89,20 @@ readout_memory pixel_readout = {{"", "", ""}, {-1000, -1000, -1000}, {-1000, -10
 
 namespace {
 const start_snapshot starts(bytes_per_pixel, readonly_colormap, swap_pixel_bytes, red_mask, green_mask, blue_mask,
-                            red_shift, green_shift, blue_shift, color_table, color_pixels, ramp_red, ramp_green,
-                            ramp_blue, colorstretch, overload_pixel, underload_pixel, magnify_histogram,
-                            plot_hist_offset, plot_hist_factor, mesh_histogram, current_histogram, region_min,
-                            region_max, hist_thread_tables, show_contrast_fields, image_window_width,
-                            image_window_height, screen_width, screen_height, tile_mean, tile_sigma, z_filter2_buf,
-                            z_filter2_bufsize, depth, default_depth, backing_store, fixed_colors, overlay_colors,
-                            ui_colors, black_pixel, white_pixel, red_pixel, green_pixel, yellow_pixel,
-                            highlight_pixel, spot_outline_color, spot_outline_color2, pred_color_overlap,
-                            pred_color_too_wide, pred_color_full, pred_color_partial, peach_puff_pixel,
-                            papaya_whip_pixel, gray40_pixel, gray65_pixel, select_pixel, zoom_width, zoom_height,
-                            last_width, last_height, announced_scale, area_placed, image_xoff, image_yoff,
-                            image_area_x, image_area_y, image_in_pixmap, pixmap_width, pixmap_height, expand_columns,
-                            pixel_readout);
+                            red_shift, green_shift, blue_shift, zero_start(color_table), zero_start(color_pixels),
+                            zero_start(ramp_red), zero_start(ramp_green), zero_start(ramp_blue),
+                            zero_start(colorstretch), overload_pixel, underload_pixel, zero_start(magnify_histogram),
+                            plot_hist_offset, plot_hist_factor, zero_start(mesh_histogram), current_histogram, region_min,
+                            region_max, zero_start(hist_thread_tables), show_contrast_fields, image_window_width,
+                            image_window_height, screen_width, screen_height, zero_start(tile_mean),
+                            zero_start(tile_sigma), z_filter2_buf, z_filter2_bufsize, depth, default_depth,
+                            backing_store, zero_start(fixed_colors), zero_start(overlay_colors), zero_start(ui_colors),
+                            black_pixel, white_pixel, red_pixel, green_pixel, yellow_pixel, highlight_pixel,
+                            spot_outline_color, spot_outline_color2, pred_color_overlap, pred_color_too_wide,
+                            pred_color_full, pred_color_partial, peach_puff_pixel, papaya_whip_pixel, gray40_pixel,
+                            gray65_pixel, select_pixel, zoom_width, zoom_height, last_width, last_height,
+                            announced_scale, area_placed, image_xoff, image_yoff, image_area_x, image_area_y,
+                            image_in_pixmap, pixmap_width, pixmap_height, expand_columns, pixel_readout);
 }  // namespace
 
 void reset_display_state()

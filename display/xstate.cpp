@@ -51,10 +51,11 @@ Widget qelmworking_text = nullptr;
 
 namespace {
 const start_snapshot starts(display, screen_number, visual, visual_info, default_visual, default_colormap, colormap,
-                            image_ximage, image_pixmap, image_drawable, image_gc, dashed_gc, solid_gc,
-                            crosshair_cursor, busy_cursor, icon_pixmap, icon_ximage, icon_pixels, fonts, font_lists,
-                            qelm_fontName, image_font, magnify_font, ring_font, mag_font_bold120, mag_font_bold140,
-                            colorscale_font, image_glyphs, mag_glyphs_bold120, mag_glyphs_bold140, ring_glyphs,
+                            image_ximage, image_pixmap, image_drawable, image_gc, dashed_gc, solid_gc, crosshair_cursor,
+                            busy_cursor, icon_pixmap, icon_ximage, icon_pixels, zero_start(fonts),
+                            zero_start(font_lists), zero_start(qelm_fontName), image_font, magnify_font, ring_font,
+                            mag_font_bold120, mag_font_bold140, colorscale_font, zero_start(image_glyphs),
+                            zero_start(mag_glyphs_bold120), zero_start(mag_glyphs_bold140), zero_start(ring_glyphs),
                             glyph_metrics, app_shell, image_shell, imageWindow, image_drawingArea, image_win,
                             magnify_win, magnify_gc, color_window, textwindow, qelmworking_text);
 }  // namespace

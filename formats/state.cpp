@@ -6,7 +6,7 @@ raxis_header raxis_header_buf = {};
 unsigned char marccd_header_buf[marccd_header_bytes] = {};
 
 namespace {
-const start_snapshot starts(smv_header, raxis_header_buf, marccd_header_buf);
+const start_snapshot starts(zero_start(smv_header), raxis_header_buf, zero_start(marccd_header_buf));
 }  // namespace
 
 void reset_formats_state()

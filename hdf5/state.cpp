@@ -51,12 +51,12 @@ int pixelmap_index_built = 0;
 double pixelmap_index_pixelsize = 0.0;
 
 namespace {
-const start_snapshot starts(hdf5_file, hdf5_file_path, hdf5_file_image, hdf5_file_image_size, unsigned_as_signed,
-                            slab_read_buffer, slab_read_buffer_size, chunk_read_buffer, chunk_read_buffer_size,
-                            expected_chunk_bytes, hdf5_header_deadline_ms, hdf5_header_failed, hdf5_header,
-                            hdf5_header_size, hdf5_header_length, hdf5_dataset_names, pixelmap_x, pixelmap_y,
-                            pixelmap_width, pixelmap_height, pixelmap_index, assembled_width, assembled_height,
-                            pixelmap_index_built, pixelmap_index_pixelsize);
+const start_snapshot starts(hdf5_file, zero_start(hdf5_file_path), hdf5_file_image, hdf5_file_image_size,
+                            unsigned_as_signed, slab_read_buffer, slab_read_buffer_size, chunk_read_buffer,
+                            chunk_read_buffer_size, expected_chunk_bytes, hdf5_header_deadline_ms, hdf5_header_failed,
+                            hdf5_header, hdf5_header_size, hdf5_header_length, hdf5_dataset_names, pixelmap_x,
+                            pixelmap_y, pixelmap_width, pixelmap_height, pixelmap_index, assembled_width,
+                            assembled_height, pixelmap_index_built, pixelmap_index_pixelsize);
 }  // namespace
 
 void reset_hdf5_state()

@@ -18,7 +18,8 @@ peak_search_switches window_search_switches = {1, 1, 0};
 
 namespace {
 const start_snapshot starts(pred_list, pred_type, loading_next_pred, peak_list, peak_count, peak_capacity,
-                            ignore_ice_rings, ice_ring_radii, qelm_circle, qelm_ncircle, window_search_switches);
+                            ignore_ice_rings, zero_start(ice_ring_radii), zero_start(qelm_circle),
+                            zero_start(qelm_ncircle), window_search_switches);
 }  // namespace
 
 void reset_peaks_state()

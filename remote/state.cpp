@@ -5,7 +5,7 @@
 spot_type spot_types[spot_type_count];
 
 namespace {
-const start_snapshot starts(spot_types);
+const start_snapshot starts(zero_start(spot_types));
 }  // namespace
 
 void reset_remote_state()

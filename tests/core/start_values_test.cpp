@@ -1,5 +1,5 @@
 // A start_snapshot gives back what its variables held when it was made: plain
-// values, zeroed and non-zero tables, texts, vectors (with their storage
+// values, tables marked as starting zeroed, zeroed and non-zero tables, texts, vectors (with their storage
 // released) and records holding strings.
 #include "core/start_values.h"
 
@@ -18,6 +18,7 @@ struct labelled {
 
 int plain = 7;
 double zeroed_table[4096] = {};
+double small_zeroed[4] = {};
 int start_table[3] = {1, -2, 3};
 char names[2][8] = {"first", ""};
 int* pointer = &plain;
@@ -25,12 +26,14 @@ std::vector<int> list;
 std::string word = "start";
 labelled fields[2] = {{&plain, "a"}, {nullptr, ""}};
 
-const start_snapshot starts(plain, zeroed_table, start_table, names, pointer, list, word, fields);
+const start_snapshot starts(plain, zero_start(zeroed_table), small_zeroed, start_table, names, pointer, list, word,
+                            fields);
 
 TEST(StartSnapshot, RestoresEveryListedVariable)
 {
     plain = 1;
     zeroed_table[4095] = 2.5;
+    small_zeroed[3] = 1.5;
     start_table[1] = 9;
     std::strcpy(names[1], "second");
     pointer = nullptr;
@@ -43,6 +46,7 @@ TEST(StartSnapshot, RestoresEveryListedVariable)
 
     EXPECT_EQ(plain, 7);
     EXPECT_EQ(zeroed_table[4095], 0.0);
+    EXPECT_EQ(small_zeroed[3], 0.0);
     EXPECT_EQ(start_table[0], 1);
     EXPECT_EQ(start_table[1], -2);
     EXPECT_EQ(start_table[2], 3);

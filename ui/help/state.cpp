@@ -7,7 +7,7 @@ Widget help_pages[help_page_count] = {};
 Widget help_page_texts[help_page_count] = {};
 
 namespace {
-const start_snapshot starts(qelm_helpDialog, help_pages, help_page_texts);
+const start_snapshot starts(qelm_helpDialog, zero_start(help_pages), zero_start(help_page_texts));
 }  // namespace
 
 void reset_help_state()

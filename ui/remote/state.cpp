@@ -13,7 +13,7 @@ int socket_buffer_len = 0;
 
 namespace {
 const start_snapshot starts(listen_fd, client_fd, listen_input_id, client_input_id, accept_pause_id, listen_remote,
-                            socket_buffer, socket_buffer_len);
+                            zero_start(socket_buffer), socket_buffer_len);
 }  // namespace
 
 void reset_socket_server_state()

@@ -11,8 +11,8 @@ frame_extents wm_frame;
 bool wm_frame_exact = false;
 
 namespace {
-const start_snapshot starts(converted_xmstring, converted_xmstring_table, warned_fonts, label_pixmaps, dialog_plan,
-                            landmark_bar, wm_frame, wm_frame_exact);
+const start_snapshot starts(converted_xmstring, converted_xmstring_table, warned_fonts, zero_start(label_pixmaps),
+                            dialog_plan, landmark_bar, wm_frame, wm_frame_exact);
 }  // namespace
 
 void reset_support_state()
