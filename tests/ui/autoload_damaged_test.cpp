@@ -52,9 +52,11 @@ TEST_F(XAutoloadDamaged, DamagedHeaderCostsOneMessageAndTheNextGoodFileIsShown)
     ASSERT_TRUE(wait_for_err(v.run, "16 x 16 pixels", 1, start_seconds)) << v.run.err();
     EXPECT_TRUE(wait_for_err(v.run, message(crash), 1, 0.1)) << v.run.err();
 
-    // A header the library loops on ends at the walk's deadline.
+    // A header the library loops on ends at the walk's deadline: five seconds
+    // of the walk's own CPU time, which on a busy two-core machine come only
+    // after half a minute or more, and then the load waits for CPU too.
     announce(hang);
-    ASSERT_TRUE(wait_for_err(v.run, "16 x 16 pixels", 2, start_seconds)) << v.run.err();
+    ASSERT_TRUE(wait_for_err(v.run, "16 x 16 pixels", 2, 3 * start_seconds)) << v.run.err();
     EXPECT_TRUE(wait_for_err(v.run, message(hang), 1, 0.1)) << v.run.err();
     EXPECT_EQ(v.run.exit_status(0.1), -1000) << "the viewer ended:\n" << v.run.err();
 

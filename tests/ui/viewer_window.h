@@ -7,10 +7,15 @@
 // A wait that times out fails the test with the viewer's standard error and
 // the last capture kept as a PNG under QELM_CAPTURE_DIR (x_captures/ in the
 // build tree), so that what the test saw can be looked at; never in the sources.
+//
+// Pointer moves go to xdotool without --sync: that option waits until the
+// pointer leaves where it was, fifteen seconds when it is there already, and
+// the server handles one client's moves and clicks in order anyway.
 #pragma once
 #include <gtest/gtest.h>
 // gtest comes before the X headers, whose macros (None, Bool) would clash with it.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,16 +192,92 @@ inline capture parse_ppm(const std::string& bytes)
     return c;
 }
 
+// One channel of a pixel scaled to 8 bits as ImageMagick reads an xwd dump
+// (through 16 bits, rounded), so captures compare with those of earlier
+// tests and tools alike: value is the channel's bits, max its largest value.
+inline unsigned char channel_to_8_bits(unsigned long value, unsigned long max)
+{
+    return static_cast<unsigned char>((value * 65535 / max + 128) / 257);
+}
+
+// The image's pixels as RGB: TrueColor by the masks, a colormapped visual
+// by the window's colormap (16-bit colours, rounded to 8 bits).
+inline void image_to_rgb(Display* d, XImage* image, const XWindowAttributes& attributes, capture& c)
+{
+    const Visual* visual = attributes.visual;
+    const bool mapped = visual->c_class == PseudoColor || visual->c_class == StaticColor ||
+                        visual->c_class == GrayScale || visual->c_class == StaticGray;
+    std::vector<XColor> cells;
+    if (mapped) {
+        cells.resize(size_t(visual->map_entries));
+        for (size_t i = 0; i < cells.size(); i++) cells[i].pixel = i;
+        XQueryColors(d, attributes.colormap, cells.data(), int(cells.size()));
+    }
+    auto shift_of = [](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) mask >>= 1, shift++;
+        return shift;
+    };
+    const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+    int shifts[3];
+    for (int k = 0; k < 3; k++) shifts[k] = shift_of(masks[k]);
+    for (int y = 0; y < c.height; y++)
+        for (int x = 0; x < c.width; x++) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* out = &c.rgb[(size_t(y) * c.width + x) * 3];
+            if (mapped) {
+                const XColor& cell = cells[pixel < cells.size() ? pixel : 0];
+                out[0] = channel_to_8_bits(cell.red, 65535);
+                out[1] = channel_to_8_bits(cell.green, 65535);
+                out[2] = channel_to_8_bits(cell.blue, 65535);
+                continue;
+            }
+            for (int k = 0; k < 3; k++)
+                out[k] = channel_to_8_bits((pixel & masks[k]) >> shifts[k], masks[k] >> shifts[k]);
+        }
+}
+
+inline int ignore_capture_error(Display*, XErrorEvent*) { return 0; }
+
 // The window's contents, read by its id after it was raised above the
-// viewer's other windows; empty when the window cannot be read.
+// viewer's other windows; empty when the window cannot be read. As xwd dumps
+// a window: its border included, the part off the screen left out. Read on a
+// connection of the test's own, which costs a tenth of an xwd dump through
+// ImageMagick: the waits poll a picture many times a second.
 inline capture capture_window(const std::string& window)
 {
-    std::string ppm = qelm_run::run_stem("capture") + ".ppm";
-    std::system(("xdotool windowraise " + window + " >/dev/null 2>&1; xwd -silent -id " + window +
-                 " 2>/dev/null | convert xwd:- -depth 8 ppm:" + shell_word(ppm) + " 2>/dev/null")
-                    .c_str());
-    capture c = parse_ppm(read_all(ppm));
-    std::remove(ppm.c_str());
+    std::system(("xdotool windowraise " + window + " >/dev/null 2>&1").c_str());
+    capture c;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return c;
+    auto handler = XSetErrorHandler(ignore_capture_error);  // a window gone gives no pixels
+    const Window w = Window(std::strtoul(window.c_str(), nullptr, 0));
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child;
+    if (XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable &&
+        XTranslateCoordinates(d, w, attributes.root, 0, 0, &x, &y, &child)) {
+        const int border = attributes.border_width;
+        int left = x - border, top = y - border;
+        int width = attributes.width + 2 * border, height = attributes.height + 2 * border;
+        const int screen_w = WidthOfScreen(attributes.screen), screen_h = HeightOfScreen(attributes.screen);
+        if (left < 0) width += left, left = 0;
+        if (top < 0) height += top, top = 0;
+        width = std::min(width, screen_w - left);
+        height = std::min(height, screen_h - top);
+        XImage* image = width > 0 && height > 0
+                            ? XGetImage(d, w, left - x, top - y, unsigned(width), unsigned(height), AllPlanes, ZPixmap)
+                            : nullptr;
+        if (image) {
+            c.width = width, c.height = height;
+            c.rgb.resize(size_t(width) * height * 3);
+            image_to_rgb(d, image, attributes, c);
+            XDestroyImage(image);
+        }
+    }
+    XSync(d, False);
+    XSetErrorHandler(handler);
+    XCloseDisplay(d);
     return c;
 }
 

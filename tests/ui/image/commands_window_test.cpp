@@ -141,13 +141,13 @@ protected:
     {
         return std::to_string(centre.x + (x - beam) * scale) + " " + std::to_string(centre.y + (y - beam) * scale);
     }
-    void move_to(int x, int y) { xdotool("mousemove --sync --window " + v.window + " " + at(x, y)); }
+    void move_to(int x, int y) { xdotool("mousemove --window " + v.window + " " + at(x, y)); }
     void move_window_to(int wx, int wy)
     {
-        xdotool("mousemove --sync --window " + v.window + " " + std::to_string(wx) + " " + std::to_string(wy));
+        xdotool("mousemove --window " + v.window + " " + std::to_string(wx) + " " + std::to_string(wy));
     }
     // The pointer off every window of the viewer (the screen is 3840 x 2160).
-    void pointer_away() { xdotool("mousemove --sync 3830 2150"); }
+    void pointer_away() { xdotool("mousemove 3830 2150"); }
 
     // Waits for a state of the window, failing with its capture.
     template <class Ready>
@@ -180,17 +180,23 @@ TEST_P(XCommands, LineToolDrawsDashedAndTheNextPressTakesItAway)
     xdotool("mousedown 1");
     move_to(140, 130);
     move_to(160, 150);
-    capture drawn = wait_until([&](const capture& c) { return differing(before, c) > 200; });
-    // Black and white dashes within the line's bounds, from (100, 100) to (160, 150).
+    // Black and white dashes within the line's bounds, from (100, 100) to
+    // (160, 150): the state waited for, as the Line window mapped meanwhile
+    // also changes the capture.
     int black = 0, white = 0;
     const int x0 = centre.x + (100 - beam) * scale, y0 = centre.y + (100 - beam) * scale;
-    for (int y = y0 - 4; y <= y0 + 50 * scale + 4; y++)
-        for (int x = x0 - 4; x <= x0 + 60 * scale + 4; x++) {
-            if (std::memcmp(drawn.at(x, y), before.at(x, y), 3) == 0) continue;
-            const unsigned char* p = drawn.at(x, y);
-            black += p[0] < 40 && p[1] < 40 && p[2] < 40;
-            white += p[0] > 215 && p[1] > 215 && p[2] > 215;
-        }
+    auto count_dashes = [&](const capture& c) {
+        black = white = 0;
+        for (int y = y0 - 4; y <= y0 + 50 * scale + 4; y++)
+            for (int x = x0 - 4; x <= x0 + 60 * scale + 4; x++) {
+                if (!c.inside(x, y) || std::memcmp(c.at(x, y), before.at(x, y), 3) == 0) continue;
+                const unsigned char* p = c.at(x, y);
+                black += p[0] < 40 && p[1] < 40 && p[2] < 40;
+                white += p[0] > 215 && p[1] > 215 && p[2] > 215;
+            }
+        return black > 100 && white > 100;
+    };
+    capture drawn = wait_until(count_dashes);
     EXPECT_GT(black, 100);
     EXPECT_GT(white, 100);
     if (HasFailure()) ADD_FAILURE() << "drawn: " << save_png(drawn, test_file_name() + "_drawn");

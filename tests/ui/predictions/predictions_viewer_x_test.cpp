@@ -136,7 +136,7 @@ protected:
     {
         ASSERT_GE(k, 0) << "no such widget";
         const node& n = tree[size_t(k)];
-        quiet("xdotool windowraise " + window + " mousemove --sync " + std::to_string(n.abs_x + n.w / 2) + " " +
+        quiet("xdotool windowraise " + window + " mousemove " + std::to_string(n.abs_x + n.w / 2) + " " +
               std::to_string(n.abs_y + n.h / 2) + " click 1");
         pause(300);
     }
@@ -144,7 +144,7 @@ protected:
     void click_pixel(double x, double y)
     {
         const int wx = cx + int(std::lround(x) - beam) * scale, wy = cy + int(std::lround(y) - beam) * scale;
-        quiet("xdotool windowraise " + v.window + " mousemove --sync --window " + v.window + " " +
+        quiet("xdotool windowraise " + v.window + " mousemove --window " + v.window + " " +
               std::to_string(wx) + " " + std::to_string(wy) + " click 1");
     }
     void key_in_image(const std::string& key)

@@ -159,7 +159,7 @@ TEST_F(XPredictions, MagnifyShowsTheBoxAndCrossAroundTheSpot)
     capture shown;
     ASSERT_TRUE(wait_for_picture(v, [](const capture& c) { return box_shown(c, box_of(100, 100), {0, 0, 255}); }, shown));
     const int at = int((100 + 0.5) * fit_scale);
-    command_output("xdotool mousemove --sync --window " + v.window + " " + std::to_string(at) + " " +
+    command_output("xdotool mousemove --window " + v.window + " " + std::to_string(at) + " " +
                    std::to_string(at) + " click 3");
     viewer m;
     m.window = find_window("^Qelm Magnify$");

@@ -30,7 +30,7 @@ constexpr int file_menu_x = 37, menu_bar_y = 38;
 
 void xdo(const std::string& window, const std::string& what)
 {
-    std::system(("xdotool mousemove --sync --window " + window + " " + what + " >/dev/null 2>&1").c_str());
+    std::system(("xdotool mousemove --window " + window + " " + what + " >/dev/null 2>&1").c_str());
 }
 // Raised first: a capture of the image window raises that above the others.
 void click(const std::string& window, int x, int y)

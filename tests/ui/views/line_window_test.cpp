@@ -70,7 +70,7 @@ Window wait_menu(size_t count, const std::vector<Window>& before = {})
     return 0;
 }
 
-void click_item(Window item) { xdo("mousemove --sync --window " + std::to_string(item) + " 40 20 click 1"); }
+void click_item(Window item) { xdo("mousemove --window " + std::to_string(item) + " 40 20 click 1"); }
 
 class XLineWindow : public ::testing::Test {
 protected:
@@ -121,7 +121,7 @@ protected:
             // The View cascade: the pane it posts holds four items and no
             // separator (File's has one, Edit's three items).
             int x = 150 + 30 * (attempt % 3) - 30;
-            xdo("windowraise " + control + " mousemove --sync --window " + control + " " + std::to_string(x) +
+            xdo("windowraise " + control + " mousemove --window " + control + " " + std::to_string(x) +
                 " 37 click 1");
             Window pane = wait_menu(1);
             if (!pane) continue;
@@ -175,7 +175,7 @@ TEST_F(XLineWindow, HistogramPickMovesTheMarkerAndRecoloursTheImage)
         if (dashed_column(plot, x, bottom)) max_x = x;
     ASSERT_GT(max_x, 0) << save_png(plot, "histogram");
     // Button 1 at 600 picks a new minimum: its marker moves there and the image is recoloured.
-    xdo("windowraise " + line + " mousemove --sync --window " + line + " 600 200 click 1");
+    xdo("windowraise " + line + " mousemove --window " + line + " 600 200 click 1");
     capture picked;
     ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return marker_near(c, 600, bottom) >= 0; }, picked));
     EXPECT_GE(marker_near(picked, max_x, bottom), 0) << "the maximum's marker stays";
@@ -198,17 +198,17 @@ TEST_F(XLineWindow, ReadoutArrowKeysAndVerticalStretch)
                 if (dark(c, x, y)) return x;
         return -1;
     };
-    xdo("windowraise " + line + " mousemove --sync --window " + line + " 800 200");
+    xdo("windowraise " + line + " mousemove --window " + line + " 800 200");
     capture longer, shorter;
     ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return readout_left(c) > 0; }, longer));
     // Bins 0 .. 9 at the left edge are empty: "3, 0" is shorter than "1xx, 6xx".
-    xdo("mousemove --sync --window " + line + " 80 200");
+    xdo("mousemove --window " + line + " 80 200");
     ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return readout_left(c) > readout_left(longer) + 20; }, shorter))
         << "no stale characters left of the shorter readout";
 
     // Right steps the pointer one bin: about 3.8 pixels on a 300-bin plot.
     // The key goes to the drawing area under the pointer, given the focus.
-    xdo("mousemove --sync --window " + line + " 600 200");
+    xdo("mousemove --window " + line + " 600 200");
     xdo("windowfocus --sync " + line);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::string at = xdo("getmouselocation");
@@ -228,7 +228,7 @@ TEST_F(XLineWindow, ReadoutArrowKeysAndVerticalStretch)
             if (dark_in(c, 400, y, 500, y + 1) > 20) return y;
         return -1;
     };
-    xdo("mousemove --sync --window " + line + " 450 150 mousedown 2 mousemove --sync --window " + line +
+    xdo("mousemove --window " + line + " 450 150 mousedown 2 mousemove --window " + line +
         " 450 300 mouseup 2");
     capture stretched;
     ASSERT_TRUE(wait_for_picture(l, [&](const capture& c) { return curve_top(c) > 170 && curve_top(c) < 260; }, stretched));
@@ -274,8 +274,8 @@ TEST_F(XLineWindow, LineAcrossSevenSpotsShowsLengthLatticeAndArrow)
     capture shown;
     ASSERT_TRUE(wait_for_picture(v, [](const capture& c) { return c.inside(1799, 1799); }, shown));
     // Image pixel p is window 5 p + 2 at scale 5.
-    xdo("windowraise " + v.window + " mousemove --sync --window " + v.window + " 252 902 mousedown 1 mousemove --sync --window " +
-        v.window + " 600 902 mousemove --sync --window " + v.window + " 952 902 mouseup 1");
+    xdo("windowraise " + v.window + " mousemove --window " + v.window + " 252 902 mousedown 1 mousemove --window " +
+        v.window + " 600 902 mousemove --window " + v.window + " 952 902 mouseup 1");
     line = find_window("^Qelm Line$");
     ASSERT_FALSE(line.empty()) << v.run.err();
     l.window = line;
@@ -306,11 +306,11 @@ TEST_F(XLineWindow, ColourBarDragEndingWhereItBeganLeavesThePicture)
     capture before;
     ASSERT_TRUE(wait_for_picture(v, [](const capture& c) { return c.inside(1799, 1799); }, before));
     std::string ctl = control;
-    xdo("windowraise " + ctl + " mousemove --sync --window " + ctl + " 450 540 mousedown 2 mousemove --sync --window " +
+    xdo("windowraise " + ctl + " mousemove --window " + ctl + " 450 540 mousedown 2 mousemove --window " +
         ctl + " 450 700");
     capture stretched;
     bool changed = wait_for_picture(v, [&](const capture& c) { return c.inside(1799, 1799) && c.rgb != before.rgb; }, stretched);
-    xdo("mousemove --sync --window " + ctl + " 450 540 mouseup 2");
+    xdo("mousemove --window " + ctl + " 450 540 mouseup 2");
     EXPECT_TRUE(changed) << "the drag shows a stretched ramp";
     capture after;
     EXPECT_TRUE(wait_for_picture(v, [&](const capture& c) { return c.inside(1799, 1799) && c.rgb == before.rgb; }, after));

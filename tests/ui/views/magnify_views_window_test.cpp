@@ -136,7 +136,7 @@ protected:
     }
     void image_click(int x, int y, int button)
     {
-        xdotool("mousemove --sync --window " + v.window + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
+        xdotool("mousemove --window " + v.window + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
                 std::to_string(button));
     }
     // Button 3 at (dx, dy) window pixels from the block's centre opens the Magnify window there.

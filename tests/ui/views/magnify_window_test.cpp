@@ -78,7 +78,7 @@ TEST_F(XMagnify, Button3ShowsTheBrightPixelAsOneBlockInTheMiddle)
         },
         shown));
     const std::string at = std::to_string((spot.left + spot.right) / 2) + " " + std::to_string((spot.top + spot.bottom) / 2);
-    command_output("xdotool mousemove --sync --window " + v.window + " " + at + " click 3");
+    command_output("xdotool mousemove --window " + v.window + " " + at + " click 3");
     const std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_FALSE(magnify.empty()) << v.run.err();
     viewer m;

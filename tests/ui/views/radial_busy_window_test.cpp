@@ -203,7 +203,7 @@ TEST_F(XRadialProfile, SlowProfileShowsBusyAnswersExposuresAndEndsWithItsPlot)
 
     // The idle state: the crosshair over the image, the Control window's
     // bottom band (the busy field) as it is.
-    const std::string at = "xdotool mousemove --sync --window " + v.window + " ";
+    const std::string at = "xdotool mousemove --window " + v.window + " ";
     quiet(at + std::to_string(release) + " " + std::to_string(press));
     pause(300);
     const std::vector<unsigned long> crosshair = cursor_picture();
@@ -255,11 +255,14 @@ TEST_F(XRadialProfile, SlowProfileShowsBusyAnswersExposuresAndEndsWithItsPlot)
     plot.run.err_path = v.run.err_path;
     capture drawn;
     int peak_x = -1;
+    // The curve's highest point between the y labels (left) and the tick
+    // marks along the right edge: the axes, drawn before the curve, leave
+    // nothing dark in that band.
     auto finished = [&](const capture& c) {
         if (c.width < 1000 || c.height < 400) return false;
         int best = c.height;
         peak_x = -1;
-        for (int x = 200; x < c.width - 20; x++)
+        for (int x = 200; x < c.width - 40; x++)
             for (int y = 40; y < c.height - 40; y++)
                 if (dark(c, x, y)) {
                     if (y < best) best = y, peak_x = x;

@@ -1,0 +1,24 @@
+// Under scripts/test the window tests run side by side, each on an X server
+// CTest hands it (its resource allocation: one test per server at a time).
+// The server arrives as CTEST_RESOURCE_GROUP_0_X_SERVERS="id:N,slots:1",
+// where N is the display number; it becomes $DISPLAY before any test runs,
+// and so reaches every viewer the test starts. Without an allocation
+// (a plain ctest or a test binary run by hand) $DISPLAY stays as it is.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool take_allocated_display()
+{
+    const char* group = std::getenv("CTEST_RESOURCE_GROUP_0_X_SERVERS");
+    if (!group || std::strncmp(group, "id:", 3) != 0) return false;
+    const std::string number(group + 3, std::strcspn(group + 3, ","));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+    return setenv("DISPLAY", (":" + number).c_str(), 1) == 0;
+}
+
+const bool display_taken = take_allocated_display();
+
+}  // namespace
