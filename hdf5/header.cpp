@@ -166,6 +166,7 @@ herr_t list_dataset(hid_t location, const char* name)
         report_warning("error: could not get dataset for %s\n", name);
         return -1;
     }
+    const std::string path = "/" + std::string(name);  // as the header line names it
     // Its extent would have the library open the source files.
     if (!hdf5_virtual_sources_regular(dataset, name)) {
         H5Dclose(dataset);
@@ -200,7 +201,8 @@ herr_t list_dataset(hid_t location, const char* name)
     }
     bool ok = true, is_number = false;
     // Values are read only from storage that is whole and inside the file.
-    const bool readable = count <= 0 || count > 64 || check_dataset_storage(dataset, 0, name, false) == storage_ok;
+    const bool readable =
+        count <= 0 || count > 64 || check_dataset_storage(dataset, 0, path.c_str(), false) == storage_ok;
     if (native >= 0 && readable) ok = number_values(dataset, native, count, rank, value, is_number);
     if (!ok) {
         report_warning("error: H5Dread for %s\n", name);
