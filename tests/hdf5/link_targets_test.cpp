@@ -132,6 +132,13 @@ TEST_F(StallingFiles, AFifoBehindAnExternalLinkOrAVirtualDatasetIsRefusedByName)
         }
         EXPECT_NE(job({"-sa", at(c.file), out("out.img")}, c.environment).status, 0);
     }
+    // As a pixel mask: the mask is refused and the image converts without it.
+    const run_result masked = job({"-pixel_mask_file", at("vds3_fifo.h5"), "-pixel_mask_dataset", "/entry/data/data",
+                                   "-sa", at("good.h5"), out("masked.img")});
+    EXPECT_EQ(masked.status, 0) << masked.err;
+    EXPECT_NE(masked.err.find(at("fifo.h5") + ": not a regular file; the virtual dataset"), std::string::npos)
+        << masked.err;
+    EXPECT_NE(masked.err.find("Error reading pixel mask file " + at("vds3_fifo.h5")), std::string::npos) << masked.err;
 }
 
 // The library recurses on these until its stack runs out: each is refused,
