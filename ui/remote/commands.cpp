@@ -30,6 +30,7 @@
 #include "ui/control/state.h"
 #include "ui/image/rings.h"
 #include "ui/load/callbacks.h"
+#include "ui/load/load_path.h"
 #include "ui/load/state.h"
 #include "ui/remote/save_image.h"
 #include "ui/remote/spots.h"
@@ -232,6 +233,13 @@ void run_command(const parsed_command& c, const char* text)
 }
 
 }  // namespace
+
+bool replaced_by_next_load(const char* command)
+{
+    const parsed_command c = parse_command(command);
+    return c.command == socket_command::load_image && !c.refused && !c.argument.empty() &&
+           classify(c.argument) == load_kind::image;
+}
 
 void parse_input(const char* command)
 {
