@@ -589,6 +589,24 @@ TEST(XSocket, AClientFasterThanTheLoadsLeavesTheWindowAnswering)
     EXPECT_TRUE(exits_cleanly(r));
 }
 
+// A prediction file named as the Load window knows them loads through the
+// socket without a word from the image readers first.
+TEST(XSocket, PredictionFilesLoadWithoutImageReaderNoise)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r, {}, false));
+    const std::string qel = r.dir + "/spots.qel", dps = r.dir + "/peaks.file";
+    { std::ofstream(qel) << "10 20\n30 40\n"; }
+    { std::ofstream(dps) << "DPS-PF A1.0\n20.00 10.00\n40.00 30.00\n"; }
+    send(r, "load_image " + qel + "\nload_image " + dps + "\n");
+    const std::string err = r.v.run.err();
+    EXPECT_EQ(count_of(err, "Read 2 spots.\n"), 2) << err;
+    for (const std::string& noise : {std::string("read error"), std::string("Unknown File type"),
+                                     std::string("Unknown file type"), "Loading " + qel, "Loading " + dps})
+        EXPECT_EQ(err.find(noise), std::string::npos) << noise << " in:\n" << err;
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
 // Loopback by default; every interface, with the warning, only when asked.
 TEST(XSocket, ListensOnLoopbackUnlessTold)
 {
