@@ -112,6 +112,19 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     run_result missing = run_qelm({"-exit", "no_such.img"});
     EXPECT_EQ(missing.status, 0);
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
+
+    // A directory and a FIFO are refused before any read and end the run as a
+    // failed load does (the time limit only stops a run that stays).
+    const std::string directory = run_stem("exit_dir"), fifo = run_stem("exit_fifo");
+    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {directory, fifo}) {
+        run_result refused = run_qelm({"-exit", path}, "timeout -s KILL 300");
+        EXPECT_EQ(refused.status, 1) << path << ": " << refused.err;
+        EXPECT_NE(refused.err.find("Not a regular file: " + path + "\n"), std::string::npos) << refused.err;
+    }
+    rmdir(directory.c_str());
+    std::remove(fifo.c_str());
 }
 
 // Window mode, the conversions and the peak search run with a short OpenMP
