@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Socket command rounds against a running viewer.
 
-  socket_bench.py QELM DIR     DIR is a scratch directory; $DISPLAY names the X server
+  socket_bench.py QELM DIR [PROBE]   DIR is a scratch directory; $DISPLAY names the X server;
+                                     PROBE is bench_x_event_wait (the queue cases need it)
 
 A round is "load_image" of a 4096 x 4096 unsigned 16-bit SMV frame (two
 files, in turn) and "colors Invert", ended by a marker command whose stderr
@@ -11,8 +12,18 @@ loopback echo round trip (the floor of any socket round). Then 300
 one-command connections in a row (each client connects, sends "stride 1"
 and closes at once, so the next one connects while it is served), beside a
 python server that serves its clients the same way, one at a time.
+
+The queue cases drive the viewer as data collection does, with load_image
+of 4148 x 4362 Eiger masters (bitshuffle+LZ4, tests/fixtures/
+socket_burst_fixtures.py): 300 frames in one burst, and 300 frames at 20 Hz.
+Beside the frames sent they print the loads the viewer ran and skipped,
+loads per second, how long after the last command the last frame was
+shown, and the longest time an X event waited: PROBE opens the Magnify
+window with a right click and closes it as a window manager does, over and
+over, each timed from the event sent to the window mapped or unmapped.
 """
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -24,6 +35,7 @@ import fabio
 from fabio.adscimage import AdscImage
 
 SIDE = 4096
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def frame(seed):
@@ -42,6 +54,7 @@ class Viewer:
                                         cwd=directory)
         self.reader = open(self.err_path, "rb")
         self.seen = b""
+        self.log = b""  # everything read so far
         try:
             self.wait_for(b"listening on socket port ")
             self.wait_for(b"\n")
@@ -57,6 +70,7 @@ class Viewer:
             chunk = self.reader.read()
             if chunk:
                 self.seen = self.seen[-4096:] + chunk
+                self.log += chunk
                 continue
             if time.time() > end or self.process.poll() is not None:
                 raise SystemExit("qelm never printed %r" % mark)
@@ -86,6 +100,49 @@ class Viewer:
         self.sock.sendall(b"exit\n")
         self.sock.close()
         self.process.wait(60)
+
+
+def queue_case(viewer, probe, window, masters, hz):
+    """Sends load_image of every master, at hz a second (all at once for 0),
+    then a marker; the figures once the marker has run."""
+    prober = subprocess.Popen([probe, window], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    time.sleep(0.5)  # the probe is sending
+    start_log = len(viewer.log)
+    lines = [b"load_image %s\n" % m.encode() for m in masters]
+    t0 = time.perf_counter()
+    if hz == 0:
+        viewer.sock.sendall(b"".join(lines))
+    else:
+        for k, line in enumerate(lines):
+            viewer.sock.sendall(line)
+            pause = t0 + (k + 1) / hz - time.perf_counter()
+            if pause > 0:
+                time.sleep(pause)
+    last_sent = time.perf_counter()
+    viewer.round(b"", 900000 + hz)
+    shown = time.perf_counter()
+    prober.stdin.write("stop\n")
+    prober.stdin.flush()
+    waits = prober.stdout.read().split()
+    prober.wait(60)
+    log = viewer.log[start_log:]
+    loads = log.count(b"Loading " + os.path.dirname(masters[0]).encode())
+    skipped = sum(int(m) for m in re.findall(rb"Skipped (\d+) queued load_image", log))
+    figures = dict(zip(waits[0::2], waits[1::2]))
+    label = "burst" if hz == 0 else "%g Hz" % hz
+    print("qelm queue, %d frames sent (%s): %d loaded, %d skipped, %.1f loads/s; last frame shown %.2f s after "
+          "the last command; X events: %s probes, longest wait %s ms, median %s ms" %
+          (len(masters), label, loads, skipped, loads / (shown - t0), shown - last_sent, figures.get("probes"),
+           figures.get("longest_ms"), figures.get("median_ms")))
+
+
+def image_window(name_regex):
+    for _ in range(600):
+        found = subprocess.run(["xdotool", "search", "--name", name_regex], capture_output=True, text=True).stdout
+        if found.split():
+            return found.split()[0]
+        time.sleep(0.1)
+    raise SystemExit("no window named %s" % name_regex)
 
 
 def rate(label, rounds, work):
@@ -126,7 +183,7 @@ def echo_server(listener):
             conn.sendall(data)
 
 
-def main(qelm, directory):
+def main(qelm, directory, probe=None):
     paths = [os.path.join(directory, name) for name in ("a.img", "b.img")]
     for seed, path in enumerate(paths):
         AdscImage(data=frame(seed), header={}).write(path)
@@ -135,6 +192,14 @@ def main(qelm, directory):
     connections = 300
     try:
         viewer.round(b"", -1)  # the first picture is up
+        if probe:
+            series = os.path.join(directory, "series")
+            subprocess.run([sys.executable, os.path.join(HERE, "..", "tests", "fixtures", "socket_burst_fixtures.py"),
+                            series, "300"], check=True)
+            masters = [os.path.join(series, "m_%04d_master.h5" % k) for k in range(300)]
+            window = image_window("^Qelm - %s$" % re.escape(paths[0]))
+            queue_case(viewer, probe, window, masters, 0)
+            queue_case(viewer, probe, window, masters, 20)
         rate("qelm load_image 4096x4096 SMV + Invert", rounds,
              lambda k: viewer.round(b"load_image %s\ncolors Invert\n" % paths[k % 2].encode(), k))
         rate("qelm trivial command (stride 1)", 2000, lambda k: viewer.round(b"stride 1\n", 100000 + k))
@@ -176,4 +241,4 @@ def main(qelm, directory):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:4])

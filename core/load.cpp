@@ -73,7 +73,6 @@ void sum_further_frames(const char* path, image_record& record, int64_t count)
 
 // --- load_image steps ---
 
-constexpr int exit_failed_load = 1;  // "-exit" status when the image could not be shown
 
 void report_loading(const char* path)
 {

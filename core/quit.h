@@ -4,6 +4,8 @@
 // the run here: they return their status up to the job, and main returns it.
 #pragma once
 
+constexpr int exit_failed_load = 1;  // "-exit" status when the first image could not be shown
+
 // Flushes both output streams and ends the process with status.
 [[noreturn]] void quit(int status);
 

@@ -1,7 +1,6 @@
 #include "remote/framer.h"
 
 #include <cstring>
-#include <string>
 
 #include "core/names.h"
 
@@ -10,22 +9,41 @@ namespace {
 constexpr char exec_token[] = "qelm_exec_command";
 constexpr int exec_token_length = sizeof exec_token - 1;
 
-// Hands a copy of text[0..length-1] and suffix on unless it is blank: the
-// buffer moves once the command has run.
-void run_piece(const char* text, int length, const char* suffix, command_sink run)
+// The first complete piece at or after from: its text, and the offset just
+// past its terminator; false when no terminator follows from.
+bool piece_at(const char* text, int from, std::string& piece, int& end)
 {
-    std::string command(text, size_t(length));
-    command += suffix;
-    if (!is_blank(command.c_str())) run(command.c_str());
+    const char* start = text + from;
+    const char* newline = std::strchr(start, '\n');
+    const char* token = std::strstr(start, exec_token);
+    if (!newline && !token) return false;
+    if (newline && (!token || newline < token)) {
+        end = int(newline - text) + 1;
+        piece.assign(start, size_t(end - from));
+    } else {
+        piece.assign(start, size_t(token - start));
+        end = int(token - text) + exec_token_length;
+    }
+    return true;
 }
 
-// Removes the first count bytes of the buffer.
-void drop_front(frame_buffer buffer, int count)
+// The first complete piece at or after from that is not blank.
+bool command_at(const char* text, int from, std::string& command, int& end)
 {
-    int rest = *buffer.length - count;
-    std::memmove(buffer.text, buffer.text + count, size_t(rest));
-    *buffer.length = rest;
-    buffer.text[rest] = '\0';
+    while (piece_at(text, from, command, end)) {
+        if (!is_blank(command.c_str())) return true;
+        from = end;
+    }
+    return false;
+}
+
+// Removes the complete pieces at the front; called when all of them are blank.
+void drop_blank_pieces(frame_buffer buffer)
+{
+    std::string piece;
+    int end = 0, from = 0;
+    while (piece_at(buffer.text, from, piece, end)) from = end;
+    if (from > 0) drop_front(buffer, from);
 }
 
 }  // namespace
@@ -38,27 +56,7 @@ int drop_zero_bytes(char* bytes, int count)
     return kept;
 }
 
-void run_complete_commands(frame_buffer buffer, command_sink run)
-{
-    for (;;) {
-        const char* text = buffer.text;
-        const char* newline = std::strchr(text, '\n');
-        const char* token = std::strstr(text, exec_token);
-        if (!newline && !token) return;
-        int used = 0;
-        if (newline && (!token || newline < token)) {
-            used = int(newline - text) + 1;
-            run_piece(text, used, "", run);
-        } else {
-            int length = int(token - text);
-            run_piece(text, length, "", run);
-            used = length + exec_token_length;
-        }
-        drop_front(buffer, used);
-    }
-}
-
-int frame_bytes(frame_buffer buffer, const char* bytes, int count, command_sink run)
+int append_bytes(frame_buffer buffer, const char* bytes, int count)
 {
     int appended = 0;
     for (int i = 0; i < count && *buffer.length < buffer.capacity; i++)
@@ -67,13 +65,60 @@ int frame_bytes(frame_buffer buffer, const char* bytes, int count, command_sink 
             appended++;
         }
     buffer.text[*buffer.length] = '\0';
+    return appended;
+}
+
+bool next_waiting_command(frame_buffer buffer, replaceable_test replaceable, waiting_command& next)
+{
+    next.skipped = 0;
+    if (!command_at(buffer.text, 0, next.text, next.end)) {
+        drop_blank_pieces(buffer);
+        return false;
+    }
+    if (!replaceable) return true;
+    std::string behind;
+    int behind_end = 0;
+    while (replaceable(next.text.c_str()) && command_at(buffer.text, next.end, behind, behind_end) &&
+           replaceable(behind.c_str())) {
+        next.text.swap(behind);
+        next.end = behind_end;
+        next.skipped++;
+    }
+    return true;
+}
+
+void drop_front(frame_buffer buffer, int count)
+{
+    int rest = *buffer.length - count;
+    std::memmove(buffer.text, buffer.text + count, size_t(rest));
+    *buffer.length = rest;
+    buffer.text[rest] = '\0';
+}
+
+void run_complete_commands(frame_buffer buffer, command_sink run)
+{
+    waiting_command next;
+    while (next_waiting_command(buffer, nullptr, next)) {
+        run(next.text.c_str());
+        // The command leaves the buffer once it has run.
+        drop_front(buffer, next.end);
+    }
+}
+
+int frame_bytes(frame_buffer buffer, const char* bytes, int count, command_sink run)
+{
+    int appended = append_bytes(buffer, bytes, count);
     run_complete_commands(buffer, run);
     return appended;
 }
 
 void run_last_command(frame_buffer buffer, command_sink run)
 {
-    if (*buffer.length > 0) run_piece(buffer.text, *buffer.length, "\n", run);
+    if (*buffer.length > 0) {
+        std::string rest(buffer.text, size_t(*buffer.length));
+        rest += '\n';
+        if (!is_blank(rest.c_str())) run(rest.c_str());
+    }
     *buffer.length = 0;
     buffer.text[0] = '\0';
 }

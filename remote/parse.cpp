@@ -215,6 +215,14 @@ void read_rings(parsed_command& c, const char* text)
 
 }  // namespace
 
+std::vector<std::string> command_words()
+{
+    std::vector<std::string> words;
+    for (const command_word& c : words_before_data) words.push_back(c.word);
+    for (const command_word& c : words_after_data) words.push_back(c.word);
+    return words;
+}
+
 slab_request requested_slabs(const parsed_command& c, int current_slab, int thickness)
 {
     if (c.command == socket_command::slab || c.command == socket_command::set_slab)

@@ -67,6 +67,9 @@ struct parsed_command {
     float x = 0, y = 0;       // data line: spot position, image pixels
 };
 
+// Every command word, in the order the words are tested (a data line has none).
+std::vector<std::string> command_words();
+
 // Reads one command text (a line with its newline, or text before the token).
 // A command that takes numbers is refused, with a message that echoes the
 // line, unless its argument is exactly the numbers it takes, each within its

@@ -54,23 +54,30 @@ bool is_prediction_name(const char* name)
     return name_has_suffix(name, ".qel");
 }
 
+// The first load showed nothing: "-exit" ends the run, else the Load window comes up.
+void first_load_failed(int exit_status)
+{
+    quit_if_exit_after_display(exit_status);
+    show_window(fc_dialog);
+}
+
 // The image named on the command line: plain, else its ".Z" form.
 void load_command_line_image()
 {
     if (file_exists(image_filename) && is_prediction_name(image_filename) && is_regular_file(image_filename)) {
-        load_pred_file(image_filename);
+        if (load_pred_file(image_filename) == -1) quit_if_exit_after_display(exit_failed_load);
         return;
     }
     size_t length = std::strlen(image_filename);
     if (!find_plain_or_compressed()) {
         image_filename[length] = '\0';  // the message names the file as given
         report_message("No such file: %s", image_filename);
-        quit_if_exit_after_display(0);
-        show_window(fc_dialog);
+        first_load_failed(0);
         return;
     }
+    // A directory or a FIFO is refused before any read, and ends "-exit" as a failed load does.
     if (check_regular_file(image_filename) == -1 || load_image(image_filename, main_image) == -1)
-        show_window(fc_dialog);
+        first_load_failed(exit_failed_load);
 }
 
 // Starts "-autoload" with the status file of $XFORMSTATUSFILE; false when the mode must end.

@@ -76,7 +76,13 @@ int main(int argc, char** argv)
     const start_job job = chosen_job();
     if (job != start_job::header) short_openmp_waits(argv);
     // The toolkit takes its own options first, so window mode parses the rest itself.
-    if (job == start_job::windows) return run_windows(argc, argv);
+    if (job == start_job::windows) {
+        // The viewer outlives the reader of its messages: once a pipe on its
+        // standard error stream is closed, a message fails to be written
+        // instead of ending the run without a word (children get the default back).
+        std::signal(SIGPIPE, SIG_IGN);
+        return run_windows(argc, argv);
+    }
     if (std::optional<int> end = parse_options(argc, argv)) return *end;
     if (!job_names_fit(job, argc, argv)) return usage(faulty);
     switch (job) {

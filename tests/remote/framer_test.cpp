@@ -87,6 +87,43 @@ TEST(FramerFull, ZeroBytesDroppedInPlace)
     EXPECT_EQ(std::string(bytes, 3), "abc");
 }
 
+bool is_load(const char* command) { return std::string(command).rfind("load_image ", 0) == 0; }
+
+// The commands as the server's idle passes run them: one at a time, each
+// removed once it ran, a run of loads with nothing but blank pieces between
+// them run as its last load only, an unterminated load never part of a run.
+TEST(FramerQueue, ARunOfLoadsRunsOnlyItsLast)
+{
+    test_buffer b;
+    const std::string stream = "load_image a\nload_image b\n\n  \nload_image cqelm_exec_commandcontrast_min 5\n"
+                               "load_image d\nload_image e\nslab 1\nload_image f\nload_image g";
+    append_bytes(b.view(), stream.data(), int(stream.size()));
+    const struct {
+        std::string command;
+        int skipped;
+    } expected[] = {{"load_image c", 2}, {"contrast_min 5\n", 0}, {"load_image e\n", 1}, {"slab 1\n", 0},
+                    {"load_image f\n", 0}};
+    waiting_command next;
+    for (const auto& e : expected) {
+        ASSERT_TRUE(next_waiting_command(b.view(), is_load, next)) << e.command;
+        EXPECT_EQ(next.text, e.command);
+        EXPECT_EQ(next.skipped, e.skipped) << e.command;
+        // Looking again finds the same command: nothing is removed before it ran.
+        waiting_command again;
+        ASSERT_TRUE(next_waiting_command(b.view(), is_load, again));
+        EXPECT_EQ(again.text, next.text);
+        drop_front(b.view(), next.end);
+    }
+    EXPECT_FALSE(next_waiting_command(b.view(), is_load, next));
+    EXPECT_EQ(std::string(b.text.data()), "load_image g");
+    // Without a test every command runs.
+    received.clear();
+    const std::string more = "\nload_image h\n \n";
+    frame_bytes(b.view(), more.data(), int(more.size()), keep);
+    EXPECT_EQ(received, (std::vector<std::string>{"load_image g\n", "load_image h\n"}));
+    EXPECT_EQ(b.length, 0) << "the blank piece at the end goes too";
+}
+
 // Random bytes (terminators, tokens, NULs and long runs among them) through
 // the framer into the parser: every command is handed on whole and the
 // buffer's count and terminator stay right.

@@ -1,7 +1,8 @@
 // The program in window mode on the X server of $DISPLAY: option errors found
 // once the toolkit has taken its own options, the raw-size check, the first
 // load with "-exit", the image window's title and picture (read back from the
-// screen), and "-autoload" following a status file.
+// screen), "-autoload" following a status file, and a viewer whose message
+// pipe was closed serving on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -112,6 +113,51 @@ TEST_F(XStart, ExitAfterTheFirstPicture)
     run_result missing = run_qelm({"-exit", "no_such.img"});
     EXPECT_EQ(missing.status, 0);
     EXPECT_NE(missing.err.find("No such file: no_such.img\n"), std::string::npos) << missing.err;
+
+    // A directory and a FIFO are refused before any read and end the run as a
+    // failed load does (the time limit only stops a run that stays).
+    const std::string directory = run_stem("exit_dir"), fifo = run_stem("exit_fifo");
+    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {directory, fifo}) {
+        run_result refused = run_qelm({"-exit", path}, "timeout -s KILL 300");
+        EXPECT_EQ(refused.status, 1) << path << ": " << refused.err;
+        EXPECT_NE(refused.err.find("Not a regular file: " + path + "\n"), std::string::npos) << refused.err;
+    }
+    rmdir(directory.c_str());
+    std::remove(fifo.c_str());
+}
+
+// A viewer whose messages go to a pipe that its reader has closed (a log
+// cut off by head) serves on: the next message fails to be written, and
+// neither a refused command nor a load ends the run.
+TEST_F(XStart, TheViewerOutlivesTheReaderOfItsMessages)
+{
+    const std::string stem = run_stem("closed_pipe"), port_file = stem + ".port", status_file = stem + ".status";
+    // The reader takes the port and goes.
+    const std::string command = "( (" + qelm_command({"-socket", "0", sample_path()}) + ") 2>&1; echo $? >" +
+                                shell_word(status_file) + ") | sed -n " +
+                                shell_word("/listening on socket port/{s/.*port //p;q}") + " >" +
+                                shell_word(port_file) + " &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string port;
+    for (int i = 0; i < 600 && (port = read_all(port_file)).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(port.empty()) << "no port";
+    const std::string commands = stem + ".commands";
+    {
+        std::ofstream(commands) << "stride 0\nload_image " << sample_path() << "\nexit\n";
+    }
+    const std::string send = "timeout 300 /usr/bin/python3 " +
+                             shell_word(std::string(QELM_SOURCE_DIR) + "/tests/remote/socket_client.py") + " " +
+                             std::to_string(std::atoi(port.c_str())) + " <" + shell_word(commands);
+    EXPECT_EQ(std::system(send.c_str()), 0);
+    std::string status;
+    for (int i = 0; i < 600 && (status = read_all(status_file)).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(status.empty()) << "the viewer did not end";
+    EXPECT_EQ(std::atoi(status.c_str()), 0) << "ended by the socket's exit, not by the closed pipe (141)";
+    for (const std::string& f : {port_file, status_file, commands}) std::remove(f.c_str());
 }
 
 // Window mode, the conversions and the peak search run with a short OpenMP

@@ -30,6 +30,7 @@
 #include "ui/control/state.h"
 #include "ui/image/rings.h"
 #include "ui/load/callbacks.h"
+#include "ui/load/load_path.h"
 #include "ui/load/state.h"
 #include "ui/remote/save_image.h"
 #include "ui/remote/spots.h"
@@ -44,6 +45,12 @@ namespace {
 void bad_input(const char* text) { report_warning("Bad Input: \"%s\"\n", printable_text(text).c_str()); }
 
 void reload() { load_from_fields(); }
+
+bool names_predictions(const std::string& path)
+{
+    const load_kind kind = classify(path);
+    return kind == load_kind::denzo || kind == load_kind::qel || kind == load_kind::dps_peaks;
+}
 
 // "load_image": only a regular file that opens goes to the loaders; the
 // path is taken literally.
@@ -60,8 +67,12 @@ void load_image_command(const std::string& path)
     name.resize(std::strlen(name.c_str()));
     set_text_string(fcdir_textField, directory.c_str());
     set_text_string(fcfile_textField, name.c_str());
+    // A name the Load window takes for predictions goes to their loader
+    // first: the image readers would only complain about it before it loads.
+    const bool predictions = names_predictions(path);
+    if (predictions && load_pred_file(path.c_str()) != -1) return;
     if (load_image(path.c_str(), main_image) != -1) return;
-    if (load_pred_file(path.c_str()) != -1) return;
+    if (!predictions && load_pred_file(path.c_str()) != -1) return;
     report_message("Unknown file type: %s", printable_text(path.c_str()).c_str());
 }
 
@@ -232,6 +243,13 @@ void run_command(const parsed_command& c, const char* text)
 }
 
 }  // namespace
+
+bool replaced_by_next_load(const char* command)
+{
+    const parsed_command c = parse_command(command);
+    return c.command == socket_command::load_image && !c.refused && !c.argument.empty() &&
+           classify(c.argument) == load_kind::image;
+}
 
 void parse_input(const char* command)
 {

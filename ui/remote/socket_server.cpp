@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,9 @@
 namespace {
 
 constexpr unsigned long accept_pause_ms = 1000;  // rest after running out of descriptors or buffers
+// Commands run back to back for at most this long (and at least one) before
+// the window is served again: short commands go in batches, a load alone.
+constexpr std::chrono::milliseconds command_slice(20);
 
 XtAppContext socket_context() { return XtWidgetToApplicationContext(imageWindow); }
 
@@ -61,18 +65,20 @@ bool set_nonblocking(int fd)
     return flags != -1 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-void watch_listening()
+// Has the main loop call socket_input_func while fd is readable; id keeps the registration.
+void watch(int fd, unsigned long& id)
 {
-    if (listen_fd != -1 && !listen_input_id)
-        listen_input_id =
-            XtAppAddInput(socket_context(), listen_fd, XtPointer(XtInputReadMask), socket_input_func, nullptr);
+    if (fd != -1 && !id) id = XtAppAddInput(socket_context(), fd, XtPointer(XtInputReadMask), socket_input_func, nullptr);
 }
 
-void unwatch_listening()
+void unwatch(unsigned long& id)
 {
-    if (listen_input_id) XtRemoveInput(listen_input_id);
-    listen_input_id = 0;
+    if (id) XtRemoveInput(id);
+    id = 0;
 }
+
+void watch_listening() { watch(listen_fd, listen_input_id); }
+void unwatch_listening() { unwatch(listen_input_id); }
 
 // The server stops for good; the viewer runs on.
 void stop_server()
@@ -102,13 +108,53 @@ void say_client(const sockaddr_in& peer)
     report_warning("qelm: display client connected from %s port %d\n", text, int(ntohs(peer.sin_port)));
 }
 
+void watch_client() { watch(client_fd, client_input_id); }
+void unwatch_client() { unwatch(client_input_id); }
+
+void say_skipped_loads(int skipped)
+{
+    report_message("Skipped %d queued load_image command%s: only the newest loads.", skipped, skipped == 1 ? "" : "s");
+}
+
+// Runs the waiting commands for one slice of the main loop's idle time; done
+// (true) once none waits, and the client is read again. Between slices the
+// toolkit serves every X event that came meanwhile.
+Boolean run_waiting_commands(XtPointer)
+{
+    if (command_running) return False;  // a command never runs inside another
+    const auto start = std::chrono::steady_clock::now();
+    frame_buffer buffer = server_buffer();
+    waiting_command next;
+    while (next_waiting_command(buffer, replaced_by_next_load, next)) {
+        command_running = true;
+        if (next.skipped) say_skipped_loads(next.skipped);
+        parse_input(next.text.c_str());
+        command_running = false;
+        // The command leaves the buffer once it has run.
+        drop_front(buffer, next.end);
+        if (std::chrono::steady_clock::now() - start >= command_slice) return False;
+    }
+    command_work_id = 0;
+    watch_client();
+    return True;
+}
+
+// Complete commands wait: the socket is not read again until they have run,
+// one slice per idle pass of the main loop.
+void start_waiting_commands()
+{
+    waiting_command next;
+    if (command_work_id || !next_waiting_command(server_buffer(), nullptr, next)) return;
+    unwatch_client();
+    command_work_id = XtAppAddWorkProc(socket_context(), run_waiting_commands, nullptr);
+}
+
 void disconnect_client()
 {
     close(client_fd);
     client_fd = -1;
     report_warning("qelm: display client disconnected.\n");
-    if (client_input_id) XtRemoveInput(client_input_id);
-    client_input_id = 0;
+    unwatch_client();
     // What one client left unsaid never begins the next client's command.
     socket_buffer_len = 0;
     socket_buffer[0] = '\0';
@@ -120,7 +166,7 @@ void accept_client()
     int fd = check_for_connection(listen_fd);
     if (fd == -1) return;
     client_fd = fd;
-    client_input_id = XtAppAddInput(socket_context(), fd, XtPointer(XtInputReadMask), socket_input_func, nullptr);
+    watch_client();
     // Further clients wait in the listening queue until this one has gone.
     unwatch_listening();
 }
@@ -257,7 +303,7 @@ int read_socket(int descriptor)
         shown.append(bytes, size_t(got));
         trace("socket input: \"%s\"\n", printable_text(shown.c_str()).c_str());
     }
-    frame_bytes(buffer, bytes, int(got), parse_input);
+    append_bytes(buffer, bytes, int(got));
     if (got > 0) return 0;
     run_last_command(buffer, parse_input);
     return -1;
@@ -270,5 +316,8 @@ void socket_input_func(XtPointer, int* source, XtInputId*)
         return;
     }
     if (*source != client_fd || client_fd == -1) return;
-    if (read_socket(client_fd) == -1) disconnect_client();
+    if (read_socket(client_fd) == -1)
+        disconnect_client();
+    else
+        start_waiting_commands();
 }

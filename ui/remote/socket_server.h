@@ -17,6 +17,7 @@ int check_for_connection(int listening);
 // The input procedure of the listening and the client socket.
 void socket_input_func(XtPointer client, int* source, XtInputId* id);
 
-// One read of the client into the buffer, and every complete command run;
-// 0 while the connection goes on, -1 when it has ended.
+// One read of the client into the buffer; the commands it completes wait
+// for the main loop to run them. 0 while the connection goes on, -1 when it
+// has ended (the unterminated rest then ran as the last command).
 int read_socket(int descriptor);

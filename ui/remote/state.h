@@ -9,6 +9,8 @@ extern int client_fd;                 // connected client; -1 when none
 extern unsigned long listen_input_id; // main-loop registration of listen_fd; 0 while unwatched
 extern unsigned long client_input_id; // main-loop registration of client_fd; 0 when none
 extern unsigned long accept_pause_id; // timer that resumes accepting after EMFILE/ENOBUFS; 0 when none
+extern unsigned long command_work_id; // work procedure running the waiting commands; 0 when none waits
+extern bool command_running;          // a socket command is running (none may start inside it)
 extern bool listen_remote;            // the server accepts other machines: each client's address is printed
 extern char socket_buffer[socket_buffer_size + 1];  // text not yet cut into commands, zero-terminated
 extern int socket_buffer_len;         // bytes held in socket_buffer, 0..socket_buffer_size

@@ -15,8 +15,9 @@ constexpr size_t margin = 61;
 
 inline const std::vector<std::string>& manual_sections()
 {
-    static const std::vector<std::string> names = {"NAME",  "SYNOPSIS", "DESCRIPTION",           "OPTIONS",
-                                                   "USAGE", "EXAMPLES", "ENVIRONMENT VARIABLES", "DIAGNOSTICS",
+    static const std::vector<std::string> names = {"NAME",     "SYNOPSIS",    "DESCRIPTION",
+                                                   "OPTIONS",  "USAGE",       "SOCKET COMMANDS",
+                                                   "EXAMPLES", "ENVIRONMENT VARIABLES", "DIAGNOSTICS",
                                                    "SEE ALSO"};
     return names;
 }
@@ -86,8 +87,8 @@ inline void check_lines(const std::vector<std::string>& lines, bool manual, int 
 }
 
 // The manual page: its sections in order, headings at column 1, bodies at 4,
-// option and environment entries at 8 with their text at 11, keys at 8 with
-// their text at 15.
+// option, socket command and environment entries at 8 with their text at 11,
+// keys at 8 with their text at 15.
 inline void check_manual_columns(const std::vector<std::string>& lines, fault_list& out)
 {
     std::vector<std::string> found;
@@ -104,6 +105,9 @@ inline void check_manual_columns(const std::vector<std::string>& lines, fault_li
         if (section == "OPTIONS" || section == "ENVIRONMENT VARIABLES") {
             bool entry = at == 8 && (section == "OPTIONS" ? l[8] == '-' : std::isupper(static_cast<unsigned char>(l[8])));
             if (!entry && at != 11 && at != 14) out.add(i, "not in an entry's columns (8, 11)");
+        } else if (section == "SOCKET COMMANDS") {
+            bool entry = at == 8 && std::islower(static_cast<unsigned char>(l[8]));
+            if (!entry && at != 4 && at != 11) out.add(i, "not in the socket section's columns (4, 8, 11)");
         } else if (section == "USAGE" && at == 8 && l.find("qelm ") != 8) {
             if (l.size() < 16 || l[14] != ' ' || l[15] == ' ')
                 out.add(i, "a key whose text is not at column 15");

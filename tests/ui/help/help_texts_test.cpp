@@ -1,7 +1,8 @@
 // The help texts and the manual page: the form of all thirteen texts (and
 // that the form checker catches what it is there to catch), the manual page
-// as groff and man read it, its version against the program's, and every
-// option it names against the option parser.
+// as groff and man read it, its version against the program's, every
+// option it names against the option parser and every socket command against
+// the interpreter's word table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "core/options.h"
 #include "core/read.h"
 #include "core/usage.h"
+#include "remote/parse.h"
 #include "tests/core/arguments.h"
 #include "tests/run_qelm.h"
 #include "tests/ui/help/help_form.h"
@@ -52,7 +54,8 @@ TEST(HelpTexts, EveryPageKeepsTheForm)
 const std::string good_manual =
     "\n NAME\n    qelm - a viewer\n \n SYNOPSIS\n    qelm [options]\n \n DESCRIPTION\n    Shows images.\n \n"
     " OPTIONS\n        -nx N\n           Pixels across.\n \n USAGE\n        f      Load Window\n"
-    "               Raises it.\n \n EXAMPLES\n    Show one:\n        qelm a.img\n \n"
+    "               Raises it.\n \n SOCKET COMMANDS\n    Commands.\n \n        exit\n           Ends.\n \n"
+    " EXAMPLES\n    Show one:\n        qelm a.img\n \n"
     " ENVIRONMENT VARIABLES\n        DISPLAY\n           The display.\n \n DIAGNOSTICS\n    None.\n \n"
     " SEE ALSO\n    xdpyinfo(1)\n";
 
@@ -94,6 +97,8 @@ TEST(HelpTexts, FormCheckerCatchesEachFault)
         {"a key's text at column 14", replaced(good_manual, "f      Load", "f     Load"), true, 1,
          "not at column 15"},
         {"a body at column 5", replaced(good_manual, "    Shows", "     Shows"), true, 1, "page's columns"},
+        {"a socket command's text at column 12", replaced(good_manual, "           Ends", "            Ends"), true,
+         1, "socket section's columns"},
     };
     for (const auto& c : cases) {
         std::string faults = joined(help_form::check(c.text, c.manual, c.endings));
@@ -168,6 +173,25 @@ TEST(ManualPage, DescribesEveryOptionTheProgramTakes)
     for (const std::string& name : manual) EXPECT_EQ(program.count(name), 1u) << name << " is no option of qelm";
     for (const std::string& name : usage) EXPECT_EQ(program.count(name), 1u) << name << " is no option of qelm";
     EXPECT_EQ(manual_options().size(), manual.size()) << "an option has two entries";
+}
+
+// SOCKET COMMANDS has one entry for each word of the interpreter's table,
+// and names no other; man shows the section.
+TEST(ManualPage, DescribesEverySocketCommand)
+{
+    std::vector<std::string> manual;
+    for (const std::string& l : manual_section("SOCKET COMMANDS"))
+        if (l.size() > 8 && l.compare(0, 8, "        ") == 0 && l[8] != ' ')
+            manual.push_back(l.substr(8, l.find(' ', 8) - 8));
+    const std::vector<std::string> words = command_words();
+    EXPECT_EQ(std::set<std::string>(manual.begin(), manual.end()).size(), manual.size()) << "a word has two entries";
+    for (const std::string& word : words)
+        EXPECT_NE(std::find(manual.begin(), manual.end(), word), manual.end()) << word << " has no entry";
+    for (const std::string& word : manual)
+        EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word << " is no socket command";
+    std::string shown = output_of("MANWIDTH=80 MAN_KEEP_FORMATTING= man -l " + shell_word(QELM_MANUAL) + " | col -bx");
+    EXPECT_NE(shown.find("\nSOCKET COMMANDS\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("load_image path"), std::string::npos) << shown;
 }
 
 // DESCRIPTION names every format the readers take and exactly the
@@ -254,6 +278,7 @@ TEST(HelpTexts, DescribeThisProgramsBehaviour)
         {background_help_text, "its type is not compared", "type and dimensions"},
         {qelm_help_text, "-scan_origin_px UL -scan_origin_mm UL", "-scan_origin_mm LR"},
         {qelm_help_text, "loopback interface only", "-nozi"},
+        {qelm_help_text, "only the last of them is loaded", "every load_image runs"},
         {qelm_help_text, "overload color, yellow in the default Gray", "19 by 19"},
     };
     for (const auto& c : cases) {

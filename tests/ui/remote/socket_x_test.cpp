@@ -438,6 +438,175 @@ TEST(XSocket, StressLeavesTheViewerServing)
     EXPECT_TRUE(exits_cleanly(r));
 }
 
+// A series of count Eiger-like masters of 16M-pixel frames in dir (loads a
+// viewer cannot make 20 times a second); the name of frame k.
+bool make_series(const std::string& dir, int count)
+{
+    return std::system(("/usr/bin/python3 " + shell_word(script("fixtures/socket_burst_fixtures.py")) + " " +
+                        shell_word(dir) + " " + std::to_string(count))
+                           .c_str()) == 0;
+}
+std::string master(int k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "m_%04d_master.h5", k);
+    return name;
+}
+
+// Runs a shell command in the background; the file done receives its exit status.
+void start_in_background(const std::string& command, const std::string& done)
+{
+    std::remove(done.c_str());
+    std::system(("(" + command + "; echo $? >" + shell_word(done) + ") >/dev/null 2>&1 &").c_str());
+}
+
+// The exit status written to done within seconds; -1000 when none was.
+int status_within(const std::string& done, double seconds)
+{
+    for (int i = 0; i < int(seconds * 10) && qelm_run::read_all(done).empty(); i++) usleep(100000);
+    const std::string text = qelm_run::read_all(done);
+    return text.empty() ? -1000 : std::atoi(text.c_str());
+}
+
+// Whether a window of that name is mapped becomes wanted within seconds.
+bool becomes_shown(const std::string& name_regex, bool wanted, double seconds)
+{
+    const std::string search = "xdotool search --onlyvisible --name " + shell_word(name_regex) + " | head -1";
+    for (int i = 0; i < int(seconds * 10); i++, usleep(100000))
+        if (command_output(search).empty() != wanted) return true;
+    return false;
+}
+
+// A right drag in the image window, as a user makes it to magnify a spot.
+void right_drag(const std::string& window)
+{
+    std::system(("xdotool mousemove --window " + window +
+                 " 300 300 mousedown 3 mousemove_relative 20 20 mouseup 3 >/dev/null 2>&1")
+                    .c_str());
+}
+
+// The window answers a right drag (Magnify opens) and a window manager's
+// close (Magnify goes): "what" names the moment for the messages.
+void window_answers(const socket_run& r, const char* what)
+{
+    right_drag(r.v.window);
+    EXPECT_TRUE(becomes_shown("^Qelm Magnify$", true, 120)) << "no Magnify " << what << "\n" << r.v.run.err();
+    send_close(find_window("^Qelm Magnify$"));
+    EXPECT_TRUE(becomes_shown("^Qelm Magnify$", false, 120)) << "Magnify not closed " << what;
+}
+
+std::string single_slashes(std::string text)
+{
+    for (size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at)) text.erase(at, 1);
+    return text;
+}
+
+// Sum of the counts in the lines "Skipped N queued load_image command(s)".
+int skipped_loads(const std::string& err)
+{
+    int total = 0;
+    const std::string said = "Skipped ", what = " queued load_image command";
+    for (size_t at = err.find(said); at != std::string::npos; at = err.find(said, at + 1)) {
+        const size_t number_end = err.find(' ', at + said.size());
+        if (number_end != std::string::npos && err.compare(number_end, what.size(), what) == 0)
+            total += std::atoi(err.c_str() + at + said.size());
+    }
+    return total;
+}
+
+// Data collection sends 300 frames in one burst, a contrast change among
+// them. The window answers while they are worked off; loads that wait
+// behind one another give way to the newest, with a line that says how many
+// were skipped; the contrast change still runs between the two loads it
+// came between; the last frame sent is shown.
+TEST(XSocket, ABurstOfLoadsShowsTheLastFrameAndTheWindowAnswers)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r, {}, false));
+    const std::string series = r.dir + "/series";
+    ASSERT_TRUE(make_series(series, 300));
+    std::string burst;
+    for (int k = 0; k < 300; k++) {
+        burst += "load_image " + series + "/" + master(k) + "\n";
+        if (k == 149) burst += "contrast_min 20\n";
+    }
+    const std::string commands = r.dir + "/burst.txt", done = r.dir + "/burst.done";
+    {
+        std::ofstream(commands, std::ios::binary) << burst;
+    }
+    // The client waits in the background until every command has run.
+    start_in_background("timeout 900 /usr/bin/python3 " + shell_word(script("remote/socket_client.py")) + " " +
+                            std::to_string(r.port) + " <" + shell_word(commands),
+                        done);
+    window_answers(r, "during the burst");
+    // Answered before the frames could have been loaded one by one: the
+    // window never waits for the whole queue.
+    EXPECT_LT(count_of(r.v.run.err(), "Loading "), 150) << "the window waited for the loads";
+    EXPECT_FALSE(find_window("^Qelm - .*/series/m_0299_master\\.h5$", 300).empty()) << r.v.run.err();
+    EXPECT_EQ(status_within(done, 300), 0);
+    // A reload names the file by the Load window's fields, with doubled slashes made one.
+    const std::string err = single_slashes(r.v.run.err());
+    const std::string loading = "Loading " + single_slashes(series) + "/";
+    const int loads = count_of(err, loading);
+    EXPECT_GE(skipped_loads(err), 1) << err;
+    EXPECT_EQ(skipped_loads(err) + loads, 301) << "every load ran or was skipped; the contrast change reloads";
+    // Frame 149 loads, the contrast change reloads it, then the later frames.
+    const size_t frame_149 = err.find(loading + master(149) + "\n");
+    ASSERT_NE(frame_149, std::string::npos) << err;
+    const size_t next = err.find("Loading ", frame_149 + 1);
+    const std::string reload = loading + master(149) + "\n";
+    EXPECT_EQ(err.compare(next, reload.size(), reload), 0) << err.substr(frame_149, 2000);
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+// A client that sends a frame 20 times a second, faster than the viewer can
+// load them: while it goes on, the window answers and loads go on too;
+// once it stops, the last frame sent is shown.
+TEST(XSocket, AClientFasterThanTheLoadsLeavesTheWindowAnswering)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r, {}, false));
+    const std::string series = r.dir + "/series", stop = r.dir + "/stop", sent = r.dir + "/sent",
+                      done = r.dir + "/client.done";
+    ASSERT_TRUE(make_series(series, 100));
+    const std::string loading = "Loading " + series + "/";
+    start_in_background("timeout 900 /usr/bin/python3 " + shell_word(script("ui/remote/paced_client.py")) + " " +
+                            std::to_string(r.port) + " 20 " + shell_word(series) + " 100 " + shell_word(stop) +
+                            " >" + shell_word(sent),
+                        done);
+    ASSERT_TRUE(wait_for_err(r.v.run, loading, 3, 300)) << r.v.run.err();
+    window_answers(r, "while the client sends");
+    // The socket was served meanwhile: frames still load while the client sends.
+    EXPECT_TRUE(wait_for_err(r.v.run, loading, count_of(r.v.run.err(), loading) + 2, 300));
+    { std::ofstream(stop) << "stop"; }
+    EXPECT_EQ(status_within(done, 300), 0);
+    const std::string last = qelm_run::read_all(sent);
+    const size_t slash = last.rfind('/');
+    ASSERT_NE(slash, std::string::npos) << last;
+    std::string name = last.substr(slash + 1, last.find('\n') - slash - 1);
+    name.replace(name.find('.'), 1, "\\.");
+    EXPECT_FALSE(find_window("^Qelm - .*/series/" + name + "$", 60).empty()) << last << r.v.run.err().substr(0, 3000);
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
+// A prediction file named as the Load window knows them loads through the
+// socket without a word from the image readers first.
+TEST(XSocket, PredictionFilesLoadWithoutImageReaderNoise)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r, {}, false));
+    const std::string qel = r.dir + "/spots.qel", dps = r.dir + "/peaks.file";
+    { std::ofstream(qel) << "10 20\n30 40\n"; }
+    { std::ofstream(dps) << "DPS-PF A1.0\n20.00 10.00\n40.00 30.00\n"; }
+    send(r, "load_image " + qel + "\nload_image " + dps + "\n");
+    const std::string err = r.v.run.err();
+    EXPECT_EQ(count_of(err, "Read 2 spots.\n"), 2) << err;
+    for (const std::string& noise : {std::string("read error"), std::string("Unknown File type"),
+                                     std::string("Unknown file type"), "Loading " + qel, "Loading " + dps})
+        EXPECT_EQ(err.find(noise), std::string::npos) << noise << " in:\n" << err;
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
 // Loopback by default; every interface, with the warning, only when asked.
 TEST(XSocket, ListensOnLoopbackUnlessTold)
 {
