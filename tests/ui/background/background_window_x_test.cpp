@@ -160,13 +160,16 @@ TEST_F(XBackground, LocalDisplayThenSubtractNothing)
     EXPECT_NEAR(double(max), double(plane_max), 0.03 * plane_max) << shown;
 
     click(mode_toggle(2));  // Subtract
-    for (const char* nothing : {"0", "1e999"}) {  // a percentage beyond the doubles reads as 0 too
-        type_into(percentage(), nothing);
-        std::string restored = apply(v, original());
-        EXPECT_EQ(restored.find("Average Spot Radius"), std::string::npos) << nothing << "\n" << restored;
-        EXPECT_EQ(status_lines(restored), loaded_status) << nothing;
-        EXPECT_EQ(last_number(restored, "MaxI: "), last_number(loaded, "MaxI: ")) << nothing;
-    }
+    type_into(percentage(), "0");
+    std::string restored = apply(v, original());
+    EXPECT_EQ(restored.find("Average Spot Radius"), std::string::npos) << restored;
+    EXPECT_EQ(status_lines(restored), loaded_status);
+    EXPECT_EQ(last_number(restored, "MaxI: "), last_number(loaded, "MaxI: "));
+    // A percentage beyond the doubles is refused: nothing is applied and the field shows 0 again.
+    type_into(percentage(), "1e999");
+    std::string refused = apply(v, original(), "Percentage \"1e999\" refused: a number from -3.402823466e+38 to "
+                                              "3.402823466e+38. It stays 0.");
+    EXPECT_EQ(refused.find("Average Spot Radius"), std::string::npos) << refused;
 }
 
 TEST_F(XBackground, FileBackgroundSubtracted)
