@@ -106,12 +106,18 @@ void free_work_array()
     background_image.Idata = nullptr;
 }
 
-// A background computed from the shown or the loaded data; false when the estimator failed.
-bool apply_calculated(const int32_t* input, int64_t n, double fraction)
+// A background computed from the shown or the loaded data; false when the
+// estimator failed. The loaded data are judged by the limits the load left
+// (kept_minval), so that "Original" gives the same result every time.
+bool apply_calculated(bool displayed, int64_t n, double fraction)
 {
     int32_t* work = background_image.Idata;
+    const int32_t* input = displayed ? main_image.Idata : main_image.orig_idata;
+    const int shown_minval = minval;
+    if (!displayed) minval = kept_minval;
     int result = XmToggleButtonGetState(toggle_bg_Local) ? local_background(input, image_nx, image_ny, work, bg_mode, fraction)
                                                          : radial_background(input, image_nx, image_ny, work, bg_mode, fraction);
+    minval = shown_minval;
     if (result == -1) {
         free_work_array();
         return false;
@@ -186,8 +192,7 @@ void correct(Widget pressed)
                      static_cast<long long>(4 * n));
         return;
     }
-    bool changed = calculate ? apply_calculated(displayed ? main_image.Idata : main_image.orig_idata, n, fraction)
-                             : apply_file(path, displayed, n, fraction);
+    bool changed = calculate ? apply_calculated(displayed, n, fraction) : apply_file(path, displayed, n, fraction);
     if (changed) refresh_after_correction();
 }
 
@@ -206,6 +211,7 @@ void bgapply_activateCb(Widget w, XtPointer, XtPointer)
             return;
         }
         std::memcpy(main_image.orig_idata, main_image.Idata, sizeof(int32_t) * size_t(n));
+        kept_minval = minval;  // no correction since the load: its own limit
     }
     set_busy(qelmworking_text, 1);
     correct(w);

@@ -1,5 +1,5 @@
 // Background window state: its widgets, the record Apply reads a background
-// file into and the percentage in force.
+// file into, the percentage in force and the limits of the kept copy.
 // Widgets are written only by the window's builder.
 #pragma once
 #include "core/image.h"
@@ -27,6 +27,11 @@ extern Widget backgroundWindow;   // top widget of the Background window
 extern image_record background_image;  // receives a background file; its Idata is Apply's work array (null between Applies)
 
 extern double bg_percentage;  // the percentage the last Apply took (100 at start); a refused field shows it again
+// The validity limit (minval) in force when Apply took main_image.orig_idata,
+// that is the one the load left: an estimate from the kept copy uses it, so
+// that the corrections shown since (whose negative values lower minval) do
+// not change what "Original" gives. Valid while orig_idata is not null.
+extern int kept_minval;
 
 // Writes the start values of the Background window's state above, freeing
 // Apply's work array.
