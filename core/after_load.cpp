@@ -40,21 +40,17 @@ void mask_bad_pixels(image_record& record, int64_t count)
     report_warning("Warning: Not applying pixel mask.\n");
 }
 
-// Statistics into data_min, data_max, image_mean and the requested sigma. A
-// reader's fast path (unscaled 16-bit data) has already produced the first three.
-void compute_statistics(image_record& record, int64_t count, int background_call, float* sigma)
+// Statistics into data_min, data_max and image_mean. A reader's fast path
+// (unscaled 16-bit data) has already produced them.
+void compute_statistics(image_record& record, int64_t count, int background_call)
 {
     bool from_reader = fast_stats && background_call != 1 && iscale == 1.0 && ioffset == 0 &&
                        !log_pixels;
-    if (from_reader) {
-        // The fast path made no sigma; a requested one is computed here rather
-        // than reporting the request value itself.
-        image_sigma(record.Idata, count, sigma);
-        return;
-    }
+    if (from_reader) return;
     if (log_pixels && !bg_applying) log_scale_data(record.Idata, count);
     int32_t lo = 0, hi = 0;
-    image_statistics(record.Idata, count, &lo, &hi, &image_mean, sigma);
+    float no_sigma = 0.0f;
+    image_statistics(record.Idata, count, &lo, &hi, &image_mean, &no_sigma);
     data_min = lo;
     data_max = hi;
 }
@@ -107,8 +103,11 @@ int process_loaded_image(image_record& record, int background_call)
         (width > 0 && height > 0 && record.Idata) ? int64_t(width) * height : 0;
 
     if (count > 0) mask_bad_pixels(record, count);
-    compute_statistics(record, count, background_call, &sigma);
+    compute_statistics(record, count, background_call);
     choose_minval();
+    // The sigma counts the values above minval: this image's limit, chosen
+    // just now, not the one an earlier image or correction left.
+    image_sigma(record.Idata, count, &sigma);
 
     overflow_spots = 0;
     record.overflow_pixels = 0;

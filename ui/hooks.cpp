@@ -37,10 +37,12 @@
 #include "ui/predictions/hooks.h"
 #include "ui/predictions/overlay_x.h"
 #include "ui/properties/properties.h"
+#include "ui/properties/rules.h"
 #include "ui/properties/state.h"
 #include "ui/save/state.h"
 #include "ui/settings/geometry.h"
 #include "ui/settings/info.h"
+#include "ui/settings/rules.h"
 #include "ui/settings/state.h"
 #include "ui/support/busy.h"
 #include "ui/support/text_fields.h"
@@ -92,7 +94,26 @@ Widget field_of(setting_field field)
     return nullptr;
 }
 
-double typed_setting(setting_field field) { return get_text_double(field_of(field)); }
+number_rule rule_of(setting_field field)
+{
+    switch (field) {
+    case setting_field::pixel_size: return geometry_rule(geometry_quantity::pixel_size);
+    case setting_field::wavelength: return geometry_rule(geometry_quantity::wavelength);
+    case setting_field::distance: return geometry_rule(geometry_quantity::distance);
+    case setting_field::twotheta: return geometry_rule(geometry_quantity::twotheta);
+    case setting_field::overload: return overload_rule();
+    }
+    return overload_rule();
+}
+
+// A load takes from a field only what Enter in it would take: any other text
+// reads as none (0), without a word, as the field was never entered.
+double typed_setting(setting_field field)
+{
+    double v = 0;
+    const std::string text = get_text_string(field_of(field));
+    return check_number(rule_of(field), text.c_str(), &v) == number_verdict::taken ? v : 0.0;
+}
 
 // Each field keeps the form its window shows it in.
 void show_setting(setting_field field, double value)

@@ -149,6 +149,20 @@ TEST_F(AfterLoad, VerboseStatusGivesMeanAndSigma)
     image_nx = 0;
 }
 
+// The sigma counts the values above this image's own minval, whatever limit
+// an earlier image left: the same data report the same sigma every time.
+TEST_F(AfterLoad, VerboseSigmaUsesTheImagesOwnMinval)
+{
+    verbose = 1;
+    for (int left_by_earlier : {0, -1, 5}) {
+        std::vector<int32_t> data = {0, 0, 2, 4, 2, 4};  // no value below 0: minval 0, the zeros not valid
+        minval = left_by_earlier;
+        const std::string out = run(data, 3, 2);
+        EXPECT_NE(out.find("AvgI: 2, Sigma: 1.2\n"), std::string::npos) << left_by_earlier << "\n" << out;
+        EXPECT_EQ(minval, 0);
+    }
+}
+
 TEST_F(AfterLoad, MinvalRule)
 {
     struct Case { std::vector<int32_t> data; int type, ovf, given; int expected; };

@@ -381,4 +381,23 @@ testing::AssertionResult wait_for_picture(const viewer& v, Ready ready, capture&
                                        << v.run.err();
 }
 
+// The viewer's picture once two captures in a row agree (a redraw that a
+// callback started has ended); the last capture after about a minute.
+inline capture settled_picture(const viewer& v)
+{
+    capture last = capture_window(v.window);
+    for (int i = 0; i < 60; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        capture now = capture_window(v.window);
+        if (!now.empty() && now.width == last.width && now.height == last.height && now.rgb == last.rgb) break;
+        last = now;
+    }
+    return last;
+}
+
+inline bool same_picture(const capture& a, const capture& b)
+{
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
 }  // namespace xviewer

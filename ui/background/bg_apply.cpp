@@ -2,7 +2,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include <cmath>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +29,7 @@
 #include "ui/control/rules.h"
 #include "ui/properties/state.h"
 #include "ui/support/busy_x.h"
+#include "ui/support/text_fields.h"
 #include "ui/support/widget_args.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/state.h"
@@ -83,12 +84,20 @@ std::string background_path()
     return dir + file;
 }
 
-// The percentage as a fraction; empty, unparsable or non-finite text is 0.
-double read_fraction()
+// What the percentage field takes: a number the estimate's single-precision
+// fraction holds.
+const number_rule percentage_rule = {"Percentage", number_form::real, -FLT_MAX, FLT_MAX};
+
+// The percentage field's number into bg_percentage; false after its
+// refusal, when the field shows the percentage in force again.
+bool take_percentage()
 {
-    std::string text = field_text(bgfract_textField);
-    double v = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(v) ? v / 100.0 : 0.0;
+    char in_force[32];
+    std::snprintf(in_force, sizeof in_force, "%.10g", bg_percentage);
+    double typed = bg_percentage;
+    if (bgfract_textField && !take_number_field(bgfract_textField, percentage_rule, in_force, &typed)) return false;
+    bg_percentage = typed;
+    return true;
 }
 
 void free_work_array()
@@ -97,12 +106,18 @@ void free_work_array()
     background_image.Idata = nullptr;
 }
 
-// A background computed from the shown or the loaded data; false when the estimator failed.
-bool apply_calculated(const int32_t* input, int64_t n, double fraction)
+// A background computed from the shown or the loaded data; false when the
+// estimator failed. The loaded data are judged by the limits the load left
+// (kept_minval), so that "Original" gives the same result every time.
+bool apply_calculated(bool displayed, int64_t n, double fraction)
 {
     int32_t* work = background_image.Idata;
+    const int32_t* input = displayed ? main_image.Idata : main_image.orig_idata;
+    const int shown_minval = minval;
+    if (!displayed) minval = kept_minval;
     int result = XmToggleButtonGetState(toggle_bg_Local) ? local_background(input, image_nx, image_ny, work, bg_mode, fraction)
                                                          : radial_background(input, image_nx, image_ny, work, bg_mode, fraction);
+    minval = shown_minval;
     if (result == -1) {
         free_work_array();
         return false;
@@ -159,7 +174,7 @@ void correct(Widget pressed)
 {
     const int64_t n = int64_t(image_nx) * image_ny;
     const std::string path = background_path();
-    const double fraction = read_fraction();
+    const double fraction = bg_percentage / 100.0;
     const bool calculate = XmToggleButtonGetState(toggle_bg_Auto);
     bg_mode = 0;
     if (XmToggleButtonGetState(toggle_show_spots)) bg_mode = 9;
@@ -177,8 +192,7 @@ void correct(Widget pressed)
                      static_cast<long long>(4 * n));
         return;
     }
-    bool changed = calculate ? apply_calculated(displayed ? main_image.Idata : main_image.orig_idata, n, fraction)
-                             : apply_file(path, displayed, n, fraction);
+    bool changed = calculate ? apply_calculated(displayed, n, fraction) : apply_file(path, displayed, n, fraction);
     if (changed) refresh_after_correction();
 }
 
@@ -186,7 +200,7 @@ void correct(Widget pressed)
 
 void bgapply_activateCb(Widget w, XtPointer, XtPointer)
 {
-    if (!image_loaded) return;
+    if (!image_loaded || !take_percentage()) return;
     bg_applying = 1;
     const int64_t n = int64_t(image_nx) * image_ny;
     if (!main_image.orig_idata) {
@@ -197,6 +211,7 @@ void bgapply_activateCb(Widget w, XtPointer, XtPointer)
             return;
         }
         std::memcpy(main_image.orig_idata, main_image.Idata, sizeof(int32_t) * size_t(n));
+        kept_minval = minval;  // no correction since the load: its own limit
     }
     set_busy(qelmworking_text, 1);
     correct(w);

@@ -1,5 +1,6 @@
-// Background window state: its widgets and the record Apply reads a
-// background file into. Widgets are written only by the window's builder.
+// Background window state: its widgets, the record Apply reads a background
+// file into, the percentage in force and the limits of the kept copy.
+// Widgets are written only by the window's builder.
 #pragma once
 #include "core/image.h"
 #include "ui/support/text_fields.h"  // Widget
@@ -24,6 +25,13 @@ extern Widget toggle_bg_Auto;              // " Calculate" source; null until bu
 extern Widget backgroundWindow;   // top widget of the Background window
 
 extern image_record background_image;  // receives a background file; its Idata is Apply's work array (null between Applies)
+
+extern double bg_percentage;  // the percentage the last Apply took (100 at start); a refused field shows it again
+// The validity limit (minval) in force when Apply took main_image.orig_idata,
+// that is the one the load left: an estimate from the kept copy uses it, so
+// that the corrections shown since (whose negative values lower minval) do
+// not change what "Original" gives. Valid while orig_idata is not null.
+extern int kept_minval;
 
 // Writes the start values of the Background window's state above, freeing
 // Apply's work array.

@@ -26,6 +26,7 @@
 #include "ui/control/state.h"
 #include "ui/image/popup_menu.h"
 #include "ui/settings/state.h"
+#include "ui/support/number_text.h"
 #include "ui/support/text_fields.h"
 #include "ui/views/histogram_plot.h"
 #include "ui/views/state.h"
@@ -33,24 +34,25 @@
 
 namespace {
 
-// A limit field's number, or the limit in force when the text is refused
-// (empty, no number, not-a-number): a refused field says so and shows that
-// limit again, in the form the automatic contrast gives both fields.
-int read_limit(Widget field, int in_force, const char* which)
+// A limit field's number, or the limit in force when the text is refused (no
+// number, or none an image value can be): the field then shows that limit
+// again, in the form the automatic contrast gives both fields.
+int read_limit(Widget field, int in_force, bool maximum)
 {
-    const std::string text = get_text_string(field);
-    int limit = in_force;
-    if (typed_contrast_limit(text.c_str(), &limit)) return limit;
-    report_error("Contrast %s \"%.100s\" refused: a limit is a number. It stays %d.", which, text.c_str(), in_force);
-    if (std::abs(contrast_max) > 100000) set_text_exp(field, in_force);
-    else set_text_int(field, in_force);
-    return in_force;
+    char shown[32];
+    if (std::llabs(static_cast<long long>(contrast_max)) > 100000)
+        format_exp(shown, sizeof shown, in_force);
+    else
+        format_int(shown, sizeof shown, in_force);
+    double limit = in_force;
+    take_number_field(field, contrast_limit_rule(maximum), shown, &limit);
+    return int(limit);
 }
 
 void read_limits()
 {
-    contrast_min = read_limit(cmin_textField, contrast_min, "minimum");
-    contrast_max = read_limit(cmax_textField, contrast_max, "maximum");
+    contrast_min = read_limit(cmin_textField, contrast_min, false);
+    contrast_max = read_limit(cmax_textField, contrast_max, true);
 }
 
 void redraw_with_limits()

@@ -1,8 +1,6 @@
 #include "ui/control/rules.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -35,21 +33,9 @@ float alpha_for_slider(int value)
     return float(0.5 * std::exp(double(float(a) * slope_low)));
 }
 
-int contrast_limit_of(double value, int previous)
+number_rule contrast_limit_rule(bool maximum)
 {
-    if (std::isnan(value)) return previous;
-    if (value >= double(INT_MAX)) return INT_MAX;
-    if (value <= double(INT_MIN)) return INT_MIN;
-    return int(value);
-}
-
-bool typed_contrast_limit(const char* text, int* limit)
-{
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || std::isnan(value)) return false;
-    *limit = contrast_limit_of(value, *limit);
-    return true;
+    return truncated_int_rule(maximum ? "Contrast maximum" : "Contrast minimum");
 }
 
 int magnification_for_code(unsigned long code)

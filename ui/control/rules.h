@@ -1,9 +1,10 @@
 // The Control window's arithmetic, without the toolkit: the window's place on
 // the screen (the dialogs' places are ui/support/placement.h), the ramp
-// shape of the contrast slider, contrast limits typed as numbers, the factors
+// shape of the contrast slider, what the contrast limit fields take, the factors
 // behind the selectors' codes and the bins of a histogram plot.
 #pragma once
 
+#include "ui/support/number_check.h"
 #include "ui/support/placement.h"
 
 // The Control window's screen position for a screen screen_width pixels wide
@@ -25,15 +26,9 @@ window_box control_window_box(int screen_width, int screen_height, int delta_x, 
 // 7.0 at the bottom, 1.3 in the middle, 0.5 at the top.
 float alpha_for_slider(int value);
 
-// A typed contrast limit: value truncated toward zero, clamped to the int
-// range (infinities too); not-a-number keeps previous.
-int contrast_limit_of(double value, int previous);
-
-// A contrast limit field's text: the number it begins with (leading blanks
-// skipped) into *limit as contrast_limit_of takes it. false, *limit left as
-// it is, for a text that begins with no number (empty, blanks, a word) or
-// with not-a-number.
-bool typed_contrast_limit(const char* text, int* limit);
+// What a contrast limit field takes: a number within the values an image
+// holds (the int range), truncated toward zero. maximum: the maximum's field.
+number_rule contrast_limit_rule(bool maximum);
 
 // The Magnify factor of a magnification toggle's code, -1 for a code above 7.
 int magnification_for_code(unsigned long code);

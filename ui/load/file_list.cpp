@@ -6,6 +6,8 @@
 #include <Xm/TextF.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,14 +77,55 @@ bool names_shown_stack(const std::string& path)
            asked.st_dev == shown.st_dev && asked.st_ino == shown.st_ino;
 }
 
-// Slabs the stack shown does not hold are refused before anything is read:
-// the slabs shown stay in force and in the fields. False when they fit.
-bool slabs_beyond_shown_stack(int first_slab, int thickness)
+// A whole number of the field into *value (which holds the value in
+// force); a missing field keeps it. false after a refusal.
+bool field_number(Widget field, const number_rule& rule, int* value)
 {
-    const std::string fault = slab_range_fault(first_slab, thickness, total_slabs);
+    return !field || take_int_field(field, rule, *value, value);
+}
+
+// The Slab (1-based) and Slabs numbers into first_slab (0-based) and
+// thickness; false when one is no whole number: refused with its message,
+// and both fields show the slabs in force again.
+bool slab_numbers(int* first_slab, int* thickness)
+{
+    int slab = saturating_add(current_slab, 1), slabs = slab_thickness;
+    const Widget fields[] = {fcslab_textField, slabs_textField};
+    const number_rule rules[] = {slab_rule(), slabs_rule()};
+    int* values[] = {&slab, &slabs};
+    for (int k = 0; k < 2; k++) {
+        if (!fields[k]) continue;
+        const std::string text = get_text_string(fields[k]);
+        double v = 0;
+        if (check_number(rules[k], text.c_str(), &v) != number_verdict::taken) {
+            refuse_number_field(fields[k], rules[k], text, std::to_string(*values[k]));
+            show_slab_settings();
+            return false;
+        }
+        *values[k] = int(v);
+    }
+    *first_slab = slab == INT_MIN ? INT_MIN : slab - 1;
+    *thickness = slabs;
+    return true;
+}
+
+// Slabs that cannot be read are refused before anything is read, in the
+// words the socket's slab commands use: below 1 always, beyond the stack
+// when the fields name the stack shown. The slabs in force stay and come
+// back into the fields. False when they fit.
+bool refused_slab_fields(int first_slab, int thickness, bool shown_stack)
+{
+    const std::string fault = slab_range_fault(first_slab, thickness, shown_stack ? total_slabs : 0);
     if (fault.empty()) return false;
-    report_warning("%s\n", fault.c_str());
-    take_back_slabs(first_slab, thickness);
+    print_message(fault.c_str());
+    if (shown_stack) {
+        take_back_slabs(first_slab, thickness);
+        return true;
+    }
+    std::string refused = slab_span_text(first_slab, thickness);
+    refused[0] = char(std::toupper(static_cast<unsigned char>(refused[0])));
+    report_message("%s refused. It stays %s.", refused.c_str(), slab_span_text(current_slab, slab_thickness).c_str());
+    show_slab_settings();
     return true;
 }
 
@@ -114,17 +157,14 @@ void init_load_window()
 
 int load_from_fields()
 {
-    const load_numbers n = settle_load_numbers(get_text_int(fcgroup_textField), get_text_int(fcslab_textField),
-                                               get_text_int(slabs_textField));
-    if (n.reset_group) set_text_string(fcgroup_textField, "1");
-    if (n.reset_slab) set_text_string(fcslab_textField, "1");
-    if (n.reset_slabs) set_text_string(slabs_textField, "1");
-    group_size = n.group;
+    int group = group_size, first_slab = 0, thickness = 0;
+    if (!field_number(fcgroup_textField, files_rule(), &group) || !slab_numbers(&first_slab, &thickness)) return -1;
     std::string path;
     const bool fits = build_load_path(get_text_string(fcdir_textField), get_text_string(fcfile_textField), path);
-    if (fits && names_shown_stack(path) && slabs_beyond_shown_stack(n.slab - 1, n.slabs)) return -1;
-    current_slab = n.slab - 1;
-    slab_thickness = n.slabs;
+    if (refused_slab_fields(first_slab, thickness, fits && names_shown_stack(path))) return -1;
+    group_size = group;
+    current_slab = first_slab;
+    slab_thickness = thickness;
     if (!fits) return report_error("Path too long: %.1000s", path.c_str());
     return load_path(path);
 }

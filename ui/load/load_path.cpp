@@ -88,13 +88,15 @@ int load_path(const std::string& path)
     return report_error("No such file: %s", p);
 }
 
-load_numbers settle_load_numbers(int group_value, int slab, int slabs)
+number_rule files_rule() { return whole_int_rule("Files", 1); }
+number_rule slab_rule() { return whole_int_rule("Slab"); }
+number_rule slabs_rule() { return whole_int_rule("Slabs"); }
+
+number_rule stride_rule()
 {
-    load_numbers n{group_value, slab, slabs, group_value < 1, slab < 1, slabs < 1};
-    if (n.reset_group) n.group = 1;
-    if (n.reset_slab) n.slab = 1;
-    if (n.reset_slabs) n.slabs = 1;
-    return n;
+    number_rule rule = whole_int_rule("Stride");
+    rule.nonzero = true;  // a stride of 0 would step to the same file again
+    return rule;
 }
 
 bool next_slab_in_file(int current, int step, int thickness, int total, int* next_slab)

@@ -1,8 +1,10 @@
 // What the Load window's fields name, without the toolkit: the path made of
-// the Directory and File texts, what kind of file its name says it is, and
-// the load that kind asks for.
+// the Directory and File texts, what kind of file its name says it is, the
+// load that kind asks for, and what the number fields take.
 #pragma once
 #include <string>
+
+#include "ui/support/number_check.h"
 
 // How a path is loaded, decided by its name alone.
 enum class load_kind {
@@ -28,13 +30,13 @@ load_kind classify(const std::string& path);
 // loader as second choice). -1 when nothing was loaded.
 int load_path(const std::string& path);
 
-// The Files, Slab and Slabs values the way a load reads them: each below 1
-// becomes 1 (reset set to true so the field shows "1"); slab is counted from 1.
-struct load_numbers {
-    int group, slab, slabs;
-    bool reset_group, reset_slab, reset_slabs;
-};
-load_numbers settle_load_numbers(int group, int slab, int slabs);
+// What the Load window's number fields take, as the socket's commands take
+// them: a whole number within int; Files at least 1, Stride other than 0.
+// Which slabs a stack holds is for slab_range_fault (core/load_rules.h).
+number_rule files_rule();
+number_rule slab_rule();
+number_rule slabs_rule();
+number_rule stride_rule();
 
 // The slab step of next (direction +1) or previous (-1) with "+Slabs":
 // true with *next_slab set when the same file is shown at another group of

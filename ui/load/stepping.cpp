@@ -10,13 +10,13 @@
 
 #include "core/file_names.h"
 #include "core/load_state.h"
-#include "core/messages.h"
 #include "core/names.h"
 #include "core/series.h"
 #include "display/xstate.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/load_path.h"
 #include "ui/load/state.h"
+#include "ui/support/text_fields.h"
 #include "ui/support/widget_args.h"
 
 namespace {
@@ -103,17 +103,12 @@ int load_named(std::string name)
 
 int negated(int value) { return value == INT_MIN ? INT_MAX : -value; }
 
-// The stride the Stride field asks for: a whole number other than 0 (a
-// negative one steps the other way). Anything else is refused with a
-// message, and the field shows the stride in force again, which is kept.
+// The stride the Stride field asks for (a negative one steps the other
+// way). A refused text is said, and the field shows the stride in force
+// again, which is kept.
 int stride_from_field()
 {
-    const std::string text = get_text_string(stride_textField);
-    int value = 0;
-    if (read_whole_int(text.c_str(), &value) && value != 0) return step_stride = value;
-    report_error("Stride \"%.100s\" refused: a stride is a whole number other than 0. It stays %d.", text.c_str(),
-                 step_stride);
-    set_text_int(stride_textField, step_stride);
+    if (stride_textField) take_int_field(stride_textField, stride_rule(), step_stride, &step_stride);
     return step_stride;
 }
 
@@ -242,9 +237,10 @@ int step_to_previous_image()
 void next_activateCb(Widget, XtPointer, XtPointer) { step_to_next_image(); }
 void previous_activateCb(Widget, XtPointer, XtPointer) { step_to_previous_image(); }
 
+// The arrows step from the Slabs field's number; a refused one steps nothing.
 void slabs_arrow_activateCb(Widget w, XtPointer, XtPointer)
 {
-    slab_thickness = get_text_int(slabs_textField);
+    if (!take_int_field(slabs_textField, slabs_rule(), slab_thickness, &slab_thickness)) return;
     const long direction = user_data_of(w);
     if (direction == 0) {
         const long long more = static_cast<long long>(slab_thickness) + 1;
@@ -266,11 +262,13 @@ void slabs_arrow_activateCb(Widget w, XtPointer, XtPointer)
     load_from_fields();
 }
 
+// Return loads when the number differs from the thickness in force; the
+// load refuses what the stack cannot give.
 void slabs_activateCb(Widget, XtPointer, XtPointer)
 {
-    const int previous = slab_thickness;
-    slab_thickness = get_text_int(slabs_textField);
-    if (slab_thickness != previous) load_from_fields();
+    int typed = slab_thickness;
+    if (!take_int_field(slabs_textField, slabs_rule(), slab_thickness, &typed)) return;
+    if (typed != slab_thickness) load_from_fields();
 }
 
 void stride_activateCb(Widget, XtPointer, XtPointer) { stride_from_field(); }

@@ -11,12 +11,16 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "core/display_settings.h"
 #include "core/float_to_int.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "core/names.h"  // trim_blanks
 #include "core/output_settings.h"
 #include "core/prediction_settings.h"
 #include "core/raw_layout.h"
@@ -34,6 +38,8 @@
 #include "ui/predictions/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/number_text.h"
+#include "ui/support/text_fields.h"
 #include "ui/support/widget_args.h"
 #include "ui/views/views.h"
 
@@ -330,16 +336,65 @@ Widget make_board(Widget shell, Widget* work)
     return make_dialog_top(XmCreateBulletinBoard, shell, "predWindow", a, 969, 2028, work);
 }
 
+// What the search fields take: any number of spots (0 or less asks for
+// all), an I/sigma the search's single precision holds, a spacing of 0 or more.
+const number_rule nspots_rule = truncated_int_rule("Max. # of Spots");
+const number_rule isigma_rule = {"Min. I/Sigma", number_form::real, -FLT_MAX, FLT_MAX};
+const number_rule minspacing_rule = truncated_int_rule("Min. Spot Spacing", 0);
+// A Spot Info position, mm or pixels: within the range a beam centre may take.
+const number_rule spot_x_rule = {"X", number_form::real, -1e6, 1e6};
+const number_rule spot_y_rule = {"Y", number_form::real, -1e6, 1e6};
+
+std::string shown_isigma(double v)
+{
+    char text[64];
+    format_number(text, sizeof text, v);
+    return text;
+}
+
+// The three search settings from their fields, all or none: false after the
+// refusal of one. A missing field (no window) gives the remembered value.
+bool take_search_fields()
+{
+    int nspots = dps_nspots, spacing = dps_minspacing;
+    double isigma = dps_isigma;
+    bool taken = true;
+    if (textField_dps_nspots) taken &= take_int_field(textField_dps_nspots, nspots_rule, dps_nspots, &nspots);
+    if (textField_dps_isigma)
+        taken &= take_number_field(textField_dps_isigma, isigma_rule, shown_isigma(dps_isigma), &isigma);
+    if (textField_dps_minspacing)
+        taken &= take_int_field(textField_dps_minspacing, minspacing_rule, dps_minspacing, &spacing);
+    if (!taken) return false;
+    dps_nspots = nspots, dps_isigma = isigma, dps_minspacing = spacing;
+    return true;
+}
+
+// The Spot Info position the X and Y fields show; false when they hold none:
+// a field left empty (no spot looked up) or a refused text. No position
+// stays then, and both fields are emptied, the refused one with its message.
+bool spot_position(double* x, double* y)
+{
+    const bool empty = trim_blanks(get_text_string(hkl_x_textField)).empty() ||
+                       trim_blanks(get_text_string(hkl_y_textField)).empty();
+    if (!empty && take_number_field(hkl_x_textField, spot_x_rule, "", x) &&
+        take_number_field(hkl_y_textField, spot_y_rule, "", y))
+        return true;
+    set_text_string(hkl_x_textField, "");
+    set_text_string(hkl_y_textField, "");
+    return false;
+}
+
 void field_to_pixels_or_mm(bool to_pixels)
 {
+    double x = 0, y = 0;
+    if (!spot_position(&x, &y)) return;
     if (to_pixels) {
-        double x = 0, y = 0;
-        scan_mm_to_pixel(get_text_double(hkl_x_textField), get_text_double(hkl_y_textField), &x, &y);
+        scan_mm_to_pixel(x, y, &x, &y);
         set_text_int(hkl_x_textField, round_even_to_int(x));
         set_text_int(hkl_y_textField, round_even_to_int(y));
     } else {
-        double x = 0, y = 0;
-        pixel_to_scan_mm(get_text_int(hkl_x_textField), get_text_int(hkl_y_textField), &x, &y);
+        // Pixel fields hold whole pixels, as the integer reader takes them.
+        pixel_to_scan_mm(std::trunc(x), std::trunc(y), &x, &y);
         set_text_float2(hkl_x_textField, x);
         set_text_float2(hkl_y_textField, y);
     }
@@ -394,10 +449,8 @@ void run_peak_search()
 {
     // Before the first image there is no data to search.
     if (!image_loaded || !main_image.Idata) return;
+    if (!take_search_fields()) return;
     set_busy(qelmworking_text, 1);
-    dps_nspots = get_text_int(textField_dps_nspots);
-    dps_isigma = get_text_double(textField_dps_isigma);
-    dps_minspacing = truncate_to_int(get_text_double(textField_dps_minspacing));
     const int found = dps_peaksearch(main_image.Idata, image_nx, image_ny, dps_nspots, dps_minspacing, dps_isigma);
     // Only files this search wrote are reloaded: after a failed write the
     // old list and its overlay stay as they were.
@@ -419,21 +472,28 @@ void run_peak_search()
     set_busy(qelmworking_text, 0);
 }
 
+// An arrow steps from the field's number; a refused one steps nothing.
 void nspots_arrow_activateCb(Widget w, XtPointer, XtPointer)
 {
-    dps_nspots = nspots_step(dps_nspots, get_text_int(textField_dps_nspots), user_data_of(w));
+    int typed = 0;
+    if (!take_int_field(textField_dps_nspots, nspots_rule, dps_nspots, &typed)) return;
+    dps_nspots = nspots_step(dps_nspots, typed, user_data_of(w));
     set_text_int(textField_dps_nspots, dps_nspots);
 }
 
 void isigma_arrow_activateCb(Widget w, XtPointer, XtPointer)
 {
-    dps_isigma = isigma_step(dps_isigma, get_text_double(textField_dps_isigma), user_data_of(w));
+    double typed = 0;
+    if (!take_number_field(textField_dps_isigma, isigma_rule, shown_isigma(dps_isigma), &typed)) return;
+    dps_isigma = isigma_step(dps_isigma, typed, user_data_of(w));
     set_text_number(textField_dps_isigma, dps_isigma);
 }
 
 void minspacing_arrow_activateCb(Widget w, XtPointer, XtPointer)
 {
-    dps_minspacing = minspacing_step(get_text_int(textField_dps_minspacing), user_data_of(w));
+    int typed = 0;
+    if (!take_int_field(textField_dps_minspacing, minspacing_rule, dps_minspacing, &typed)) return;
+    dps_minspacing = minspacing_step(typed, user_data_of(w));
     set_text_int(textField_dps_minspacing, dps_minspacing);
 }
 

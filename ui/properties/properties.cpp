@@ -97,7 +97,21 @@ const property_calls window_calls = {redraw_image,   line_again,       circle_ag
                                      histogram_again, tool_outline,    erase_line_tool,   erase_circle_tool,
                                      redisplay_main_image, rings_over_picture, reload_file};
 
-int field_number(Widget field) { return field_value(get_text_string(field).c_str()); }
+// A threshold field's number into *v; false after a refusal, when the field
+// shows the threshold in force again, which then counts as applied.
+bool overload_typed(int* v)
+{
+    if (take_int_field(ovf_textField, overload_rule(), ovf_value, v)) return true;
+    if (ovf_textField) overload_field_written(ovf_value);
+    return false;
+}
+
+bool underload_typed(int* v)
+{
+    if (take_int_field(unf_textField, underload_rule(), unf_value, v)) return true;
+    if (unf_textField) underload_field_written(unf_value);
+    return false;
+}
 
 bool toggle_set(Widget toggle) { return toggle && XmToggleButtonGetState(toggle); }
 
@@ -162,36 +176,50 @@ void sampling_armCb(Widget w, XtPointer, XtPointer) { choose_sampling(user_data_
 void rings_armCb(Widget w, XtPointer, XtPointer) { choose_rings(user_data_of(w), window_calls); }
 void slabcombine_armCb(Widget w, XtPointer, XtPointer) { choose_slab_combine(user_data_of(w), window_calls); }
 
-// Run after the click, so the toggle already shows the state to take.
+// Run after the click, so the toggle already shows the state to take; a
+// refused field leaves the threshold in force.
 void showovf_armCb(Widget, XtPointer, XtPointer)
 {
-    show_overloads(toggle_set(showovftoggleButton), field_number(ovf_textField), window_calls);
+    int v = ovf_value;
+    overload_typed(&v);
+    show_overloads(toggle_set(showovftoggleButton), v, window_calls);
 }
 
 void showunf_armCb(Widget, XtPointer, XtPointer)
 {
-    show_underloads(toggle_set(showunftoggleButton), field_number(unf_textField), window_calls);
+    int v = unf_value;
+    underload_typed(&v);
+    show_underloads(toggle_set(showunftoggleButton), v, window_calls);
 }
 
 void apply_overload_field()
 {
-    apply_overload(field_number(ovf_textField), toggle_set(showovftoggleButton), window_calls);
+    int v = 0;
+    if (overload_typed(&v)) apply_overload(v, toggle_set(showovftoggleButton), window_calls);
 }
 
 void apply_underload_field()
 {
-    apply_underload(field_number(unf_textField), toggle_set(showunftoggleButton), window_calls);
+    int v = 0;
+    if (underload_typed(&v)) apply_underload(v, toggle_set(showunftoggleButton), window_calls);
 }
 
-void apply_thickness_field() { apply_thickness(field_number(lw_textField), window_calls); }
+void apply_thickness_field()
+{
+    int v = 0;
+    if (take_int_field(lw_textField, thickness_rule(), linewidth, &v)) apply_thickness(v, window_calls);
+}
 
 void ovf_activateCb(Widget, XtPointer, XtPointer) { apply_overload_field(); }
 void unf_activateCb(Widget, XtPointer, XtPointer) { apply_underload_field(); }
 void lw_activateCb(Widget, XtPointer, XtPointer) { apply_thickness_field(); }
 
+// A step starts from the field's number, applied or not; a refused one steps nothing.
 void lw_arrow_activateCb(Widget w, XtPointer, XtPointer)
 {
-    set_text_int(lw_textField, step_thickness(field_number(lw_textField), user_data_of(w) == 0, window_calls));
+    int typed = 0;
+    if (!take_int_field(lw_textField, thickness_rule(), linewidth, &typed)) return;
+    set_text_int(lw_textField, step_thickness(typed, user_data_of(w) == 0, window_calls));
 }
 
 // Frees the cells in use, takes the new count and rebuilds the table. With

@@ -1,9 +1,6 @@
 #include "ui/properties/rules.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/display_settings.h"
 #include "core/float_to_int.h"
@@ -44,13 +41,9 @@ void restore_rings()
 
 }  // namespace
 
-int field_value(const char* text)
-{
-    if (!text) return 0;
-    double v = std::strtod(text, nullptr);
-    if (!std::isfinite(v)) return 0;
-    return truncate_to_int(v);
-}
+number_rule overload_rule() { return truncated_int_rule("Overload"); }
+number_rule underload_rule() { return truncated_int_rule("Underload"); }
+number_rule thickness_rule() { return truncated_int_rule("Thickness", 1, max_linewidth); }
 
 int clamp_linewidth(int width) { return width < 1 ? 1 : width > max_linewidth ? max_linewidth : width; }
 

@@ -1,9 +1,10 @@
-// The Properties window's rules, free of X: how its number fields read, the
+// The Properties window's rules, free of X: what its number fields take, the
 // three field applies, the thickness steps and outline widths, the change of
 // profile tool, the re-plot, the ring choices and the slab choice. They act
 // through a table of calls, so that the window hands them the real plots,
 // outlines and redraws, and tests hand them spies.
 #pragma once
+#include "ui/support/number_check.h"
 
 constexpr int max_linewidth = 1000;  // thickest profile, image pixels (keeps width x magnification in range)
 
@@ -21,9 +22,11 @@ struct property_calls {
     void (*reload)();                      // loads again what the Load window names
 };
 
-// A number field's text as an int: read with strtod, truncated toward zero,
-// saturated to the int range; empty, non-numeric and non-finite text read 0.
-int field_value(const char* text);
+// What the three number fields take: a threshold any int, the thickness 1
+// ... max_linewidth; a fraction is cut toward zero ("12.9" is 12).
+number_rule overload_rule();
+number_rule underload_rule();
+number_rule thickness_rule();
 
 // A thickness held to 1 ... max_linewidth.
 int clamp_linewidth(int width);

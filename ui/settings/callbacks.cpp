@@ -4,7 +4,7 @@
 #include <Xm/ToggleB.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 
 #include "core/display_settings.h"
 #include "core/geometry.h"
@@ -116,14 +116,18 @@ bool take_field(Widget field, geometry_quantity q, double old, double* value)
 {
     const std::string text = get_text_string(field);
     written_field* r = record_of(field);
-    if (parse_geometry_value(q, text, value)) {
+    const number_rule rule = geometry_rule(q);
+    double v = 0;
+    if (check_number(rule, text.c_str(), &v) == number_verdict::taken) {
+        *value = v;
         if (r) r->text = text;  // taken: no longer a change for the leave handler
         return true;
     }
-    if (r && (q == geometry_quantity::beam_x || q == geometry_quantity::beam_y))
-        old = std::strtod(r->text.c_str(), nullptr);
-    print_message(bad_value_message(q, text, old).c_str());
-    if (r) set_text_string(field, r->text.c_str());
+    // What stays is what the field last showed of the program's; without a
+    // record the value in force, as "%g" gives it.
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%g", old);
+    refuse_number_field(field, rule, text, r ? r->text : std::string(kept));
     return false;
 }
 

@@ -1,63 +1,28 @@
 #include "ui/settings/rules.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/scan_coords.h"
 
 namespace {
-
-const char* quantity_name(geometry_quantity q)
-{
-    switch (q) {
-    case geometry_quantity::distance: return "distance";
-    case geometry_quantity::wavelength: return "wavelength";
-    case geometry_quantity::pixel_size: return "pixel size";
-    case geometry_quantity::twotheta: return "two-theta";
-    case geometry_quantity::beam_x: return "beam X";
-    case geometry_quantity::beam_y: return "beam Y";
-    }
-    return "value";
-}
-
-bool in_range(geometry_quantity q, double v)
-{
-    switch (q) {
-    case geometry_quantity::distance:
-    case geometry_quantity::wavelength:
-    case geometry_quantity::pixel_size: return v > 0;
-    case geometry_quantity::twotheta: return v >= -180 && v <= 180;
-    case geometry_quantity::beam_x:
-    case geometry_quantity::beam_y: return std::fabs(v) <= 1e6;
-    }
-    return false;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Whole user pixels as the pixel fields show them.
 double whole(double v) { return std::nearbyint(v); }
 
 }  // namespace
 
-bool parse_geometry_value(geometry_quantity q, const std::string& text, double* value)
+number_rule geometry_rule(geometry_quantity q)
 {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(start, &end);
-    if (end == start) return false;
-    while (is_blank(*end)) end++;
-    if (*end != '\0' || !std::isfinite(v) || !in_range(q, v)) return false;
-    *value = v;
-    return true;
-}
-
-std::string bad_value_message(geometry_quantity q, const std::string& text, double old)
-{
-    char kept[64];
-    std::snprintf(kept, sizeof kept, "%g", old);
-    return std::string("Bad ") + quantity_name(q) + " \"" + text + "\": kept " + kept;
+    constexpr double beam_limit = 1e6;  // pixels or mm: far beyond any detector
+    switch (q) {
+    case geometry_quantity::distance: return {"Distance", number_form::real, 0, HUGE_VAL, true};
+    case geometry_quantity::wavelength: return {"Wavelength", number_form::real, 0, HUGE_VAL, true};
+    case geometry_quantity::pixel_size: return {"Pixel size", number_form::real, 0, HUGE_VAL, true};
+    case geometry_quantity::twotheta: return {"Two-theta", number_form::real, -180, 180};
+    case geometry_quantity::beam_x: return {"Beam X", number_form::real, -beam_limit, beam_limit};
+    case geometry_quantity::beam_y: return {"Beam Y", number_form::real, -beam_limit, beam_limit};
+    }
+    return {"Value", number_form::real, 0, 0};
 }
 
 int small_spots_mode(small_spots_memory& memory, int smooth_mode, int smoothing_set, bool on)

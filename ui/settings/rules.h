@@ -1,20 +1,17 @@
-// The Settings and Info windows' rules that need no display: which typed
-// geometry values are taken, the Small Spots mode sequence, the beam-centre
+// The Settings and Info windows' rules that need no display: what the
+// geometry fields take, the Small Spots mode sequence, the beam-centre
 // steps and unit switches, and the object a header-list line names.
 #pragma once
 #include <string>
 
+#include "ui/support/number_check.h"
+
 // The quantities a Settings field holds.
 enum class geometry_quantity { distance, wavelength, pixel_size, twotheta, beam_x, beam_y };
 
-// Reads text as a value of q into *value: a whole finite number (blanks around
-// it allowed) within q's range: distance, wavelength and pixel size above 0,
-// the angle within -180..180 degrees, a beam centre within +-1e6 (pixels or mm).
-// false leaves *value alone.
-bool parse_geometry_value(geometry_quantity q, const std::string& text, double* value);
-
-// "Bad <quantity> \"<text>\": kept <old>", old printed with "%g".
-std::string bad_value_message(geometry_quantity q, const std::string& text, double old);
+// What a field of q takes: distance, wavelength and pixel size a number
+// above 0, the angle -180 ... 180 degrees, a beam centre within +-1e6 (pixels or mm).
+number_rule geometry_rule(geometry_quantity q);
 
 // What switching Small Spots off restores: taken from the mode at the first switch.
 struct small_spots_memory {

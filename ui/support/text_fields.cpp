@@ -78,6 +78,33 @@ std::string get_text_string(Widget field)
     return copy;
 }
 
+void refuse_number_field(Widget field, const number_rule& rule, const std::string& text, const std::string& in_force)
+{
+    print_message(number_refusal(rule, text, in_force).c_str());
+    set_text_string(field, in_force.c_str());
+}
+
+bool take_number_field(Widget field, const number_rule& rule, const std::string& in_force, double* value)
+{
+    if (!usable(field)) return false;
+    const std::string text = get_text_string(field);
+    double v = 0;
+    if (check_number(rule, text.c_str(), &v) == number_verdict::taken) {
+        *value = v;
+        return true;
+    }
+    refuse_number_field(field, rule, text, in_force);
+    return false;
+}
+
+bool take_int_field(Widget field, const number_rule& rule, int in_force, int* value)
+{
+    double v = 0;
+    if (!take_number_field(field, rule, std::to_string(in_force), &v)) return false;
+    *value = int(v);  // an int setting's rule keeps v within int
+    return true;
+}
+
 void set_toggle_quiet(Widget toggle, int on)
 {
     if (usable(toggle)) XmToggleButtonSetState(toggle, on ? True : False, False);

@@ -6,6 +6,8 @@
 #pragma once
 #include <string>
 
+#include "ui/support/number_check.h"
+
 // The toolkit's widget handle, declared as Xt declares it so that callers need no X header.
 struct _WidgetRec;
 typedef struct _WidgetRec* Widget;
@@ -33,6 +35,16 @@ double get_text_double(Widget field);
 void set_text_string(Widget field, const char* text);
 // The field's text; empty when the field does not exist or in standalone mode.
 std::string get_text_string(Widget field);
+// The field's number under rule (ui/support/number_check.h) into *value. A
+// refused text is said in the message area (number_refusal, with in_force as
+// what stays) and the field shows in_force again; false then, *value
+// untouched. A null field, or standalone mode, reads nothing: false, nothing said.
+bool take_number_field(Widget field, const number_rule& rule, const std::string& in_force, double* value);
+// The same for an int setting (rule's range within int): in_force shown with "%d".
+bool take_int_field(Widget field, const number_rule& rule, int in_force, int* value);
+// Says the refusal of text under rule in the message area and shows
+// in_force in the field (for callers that look at the verdict themselves).
+void refuse_number_field(Widget field, const number_rule& rule, const std::string& text, const std::string& in_force);
 // Sets a toggle button's state without running its callbacks.
 void set_toggle_quiet(Widget toggle, int on);
 

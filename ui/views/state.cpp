@@ -4,6 +4,8 @@
 
 Widget cmass_box_x = nullptr;
 Widget cmass_box_y = nullptr;
+int stat_box_width = 11;
+int stat_box_height = 11;
 Widget cmass_x_pixels = nullptr;
 Widget cmass_y_pixels = nullptr;
 Widget cmass_x_mm = nullptr;
@@ -63,7 +65,7 @@ int plotmode = 2;
 int rb_mode = 4;
 
 namespace {
-const start_snapshot starts(cmass_box_x, cmass_box_y, cmass_x_pixels, cmass_y_pixels, cmass_x_mm, cmass_y_mm,
+const start_snapshot starts(cmass_box_x, cmass_box_y, stat_box_width, stat_box_height, cmass_x_pixels, cmass_y_pixels, cmass_x_mm, cmass_y_mm,
                             stat_avg, stat_sdev, stat_min, stat_max, magnify_drawingArea, line_drawingArea, mag_width,
                             mag_height, mag_region_w, mag_region_h, mag_xc, mag_yc, mag_cell_chars, mag_font_width,
                             mag_font_ascent, mag_value_cols, mag_value_rows, mag_value_xmargin, mag_value_ymargin,

@@ -7,6 +7,8 @@
 
 extern Widget cmass_box_x;          // Statistics box width field (pixels); null until built
 extern Widget cmass_box_y;          // Statistics box height field (pixels); null until built
+extern int stat_box_width;          // Statistics box width the field last gave, pixels (11 at start); a refused text shows it again
+extern int stat_box_height;         // the same for the height field
 extern Widget cmass_x_pixels;       // Statistics centre of mass x, user pixels; null until built
 extern Widget cmass_y_pixels;       // Statistics centre of mass y, user pixels; null until built
 extern Widget cmass_x_mm;           // Statistics centre of mass x, user mm; null until built

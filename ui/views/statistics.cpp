@@ -37,7 +37,14 @@ void show_stat(Widget field, double value, double big, bool whole)
 
 }  // namespace
 
-int statistics_box_field(Widget field) { return field ? get_text_int(field) : start_box; }
+int statistics_box_field(Widget field)
+{
+    if (!field) return start_box;
+    const bool height = field == cmass_box_y;
+    int& kept = height ? stat_box_height : stat_box_width;
+    take_int_field(field, truncated_int_rule(height ? "Box Size Y" : "Box Size X"), kept, &kept);
+    return kept;
+}
 
 // A box field of 0 or less takes the magnified region's size in image pixels,
 // as the box statistics do; with no region the box is the point's own pixel.

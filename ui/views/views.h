@@ -17,8 +17,11 @@ int statistics_window_shown();
 // the centre of mass of the previous printing call.
 void update_statistics(const int32_t* data, int x, int y, int print);
 
-// The size in a Statistics box field (cmass_box_x, cmass_box_y): its number,
-// or the start-up 11 while the window (and so the field) does not exist.
+// The size in a Statistics box field (cmass_box_x, cmass_box_y): its number
+// (truncated; 0 or less asks for the magnified region's size), or the start-up
+// 11 while the window (and so the field) does not exist. A text that is no
+// int is refused with a message and the size the field last gave stays
+// (stat_box_width, stat_box_height), shown in the field again.
 int statistics_box_field(Widget field);
 
 // The centre of mass (cx, cy) of data (nx x ny) about image pixel (x, y), in

@@ -160,13 +160,60 @@ TEST_F(XBackground, LocalDisplayThenSubtractNothing)
     EXPECT_NEAR(double(max), double(plane_max), 0.03 * plane_max) << shown;
 
     click(mode_toggle(2));  // Subtract
-    for (const char* nothing : {"0", "1e999"}) {  // a percentage beyond the doubles reads as 0 too
-        type_into(percentage(), nothing);
-        std::string restored = apply(v, original());
-        EXPECT_EQ(restored.find("Average Spot Radius"), std::string::npos) << nothing << "\n" << restored;
-        EXPECT_EQ(status_lines(restored), loaded_status) << nothing;
-        EXPECT_EQ(last_number(restored, "MaxI: "), last_number(loaded, "MaxI: ")) << nothing;
-    }
+    type_into(percentage(), "0");
+    std::string restored = apply(v, original());
+    EXPECT_EQ(restored.find("Average Spot Radius"), std::string::npos) << restored;
+    EXPECT_EQ(status_lines(restored), loaded_status);
+    EXPECT_EQ(last_number(restored, "MaxI: "), last_number(loaded, "MaxI: "));
+    // A percentage beyond the doubles is refused: nothing is applied and the field shows 0 again.
+    type_into(percentage(), "1e999");
+    std::string refused = apply(v, original(), "Percentage \"1e999\" refused: a number from -3.402823466e+38 to "
+                                              "3.402823466e+38. It stays 0.");
+    EXPECT_EQ(refused.find("Average Spot Radius"), std::string::npos) << refused;
+}
+
+// "Original" starts from the data as loaded and judges them by the limits the
+// load left, whatever the corrections shown since: pressed again with the
+// same settings it gives the same data (its statistics and its picture,
+// pixel for pixel), also after a "Displayed" correction, whose negative
+// values lower the validity limit, and after a Display in between.
+TEST_F(XBackground, OriginalGivesTheSameResultEveryTime)
+{
+    const std::string stem = make_images("uniform");
+    viewer v;
+    ASSERT_TRUE(open(v, {"-verbose", "-win_pos_delta_y", "-1000", stem + ".img"}));
+    struct result {
+        std::string said;  // the radius line, the statistics and the status lines
+        capture picture;
+    };
+    auto press = [&](int button) {
+        const std::string out = apply(v, button);
+        const size_t radius = out.find("Average Spot Radius: ");
+        return result{radius == std::string::npos ? out : out.substr(radius), settled_picture(v)};
+    };
+    auto expect_same = [](const result& a, const result& b, const char* what) {
+        EXPECT_EQ(a.said, b.said) << what;
+        EXPECT_TRUE(same_picture(a.picture, b.picture))
+            << what << ": " << save_png(a.picture, test_file_name() + "_first") << " "
+            << save_png(b.picture, test_file_name() + "_again");
+    };
+    const result subtracted = press(original());  // Local, Subtract 100 %, as the window starts
+    EXPECT_NE(subtracted.said.find("Average Spot Radius: "), std::string::npos) << subtracted.said;
+    expect_same(subtracted, press(original()), "Original twice");
+    press(displayed());  // the corrected data hold negative values
+    expect_same(subtracted, press(original()), "Original after Displayed");
+    click(mode_toggle(0));  // Display
+    const result background = press(original());
+    press(displayed());
+    click(mode_toggle(2));  // Subtract
+    press(displayed());
+    expect_same(subtracted, press(original()), "Original after a Display and two Displayed");
+    click(mode_toggle(0));
+    expect_same(background, press(original()), "Display from the original again");
+    click(method_toggle(1));  // Radial
+    const result radial = press(original());
+    press(displayed());
+    expect_same(radial, press(original()), "Radial, Original after Displayed");
 }
 
 TEST_F(XBackground, FileBackgroundSubtracted)

@@ -88,7 +88,7 @@ void type_into(const std::string& window, int x, int y, const std::string& text)
     std::system(("xdotool windowfocus " + window + " >/dev/null 2>&1").c_str());
     click(window, x, y);
     std::system("xdotool key End key --repeat 16 BackSpace >/dev/null 2>&1");
-    if (!text.empty()) std::system(("xdotool type " + shell_word(text) + " >/dev/null 2>&1").c_str());
+    if (!text.empty()) std::system(("xdotool type -- " + shell_word(text) + " >/dev/null 2>&1").c_str());
     std::system("xdotool key Return >/dev/null 2>&1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
@@ -297,17 +297,29 @@ TEST_F(XControl, TypedLimitsRedrawAndStrangeNumbersKeepItRunning)
     const int ink_of_200 = field_ink();
     EXPECT_GT(ink_of_200, 100);
     int refusals = 0;
-    for (const char* text : {"", "abc", "nan"}) {
+    // Nor is a number no image value can be, which once flattened the picture.
+    // The pointer waits in the screen's corner, off the picture, while it is read.
+    const screen_size screen = default_screen_size();
+    const std::string corner = "xdotool mousemove " + std::to_string(screen.width - 2) + " " +
+                               std::to_string(screen.height - 2) + " >/dev/null 2>&1";
+    std::system(corner.c_str());
+    const capture at_200 = settled_picture(v);
+    for (const char* text : {"", "abc", "nan", "inf", "1e999", "-1e30", "99999999999"}) {
         type_into(control, cmax_x, cmax_y, text);
-        const std::string said = std::string("Contrast maximum \"") + text + "\" refused: a limit is a number. It stays 200.";
+        const std::string said = std::string("Contrast maximum \"") + text +
+                                 "\" refused: a number from -2147483648 to 2147483647. It stays 200.";
         EXPECT_TRUE(wait_for_err(v.run, said, 1, 30)) << v.run.err();
-        EXPECT_TRUE(wait_for_err(v.run, " refused: a limit is a number.", ++refusals, 30));
-        EXPECT_TRUE(limited(capture_window(v.window))) << text;
+        EXPECT_TRUE(wait_for_err(v.run, " refused: a number from -2147483648 to 2147483647.", ++refusals, 30));
+        std::system(corner.c_str());
+        EXPECT_TRUE(same_picture(settled_picture(v), at_200)) << text << ": " << save_png(capture_window(v.window), test_file_name());
         EXPECT_NEAR(field_ink(), ink_of_200, ink_of_200 / 4) << "the field shows 200 again after \"" << text << "\"";
     }
-    for (const char* text : {"1e12", "inf", "-1e12"}) {
-        type_into(control, cmax_x, cmax_y, text);
-        EXPECT_EQ(v.run.exit_status(0.1), -1000) << text << "\n" << v.run.err();
+    // The same in the minimum's field.
+    for (const char* text : {"-inf", "-1e999", "1e30"}) {
+        type_into(control, cmax_x, cmin_y, text);
+        EXPECT_TRUE(wait_for_err(v.run, std::string("Contrast minimum \"") + text + "\" refused", 1, 30)) << v.run.err();
+        std::system(corner.c_str());
+        EXPECT_TRUE(same_picture(settled_picture(v), at_200)) << text;
     }
     // A minimum above the maximum stays as typed; the picture and the bar survive it.
     type_into(control, cmax_x, cmax_y, "200");

@@ -41,26 +41,27 @@ TEST(ControlRules, SliderShapesTheRampInSinglePrecision)
     EXPECT_EQ(alpha_for_slider(50), 1.3f);  // exactly the option default
 }
 
-// A field without a number (empty, blanks, a word, not-a-number) is refused
-// and the limit in force (42) stays; a number is truncated into the int range.
-TEST(ControlRules, TypedLimitsAreTruncatedAndKeptInRange)
+// A limit is a number an image value can be: no number, an infinity and
+// numbers beyond the int range are refused; a fraction is cut.
+TEST(ControlRules, TypedLimitsAreNumbersAnImageValueCanBe)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const number_verdict taken = number_verdict::taken, refused = number_verdict::not_a_number,
+                         outside = number_verdict::out_of_range;
     const struct {
         const char* text;
-        bool taken;
-        int limit;
-    } cases[] = {{"", false, 42},        {"   ", false, 42},        {"abc", false, 42},      {"nan", false, 42},
-                 {"-nan", false, 42},    {"  250", true, 250},      {"1.5e3", true, 1500},   {"-7.9", true, -7},
-                 {"12.9", true, 12},     {"250abc", true, 250},     {"0", true, 0},          {"1e12", true, INT_MAX},
-                 {"-1e12", true, INT_MIN}, {"inf", true, INT_MAX},  {"-inf", true, INT_MIN}};
-    for (const auto& c : cases) {
-        int limit = 42;
-        EXPECT_EQ(typed_contrast_limit(c.text, &limit), c.taken) << c.text;
-        EXPECT_EQ(limit, c.limit) << c.text;
-    }
-    EXPECT_EQ(contrast_limit_of(nan, -9999), -9999);
-    EXPECT_EQ(contrast_limit_of(-inf, 0), INT_MIN);
+        number_verdict verdict;
+        double limit;
+    } cases[] = {{"inf", refused, 0},       {"1e999", refused, 0},         {"-1e30", outside, -1e30},
+                 {"99999999999", outside, 99999999999.0}, {"250abc", refused, 0}, {"-7.9", taken, -7},
+                 {"2147483647", taken, 2147483647.0},    {"-2147483648", taken, -2147483648.0}};
+    for (bool maximum : {false, true})
+        for (const auto& c : cases) {
+            double limit = 0;
+            EXPECT_EQ(check_number(contrast_limit_rule(maximum), c.text, &limit), c.verdict) << c.text;
+            EXPECT_EQ(limit, c.limit) << c.text;
+        }
+    EXPECT_STREQ(contrast_limit_rule(false).name, "Contrast minimum");
+    EXPECT_STREQ(contrast_limit_rule(true).name, "Contrast maximum");
 }
 
 TEST(ControlRules, SelectorCodes)

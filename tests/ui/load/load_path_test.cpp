@@ -109,16 +109,27 @@ TEST(LoadPath, ReportsWhatItCannotLoad)
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
-TEST(LoadNumbers, ValuesBelowOneBecomeOne)
+// The number fields take what the socket's commands take: whole numbers
+// within int; Files from 1, Stride not 0; the Slab fields any such number
+// (which slabs a stack holds is judged against the stack).
+TEST(LoadNumbers, FieldsTakeWholeNumbersAsTheSocketDoes)
 {
-    load_numbers n = settle_load_numbers(0, 0, -3);
-    EXPECT_EQ(n.group, 1);
-    EXPECT_EQ(n.slab, 1);
-    EXPECT_EQ(n.slabs, 1);
-    EXPECT_TRUE(n.reset_group && n.reset_slab && n.reset_slabs);
-    n = settle_load_numbers(3, 5, 2);
-    EXPECT_EQ(n.slab, 5);
-    EXPECT_FALSE(n.reset_group || n.reset_slab || n.reset_slabs);
+    const number_verdict taken = number_verdict::taken, outside = number_verdict::out_of_range,
+                         none = number_verdict::not_a_number;
+    const struct {
+        number_rule rule;
+        const char* text;
+        number_verdict verdict;
+    } cases[] = {
+        {files_rule(), "3", taken},   {files_rule(), "0", outside},   {files_rule(), "2.5", none},
+        {slab_rule(), "0", taken},    {slab_rule(), "-1", taken},     {slab_rule(), "", none},
+        {slab_rule(), "abc", none},   {slabs_rule(), "4", taken},     {slabs_rule(), "2147483648", outside},
+        {stride_rule(), "-2", taken}, {stride_rule(), "0", outside},  {stride_rule(), "x2", none},
+    };
+    for (const auto& c : cases) {
+        double v = 0;
+        EXPECT_EQ(check_number(c.rule, c.text, &v), c.verdict) << c.rule.name << " " << c.text;
+    }
 }
 
 TEST(SlabStep, StepsWithinTheFileOrLeavesIt)

@@ -138,8 +138,19 @@ protected:
     {
         act("mousemove --window " + load + " " + std::to_string(s.x) + " " + std::to_string(s.y) +
             " click --repeat 3 --delay 80 1");
-        std::system(("xdotool type --delay 20 " + shell_word(text) + " >/dev/null 2>&1").c_str());
+        std::system(("xdotool type --delay 20 -- " + shell_word(text) + " >/dev/null 2>&1").c_str());
         if (enter) std::system("xdotool key Return >/dev/null 2>&1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    // Replaces a field's text by pasting it (the numeric fields refuse
+    // letters typed one at a time, not a paste), and presses Return.
+    void paste(spot s, const std::string& text)
+    {
+        type(s, "", false);
+        std::system("xdotool key BackSpace >/dev/null 2>&1");
+        std::system(("printf %s " + shell_word(text) + " | xsel -p -i >/dev/null 2>&1").c_str());
+        act("mousemove --window " + load + " " + std::to_string(s.x) + " " + std::to_string(s.y) + " click 2");
+        std::system("xdotool key Return >/dev/null 2>&1");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     static std::string title()
@@ -245,7 +256,7 @@ TEST_F(XLoadWindow, RefusedStridesKeepTheStrideInForce)
     type(file_field, "a_001.img");
     ASSERT_TRUE(shows(named("series/a_001.img")));
     type(stride_field, "0");
-    EXPECT_TRUE(said("Stride \"0\" refused: a stride is a whole number other than 0. It stays 2."));
+    EXPECT_TRUE(said("Stride \"0\" refused: a whole number from -2147483648 to 2147483647 other than 0. It stays 2."));
     click(next_button);
     EXPECT_TRUE(shows(named("series/a_003.img")));
     type(stride_field, "99999999999", false);
@@ -404,6 +415,63 @@ TEST_F(XLoadWindow, SlabsBeyondTheStackAreRefusedAndTheNextLoadReads)
     EXPECT_TRUE(said("Slabs 4-11 refused: the stack has 10 slabs. Back to slab 4.\n"));
     EXPECT_EQ(run.err().find("Loading ", size_t(reads)), std::string::npos) << "nothing was read";
     type(files_field, "1");  // Return in the Files field loads the fields again
+    EXPECT_TRUE(said("Reading slab 4 of 10", 2));
+    EXPECT_TRUE(shows(named("stack/s_1.h5 (4/10)")));
+}
+
+// The Slab and Slabs fields refuse what the socket's slab commands refuse (0,
+// negatives, nothing, no whole number, past the end), in the same words, and
+// show the slabs in force again; nothing is read, and the next load reads
+// the slab in force.
+TEST_F(XLoadWindow, SlabFieldsRefuseWhatTheSocketRefuses)
+{
+    std::vector<std::string> args = place(true);
+    args.push_back(dir + "/stack/none.h5");
+    open(args);
+    ASSERT_TRUE(list_shows_names());
+    type(file_field, "s_1.h5");
+    ASSERT_TRUE(shows(named("stack/s_1.h5 (1/10)")));
+    type(slab_field, "4");
+    ASSERT_TRUE(shows(named("stack/s_1.h5 (4/10)")));
+    const size_t reads = run.err().size();
+    const std::string not_whole = "\" refused: a whole number from -2147483648 to 2147483647. It stays ";
+    const struct {
+        spot field;
+        const char* text;
+        bool pasted;
+        const char* said;
+    } cases[] = {
+        {slab_field, "0", false, "WARNING: Bad slab value. Range is 1 - 10\nSlab 0 refused: the stack has 10 slabs. "
+                                 "Back to slab 4.\n"},
+        {slab_field, "-1", false, "WARNING: Bad slab value. Range is 1 - 10\nSlab -1 refused: the stack has 10 slabs. "
+                                  "Back to slab 4.\n"},
+        {slab_field, "11", false, "Slab 11 refused: the stack has 10 slabs. Back to slab 4.\n"},
+        {slab_field, "", false, nullptr},
+        {slab_field, "abc", true, nullptr},
+        {slab_field, "2.5", false, nullptr},
+        {slabs_field, "0", false, "WARNING: Bad slab thickness. Range is 1 - 10\nSlab 4 with 0 slabs refused: the "
+                                  "stack has 10 slabs. Back to slab 4.\n"},
+        {slabs_field, "8", false, "WARNING: current_slab + slab_thickness > total_slabs\nSlabs 4-11 refused"},
+        {slabs_field, "", false, nullptr},
+        {slabs_field, "1e999", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.pasted) {
+            paste(c.field, c.text);
+        } else if (!*c.text) {
+            type(c.field, "", false);  // the selected text deleted: an empty field
+            std::system("xdotool key BackSpace Return >/dev/null 2>&1");
+        } else {
+            type(c.field, c.text);
+        }
+        const bool slab = c.field.x == slab_field.x;
+        const std::string wanted = c.said ? c.said : std::string(slab ? "Slab \"" : "Slabs \"") + c.text + not_whole +
+                                                        (slab ? "4." : "1.");
+        EXPECT_TRUE(said(wanted)) << c.text;
+    }
+    EXPECT_EQ(run.err().find("Reading slab", reads), std::string::npos) << "nothing was read:\n" << run.err().substr(reads);
+    EXPECT_EQ(title(), named("stack/s_1.h5 (4/10)"));
+    type(files_field, "1");  // Return in the Files field loads what the fields say
     EXPECT_TRUE(said("Reading slab 4 of 10", 2));
     EXPECT_TRUE(shows(named("stack/s_1.h5 (4/10)")));
 }

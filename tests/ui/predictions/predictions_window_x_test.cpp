@@ -286,7 +286,7 @@ TEST_F(XPredictionsWindow, ArrowsStepFromTheRememberedValues)
         {"arrowButton7", &textField_dps_isigma, "1000", "832.00"},  // one below the remembered 833
         {"arrowButton10", &textField_dps_minspacing, "6", "7"},
         {"arrowButton11", &textField_dps_minspacing, "0", "0"},
-        {"arrowButton10", &textField_dps_minspacing, "-3", "0"},
+        {"arrowButton10", &textField_dps_minspacing, "-3", "0"},  // refused: the spacing in force stays
     };
     for (const step& s : steps) {
         if (s.typed) set_text_string(*s.field, s.typed);
@@ -360,10 +360,10 @@ TEST_F(XPredictionsWindow, SpotInfoAndItsUnits)
     EXPECT_EQ(fields(), std::string("1 -2 3 ") + mm);
     EXPECT_EQ(find_reflection(300, 300), -1);
     EXPECT_EQ(fields(), "    ");
-    // Empty fields read as 0.
+    // Empty fields hold no position: they stay empty in the other unit.
     press("toggleButton28", XmNarmCallback);
-    EXPECT_EQ(text_of(hkl_x_textField), "0") << "0 mm, pixel -0.5, rounds to the even 0";
-    EXPECT_EQ(text_of(hkl_y_textField), "0");
+    EXPECT_EQ(spot_xy_pixels, 1);
+    EXPECT_EQ(fields(), "    ");
 }
 
 TEST_F(XPredictionsWindow, ShowPredictionsToggle)
@@ -403,8 +403,9 @@ TEST_F(XPredictionsWindow, SwitchesFeedTheSearch)
     EXPECT_EQ(window_search_switches.avoid_zero_pixels, 0);
 }
 
-// Find Peaks waits for an image, then takes the fields as they stand, a
-// spacing beyond the int range held at its end, and loads what it wrote.
+// Find Peaks waits for an image, then takes the fields as they stand (a
+// spacing beyond the int range refuses the search, the largest int is
+// taken), and loads what it wrote.
 TEST_F(XPredictionsWindow, FindPeaksTakesTheFields)
 {
     build();
@@ -427,7 +428,17 @@ TEST_F(XPredictionsWindow, FindPeaksTakesTheFields)
     image_loaded = 1;
     testing::internal::CaptureStderr();
     press("pushButton34", XmNactivateCallback);
-    const std::string said = testing::internal::GetCapturedStderr();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Min. Spot Spacing \"1e30\" refused: a number from 0 to 2147483647. It stays 6.\n"),
+              std::string::npos) << said;
+    EXPECT_TRUE(peak_test::read_text("peaks.file").empty()) << "a refused field runs no search";
+    EXPECT_EQ(text_of(textField_dps_minspacing), "6");
+    EXPECT_EQ(dps_nspots, 300);
+
+    set_text_string(textField_dps_minspacing, "2147483647");
+    testing::internal::CaptureStderr();
+    press("pushButton34", XmNactivateCallback);
+    said = testing::internal::GetCapturedStderr();
     image_loaded = 0;
     image_nx = image_ny = 0;
     EXPECT_EQ(dps_nspots, 0);

@@ -252,6 +252,21 @@ TEST_F(XProperties, OverloadFieldAndToggleOnTheRightHalf)
     EXPECT_EQ(count_colour(over, overload), n_right);
     EXPECT_EQ(count_colour(over, left), n_left);
 
+    // A threshold the setting cannot hold is refused: the picture stays as it
+    // is (1e999 once read as 0 and turned every pixel yellow).
+    pointer_away();
+    const capture at_40000 = settled_picture(v);
+    int refusals = 0;
+    for (const char* text : {"1e999", "1e30", "2147483648", ""}) {
+        type_into(overload_field(), text, true);
+        EXPECT_TRUE(wait_for_err(v.run, std::string("Overload \"") + text + "\" refused: a number from -2147483648 to "
+                                                                         "2147483647. It stays 40000.",
+                                 1, picture_seconds)) << v.run.err();
+        EXPECT_TRUE(wait_for_err(v.run, "\" refused", ++refusals, picture_seconds));
+        pointer_away();
+        EXPECT_TRUE(same_picture(settled_picture(v), at_40000)) << text << ": " << save_png(capture_window(v.window), test_file_name());
+    }
+
     click(show_over());  // off
     capture hidden;
     ASSERT_TRUE(wait_for_picture(v, [&](const capture& c) { return colour_at(c, rx, y) == right; }, hidden));

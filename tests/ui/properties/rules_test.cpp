@@ -1,4 +1,4 @@
-// The Properties window's rules without a display: the number fields, the
+// The Properties window's rules without a display: what the number fields take, the
 // three field applies with a redraw counter, the thickness steps and outline
 // widths, the change of profile tool, the re-plot, the ring and slab choices.
 #include <gtest/gtest.h>
@@ -47,29 +47,36 @@ protected:
     }
 };
 
-TEST_F(PropertyRules, FieldTextReadsAsTruncatedSaturatedInt)
+// The thresholds take any int, the thickness 1 ... max_linewidth; a
+// fraction is cut first. What is no number is the shared check's (number_check_test).
+TEST_F(PropertyRules, FieldRulesTakeIntsAndThicknessesWithinTheirRange)
 {
+    const number_verdict taken = number_verdict::taken, outside = number_verdict::out_of_range;
     const struct {
+        number_rule rule;
         const char* text;
-        int value;
+        number_verdict verdict;
     } cases[] = {
-        {"12.9", 12}, {"-0.5", 0}, {"", 0},       {"abc", 0},       {"40000", 40000}, {"  7x", 7},
-        {"inf", 0},   {"nan", 0},  {"1e400", 0},  {"1e12", INT_MAX}, {"-1e12", INT_MIN}, {"-7.9", -7},
+        {overload_rule(), "12.9", taken},        {overload_rule(), "-0.5", taken},
+        {overload_rule(), "1e30", outside},      {overload_rule(), "2147483648", outside},
+        {underload_rule(), "-2147483648", taken}, {underload_rule(), "-1e12", outside},
+        {thickness_rule(), "1000", taken},       {thickness_rule(), "1001", outside},
+        {thickness_rule(), "0.9", outside},      {thickness_rule(), "1.9", taken},
     };
-    for (const auto& c : cases) EXPECT_EQ(field_value(c.text), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(field_value(nullptr), 0);
+    for (const auto& c : cases) {
+        double v = 0;
+        EXPECT_EQ(check_number(c.rule, c.text, &v), c.verdict) << c.rule.name << " " << c.text;
+    }
 }
 
-// The three applies with the texts of the acceptance list: each applies its
-// truncated value once, and the same text again does nothing.
-TEST_F(PropertyRules, FieldAppliesTakeTruncatedValuesOnceEach)
+// The three applies: each applies its value once, and the same value again does nothing.
+TEST_F(PropertyRules, FieldAppliesTakeTheirValuesOnceEach)
 {
     const struct {
-        const char* text;
         int value, width;
-    } cases[] = {{"12.9", 12, 12}, {"-0.5", 0, 1}, {"", 0, 1}};
+    } cases[] = {{12, 12}, {1, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.value);
         prev_ovf_value = 65000;  // written at set-up
         prev_unf_value = -1;
         fix_overload = 0;
@@ -77,9 +84,9 @@ TEST_F(PropertyRules, FieldAppliesTakeTruncatedValuesOnceEach)
         linewidth = 5;
         for (int round = 0; round < 2; round++) {
             calls.clear();
-            apply_overload(field_value(c.text), true, spies);
-            apply_underload(field_value(c.text), true, spies);
-            apply_thickness(field_value(c.text), spies);
+            apply_overload(c.value, true, spies);
+            apply_underload(c.value, true, spies);
+            apply_thickness(c.value, spies);
             EXPECT_EQ(ovf_value, c.value);
             EXPECT_EQ(unf_value, c.value);
             EXPECT_EQ(linewidth, c.width);

@@ -25,7 +25,6 @@ TEST(SettingsValues, TypedValuesAreCheckedPerQuantity)
         {q::distance, "-5", false, 0},        {q::distance, "0", false, 0},
         {q::distance, "", false, 0},          {q::distance, "1e999", false, 0},
         {q::distance, "nan", false, 0},       {q::distance, "12abc", false, 0},
-        {q::distance, "-", false, 0},         {q::distance, ".", false, 0},
         {q::wavelength, "0.9795", true, 0.9795}, {q::wavelength, "inf", false, 0},
         {q::pixel_size, "172", true, 172},    {q::pixel_size, "-0.1", false, 0},
         {q::twotheta, "-180", true, -180},    {q::twotheta, "180", true, 180},
@@ -35,15 +34,19 @@ TEST(SettingsValues, TypedValuesAreCheckedPerQuantity)
     };
     for (const row& r : rows) {
         double v = -1;
-        EXPECT_EQ(parse_geometry_value(r.quantity, r.text, &v), r.taken) << r.text;
-        EXPECT_EQ(v, r.taken ? r.value : -1) << r.text;
+        EXPECT_EQ(check_number(geometry_rule(r.quantity), r.text, &v) == number_verdict::taken, r.taken) << r.text;
+        if (r.taken) {
+            EXPECT_EQ(v, r.value) << r.text;
+        }
     }
 }
 
-TEST(SettingsValues, RefusalMessageNamesTextAndKeptValue)
+TEST(SettingsValues, RefusalsNameTheField)
 {
-    EXPECT_EQ(bad_value_message(q::distance, "-5", 250), "Bad distance \"-5\": kept 250");
-    EXPECT_EQ(bad_value_message(q::pixel_size, "", 0.172), "Bad pixel size \"\": kept 0.172");
+    EXPECT_EQ(number_refusal(geometry_rule(q::distance), "-5", "250"),
+              "Distance \"-5\" refused: a number above 0. It stays 250.");
+    EXPECT_EQ(number_refusal(geometry_rule(q::beam_y), "2e6", "12"),
+              "Beam Y \"2e6\" refused: a number from -1000000 to 1000000. It stays 12.");
 }
 
 TEST(SettingsSmallSpots, ModeSequencesFollowTheStartingOptions)

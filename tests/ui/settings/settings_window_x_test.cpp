@@ -147,11 +147,6 @@ void press_released_outside(const std::string& window, spot at)
     run("xdotool mouseup 1");
 }
 
-bool same_picture(const capture& a, const capture& b)
-{
-    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
-}
-
 // Pixels darker than mid-grey: bold text has more of them than medium text.
 int dark_pixels(const capture& c)
 {
@@ -159,18 +154,6 @@ int dark_pixels(const capture& c)
     for (int y = 0; y < c.height; y++)
         for (int x = 0; x < c.width; x++) n += c.gray(x, y) < 100;
     return n;
-}
-
-// The viewer's picture once two captures a second apart agree.
-capture settled_picture(const viewer& v)
-{
-    capture last = capture_window(v.window), now;
-    for (int i = 0; i < 60; i++, last = now) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        now = capture_window(v.window);
-        if (!now.empty() && same_picture(now, last)) break;
-    }
-    return last;
 }
 
 // Reloads the current file with the Load window's Load button until the
@@ -245,9 +228,9 @@ TEST_F(XSettings, BadTypedDistancesAreRefusedAndTheFixedLoadKeepsTheOldOne)
         const char* text;
         const char* message;
     } rows[] = {
-        {"-5", "Bad distance \"-5\": kept 250"},
-        {"", "Bad distance \"\": kept 250"},
-        {"1e999", "Bad distance \"1e999\": kept 250"},
+        {"-5", "Distance \"-5\" refused: a number above 0. It stays 250.000."},
+        {"", "Distance \"\" refused: a number above 0. It stays 250.000."},
+        {"1e999", "Distance \"1e999\" refused: a number above 0. It stays 250.000."},
     };
     for (const auto& r : rows) {
         type_and_enter(settings, distance_field, r.text);
@@ -287,11 +270,11 @@ TEST_F(XSettings, LeavingTheWindowTakesTypedFieldsAndRefusesABadOneAlone)
     type_into(settings, wavelength_field, "-1");  // no Enter in either field
     type_into(settings, distance_field, "300");
     run("xdotool mousemove --window " + settings + " 2000 10");
-    EXPECT_TRUE(wait_for_err(v.run, "Bad wavelength \"-1\": kept 0.9795", 1, 20)) << v.run.err();
+    EXPECT_TRUE(wait_for_err(v.run, "Wavelength \"-1\" refused: a number above 0. It stays 0.97950.", 1, 20)) << v.run.err();
     std::string shown;
     EXPECT_TRUE(field_shows(settings, wavelength_field, "0.97950", &shown)) << shown;
     EXPECT_TRUE(reload_until(load, v.run, "Distance: 300 mm", 1)) << v.run.err();
-    EXPECT_EQ(v.run.err().find("Bad distance"), std::string::npos) << v.run.err();
+    EXPECT_EQ(v.run.err().find("Distance \""), std::string::npos) << v.run.err();
 }
 
 TEST_F(XSettings, RingsFollowAnEnteredWavelengthButNotAnEnteredPixelSize)
@@ -306,7 +289,7 @@ TEST_F(XSettings, RingsFollowAnEnteredWavelengthButNotAnEnteredPixelSize)
     type_and_enter(settings, pixelsize_field, "0.05");
     // A refused distance redraws nothing; its message shows the pixel size's Enter was handled.
     type_and_enter(settings, distance_field, "-5");
-    ASSERT_TRUE(wait_for_err(v.run, "Bad distance \"-5\"", 1, 20)) << v.run.err();
+    ASSERT_TRUE(wait_for_err(v.run, "Distance \"-5\" refused", 1, 20)) << v.run.err();
     EXPECT_TRUE(same_picture(settled_picture(v), before)) << save_png(capture_window(v.window), test_file_name());
     type_and_enter(settings, wavelength_field, "0.5");
     capture shown;
