@@ -385,6 +385,8 @@ void expect_box(const box& b, const box& want, const char* what)
     EXPECT_EQ(b.h, want.h) << what;
 }
 
+class ViewsOnASmallScreen : public ScreenSizes, public ::testing::WithParamInterface<bool> {};
+
 class EveryScreen : public ScreenSizes, public ::testing::WithParamInterface<screen_case> {
 protected:
     // The pop-ups a cascade posts (more than one for a submenu), each whole
@@ -406,10 +408,46 @@ protected:
     }
 };
 
-// Every pulldown, every dialog and the Magnify window lie whole on the
-// screen, with the manager's frame where there is one; on the smaller screens
-// no dialog covers the Control window's menu bar; on the screen the layout
-// was made for, without a manager, every window keeps its laid-out place.
+// The Control window's Scale selector and contrast controls (the colour
+// bar, the two fields and the slider between them): the layout's columns
+// 33 .. 831 and rows 84 .. 831, which the menu bar and, on a small screen,
+// its scrolled window leave where they are.
+box scale_and_contrast(const box& control) { return {control.x + 33, control.y + 84, 798, 747, true}; }
+
+// A window's frame and the rows of its title bar (its top 27 rows where no
+// manager draws one).
+struct opened_window {
+    std::string title;
+    box frame;
+    int title_rows;
+};
+
+opened_window opened(const std::string& title, const std::string& window, bool managed)
+{
+    box frame = settled_frame(window, managed);
+    const int rows = managed ? box_of(window).y - frame.y : 27;
+    return {title, frame, rows > 0 ? rows : 27};
+}
+
+// No two windows opened in turn share a place: their frames' corners lie a
+// title bar's height apart at least, across or down.
+void expect_places_of_their_own(const std::vector<opened_window>& windows)
+{
+    for (size_t i = 0; i < windows.size(); i++)
+        for (size_t j = i + 1; j < windows.size(); j++) {
+            const box &a = windows[i].frame, &b = windows[j].frame;
+            EXPECT_TRUE(std::abs(a.x - b.x) >= 27 || std::abs(a.y - b.y) >= 27)
+                << windows[j].title << " at " << b.x << "," << b.y << " on " << windows[i].title << " at " << a.x
+                << "," << a.y;
+        }
+}
+
+// Every pulldown, every dialog and the Magnify window, opened in turn and
+// left open, lie whole on the screen, with the manager's frame where there
+// is one, each in a place of its own; on the smaller screens no dialog
+// covers the Control window's menu bar and the first one opened keeps off
+// its Scale and contrast controls; on the screen the layout was made for,
+// without a manager, every window keeps its laid-out place.
 TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
 {
     const screen_case s = GetParam();
@@ -433,30 +471,76 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
     expect_pulldowns_whole(-help_from_right, false, s.sw, s.sh, "Help");
 
     const box bar{control_box.x, control_box.y, control_box.w, bar_height, true};
+    std::vector<opened_window> windows;
     for (size_t i = 0; i < std::size(dialog_items); i++) {
         const menu_item& item = dialog_items[i];
         std::string window = find_window(std::string("^") + item.title + "$");
         ASSERT_FALSE(window.empty()) << item.title;
         ASSERT_TRUE(open_from_menu(control, item, window)) << item.title;
-        box frame = settled_frame(window, s.twm);
+        windows.push_back(opened(item.title, window, s.twm));
+        const box& frame = windows.back().frame;
         EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << item.title;
         if (small) {
             EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
         }
         if (as_laid_out) expect_box(box_of(window), laid_out[i], item.title);
-        send_close(window);
+    }
+    if (small) {
+        EXPECT_TRUE(apart(windows.front().frame, scale_and_contrast(control_box)))
+            << windows.front().title << " covers the Scale and contrast controls";
     }
     // Button 3 in the picture opens the Magnify window.
     run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
-    box frame = settled_frame(magnify, s.twm);
+    windows.push_back(opened("Qelm Magnify", magnify, s.twm));
+    const box& frame = windows.back().frame;
     EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << "Magnify";
     if (small) {
         EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
     }
-    screenshot(name + "_magnify");
+    if (as_laid_out) expect_box(box_of(magnify), {72, 96, 960, 960, true}, "Magnify");
+    expect_places_of_their_own(windows);
+    for (const opened_window& w : windows) run_quietly("xdotool search --name '^" + w.title + "$' windowraise");
+    screenshot(name + "_all_open");
 }
+
+// The three views of the picture opened together on a 1920 x 1080 screen:
+// each later one leaves the title bars of the earlier ones in sight, and
+// none covers the Control window's Scale and contrast controls.
+TEST_P(ViewsOnASmallScreen, MagnifyLineAndStatisticsLeaveEachOthersTitleBarsAndTheContrastControls)
+{
+    const bool twm = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, twm));
+    std::vector<opened_window> windows;
+    run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
+    std::string magnify = find_window("^Qelm Magnify$");
+    ASSERT_TRUE(wait_viewable(magnify));
+    windows.push_back(opened("Qelm Magnify", magnify, twm));
+    for (size_t item : {2, 5}) {  // the whole image's histogram, the Statistics window
+        const menu_item& m = dialog_items[item];
+        std::string window = find_window(std::string("^") + m.title + "$");
+        ASSERT_FALSE(window.empty()) << m.title;
+        ASSERT_TRUE(open_from_menu(control, m, window)) << m.title;
+        windows.push_back(opened(m.title, window, twm));
+    }
+    const box controls = scale_and_contrast(control_box);
+    for (size_t i = 0; i < windows.size(); i++) {
+        const opened_window& w = windows[i];
+        EXPECT_TRUE(on_screen(w.frame, 1920, 1080)) << w.title;
+        EXPECT_TRUE(apart(w.frame, controls)) << w.title << " covers the Scale and contrast controls";
+        for (size_t j = i + 1; j < windows.size(); j++) {
+            const box title{w.frame.x, w.frame.y, w.frame.w, w.title_rows, true};
+            EXPECT_TRUE(apart(windows[j].frame, title)) << windows[j].title << " covers the title bar of " << w.title;
+        }
+    }
+    screenshot(std::string("screen_1920x1080_views") + (twm ? "_twm" : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ViewsOnASmallScreen, ::testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& case_info) {
+                             return case_info.param ? std::string("twm") : std::string("no_wm");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
                          ::testing::Values(screen_case{1920, 1080, false}, screen_case{1920, 1080, true},
