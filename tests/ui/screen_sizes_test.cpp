@@ -1,7 +1,8 @@
 // The real viewer on screens of the sizes users have: 1920 x 1080 and
 // 2560 x 1440, and the 3840 x 2160 screen the layout was made for, each with
-// no window manager and under twm. Each case starts an Xvfb of its own on a
-// free display number, so it runs beside the other tests' servers.
+// no window manager and under twm (the views also under openbox). Each case
+// starts an Xvfb of its own on a free display number, so it runs beside the
+// other tests' servers.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -27,12 +28,16 @@ void run_quietly(const std::string& command) { std::system((command + " >/dev/nu
 
 bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0; }
 
-// An Xvfb (and twm when asked) of its own; DISPLAY names it while it lives.
+// The window manager a case runs under: none, twm with the project's rc,
+// or openbox with its stock configuration (a common desktop's).
+enum class manager { none, twm, openbox };
+
+// An Xvfb (and the manager asked for) of its own; DISPLAY names it while it lives.
 struct own_server {
     int server_pid = 0, wm_pid = 0;
     std::string display;
 
-    bool start(int width, int height, bool twm)
+    bool start(int width, int height, manager wm)
     {
         for (int n = 300 + int(getpid() % 400); n < 1300; n++) {
             std::string num = std::to_string(n);
@@ -45,7 +50,8 @@ struct own_server {
                 if (std::system(("DISPLAY=:" + num + " xdpyinfo >/dev/null 2>&1").c_str()) == 0) {
                     display = ":" + num;
                     setenv("DISPLAY", display.c_str(), 1);
-                    if (twm) start_twm();
+                    if (wm == manager::twm) start_twm();
+                    if (wm == manager::openbox) start_manager("exec openbox >/dev/null 2>&1");
                     return true;
                 }
                 if (kill(server_pid, 0) != 0) break;  // another server took the number
@@ -62,7 +68,11 @@ struct own_server {
         std::string rc = testing::TempDir() + "/qelm_twmrc_" + std::to_string(getpid());
         std::FILE* f = std::fopen(rc.c_str(), "w");
         if (f) std::fputs("NoGrabServer\nUsePPosition \"on\"\nRandomPlacement\nDecorateTransients\n", f), std::fclose(f);
-        wm_pid = spawn("exec twm -f " + qelm_run::shell_word(rc) + " >/dev/null 2>&1");
+        start_manager("exec twm -f " + qelm_run::shell_word(rc) + " >/dev/null 2>&1");
+    }
+    void start_manager(const std::string& command)
+    {
+        wm_pid = spawn(command);
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
              !manager_running() && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -327,10 +337,13 @@ protected:
     std::string control;
     box control_box, image_box;
 
-    void start(int sw, int sh, bool twm)
+    void start(int sw, int sh, bool twm) { start(sw, sh, twm ? manager::twm : manager::none); }
+    void start(int sw, int sh, manager wm)
     {
-        ASSERT_TRUE(server.start(sw, sh, twm)) << "no Xvfb could be started";
-        if (twm && !have("twm")) GTEST_SKIP() << "twm is not installed";
+        const char* tool = wm == manager::twm ? "twm" : wm == manager::openbox ? "openbox" : nullptr;
+        if (tool && !have(tool)) GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(server.start(sw, sh, wm)) << "no Xvfb could be started";
+        const bool framed = wm != manager::none;
         std::string frame = frame_2048();
         ASSERT_FALSE(frame.empty()) << "the fixture could not be written";
         ASSERT_TRUE(start_viewer(v, {frame}, "^Qelm - "));
@@ -338,8 +351,8 @@ protected:
         control = find_window("^Qelm Control$");
         ASSERT_FALSE(control.empty());
         ASSERT_TRUE(wait_viewable(control));
-        settled_frame(control, twm);
-        settled_frame(v.window, twm);
+        settled_frame(control, framed);
+        settled_frame(v.window, framed);
         control_box = box_of(control);
         image_box = box_of(v.window);
     }
@@ -385,7 +398,7 @@ void expect_box(const box& b, const box& want, const char* what)
     EXPECT_EQ(b.h, want.h) << what;
 }
 
-class ViewsOnASmallScreen : public ScreenSizes, public ::testing::WithParamInterface<bool> {};
+class ViewsOnASmallScreen : public ScreenSizes, public ::testing::WithParamInterface<manager> {};
 
 class EveryScreen : public ScreenSizes, public ::testing::WithParamInterface<screen_case> {
 protected:
@@ -510,19 +523,20 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
 // none covers the Control window's Scale and contrast controls.
 TEST_P(ViewsOnASmallScreen, MagnifyLineAndStatisticsLeaveEachOthersTitleBarsAndTheContrastControls)
 {
-    const bool twm = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, twm));
+    const manager wm = GetParam();
+    const bool framed = wm != manager::none;
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, wm));
     std::vector<opened_window> windows;
     run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
-    windows.push_back(opened("Qelm Magnify", magnify, twm));
+    windows.push_back(opened("Qelm Magnify", magnify, framed));
     for (size_t item : {2, 5}) {  // the whole image's histogram, the Statistics window
         const menu_item& m = dialog_items[item];
         std::string window = find_window(std::string("^") + m.title + "$");
         ASSERT_FALSE(window.empty()) << m.title;
         ASSERT_TRUE(open_from_menu(control, m, window)) << m.title;
-        windows.push_back(opened(m.title, window, twm));
+        windows.push_back(opened(m.title, window, framed));
     }
     const box controls = scale_and_contrast(control_box);
     for (size_t i = 0; i < windows.size(); i++) {
@@ -534,12 +548,16 @@ TEST_P(ViewsOnASmallScreen, MagnifyLineAndStatisticsLeaveEachOthersTitleBarsAndT
             EXPECT_TRUE(apart(windows[j].frame, title)) << windows[j].title << " covers the title bar of " << w.title;
         }
     }
-    screenshot(std::string("screen_1920x1080_views") + (twm ? "_twm" : ""));
+    screenshot(std::string("screen_1920x1080_views") +
+               (wm == manager::twm ? "_twm" : wm == manager::openbox ? "_openbox" : ""));
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, ViewsOnASmallScreen, ::testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& case_info) {
-                             return case_info.param ? std::string("twm") : std::string("no_wm");
+INSTANTIATE_TEST_SUITE_P(Managers, ViewsOnASmallScreen,
+                         ::testing::Values(manager::none, manager::twm, manager::openbox),
+                         [](const testing::TestParamInfo<manager>& case_info) {
+                             return std::string(case_info.param == manager::twm       ? "twm"
+                                                : case_info.param == manager::openbox ? "openbox"
+                                                                                       : "no_wm");
                          });
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
