@@ -231,6 +231,37 @@ bool wait_viewable(const std::string& window, double seconds = 20)
     }
 }
 
+// Clicks button at (x, y) in window once the pointer is there and the
+// window's frame is the topmost one under it: a manager raises the frame some
+// time after the window asks, so the window is raised again until then.
+bool click_when_on_top(const std::string& window, int x, int y, int button)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Window root = DefaultRootWindow(d);
+    Window top = Window(std::stoul(window, nullptr, 0));
+    for (int depth = 0; depth < 8; depth++) {
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, top, &r, &parent, &children, &n)) break;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    const std::string to = "xdotool windowraise " + window + " mousemove --window " + window + " " +
+                           std::to_string(x) + " " + std::to_string(y);
+    const bool on_top = wait_until([&] {
+        run_quietly(to);
+        Window r = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        return XQueryPointer(d, root, &r, &child, &rx, &ry, &wx, &wy, &mask) && child == top;
+    });
+    XCloseDisplay(d);
+    if (on_top) run_quietly("xdotool click " + std::to_string(button));
+    return on_top;
+}
+
 
 // A 2048 x 2048 SMV frame written by fabio, once per test process.
 std::string frame_2048()
@@ -503,7 +534,7 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
             << windows.front().title << " covers the Scale and contrast controls";
     }
     // Button 3 in the picture opens the Magnify window.
-    run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
+    ASSERT_TRUE(click_when_on_top(v.window, 200, 200, 3)) << "the picture stayed covered";
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
     windows.push_back(opened("Qelm Magnify", magnify, s.twm));
@@ -527,7 +558,7 @@ TEST_P(ViewsOnASmallScreen, MagnifyLineAndStatisticsLeaveEachOthersTitleBarsAndT
     const bool framed = wm != manager::none;
     ASSERT_NO_FATAL_FAILURE(start(1920, 1080, wm));
     std::vector<opened_window> windows;
-    run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
+    ASSERT_TRUE(click_when_on_top(v.window, 200, 200, 3)) << "the picture stayed covered";
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
     windows.push_back(opened("Qelm Magnify", magnify, framed));
