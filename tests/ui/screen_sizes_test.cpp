@@ -1,7 +1,8 @@
 // The real viewer on screens of the sizes users have: 1920 x 1080 and
 // 2560 x 1440, and the 3840 x 2160 screen the layout was made for, each with
-// no window manager and under twm. Each case starts an Xvfb of its own on a
-// free display number, so it runs beside the other tests' servers.
+// no window manager and under twm (the views also under openbox). Each case
+// starts an Xvfb of its own on a free display number, so it runs beside the
+// other tests' servers.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -27,12 +28,16 @@ void run_quietly(const std::string& command) { std::system((command + " >/dev/nu
 
 bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) == 0; }
 
-// An Xvfb (and twm when asked) of its own; DISPLAY names it while it lives.
+// The window manager a case runs under: none, twm with the project's rc,
+// or openbox with its stock configuration (a common desktop's).
+enum class manager { none, twm, openbox };
+
+// An Xvfb (and the manager asked for) of its own; DISPLAY names it while it lives.
 struct own_server {
     int server_pid = 0, wm_pid = 0;
     std::string display;
 
-    bool start(int width, int height, bool twm)
+    bool start(int width, int height, manager wm)
     {
         for (int n = 300 + int(getpid() % 400); n < 1300; n++) {
             std::string num = std::to_string(n);
@@ -45,7 +50,8 @@ struct own_server {
                 if (std::system(("DISPLAY=:" + num + " xdpyinfo >/dev/null 2>&1").c_str()) == 0) {
                     display = ":" + num;
                     setenv("DISPLAY", display.c_str(), 1);
-                    if (twm) start_twm();
+                    if (wm == manager::twm) start_twm();
+                    if (wm == manager::openbox) start_manager("exec openbox >/dev/null 2>&1");
                     return true;
                 }
                 if (kill(server_pid, 0) != 0) break;  // another server took the number
@@ -62,7 +68,11 @@ struct own_server {
         std::string rc = testing::TempDir() + "/qelm_twmrc_" + std::to_string(getpid());
         std::FILE* f = std::fopen(rc.c_str(), "w");
         if (f) std::fputs("NoGrabServer\nUsePPosition \"on\"\nRandomPlacement\nDecorateTransients\n", f), std::fclose(f);
-        wm_pid = spawn("exec twm -f " + qelm_run::shell_word(rc) + " >/dev/null 2>&1");
+        start_manager("exec twm -f " + qelm_run::shell_word(rc) + " >/dev/null 2>&1");
+    }
+    void start_manager(const std::string& command)
+    {
+        wm_pid = spawn(command);
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
              !manager_running() && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -221,6 +231,37 @@ bool wait_viewable(const std::string& window, double seconds = 20)
     }
 }
 
+// Clicks button at (x, y) in window once the pointer is there and the
+// window's frame is the topmost one under it: a manager raises the frame some
+// time after the window asks, so the window is raised again until then.
+bool click_when_on_top(const std::string& window, int x, int y, int button)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Window root = DefaultRootWindow(d);
+    Window top = Window(std::stoul(window, nullptr, 0));
+    for (int depth = 0; depth < 8; depth++) {
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, top, &r, &parent, &children, &n)) break;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    const std::string to = "xdotool windowraise " + window + " mousemove --window " + window + " " +
+                           std::to_string(x) + " " + std::to_string(y);
+    const bool on_top = wait_until([&] {
+        run_quietly(to);
+        Window r = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        return XQueryPointer(d, root, &r, &child, &rx, &ry, &wx, &wy, &mask) && child == top;
+    });
+    XCloseDisplay(d);
+    if (on_top) run_quietly("xdotool click " + std::to_string(button));
+    return on_top;
+}
+
 
 // A 2048 x 2048 SMV frame written by fabio, once per test process.
 std::string frame_2048()
@@ -327,10 +368,13 @@ protected:
     std::string control;
     box control_box, image_box;
 
-    void start(int sw, int sh, bool twm)
+    void start(int sw, int sh, bool twm) { start(sw, sh, twm ? manager::twm : manager::none); }
+    void start(int sw, int sh, manager wm)
     {
-        ASSERT_TRUE(server.start(sw, sh, twm)) << "no Xvfb could be started";
-        if (twm && !have("twm")) GTEST_SKIP() << "twm is not installed";
+        const char* tool = wm == manager::twm ? "twm" : wm == manager::openbox ? "openbox" : nullptr;
+        if (tool && !have(tool)) GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(server.start(sw, sh, wm)) << "no Xvfb could be started";
+        const bool framed = wm != manager::none;
         std::string frame = frame_2048();
         ASSERT_FALSE(frame.empty()) << "the fixture could not be written";
         ASSERT_TRUE(start_viewer(v, {frame}, "^Qelm - "));
@@ -338,8 +382,8 @@ protected:
         control = find_window("^Qelm Control$");
         ASSERT_FALSE(control.empty());
         ASSERT_TRUE(wait_viewable(control));
-        settled_frame(control, twm);
-        settled_frame(v.window, twm);
+        settled_frame(control, framed);
+        settled_frame(v.window, framed);
         control_box = box_of(control);
         image_box = box_of(v.window);
     }
@@ -385,6 +429,8 @@ void expect_box(const box& b, const box& want, const char* what)
     EXPECT_EQ(b.h, want.h) << what;
 }
 
+class ViewsOnASmallScreen : public ScreenSizes, public ::testing::WithParamInterface<manager> {};
+
 class EveryScreen : public ScreenSizes, public ::testing::WithParamInterface<screen_case> {
 protected:
     // The pop-ups a cascade posts (more than one for a submenu), each whole
@@ -406,10 +452,46 @@ protected:
     }
 };
 
-// Every pulldown, every dialog and the Magnify window lie whole on the
-// screen, with the manager's frame where there is one; on the smaller screens
-// no dialog covers the Control window's menu bar; on the screen the layout
-// was made for, without a manager, every window keeps its laid-out place.
+// The Control window's Scale selector and contrast controls (the colour
+// bar, the two fields and the slider between them): the layout's columns
+// 33 .. 831 and rows 84 .. 831, which the menu bar and, on a small screen,
+// its scrolled window leave where they are.
+box scale_and_contrast(const box& control) { return {control.x + 33, control.y + 84, 798, 747, true}; }
+
+// A window's frame and the rows of its title bar (its top 27 rows where no
+// manager draws one).
+struct opened_window {
+    std::string title;
+    box frame;
+    int title_rows;
+};
+
+opened_window opened(const std::string& title, const std::string& window, bool managed)
+{
+    box frame = settled_frame(window, managed);
+    const int rows = managed ? box_of(window).y - frame.y : 27;
+    return {title, frame, rows > 0 ? rows : 27};
+}
+
+// No two windows opened in turn share a place: their frames' corners lie a
+// title bar's height apart at least, across or down.
+void expect_places_of_their_own(const std::vector<opened_window>& windows)
+{
+    for (size_t i = 0; i < windows.size(); i++)
+        for (size_t j = i + 1; j < windows.size(); j++) {
+            const box &a = windows[i].frame, &b = windows[j].frame;
+            EXPECT_TRUE(std::abs(a.x - b.x) >= 27 || std::abs(a.y - b.y) >= 27)
+                << windows[j].title << " at " << b.x << "," << b.y << " on " << windows[i].title << " at " << a.x
+                << "," << a.y;
+        }
+}
+
+// Every pulldown, every dialog and the Magnify window, opened in turn and
+// left open, lie whole on the screen, with the manager's frame where there
+// is one, each in a place of its own; on the smaller screens no dialog
+// covers the Control window's menu bar and the first one opened keeps off
+// its Scale and contrast controls; on the screen the layout was made for,
+// without a manager, every window keeps its laid-out place.
 TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
 {
     const screen_case s = GetParam();
@@ -433,30 +515,81 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
     expect_pulldowns_whole(-help_from_right, false, s.sw, s.sh, "Help");
 
     const box bar{control_box.x, control_box.y, control_box.w, bar_height, true};
+    std::vector<opened_window> windows;
     for (size_t i = 0; i < std::size(dialog_items); i++) {
         const menu_item& item = dialog_items[i];
         std::string window = find_window(std::string("^") + item.title + "$");
         ASSERT_FALSE(window.empty()) << item.title;
         ASSERT_TRUE(open_from_menu(control, item, window)) << item.title;
-        box frame = settled_frame(window, s.twm);
+        windows.push_back(opened(item.title, window, s.twm));
+        const box& frame = windows.back().frame;
         EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << item.title;
         if (small) {
             EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
         }
         if (as_laid_out) expect_box(box_of(window), laid_out[i], item.title);
-        send_close(window);
+    }
+    if (small) {
+        EXPECT_TRUE(apart(windows.front().frame, scale_and_contrast(control_box)))
+            << windows.front().title << " covers the Scale and contrast controls";
     }
     // Button 3 in the picture opens the Magnify window.
-    run_quietly("xdotool windowraise " + v.window + " mousemove --window " + v.window + " 200 200 click 3");
+    ASSERT_TRUE(click_when_on_top(v.window, 200, 200, 3)) << "the picture stayed covered";
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
-    box frame = settled_frame(magnify, s.twm);
+    windows.push_back(opened("Qelm Magnify", magnify, s.twm));
+    const box& frame = windows.back().frame;
     EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << "Magnify";
     if (small) {
         EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
     }
-    screenshot(name + "_magnify");
+    if (as_laid_out) expect_box(box_of(magnify), {72, 96, 960, 960, true}, "Magnify");
+    expect_places_of_their_own(windows);
+    for (const opened_window& w : windows) run_quietly("xdotool search --name '^" + w.title + "$' windowraise");
+    screenshot(name + "_all_open");
 }
+
+// The three views of the picture opened together on a 1920 x 1080 screen:
+// each later one leaves the title bars of the earlier ones in sight, and
+// none covers the Control window's Scale and contrast controls.
+TEST_P(ViewsOnASmallScreen, MagnifyLineAndStatisticsLeaveEachOthersTitleBarsAndTheContrastControls)
+{
+    const manager wm = GetParam();
+    const bool framed = wm != manager::none;
+    ASSERT_NO_FATAL_FAILURE(start(1920, 1080, wm));
+    std::vector<opened_window> windows;
+    ASSERT_TRUE(click_when_on_top(v.window, 200, 200, 3)) << "the picture stayed covered";
+    std::string magnify = find_window("^Qelm Magnify$");
+    ASSERT_TRUE(wait_viewable(magnify));
+    windows.push_back(opened("Qelm Magnify", magnify, framed));
+    for (size_t item : {2, 5}) {  // the whole image's histogram, the Statistics window
+        const menu_item& m = dialog_items[item];
+        std::string window = find_window(std::string("^") + m.title + "$");
+        ASSERT_FALSE(window.empty()) << m.title;
+        ASSERT_TRUE(open_from_menu(control, m, window)) << m.title;
+        windows.push_back(opened(m.title, window, framed));
+    }
+    const box controls = scale_and_contrast(control_box);
+    for (size_t i = 0; i < windows.size(); i++) {
+        const opened_window& w = windows[i];
+        EXPECT_TRUE(on_screen(w.frame, 1920, 1080)) << w.title;
+        EXPECT_TRUE(apart(w.frame, controls)) << w.title << " covers the Scale and contrast controls";
+        for (size_t j = i + 1; j < windows.size(); j++) {
+            const box title{w.frame.x, w.frame.y, w.frame.w, w.title_rows, true};
+            EXPECT_TRUE(apart(windows[j].frame, title)) << windows[j].title << " covers the title bar of " << w.title;
+        }
+    }
+    screenshot(std::string("screen_1920x1080_views") +
+               (wm == manager::twm ? "_twm" : wm == manager::openbox ? "_openbox" : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ViewsOnASmallScreen,
+                         ::testing::Values(manager::none, manager::twm, manager::openbox),
+                         [](const testing::TestParamInfo<manager>& case_info) {
+                             return std::string(case_info.param == manager::twm       ? "twm"
+                                                : case_info.param == manager::openbox ? "openbox"
+                                                                                       : "no_wm");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
                          ::testing::Values(screen_case{1920, 1080, false}, screen_case{1920, 1080, true},

@@ -160,6 +160,10 @@ void build_contrast_field(Widget form, bool maximum)
     put(a, XmNshadowThickness, 3);
     put_colour(a, XmNtopShadowColor, "Gray65");
     put_colour(a, XmNforeground, "Black");
+    // A text field asks for its columns' width in each new font; the form
+    // refuses, so a Fix or Auto switch leaves the field and the layout round
+    // it as built.
+    put(a, XmNresizable, False);
     Widget field = make_widget(XmCreateTextField, form, maximum ? "cmax_textField" : "cmin_textField", a);
     (maximum ? cmax_textField : cmin_textField) = field;
     XtAddCallback(field, XmNactivateCallback, maximum ? cmax_activateCb : cmin_activateCb, nullptr);

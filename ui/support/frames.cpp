@@ -1,6 +1,7 @@
 #include "ui/support/frames.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/ShellP.h>
 #include <X11/Xatom.h>
 #include <Xm/Xm.h>
 
@@ -130,6 +131,67 @@ bool box_on_screen(Widget w, window_box* box)
     return true;
 }
 
+// A top whose window may open smaller than its layout: a scrolled dialog
+// (its scrolled window follows the top) or a view (it draws to its size).
+// A dialog whose layout grows with its children keeps its size.
+bool may_shrink(Widget top)
+{
+    unsigned char policy = XmRESIZE_GROW;
+    XtVaGetValues(top, XmNresizePolicy, &policy, nullptr);
+    return policy != XmRESIZE_GROW;
+}
+
+bool is_open(Widget top)
+{
+    Widget shell = XtParent(top);
+    return XtIsManaged(top) && shell && XtIsShell(shell) && reinterpret_cast<ShellWidget>(shell)->shell.popped_up;
+}
+
+// The frames' boxes of the windows opened in the room that are still open,
+// the last opened last.
+std::vector<window_box> open_in_room()
+{
+    std::vector<window_box> open;
+    for (const cascaded_window& c : cascaded_windows)
+        if (is_open(c.top)) open.push_back(c.frame);
+    return open;
+}
+
+// Makes top the window of the room opened last, its frame at frame.
+void opened_last(Widget top, const window_box& frame)
+{
+    cascaded_windows.erase(std::remove_if(cascaded_windows.begin(), cascaded_windows.end(),
+                                          [top](const cascaded_window& c) { return c.top == top; }),
+                           cascaded_windows.end());
+    cascaded_windows.push_back({top, frame});
+}
+
+// A window of the room shown again, where its shell kept it, is the last
+// one opened there.
+void reopened(Widget top)
+{
+    for (const cascaded_window& c : cascaded_windows)
+        if (c.top == top) return opened_last(top, window_box(c.frame));
+}
+
+// Opens a w x h top that found no clear place in the room beside the
+// Control window, one step on from the last window still open there, at
+// the size it shows at there; false where the screen leaves no such room.
+bool open_in_room(Widget top, const dialog_landmarks& marks, int w, int h)
+{
+    const window_box room = far_side_room(screen_width, screen_height, wm_frame, marks);
+    if (room.width <= 0) return false;
+    const window_box b =
+        cascade_place(screen_width, screen_height, wm_frame, room, open_in_room(), w, h, may_shrink(top));
+    if (b.width != w || b.height != h)
+        XtVaSetValues(top, XmNx, b.x, XmNy, b.y, XmNwidth, b.width, XmNheight, b.height, nullptr);
+    else
+        XtVaSetValues(top, XmNx, b.x, XmNy, b.y, nullptr);
+    const frame_extents& f = wm_frame;
+    opened_last(top, {b.x, b.y, b.width + f.left + f.right, b.height + f.top + f.bottom, false});
+    return true;
+}
+
 }  // namespace
 
 void watch_frame(Widget shell)
@@ -143,7 +205,10 @@ void place_before_showing(Widget top)
     // The widget's own place: a dialog's top answers a query of its x and
     // y with its shell's.
     const int px = top->core.x, py = top->core.y;
-    if (px == 0 && py == 0) return;  // the manager places it, or its shell has taken the place
+    if (px == 0 && py == 0) {  // the manager places it, or its shell has taken the place
+        reopened(top);
+        return;
+    }
     if (extents_unread != None) {
         read_frame_extents(XtDisplay(top), extents_unread);
         extents_unread = None;
@@ -153,7 +218,9 @@ void place_before_showing(Widget top)
     box_on_screen(imageWindow, &marks.picture);
     const int w = top->core.width, h = top->core.height;
     int x = px, y = py;
-    clear_of_landmarks(screen_width, screen_height, wm_frame, marks, w, h, &x, &y);
+    if (!clear_of_landmarks(screen_width, screen_height, wm_frame, marks, w, h, &x, &y) &&
+        open_in_room(top, marks, w, h))
+        return;
     keep_frame_on_screen(screen_width, screen_height, wm_frame, w, h, &x, &y);
     if (x != px || y != py) XtVaSetValues(top, XmNx, x, XmNy, y, nullptr);
 }

@@ -42,20 +42,45 @@ int free_height(int screen_height, int delta_y) { return screen_height - band_to
 
 namespace {
 
-// fit_dialog and fit_view within the rows top .. top + rows of the screen.
-window_box fit_into_band(int screen_width, int screen_height, int top, int rows, int x, int y, int width, int height,
-                         int bar)
+// The size a width x height layout shows at within free_w columns and rows
+// rows: its own where it fits, else through a scrolled window of the size
+// that fits, with room for a vertical scroll bar bar pixels wide beside a
+// layout taller than rows and a horizontal one under a layout wider than free_w.
+window_box fitted_layout(int free_w, int rows, int width, int height, int bar)
 {
-    window_box b{x, y, width, height, false};
-    if (screen_width <= 0 || screen_height <= 0) return b;
-    const int free_w = screen_width - 6;
+    window_box b{0, 0, width, height, false};
     const bool tall = height > rows, wide = width > free_w;
     if (tall || wide) {
         b.scrolled = true;
         b.width = std::min(width + (tall ? bar : 0), free_w);
         b.height = std::min(height + (wide ? bar : 0), rows);
-        if (tall) b.y = top;
     }
+    return b;
+}
+
+// A layout shown through a scrolled window however large the room, so that
+// the window may be made smaller later: where it fits, the scrolled window
+// is its size with the clip window's frame round it, and shows no bars.
+window_box scrolled_layout(int free_w, int rows, int width, int height, int bar)
+{
+    const int frame = scroll_frame_room;
+    const bool tall = height + frame > rows, wide = width + frame > free_w;
+    return {0, 0, std::min(width + (tall ? bar : frame), free_w), std::min(height + (wide ? bar : frame), rows), true};
+}
+
+// A view (a drawing that follows its window's size) shrunk to free_w x rows.
+window_box shrunk_view(int free_w, int rows, int width, int height)
+{
+    return {0, 0, std::min(width, free_w), std::min(height, rows), false};
+}
+
+// fit_dialog and fit_view within the rows top .. top + rows of the screen.
+window_box fit_into_band(int screen_width, int screen_height, int top, int rows, int x, int y, int width, int height,
+                         int bar)
+{
+    if (screen_width <= 0 || screen_height <= 0) return {x, y, width, height, false};
+    window_box b = fitted_layout(screen_width - 6, rows, width, height, bar);
+    b.x = x, b.y = height > rows ? top : y;
     keep_on_screen(screen_width, screen_height, b.width, b.height, &b.x, &b.y);
     return b;
 }
@@ -63,10 +88,9 @@ window_box fit_into_band(int screen_width, int screen_height, int top, int rows,
 window_box shrink_into_band(int screen_width, int screen_height, int top, int rows, int x, int y, int width,
                             int height)
 {
-    window_box b{x, y, width, height, false};
-    if (screen_width <= 0 || screen_height <= 0) return b;
-    b.width = std::min(width, screen_width - 6);
-    if (height > rows) b.height = rows, b.y = top;
+    if (screen_width <= 0 || screen_height <= 0) return {x, y, width, height, false};
+    window_box b = shrunk_view(screen_width - 6, rows, width, height);
+    b.x = x, b.y = height > rows ? top : y;
     keep_on_screen(screen_width, screen_height, b.width, b.height, &b.x, &b.y);
     return b;
 }
@@ -162,13 +186,39 @@ int rows_below_bar(int screen_height, const dialog_landmarks& marks)
     return screen_height - (marks.bar.y + marks.bar.height) - 2 * frame_room;
 }
 
+// A window fitted into the far-side room with a frame's room to spare, at
+// the room's top right corner.
+window_box at_room_corner(const window_box& room, window_box fitted)
+{
+    fitted.x = room.x + room.width - frame_side_room - fitted.width;
+    fitted.y = room.y;
+    return fitted;
+}
+
 }  // namespace
+
+window_box far_side_room(int screen_width, int screen_height, const frame_extents& frame,
+                         const dialog_landmarks& marks)
+{
+    window_box room{0, 0, 0, 0, false};
+    if (screen_width <= 0 || screen_height <= 0) return room;
+    room.x = marks.bar.x + marks.bar.width + frame.right + 3;
+    room.y = std::max(0, marks.bar.y - frame.top);
+    room.width = screen_width - room.x;
+    room.height = screen_height - room.y;
+    if (room.width < least_room || room.height <= 0) room.width = 0;
+    return room;
+}
 
 window_box place_dialog(int screen_width, int screen_height, int delta_y, const dialog_landmarks& marks, int x, int y,
                         int width, int height, int bar)
 {
     window_box b = fit_dialog(screen_width, screen_height, delta_y, x, y, width, height, bar);
     if (clear_of_landmarks(screen_width, screen_height, frame_extents{}, marks, b.width, b.height, &b.x, &b.y)) return b;
+    const window_box room = far_side_room(screen_width, screen_height, frame_extents{}, marks);
+    if (room.width > 0)
+        return at_room_corner(
+            room, scrolled_layout(room.width - frame_side_room, room.height - frame_room, width, height, bar));
     return fit_into_band(screen_width, screen_height, b.y, rows_below_bar(screen_height, marks), b.x, b.y, width, height,
                          bar);
 }
@@ -178,6 +228,40 @@ window_box place_view(int screen_width, int screen_height, int delta_y, const di
 {
     window_box b = fit_view(screen_width, screen_height, delta_y, x, y, width, height);
     if (clear_of_landmarks(screen_width, screen_height, frame_extents{}, marks, b.width, b.height, &b.x, &b.y)) return b;
+    const window_box room = far_side_room(screen_width, screen_height, frame_extents{}, marks);
+    if (room.width > 0)
+        return at_room_corner(room, shrunk_view(room.width - frame_side_room, room.height - frame_room, width, height));
     return shrink_into_band(screen_width, screen_height, b.y, rows_below_bar(screen_height, marks), b.x, b.y, width,
                             height);
+}
+
+window_box cascade_place(int screen_width, int screen_height, const frame_extents& frame, const window_box& room,
+                         const std::vector<window_box>& open, int width, int height, bool shrinks)
+{
+    const int sides = frame.left + frame.right, ends = frame.top + frame.bottom;
+    // The window with its frame's corner at cx, cy, kept whole on the
+    // screen. One that may shrink is moved left within the room as far as
+    // its width needs and narrowed only to the room's width; its bottom is
+    // raised to the room's.
+    auto at = [&](int cx, int cy) {
+        window_box b{cx, cy, width, height, false};
+        if (shrinks) {
+            b.width = std::max(std::min(width, room.width - sides), std::min(width, least_side));
+            b.x = std::max(room.x, std::min(cx, room.x + room.width - sides - b.width));
+            b.height = std::max(std::min(height, room.y + room.height - cy - ends), std::min(height, least_side));
+        }
+        keep_frame_on_screen(screen_width, screen_height, frame, b.width, b.height, &b.x, &b.y);
+        return b;
+    };
+    if (open.empty()) return at(room.x + room.width - sides - width, room.y);
+    auto shares = [&](const window_box& b) {
+        return std::any_of(open.begin(), open.end(), [&](const window_box& o) {
+            return std::abs(b.x - o.x) < cascade_step && std::abs(b.y - o.y) < cascade_step;
+        });
+    };
+    const window_box& last = open.back();
+    const window_box next = at(last.x + cascade_step, last.y + cascade_step);
+    if (!shares(next)) return next;
+    const window_box back = at(last.x - cascade_step, last.y + cascade_step);
+    return shares(back) ? next : back;
 }

@@ -2,8 +2,10 @@
 // shift that keeps a window (and a window manager's frame round it) on a
 // screen smaller than the one the places were laid out for, and, on such a
 // screen, the places that keep the Control window's menu bar and the picture
-// in sight. Plain arithmetic, no toolkit.
+// in sight, or else its controls, windows cascading over the picture's far
+// side. Plain arithmetic, no toolkit.
 #pragma once
+#include <vector>
 
 // A dialog's default place from its two constants a and b: x = 3 x ((screen
 // width + delta_x - a) / 3), y = 3 x ((delta_y + b) / 3), truncating toward 0.
@@ -83,15 +85,57 @@ dialog_landmarks landmarks_of(const window_box& control, const window_box& image
 bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents& frame,
                         const dialog_landmarks& marks, int width, int height, int* x, int* y);
 
+// The room a window that finds no clear place on a small screen opens in:
+// beside the Control window on the picture's side, from just right of the
+// Control window's frame to the screen's right edge and from the frame's
+// top to the screen's bottom, frames included. There it covers the
+// picture's far side and none of the Control window's controls. Width 0
+// where the Control window leaves fewer than least_room columns.
+constexpr int least_room = 300;
+window_box far_side_room(int screen_width, int screen_height, const frame_extents& frame,
+                         const dialog_landmarks& marks);
+
+// The room a scrolled window's clip window takes round its layout: its
+// 2-pixel frame on both sides and a little to spare.
+constexpr int scroll_frame_room = 6;
+
+// Columns a manager's frame may add beside a window: a window is fitted
+// into the room before its frame is known with that many to spare (and
+// frame_room rows).
+constexpr int frame_side_room = 12;
+
 // fit_dialog and fit_view on a small screen: a window whose fitted place
-// covers a landmark moves clear of both where it can; else it opens below
-// the menu bar, fitted (scrolled, or for a view shrunk) into the rows left
-// there with room for two frames' title bars (the Control window's above the
-// bar and its own), frame_room each.
+// covers a landmark moves clear of both where it can; else it opens at the
+// top right corner of the far-side room, fitted into it with frame room to
+// spare: a dialog through a scrolled window even where it fits, so that it
+// may shrink as windows cascade there, a view shrunk. Where there is no such room it
+// opens below the menu bar, fitted into the rows left there with room for
+// two frames' title bars (the Control window's above the bar and its own),
+// frame_room each.
 window_box place_dialog(int screen_width, int screen_height, int delta_y, const dialog_landmarks& marks, int x, int y,
                         int width, int height, int bar);
 window_box place_view(int screen_width, int screen_height, int delta_y, const dialog_landmarks& marks, int x, int y,
                       int width, int height);
+
+// How far a window opened in the room stands from the last one still open,
+// right and down: a title bar's height, so each one's title bar stays in sight.
+constexpr int cascade_step = frame_room;
+// A window that may shrink is never made smaller than this, each way.
+constexpr int least_side = 300;
+
+// Where a width x height window that finds no clear place opens in room, and
+// the size it shows at: the box of its frame's top-left corner and its own
+// size. open holds the frames' boxes of the windows opened there that are
+// still open, the last opened last. With none open it takes the room's top
+// right corner; else it stands one cascade_step right of and below the last
+// one, moved left as far as it must to end at the room's right edge. A
+// window that may shrink (a scrolled layout, a view) is narrowed only where
+// the room is narrower than it and ends at the room's bottom; one that may
+// not is kept whole on the screen, and where that leaves it within a step
+// of an open one's corner it stands one step left of and below the last one
+// instead.
+window_box cascade_place(int screen_width, int screen_height, const frame_extents& frame, const window_box& room,
+                         const std::vector<window_box>& open, int width, int height, bool shrinks);
 
 // Where the image window starts beside the Control window's box control
 // when its own place *x would put it under that window: its left edge moves

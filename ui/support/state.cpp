@@ -9,10 +9,11 @@ dialog_landmarks dialog_plan;
 Widget landmark_bar = nullptr;
 frame_extents wm_frame;
 bool wm_frame_exact = false;
+std::vector<cascaded_window> cascaded_windows;
 
 namespace {
 const start_snapshot starts(converted_xmstring, converted_xmstring_table, warned_fonts, zero_start(label_pixmaps),
-                            dialog_plan, landmark_bar, wm_frame, wm_frame_exact);
+                            dialog_plan, landmark_bar, wm_frame, wm_frame_exact, cascaded_windows);
 }  // namespace
 
 void reset_support_state()

@@ -6,6 +6,8 @@
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
 
+#include <vector>
+
 #include "ui/support/label_bitmaps.h"
 #include "ui/support/placement.h"
 #include "ui/support/resource_rules.h"
@@ -36,6 +38,15 @@ extern frame_extents wm_frame;
 // wm_frame is the manager's own _NET_FRAME_EXTENTS, not taken from where it
 // reparented a window.
 extern bool wm_frame_exact;
+
+// A window that found no clear place and opened in the room beside the
+// Control window: its top widget and its frame's box as placed there.
+struct cascaded_window {
+    Widget top;
+    window_box frame;
+};
+// The windows opened in that room, in the order they were last opened.
+extern std::vector<cascaded_window> cascaded_windows;
 
 // Writes the start values of the shared window support's state above.
 void reset_support_state();

@@ -64,7 +64,7 @@ void put_default_place(widget_args& args, int a, int b, int width, int height);
 // 17), and the room one takes beside the layout (with the clip window's
 // 2-pixel frame on both sides and a little to spare).
 constexpr int dialog_scroll_bar = 51;
-constexpr int dialog_scroll_room = dialog_scroll_bar + 6;
+constexpr int dialog_scroll_room = dialog_scroll_bar + scroll_frame_room;
 // A width x height dialog at x, y fitted to this screen (fit_dialog).
 window_box dialog_box(int x, int y, int width, int height);
 
@@ -76,7 +76,9 @@ Widget dialog_scroller(Widget work);
 // finished list a, its layout width x height pixels; *work is where the
 // dialog's children go. The size is the one put_default_place chose, else
 // the layout fitted to the screen. Where the layout fits the screen, the top is that
-// widget and *work the top. Where it does not, the top (same name, same
+// widget and *work the top. Where it does not, or where the dialog opens in
+// the room beside the Control window of a small screen (it may be made
+// smaller there as windows cascade), the top (same name, same
 // resources) is a form of the size that fits, holding an automatically
 // scrolling window whose work area, made with create from the same list at
 // 0, 0, is *work: every control stays where the layout puts it and is

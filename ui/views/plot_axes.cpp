@@ -1,5 +1,6 @@
 #include "ui/views/plot_axes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,26 @@
 
 namespace {
 int text_width(XFontStruct* font, const std::string& text) { return XTextWidth(font, text.c_str(), int(text.size())); }
+
+// The rows a text's glyphs cover above and below its baseline.
+void ink_rows(XFontStruct* font, const std::string& text, int* ascent, int* descent)
+{
+    int direction = 0, font_ascent = 0, font_descent = 0;
+    XCharStruct overall{};
+    XTextExtents(font, text.c_str(), int(text.size()), &direction, &font_ascent, &font_descent, &overall);
+    *ascent = overall.ascent, *descent = overall.descent;
+}
+
+// Draws text with its baseline at baseline, moved just far enough that it
+// lies whole within the rows top .. bottom.
+void draw_text_within(Window w, GC gc, XFontStruct* font, int x, int baseline, int top, int bottom,
+                      const std::string& text)
+{
+    int ascent = 0, descent = 0;
+    ink_rows(font, text, &ascent, &descent);
+    XDrawString(display, w, gc, x, baseline_within(baseline, ascent, descent, top, bottom), text.c_str(),
+                int(text.size()));
+}
 
 void draw_text(Window w, GC gc, int x, int y, const std::string& text)
 {
@@ -38,12 +59,18 @@ int draw_plot_yaxis(Window window, GC gc, XFontStruct* font, int width, int heig
     std::string last;
     std::vector<axis_label> labels = plot_yaxis_labels(vmin, vmax, base, &last);
     XSetFont(display, gc, font->fid);
+    // The plot starts right of the widest label (a minus sign makes the
+    // lowest one wider than the last).
+    int margin = labels.empty() ? text_width(font, last) : 0;
     for (const axis_label& l : labels) {
         int y = base - l.at;
         XDrawLine(display, window, gc, width - 2, y, width - a - 2, y);
-        draw_text(window, gc, 1, y + a / 2, l.text);
+        // Centred on its tick where it lies whole below the top edge and
+        // above the bottom labels; the top and bottom labels move in.
+        draw_text_within(window, gc, font, 1, y + a / 2, 1, yaxis_label_bottom(height, a), l.text);
+        margin = std::max(margin, text_width(font, l.text));
     }
-    return text_width(font, last);
+    return margin;
 }
 
 void draw_hist_xaxis(Window window, GC gc, XFontStruct* font, int width, int height, int margin, int lo, int hi)
@@ -95,6 +122,6 @@ void draw_plot_axes(Window window, GC gc, XFontStruct* font, int width, int heig
     XSetForeground(display, gc, green_pixel);
     for (const axis_label& l : labels) {
         int x = int(((width - 1) - text_width(font, l.text)) * 0.5 + 0.5);
-        draw_text(window, gc, x, h - l.at + a / 2, l.text);
+        draw_text_within(window, gc, font, x, h - l.at + a / 2, 1, height - 2, l.text);
     }
 }

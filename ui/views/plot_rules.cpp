@@ -66,11 +66,20 @@ std::vector<axis_label> plot_yaxis_labels(double vmin, double vmax, int base, st
     double span = vmax - vmin;
     for (double v = first; v <= vmax && out.size() < 1000; v += step) {
         int at = span > 0.0 ? int(std::nearbyint((v - vmin) * base / span)) : 0;  // one label when flat
+        if (at < 0) continue;
         out.push_back({v, at, wide ? format_exp(v) : format_int(std::nearbyint(v))});
         *last_text = out.back().text;
     }
     return out;
 }
+
+int baseline_within(int baseline, int ink_ascent, int ink_descent, int top, int bottom)
+{
+    baseline = std::min(baseline, bottom - ink_descent);
+    return std::max(baseline, top + ink_ascent);
+}
+
+int yaxis_label_bottom(int height, int ascent) { return height - 6 - ascent - 2; }
 
 int bottom_label_left(int at, int text_width, int width)
 {

@@ -25,8 +25,19 @@ struct axis_label {
 int bottom_label_left(int at, int text_width, int width);
 
 // Vertical count or value axis from vmin to vmax over base pixels (0 at the
-// bottom); last_text is the label last formatted (the caller's margin).
+// bottom); last_text is the label last formatted (the maximum's when no
+// label is). A step below vmin has no label: it would lie below the plot.
 std::vector<axis_label> plot_yaxis_labels(double vmin, double vmax, int base, std::string* last_text);
+
+// The baseline of a label whose ink reaches ink_ascent rows above the
+// baseline and ink_descent below, moved from baseline just far enough that
+// the ink lies within the rows top .. bottom (top wins where they cannot hold it).
+int baseline_within(int baseline, int ink_ascent, int ink_descent, int top, int bottom);
+
+// The lowest row a value-axis label may take in a window height rows high
+// whose font rises ascent rows: two rows above the tops of the labels along
+// the bottom, which stand on the baseline height - 6 at the highest.
+int yaxis_label_bottom(int height, int ascent);
 
 // Value axis of a histogram over bins lo .. hi, binned by factor and offset,
 // over the pixels margin + 1 .. width - 2.

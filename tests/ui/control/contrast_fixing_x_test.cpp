@@ -4,8 +4,10 @@
 // state it ended in, and the socket's limit commands fix it through the toggle.
 #include "tests/ui/support/toolkit_shell.h"
 
+#include <Xm/Form.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
+#include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
@@ -13,7 +15,10 @@
 #include <string>
 
 #include "core/display_settings.h"
+#include "display/colors_x.h"
+#include "display/fonts.h"
 #include "display/state.h"
+#include "ui/control/build.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
 #include "ui/settings/callbacks.h"
@@ -70,6 +75,39 @@ TEST_F(XContrastFixing, ButtonsSetTheStateAndTheToggleWhateverTheyWere)
         EXPECT_EQ(fix_contrast, c.fixed) << "userData " << c.user_data << ", toggle " << c.toggle_before;
         EXPECT_EQ(toggle(), c.fixed == 1) << "userData " << c.user_data << ", toggle " << c.toggle_before;
     }
+}
+
+// Fixing the contrast draws the fields in the bold font and Auto in the
+// medium one again; each switch keeps the fields at the width they were
+// built with, so the layout round them (a form in an automatically scrolled
+// window, as the Control window's is on a small screen) does not grow.
+TEST_F(XContrastFixing, FontSwitchesKeepTheFieldsBuiltWidth)
+{
+    ASSERT_EQ(init_fixed_colors(), 0);
+    ASSERT_EQ(load_fonts(d), 0);
+    Arg a[2];
+    XtSetArg(a[0], XmNscrollingPolicy, XmAUTOMATIC);
+    Widget scroller = XmCreateScrolledWindow(box, const_cast<char*>("scroller"), a, 1);
+    XtSetArg(a[0], XmNresizePolicy, XmRESIZE_GROW);
+    Widget layout = XmCreateForm(scroller, const_cast<char*>("layout"), a, 1);
+    build_contrast_field(layout, false);
+    build_contrast_field(layout, true);
+    XtManageChild(layout);
+    XtManageChild(scroller);
+    XtManageChild(box);
+    XtRealizeWidget(shell);
+    auto width = [](Widget w) {
+        Dimension value = 0;
+        XtVaGetValues(w, XmNwidth, &value, nullptr);
+        return int(value);
+    };
+    const int built = width(layout);
+    for (long user_data : {1L, 2L, 1L, 2L}) {
+        fixcontrast_activateCb(button(user_data), nullptr, nullptr);
+        for (Widget field : {cmin_textField, cmax_textField}) EXPECT_EQ(width(field), 228) << user_data;
+        EXPECT_EQ(width(layout), built) << user_data;
+    }
+    cmin_textField = cmax_textField = nullptr;
 }
 
 // The toggle's own press, and a widget without userData, take the state the

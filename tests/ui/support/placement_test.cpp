@@ -3,6 +3,8 @@
 // that keep the Control window's menu bar and the picture in sight there.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/support/placement.h"
 
 namespace {
@@ -182,24 +184,35 @@ TEST(Placement, ClearOfLandmarksFindsTheNearestClearPlaceElseBelowTheBar)
     EXPECT_EQ(y, 1707);
 }
 
-// Dialogs and views that find no clear place open below the menu bar,
-// fitted into the rows there less two title bars' room.
-TEST(Placement, PlaceDialogOpensBelowTheBarWhereNothingIsClear)
+// Dialogs and views that find no clear place open at the top right corner
+// of the room right of the Control window, over the picture's far side,
+// fitted into it with a frame's room to spare, a dialog through a scrolled
+// window even where it fits (so that it may shrink there later); where the Control window
+// leaves no such room, below the menu bar, fitted into the rows there less
+// two title bars' room.
+TEST(Placement, PlaceDialogOpensOnThePicturesFarSideWhereNothingIsClear)
 {
+    // A 1200-column screen: the Control window leaves 270 columns.
+    const dialog_landmarks narrow = landmarks_of({3, 93, 924, 951, true}, {951, 93, 249, 951, false}, 75, 1800);
     const struct {
         const char* what;
         bool view;
+        int sw;
+        const dialog_landmarks& marks;
         int x, y, w, h;
         window_box want;
     } cases[] = {
-        {"Save", false, -498, 1080, 1107, 1050, {3, 168, 1164, 840, true}},
-        {"Statistics, now too tall there", false, -630, 1416, 969, 858, {3, 168, 1026, 840, true}},
-        {"Line", true, 693, 2019, 1203, 453, {3, 168, 1203, 453, false}},
-        {"Magnify", true, -1848, 96, 960, 960, {3, 168, 960, 840, false}},
+        {"Save", false, 1920, small_1080, -498, 1080, 1107, 1050, {930, 93, 978, 951, true}},
+        {"Statistics, scrolled though it fits", false, 1920, small_1080, -630, 1416, 969, 858,
+         {933, 93, 975, 864, true}},
+        {"Line", true, 1920, small_1080, 693, 2019, 1203, 453, {930, 93, 978, 453, false}},
+        {"Magnify", true, 1920, small_1080, -1848, 96, 960, 960, {948, 93, 960, 951, false}},
+        {"Save with no room", false, 1200, narrow, -1218, 1080, 1107, 1050, {3, 168, 1164, 840, true}},
+        {"Magnify with no room", true, 1200, narrow, -2568, 96, 960, 960, {3, 168, 960, 840, false}},
     };
     for (const auto& c : cases) {
-        window_box b = c.view ? place_view(1920, 1080, 0, small_1080, c.x, c.y, c.w, c.h)
-                              : place_dialog(1920, 1080, 0, small_1080, c.x, c.y, c.w, c.h, 57);
+        window_box b = c.view ? place_view(c.sw, 1080, 0, c.marks, c.x, c.y, c.w, c.h)
+                              : place_dialog(c.sw, 1080, 0, c.marks, c.x, c.y, c.w, c.h, 57);
         EXPECT_EQ(b.x, c.want.x) << c.what;
         EXPECT_EQ(b.y, c.want.y) << c.what;
         EXPECT_EQ(b.width, c.want.width) << c.what;
@@ -211,6 +224,74 @@ TEST(Placement, PlaceDialogOpensBelowTheBarWhereNothingIsClear)
     EXPECT_EQ(save.x, 1422);
     EXPECT_EQ(save.y, 1080);
     EXPECT_FALSE(save.scrolled);
+}
+
+TEST(Placement, FarSideRoomLiesRightOfTheControlWindowsFrame)
+{
+    dialog_landmarks framed = small_1080;
+    framed.bar.x = 5, framed.bar.y = 120;  // under twm
+    const struct {
+        const char* what;
+        int sw;
+        const dialog_landmarks& marks;
+        frame_extents frame;
+        window_box want;
+    } cases[] = {
+        {"no manager", 1920, small_1080, {}, {930, 93, 990, 987, false}},
+        {"twm", 1920, framed, twm, {934, 93, 986, 987, false}},
+        {"fewer than 300 columns", 1200, small_1080, {}, {930, 93, 0, 987, false}},
+    };
+    for (const auto& c : cases) {
+        window_box room = far_side_room(c.sw, 1080, c.frame, c.marks);
+        EXPECT_EQ(room.x, c.want.x) << c.what;
+        EXPECT_EQ(room.y, c.want.y) << c.what;
+        EXPECT_EQ(room.width, c.want.width) << c.what;
+        EXPECT_EQ(room.height, c.want.height) << c.what;
+    }
+}
+
+// Windows opened in turn under twm on 1920 x 1080 with the earlier ones
+// still open: the first at the room's top right corner, each later one a
+// title bar's height below the last and right of it as far as the room
+// lets it end at its right edge, lowered to the room's bottom where it may
+// shrink, else kept whole on the screen; none within a step of another's
+// corner, none over the Control window (its frame ends at 931).
+TEST(Placement, WindowsCascadeFromTheLastOneStillOpen)
+{
+    dialog_landmarks framed = small_1080;
+    framed.bar.x = 5, framed.bar.y = 120;
+    const window_box room = far_side_room(1920, 1080, twm, framed);
+    const struct {
+        const char* what;
+        int w, h;
+        bool shrinks;
+        window_box want;
+    } opened[] = {
+        {"Magnify", 960, 951, true, {956, 93, 960, 951, false}},
+        {"Line", 978, 453, true, {938, 129, 978, 453, false}},
+        {"Statistics, kept whole", 969, 858, false, {947, 165, 969, 858, false}},
+        {"Load, scrolled", 978, 951, true, {938, 201, 978, 850, false}},
+        {"a narrow one", 600, 400, true, {974, 237, 600, 400, false}},
+    };
+    std::vector<window_box> open;
+    for (const auto& o : opened) {
+        window_box b = cascade_place(1920, 1080, twm, room, open, o.w, o.h, o.shrinks);
+        EXPECT_EQ(b.x, o.want.x) << o.what;
+        EXPECT_EQ(b.y, o.want.y) << o.what;
+        EXPECT_EQ(b.width, o.want.width) << o.what;
+        EXPECT_EQ(b.height, o.want.height) << o.what;
+        open.push_back({b.x, b.y, b.width + 4, b.height + 29, false});
+    }
+    // Too tall to stand lower, a window that may not shrink stands a step
+    // left of the last one instead of on its corner.
+    const std::vector<window_box> tall_open = {{947, 93, 973, 979, false}};
+    window_box b = cascade_place(1920, 1080, twm, room, tall_open, 969, 950, false);
+    EXPECT_EQ(b.x, 911);
+    EXPECT_EQ(b.y, 101);
+    // The first window of a room too narrow for it is kept whole on the screen.
+    b = cascade_place(1920, 1080, twm, room, {}, 1416, 840, false);
+    EXPECT_EQ(b.x, 1920 - 1420);
+    EXPECT_EQ(b.y, 93);
 }
 
 }  // namespace

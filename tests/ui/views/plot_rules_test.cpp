@@ -79,6 +79,37 @@ TEST(PlotRules, FlatAndReversedRangesDrawAtMostOneLabel)
     EXPECT_EQ(hist[0].at, 61);
 }
 
+// A plot from 100 to 2000 steps by 400 from 0: the step at 0 lies below the
+// plot's floor and gets no label; the others keep their places.
+TEST(PlotRules, ValueAxisLabelsOnlyWithinThePlot)
+{
+    std::string last;
+    std::vector<axis_label> labels = plot_yaxis_labels(100, 2000, 380, &last);
+    EXPECT_EQ(values_of(labels), range(400, 2000, 400));
+    EXPECT_EQ(labels.front().at, 60);  // (400 - 100) x 380 / 1900
+    EXPECT_EQ(labels.back().at, 380);
+    EXPECT_EQ(last, "2000");
+    EXPECT_EQ(values_of(plot_yaxis_labels(-500, 500, 380, &last)), range(-500, 500, 200));
+}
+
+// Labels move in just far enough to lie whole between two rows; a band too
+// narrow for the label keeps its top whole.
+TEST(PlotRules, LabelBaselinesKeepTheirInkWithinTheRows)
+{
+    struct Case {
+        int baseline, ascent, descent, top, bottom, want;
+    } cases[] = {
+        {10, 20, 0, 1, 400, 21},   // the top label of a plot, centred on row 0
+        {200, 20, 0, 1, 400, 200}, // clear of both: stays on its tick
+        {420, 20, 3, 1, 400, 397}, // the bottom label, above the row of the bottom labels
+        {50, 20, 0, 30, 40, 50},   // the band cannot hold it: its top is whole
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(baseline_within(c.baseline, c.ascent, c.descent, c.top, c.bottom), c.want) << c.baseline;
+    // Bottom labels of a 453-row Line window in a font 23 rows high stand at 447 at the highest.
+    EXPECT_EQ(yaxis_label_bottom(453, 23), 453 - 6 - 23 - 2);
+}
+
 TEST(PlotRules, HistogramRangeAndCountScale)
 {
     struct Case { int cmax, high; } cases[] = {{40, 240}, {70, 210}, {200, 300}};
