@@ -174,3 +174,12 @@ hid_t open_hdf5_dataset(hid_t location, const char* name)
     H5Dclose(dataset);
     return -1;
 }
+
+bool hdf5_link_target_found(hid_t file, const std::string& target_file)
+{
+    const std::string parent = library_text([&](char* text, size_t size) { return H5Fget_name(file, text, size); });
+    struct stat st;
+    for (const std::string& name : hdf5_target_names(target_file, search_from(parent, "HDF5_EXT_PREFIX")))
+        if (stat(name.c_str(), &st) == 0) return true;
+    return false;
+}

@@ -24,6 +24,10 @@ hid_t open_hdf5_dataset(hid_t location, const char* name);
 // after a message naming the file and the dataset (name).
 bool hdf5_virtual_sources_regular(hid_t dataset, const char* name);
 
+// True when a file is there under one of the names where the library looks
+// for target_file, the file an external link in file names.
+bool hdf5_link_target_found(hid_t file, const std::string& target_file);
+
 // Where the library is to find the files it opens by itself.
 struct hdf5_search {
     std::string parent;           // the file that names the target, as the library opened it

@@ -446,7 +446,8 @@ int read_with(const char* path, image_record& record, const file_source& source)
     read_objects objects;
     if (hdf5_header_failed && probe_image_dataset_isolated(hdf5_file, path) < 0) return fail(objects, false);
     objects.dataset = open_image_dataset(hdf5_file);
-    if (objects.dataset < 0) return fail(objects, true);
+    // No dataset of the list would be the frame whose data file is not there yet.
+    if (objects.dataset < 0) return fail(objects, objects.dataset != image_data_awaited);
     // Decided by the dataset read, not the file: a master file's link reaches
     // the data file's own filters, so a frame reads alike through both.
     unsigned_as_signed = dectris_kludge == 1 || has_detector_filter(objects.dataset) ? 1 : 0;

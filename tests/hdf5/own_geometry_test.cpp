@@ -171,4 +171,28 @@ TEST_F(Hdf5OwnGeometry, AMasterRewrittenUnderItsNameIsReadAgain)
     }
 }
 
+TEST_F(Hdf5OwnGeometry, AMasterWhoseDataFileIsNotThereFailsNamingItAndNeverShowsItsFlatfield)
+{
+    make(dir, "master s 200 0.979 rename");
+    const std::string master = dir + "/s_master.h5";
+    const std::string err = read(master, -1);
+    EXPECT_NE(err.find("Qelm: " + master + ": /entry/data/data_000001 -> s_data_000001.h5: the data file is missing\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("flatfield"), std::string::npos) << err;
+    EXPECT_EQ(hdf5_file, -1);
+    // Named, the flatfield is still shown.
+    std::snprintf(hdf5_dataset_names[1], hdf5_dataset_name_size, "%s",
+                  "/entry/instrument/detector/detectorSpecific/flatfield");
+    read(master);
+    EXPECT_EQ(main_image.total_pixels_x, 80);
+    hdf5_dataset_names[1][0] = '\0';
+    // The data file arrives: the same master shows its first frame.
+    make(dir, "data s 1000");
+    const std::string found = read(master);
+    EXPECT_NE(found.find("Trying to open dataset: /entry/data/data_000001\n"), std::string::npos) << found;
+    EXPECT_EQ(main_image.Idata[0], 1000);
+    EXPECT_EQ(total_slabs, 3);
+}
+
 }  // namespace
