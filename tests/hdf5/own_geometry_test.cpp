@@ -6,9 +6,12 @@
 // fabio) and the marccd frame of tests/fixtures/make_plate_frames.py.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "hdf5/state.h"
 #include "tests/core/read_support.h"
 #include "tests/hdf5/fixtures.h"
+#include "tests/run_qelm.h"
 
 namespace {
 
@@ -193,6 +197,61 @@ TEST_F(Hdf5OwnGeometry, AMasterWhoseDataFileIsNotThereFailsNamingItAndNeverShows
     EXPECT_NE(found.find("Trying to open dataset: /entry/data/data_000001\n"), std::string::npos) << found;
     EXPECT_EQ(main_image.Idata[0], 1000);
     EXPECT_EQ(total_slabs, 3);
+}
+
+// The program's conversion writes the header's centre whatever the folder's
+// beam-centre file says of other images, and fails on a master whose data
+// file is missing.
+class Hdf5OwnGeometryBinary : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        dir = make_scratch_dir();
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    // The SMV header's value of key in the file the conversion of input wrote.
+    std::string converted(const std::string& input, const std::string& key)
+    {
+        const std::string out = dir + "/out.img";
+        std::remove(out.c_str());
+        const qelm_run::run_result r = qelm_run::run_qelm({"-sa", input, out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string header = hdf5_test::slurp(out);
+        const size_t at = header.find(key + "=");
+        return at == std::string::npos ? ""
+                                       : header.substr(at + key.size() + 1, header.find(';', at) - at - key.size() - 1);
+    }
+};
+
+TEST_F(Hdf5OwnGeometryBinary, TheHeadersBeamCentreIsWrittenBesideAnotherDetectorsBeamCentreFile)
+{
+    make(dir, "centre");
+    // 0.075 mm pixels, millimetres from the lower left: x (30 + 0.5) 0.075, y (64 - 20 - 0.5) 0.075.
+    std::ofstream(dir + "/.qelm_beam_center") << "100 100 2048 2048";
+    EXPECT_EQ(converted(dir + "/centre.h5", "BEAM_CENTER_X"), "2.29");
+    EXPECT_EQ(converted(dir + "/centre.h5", "BEAM_CENTER_Y"), "3.26");
+    std::remove((dir + "/.qelm_beam_center").c_str());
+    EXPECT_EQ(converted(dir + "/centre_zero.h5", "BEAM_CENTER_X"), "0.04");
+    EXPECT_EQ(converted(dir + "/centre_zero.h5", "BEAM_CENTER_Y"), "3.26");
+    EXPECT_EQ(converted(dir + "/no_distance.h5", "DISTANCE"), "100.000");
+}
+
+TEST_F(Hdf5OwnGeometryBinary, AMasterWithoutItsDataFileIsAFailedConversion)
+{
+    make(dir, "master s 200 0.979 rename");
+    const std::string master = dir + "/s_master.h5", out = dir + "/out.tif";
+    qelm_run::run_result r = qelm_run::run_qelm({"-sa", master, out});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find(master + ": /entry/data/data_000001 -> s_data_000001.h5: the data file is missing"),
+              std::string::npos)
+        << r.err;
+    struct stat st;
+    EXPECT_NE(stat(out.c_str(), &st), 0) << "nothing is written";
+    r = qelm_run::run_qelm(
+        {"-sa", "-hdf5dataset", "/entry/instrument/detector/detectorSpecific/flatfield", master, out});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
