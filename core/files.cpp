@@ -6,12 +6,12 @@
 
 int file_exists(const char* path)
 {
-    if (!path || !*path) return 0;
-    // Non-blocking: opening a FIFO without a writer would otherwise wait for one.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
-    close(fd);
-    return 1;
+    // Never opened: opening a device has effects of its own (a new pty for
+    // /dev/ptmx, a rewind for a tape), and a FIFO could stall. Readable by
+    // the effective user, as an open for reading would find.
+    struct stat status;
+    if (!path || !*path || stat(path, &status) != 0) return 0;
+    return faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) == 0 ? 1 : 0;
 }
 
 int is_regular_file(const char* path)

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// 1 when path is non-empty and opens for reading (it is closed again); else 0.
-// The open never blocks (a FIFO without a writer answers at once).
+// 1 when path is non-empty, is there and may be read (a directory counts);
+// else 0. Tested without opening it.
 int file_exists(const char* path);
 
 // 1 when path names a regular file (links followed); else 0.

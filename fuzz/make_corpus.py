@@ -33,7 +33,8 @@ FAMILIES = {
     "mrc": [("arrays", [".mrc"]), ("made", ["volume.mrc", "stack.mrcs"])],
     "numpy": [("arrays", [".npy"]), ("made", ["array.npy"])],
     "hdf5": [("made", ["data.h5"]), ("damaged", ["whole.h5", "walk_crash.h5", "lz4_short.h5", "external.h5",
-                                                 "unwritten_chunk.h5"])],
+                                                 "unwritten_chunk.h5", "compact.h5", "compact_short.h5",
+                                                 "virtual.h5"])],
 }
 
 

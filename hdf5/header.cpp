@@ -159,6 +159,18 @@ std::string opaque_tag(hid_t type)
     return text;
 }
 
+// An object's path as its header line names it (the visit gives it without the root's '/').
+std::string path_of(const char* name) { return "/" + std::string(name); }
+
+// The line of a virtual dataset whose sources are refused (its extent would
+// have the library open them); empty when they may be read.
+std::string refused_virtual_line(hid_t dataset, const char* name)
+{
+    const source_refusal refused = check_virtual_sources(dataset, path_of(name).c_str());
+    if (refused == source_refusal::none) return "";
+    return std::string(name) + "  (Virtual, " + source_refusal_note(refused) + ")\n";
+}
+
 herr_t list_dataset(hid_t location, const char* name)
 {
     hid_t dataset = H5Dopen2(location, name, H5P_DEFAULT);
@@ -166,10 +178,10 @@ herr_t list_dataset(hid_t location, const char* name)
         report_warning("error: could not get dataset for %s\n", name);
         return -1;
     }
-    // Its extent would have the library open the source files.
-    if (!hdf5_virtual_sources_regular(dataset, name)) {
+    const std::string refused = refused_virtual_line(dataset, name);
+    if (!refused.empty()) {
         H5Dclose(dataset);
-        return append(std::string(name) + "  (Virtual, a source file is no regular file)\n") ? 0 : -1;
+        return append(refused) ? 0 : -1;
     }
     hid_t space = H5Dget_space(dataset);
     if (space < 0) {
@@ -200,7 +212,8 @@ herr_t list_dataset(hid_t location, const char* name)
     }
     bool ok = true, is_number = false;
     // Values are read only from storage that is whole and inside the file.
-    const bool readable = count <= 0 || count > 64 || check_dataset_storage(dataset, 0, name, false) == storage_ok;
+    const bool readable =
+        count <= 0 || count > 64 || check_dataset_storage(dataset, 0, path_of(name).c_str(), false) == storage_ok;
     if (native >= 0 && readable) ok = number_values(dataset, native, count, rank, value, is_number);
     if (!ok) {
         report_warning("error: H5Dread for %s\n", name);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "core/checked_size.h"
@@ -157,6 +158,33 @@ int check_chunks(hid_t dataset, hid_t dcpl, const char* name, int rank, const hs
     }
 }
 
+// Bytes one element takes in the file, or 0 when that is not known here. The
+// library reports a variable-length element at its size in memory; in the
+// file it is a length and a global-heap id (address and index).
+size_t stored_element_bytes(hid_t file, hid_t type, bool variable)
+{
+    const size_t bytes = H5Tget_size(type);
+    if (!variable) return bytes;
+    const bool whole = H5Tget_class(type) == H5T_VLEN || H5Tis_variable_str(type) > 0;
+    hid_t fcpl = whole ? H5Fget_create_plist(file) : -1;
+    size_t address_bytes = 0, length_bytes = 0;
+    const bool sized = fcpl >= 0 && H5Pget_sizes(fcpl, &address_bytes, &length_bytes) >= 0;
+    if (fcpl >= 0) H5Pclose(fcpl);
+    return sized ? 4 + address_bytes + 4 : 0;
+}
+
+// Compact data is kept in the dataset's header at the size the header states;
+// the library copies points x element bytes out of it without comparing the two.
+int check_compact(hid_t dataset, hid_t file, hid_t type, hssize_t points, bool variable, const char* name)
+{
+    const size_t element = stored_element_bytes(file, type, variable);
+    if (element == 0) return storage_ok;  // elements of variable parts inside: not foreseen
+    const hsize_t stored = H5Dget_storage_size(dataset);
+    if (hsize_t(points) > std::numeric_limits<hsize_t>::max() / element || stored != hsize_t(points) * element)
+        return damaged(name, "the data kept in its header is not of the dataset's size");
+    return storage_ok;
+}
+
 }  // namespace
 
 int check_dataset_storage(hid_t dataset, hid_t file_space, const char* name, bool written)
@@ -190,6 +218,8 @@ int check_dataset_storage(hid_t dataset, hid_t file_space, const char* name, boo
                 if (written) result = incomplete(name, "no data is written");
             } else if (address > file_size || elements > (file_size - address) / element_bytes)
                 result = incomplete(name, "the data runs past the end of the file");
+        } else if (layout == H5D_COMPACT) {
+            result = check_compact(dataset, file, type, points, variable, name);
         }
     }
     if (space >= 0) H5Sclose(space);

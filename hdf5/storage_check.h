@@ -10,7 +10,8 @@ constexpr int storage_incomplete = -2; // not all there yet (a file still being 
 
 // Tests the storage of the selection (file_space, or the whole dataset when it
 // is not positive) of dataset in file: no external raw storage; every chunk
-// and the contiguous data inside the file; every chunk decoding to
+// and the contiguous data inside the file; compact data (kept in the
+// dataset's header) of the dataset's size; every chunk decoding to
 // the chunk's size where that can be known before the read. Sets
 // expected_chunk_bytes for our own decoders. name is for the messages. With
 // written, data not yet written is refused (storage_incomplete) instead of

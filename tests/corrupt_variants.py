@@ -8,7 +8,10 @@ The seed files are the project's fixtures: those made by the fixture scripts
 HDF5 with and without filters, TIFF, MRC, NumPy) and the committed arrays.
 Each gets COUNT variants (default 300): truncated at a random point, header
 bytes flipped, or a declared size (a number in a text header, or a 16/32-bit
-field in a binary one) changed by +-1, x2, to 0 or to 2^31. Every variant is
+field in a binary one) changed by +-1, x2, to 0 or to 2^31. Two HDF5 seeds
+carry a family of damage of their own, their first variant always of it: the
+stored size of compact data changed (compact.h5), and a virtual dataset's
+mapping pointed back at the dataset itself (virtual.h5). Every variant is
 run with "-sa -smv32bits" and "-sa -printheader" (QELM should be the
 sanitizer build). A run that dies of a signal, ends past the time limit, or
 prints a sanitizer report fails the script; so does a failure (non-zero
@@ -19,6 +22,7 @@ import random
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -54,7 +58,8 @@ def make_seeds(work):
                 continue
             if os.path.isfile(path) and os.path.getsize(path) > 0:
                 seeds.append(path)
-    return seeds
+    # Last, so that the other seeds' variants stay those of a given --seed.
+    return seeds + [os.path.join(made, name) for name in sorted(FAMILIES)]
 
 
 def size_fields(data):
@@ -100,8 +105,101 @@ def truncate(data, rng):
     return data[:rng.randrange(len(data))]
 
 
-def variant(data, rng):
-    return rng.choice([truncate, flip, change_size])(data, rng)
+def compact_size(data, rng, first=False):
+    """The stored size of compact data changed (to 0 in a seed's first
+    variant: the library then copies from a null pointer). The data stands in
+    the dataset's header (version 1 object header): a layout message (type 8,
+    its size, flags, 3 reserved bytes) of version 3, class 0 (compact), then
+    the data's size and bytes. The library copies the dataset's size out of it
+    whatever that field says."""
+    found = [m for m in re.finditer(rb"\x08\x00(..).\x00\x00\x00\x03\x00(..)", data, re.S)
+             if struct.unpack("<H", m.group(1))[0] >= 4 + struct.unpack("<H", m.group(2))[0]]
+    if not found:
+        return flip(data, rng)
+    at = rng.choice(found).start(2)
+    size = struct.unpack_from("<H", data, at)[0]
+    out = bytearray(data)
+    sizes = [0] if first else [0, 1, size // 2, max(size - 2, 0), size * 2 & 0xFFFF]
+    struct.pack_into("<H", out, at, rng.choice(sizes))
+    return bytes(out)
+
+
+def lookup3(key):
+    """Bob Jenkins' lookup3 hash (hashlittle, initial value 0): HDF5's metadata checksum."""
+    mask = 0xFFFFFFFF
+
+    def rot(x, k):
+        return ((x << k) | (x >> (32 - k))) & mask
+
+    # v = [a, b, c]; each step (x, y, z, k) of the mix: x = (x - y) ^ rot(y, k); y += z.
+    mix = ((0, 2, 1, 4), (1, 0, 2, 6), (2, 1, 0, 8), (0, 2, 1, 16), (1, 0, 2, 19), (2, 1, 0, 4))
+    # each step (x, y, k) of the final: x = (x ^ y) - rot(y, k).
+    final = ((2, 1, 14), (0, 2, 11), (1, 0, 25), (2, 1, 16), (0, 2, 4), (1, 0, 14), (2, 1, 24))
+    n = len(key)
+    v = [(0xDEADBEEF + n) & mask] * 3
+    at = 0
+    while n > 12:
+        v = [(x + w) & mask for x, w in zip(v, struct.unpack_from("<3I", key, at))]
+        for x, y, z, k in mix:
+            v[x] = ((v[x] - v[y]) & mask) ^ rot(v[y], k)
+            v[y] = (v[y] + v[z]) & mask
+        n -= 12
+        at += 12
+    if n == 0:
+        return v[2]
+    v = [(x + w) & mask for x, w in zip(v, struct.unpack("<3I", key[at:] + bytes(12 - n)))]
+    for x, y, k in final:
+        v[x] = ((v[x] ^ v[y]) - rot(v[y], k)) & mask
+    return v[2]
+
+
+def global_heap_objects(data):
+    """(offset, size) of each object of the file's global heap collections
+    ("GCOL", version, 3 reserved, collection size; objects of index, count,
+    4 reserved, size, the bytes padded to 8; index 0 is the free space)."""
+    at = data.find(b"GCOL")
+    while at >= 0 and at + 16 <= len(data):
+        end = min(at + struct.unpack_from("<Q", data, at + 8)[0], len(data))
+        p = at + 16
+        while p + 16 <= end:
+            index, _, _, size = struct.unpack_from("<HHIQ", data, p)
+            if index == 0 or p + 16 + size > end:
+                break
+            yield p + 16, size
+            p += 16 + (size + 7) // 8 * 8
+        at = data.find(b"GCOL", at + 4)
+
+
+SELF = b"/entry/data/data"  # the image dataset of every HDF5 seed
+
+
+def virtual_self(data, rng, first=False):
+    """A virtual dataset's first mapping pointed back at the dataset itself:
+    in its global-heap block (version 0, 8-byte entry count, then the source
+    file and dataset names, each NUL-ended, the selections, and a lookup3
+    checksum of all before it) the source dataset becomes SELF, when its name
+    is as long, and the block's checksum is made again."""
+    out = bytearray(data)
+    for at, size in global_heap_objects(data):
+        block = data[at:at + size]
+        if size < 14 or block[0] != 0 or struct.unpack_from("<I", block, size - 4)[0] != lookup3(block[:-4]):
+            continue
+        file_end = block.find(b"\0", 9)
+        name_end = block.find(b"\0", file_end + 1)
+        if file_end < 0 or name_end - file_end - 1 != len(SELF):
+            continue
+        out[at + file_end + 1:at + name_end] = SELF
+        struct.pack_into("<I", out, at + size - 4, lookup3(bytes(out[at:at + size - 4])))
+        return bytes(out)
+    return flip(data, rng)
+
+
+# Damage that byte changes hardly ever make, by the seed that holds what it damages.
+FAMILIES = {"compact.h5": compact_size, "virtual.h5": virtual_self}
+
+
+def variant(data, rng, family=None):
+    return rng.choice([truncate, flip, change_size] + ([family] if family else []))(data, rng)
 
 
 def run_job(qelm, args, cwd):
@@ -155,7 +253,9 @@ def main():
         for seed_path in seeds:
             data = open(seed_path, "rb").read()
             base, ext = os.path.splitext(os.path.basename(seed_path))
-            made.append([("%s_%d%s" % (base, k, ext), variant(data, rng)) for k in range(count)])
+            family = FAMILIES.get(os.path.basename(seed_path))
+            made.append([("%s_%d%s" % (base, k, ext), family(data, rng, True) if family and k == 0 else
+                          variant(data, rng, family)) for k in range(count)])
         # Run round by round over the fixtures, so that a run stopped early
         # has reached every format.
         cases = [per_seed[k] for k in range(count) for per_seed in made]

@@ -127,6 +127,45 @@ TEST_F(Hdf5Binary, DamagedHeaderCostsOneMessageAndTheFrameConverts)
     }
 }
 
+// Compact data (kept in the dataset's header) whose stored size is not the
+// dataset's: the library would copy it from a null pointer. Every read of it
+// (the image, a header item's values, a pixel map, a pixel mask) is refused
+// with a message naming the dataset; the frame kept compact at its right
+// size still converts.
+TEST_F(Hdf5Binary, CompactDataOfTheWrongSizeIsRefusedWhereverItIsRead)
+{
+    const std::string damaged = hdf5_test::fixture_dir("damaged");
+    const std::string good = damaged + "/compact.h5", bad = damaged + "/compact_short.h5", img = out + "/c.img";
+    const std::string said = ": the data kept in its header is not of the dataset's size";
+    const struct {
+        std::string args;
+        bool succeeds;
+        std::string message;
+    } cases[] = {
+        {"-sa -smv32bits '" + bad + "' '" + img + "'", false, "/entry/data/data" + said},
+        {"-sa -printheader '" + bad + "'", false, "/entry/data/data" + said},
+        // The header text is whole but for the item's values; the frame beside it reads.
+        {"-sa -printheader '" + damaged + "/compact_item.h5'", true, "/entry/instrument/detector/distance" + said},
+        {"-sa -smv32bits -pixelmap '" + damaged + "/compact_map.h5' '" + good + "' '" + img + "'", false, "/x" + said},
+        {"-sa -smv32bits -pixel_mask_file '" + bad + "' -pixel_mask_dataset /entry/data/data '" + good + "' '" + img +
+             "'",
+         true, "Error reading pixel mask file " + bad},
+    };
+    for (const auto& c : cases) {
+        std::remove(img.c_str());
+        int status = 0;
+        const std::string log = run(qelm() + " " + c.args, &status);
+        EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0) == c.succeeds) << c.args << "\n" << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.args << "\n" << log;
+        EXPECT_EQ(log.find("could not be read (damaged file?)"), std::string::npos) << c.args << "\n" << log;
+    }
+    std::remove(img.c_str());
+    int status = 0;
+    const std::string log = run(qelm() + " -sa -smv32bits '" + good + "' '" + img + "'", &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_EQ(smv_pixels(img), hdf5_test::read_values<int32_t>(damaged + "/whole.i32"));
+}
+
 TEST_F(Hdf5Binary, PixelMapThatCannotBeHadFailsTheRunWithoutOutput)
 {
     const std::string text_map = out + "/map.geom";

@@ -39,6 +39,7 @@ TEST_F(Hdf5Damaged, ChunksThatDecodeShortOrDataOutsideTheFileAreRefused)
     const struct {
         const char* file;
         const char* message;
+        const char* dataset = "/data";
     } cases[] = {
         {"lz4_short", "LZ4 chunk is corrupt"},
         {"bsplain_short", "bitshuffle chunk is corrupt"},
@@ -48,10 +49,13 @@ TEST_F(Hdf5Damaged, ChunksThatDecodeShortOrDataOutsideTheFileAreRefused)
         {"lzf_wrong_size", "LZF chunk is corrupt"},
         {"external", "kept in other files"},
         {"unwritten_chunk", "may still be being written"},
+        // Compact data of size 0 in the dataset's header: the library would copy from a null pointer.
+        {"compact_short", "/entry/data/data: the data kept in its header is not of the dataset's size",
+         "/entry/data/data"},
     };
     for (const auto& c : cases) {
         std::string err;
-        EXPECT_EQ(read(dir + "/" + c.file + ".h5", "/data", err), -1) << c.file;
+        EXPECT_EQ(read(dir + "/" + c.file + ".h5", c.dataset, err), -1) << c.file;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.file << "\n" << err;
     }
 }
@@ -60,10 +64,16 @@ TEST_F(Hdf5Damaged, WholeChunksOfEveryCheckedPipelineStillRead)
 {
     const std::string dir = hdf5_test::fixture_dir("damaged");
     const auto expected = hdf5_test::read_values<int32_t>(dir + "/whole.i32");
-    for (const char* dataset : {"/gzip", "/lzf", "/lz4"}) {
+    const struct {
+        const char* file;
+        const char* dataset;
+    } cases[] = {{"whole", "/gzip"}, {"whole", "/lzf"}, {"whole", "/lz4"},
+                 // Kept in the dataset's header at its right size; read through a virtual dataset.
+                 {"compact", "/entry/data/data"}, {"virtual", "/entry/data/data"}};
+    for (const auto& c : cases) {
         std::string err;
-        ASSERT_EQ(read(dir + "/whole.h5", dataset, err), 1) << dataset << "\n" << err;
-        EXPECT_EQ(hdf5_test::image_values(main_image), expected) << dataset;
+        ASSERT_EQ(read(dir + "/" + c.file + ".h5", c.dataset, err), 1) << c.file << c.dataset << "\n" << err;
+        EXPECT_EQ(hdf5_test::image_values(main_image), expected) << c.file << c.dataset;
     }
 }
 

@@ -1,9 +1,11 @@
 // Files the running viewer is asked to read that would stall it: pseudo-files
 // of /proc that read on past their size (as predictions and as an image),
 // FIFOs behind HDF5 external links and virtual datasets, and a status file of
-// "-autoload" that is a FIFO. The viewer says which file it refused and
-// serves its socket straight after.
+// "-autoload" that is a FIFO; and HDF5 files the library itself would crash
+// on. The viewer says which file it refused and serves its socket straight
+// after. A device named as the image is never opened.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hdf5/fixtures.h"
 #include "tests/ui/viewer_window.h"
 
 namespace {
@@ -83,6 +86,94 @@ TEST_F(XStallingFiles, EachFileIsRefusedByNameAndTheSocketIsServedAfterIt)
     }
     EXPECT_TRUE(served(port, "exit\n")) << v.run.err();
     EXPECT_EQ(v.run.exit_status(start_seconds), 0) << v.run.err();
+}
+
+// Virtual datasets that read from themselves or nest too deep, a FIFO two or
+// three virtual datasets down or where the library takes ${ORIGIN} to be, and
+// compact data of size 0: each load is refused by name, the viewer lives, and
+// a compact frame of the right size loads after them.
+TEST_F(XStallingFiles, AFileTheLibraryCannotSurviveIsRefusedAndTheSocketIsServedAfterIt)
+{
+    const std::string damaged = hdf5_test::fixture_dir("damaged");
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-socket", "0", dir + "/a.img"}, "^Qelm - .*/a\\.img$",
+                             "HDF5_VDS_PREFIX=" + shell_word("${ORIGIN}/prefix")));
+    const int port = socket_port(v);
+    ASSERT_GT(port, 0) << v.run.err();
+    const std::string itself = ": the virtual dataset /entry/data/data reads from itself";
+    const std::string fifo = dir + "/fifo.h5: not a regular file; the virtual dataset /entry/data/data";
+    const struct {
+        std::string file;
+        std::string said;
+    } cases[] = {
+        {dir + "/vds_self.h5", dir + "/vds_self.h5" + itself},
+        {dir + "/vds_mutual.h5", dir + "/vds_mutual.h5" + itself},
+        {dir + "/loop_a.h5", dir + "/loop_a.h5" + itself},
+        {dir + "/chain_0.h5", dir + "/chain_0.h5: the virtual dataset /entry/data/data reads through more than 16"},
+        {dir + "/vds2_fifo.h5", fifo},
+        {dir + "/vds3_fifo.h5", fifo},
+        {dir + "/vds_good.h5", dir + "//prefix/good.h5: not a regular file; the virtual dataset"},
+        {damaged + "/compact_short.h5", "/entry/data/data: the data kept in its header is not of the dataset's size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(served(port, "load_image " + c.file + "\nraise_window Control\n")) << v.run.err();
+        EXPECT_TRUE(wait_for_err(v.run, c.said, 1, start_seconds)) << v.run.err();
+    }
+    EXPECT_TRUE(served(port, "load_image " + damaged + "/compact.h5\n")) << v.run.err();
+    EXPECT_FALSE(find_window("^Qelm - .*/compact\\.h5$").empty()) << v.run.err();
+    EXPECT_TRUE(served(port, "exit\n")) << v.run.err();
+    EXPECT_EQ(v.run.exit_status(start_seconds), 0) << v.run.err();
+}
+
+// A viewer traced by strace lives on when a failed test kills strace: it is
+// ended first, by the process id strace gives its lines, while it still runs.
+struct end_traced {
+    const background_run& run;
+    std::string trace;
+    ~end_traced()
+    {
+        if (run.exit_status(0) != -1000) return;
+        const int pid = std::atoi(read_all(trace).c_str());
+        if (pid > 0) kill(pid, SIGKILL);
+    }
+};
+
+// Opening /dev/ptmx makes a new pseudo-terminal each time (a tape device would
+// rewind): neither the command line's image nor the status file's is opened
+// to find out that it is there and no regular file.
+TEST_F(XStallingFiles, ADeviceNamedAsTheImageIsNeverOpened)
+{
+    if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+    const std::string status = dir + "/status";
+    std::ofstream(status) << "5 /dev/ptmx\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+        int times;
+    } cases[] = {
+        {{"-socket", "0", "-exit", "/dev/ptmx"}, "Not a regular file: /dev/ptmx", 1},
+        // Two polls of the status file.
+        {{"-socket", "0", "-autoload"}, "Auto Loading: /dev/ptmx", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string trace = qelm_run::run_stem("opens");
+        viewer v;
+        const end_traced guard{v.run, trace};
+        start_qelm(v.run, c.args,
+                   "XFORMSTATUSFILE=" + shell_word(status) + " strace -f -qq -e trace=open,openat -o " +
+                       shell_word(trace));
+        const int port = socket_port(v);
+        ASSERT_GT(port, 0) << v.run.err();
+        EXPECT_TRUE(wait_for_err(v.run, c.said, c.times, start_seconds)) << v.run.err();
+        EXPECT_TRUE(served(port, "load_image /dev/ptmx\nexit\n")) << v.run.err();
+        EXPECT_EQ(v.run.exit_status(start_seconds), 0) << v.run.err();
+        const std::string opens = read_all(trace);
+        EXPECT_NE(opens.find("openat("), std::string::npos) << "strace saw no opens";
+        EXPECT_EQ(opens.find("/dev/ptmx"), std::string::npos) << opens.substr(0, 4000);
+        std::remove(trace.c_str());
+    }
 }
 
 TEST_F(XStallingFiles, APseudoFileOfPredictionsOnTheCommandLineIsRefused)
