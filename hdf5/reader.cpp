@@ -31,6 +31,7 @@
 #include "hdf5/geometry.h"
 #include "hdf5/header.h"
 #include "hdf5/header_child.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/module.h"
 #include "hdf5/pixelmap.h"
 #include "hdf5/slabs.h"
@@ -181,6 +182,7 @@ int open_new(const char* path, const file_source& source)
     // A path too long for the cache is never taken for the cached one.
     std::snprintf(hdf5_file_path, sizeof hdf5_file_path, "%s", std::strlen(path) < sizeof hdf5_file_path ? path : "");
     unsigned_as_signed = 0;
+    hdf5_sources_checked[0] = '\0';
     // An empty text when the walk fails: the frame may still read.
     hdf5_header_failed = build_hdf5_header_isolated(hdf5_file, path) < 0 ? 1 : 0;
     return 1;
@@ -438,6 +440,16 @@ bool read_pixels(const char* path, read_objects& objects, int32_t* target, int64
     return false;
 }
 
+// A virtual dataset whose source files are not all there reads, as the
+// library reads it; the first absent file is named once for the open file.
+void warn_absent_sources_once(hid_t dataset)
+{
+    char name[hdf5_path_size] = "";
+    if (H5Iget_name(dataset, name, sizeof name) <= 0 || std::strcmp(name, hdf5_sources_checked) == 0) return;
+    std::memcpy(hdf5_sources_checked, name, sizeof name);
+    warn_absent_virtual_source(dataset, name);
+}
+
 int read_with(const char* path, image_record& record, const file_source& source)
 {
     register_hdf5_filters();
@@ -448,6 +460,7 @@ int read_with(const char* path, image_record& record, const file_source& source)
     objects.dataset = open_image_dataset(hdf5_file);
     // No dataset of the list would be the frame whose data file is not there yet.
     if (objects.dataset < 0) return fail(objects, objects.dataset != image_data_awaited);
+    warn_absent_sources_once(objects.dataset);
     // Decided by the dataset read, not the file: a master file's link reaches
     // the data file's own filters, so a frame reads alike through both.
     unsigned_as_signed = dectris_kludge == 1 || has_detector_filter(objects.dataset) ? 1 : 0;

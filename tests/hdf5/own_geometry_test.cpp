@@ -199,6 +199,29 @@ TEST_F(Hdf5OwnGeometry, AMasterWhoseDataFileIsNotThereFailsNamingItAndNeverShows
     EXPECT_EQ(total_slabs, 3);
 }
 
+TEST_F(Hdf5OwnGeometry, AVirtualDatasetWithAMissingSourceFileReadsAndSaysSoOnce)
+{
+    make(dir, "vds");
+    const std::string vds = dir + "/vds.h5";
+    const std::string warning = "Qelm: " + vds + ": the source file src_1.h5 of the virtual dataset /entry/data/data "
+                                "is missing; its part of the image reads as the fill value.\n";
+    std::string err;
+    for (int slab = 0; slab < 4; slab++) {
+        current_slab = slab;
+        err += read(vds);
+        EXPECT_EQ(main_image.Idata[0], slab < 2 ? 10 * (slab + 1) : 0) << slab;
+    }
+    size_t at = err.find(warning);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(warning, at + 1), std::string::npos) << "said more than once:\n" << err;
+    // Opened again once the file is there: nothing to say.
+    ASSERT_TRUE(run_command("cp '" + dir + "/src_0.h5' '" + dir + "/src_1.h5'"));
+    close_hdf5_file();
+    err = read(vds);
+    EXPECT_EQ(err.find("src_1.h5"), std::string::npos) << err;
+    EXPECT_EQ(main_image.Idata[0], 20) << "slab 4 is the copy's second slab";
+}
+
 // The program's conversion writes the header's centre whatever the folder's
 // beam-centre file says of other images, and fails on a master whose data
 // file is missing.
