@@ -196,6 +196,7 @@ void after_mar_read(image_record& record)
 
 int read_frame(const char* path, image_record& record)
 {
+    image_reads++;
     fast_stats = 0;
     pilatus12m = 0;
     const int previous_mar345 = is_mar345;

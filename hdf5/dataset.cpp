@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "core/file_names.h"
 #include "core/messages.h"
@@ -86,39 +87,93 @@ bool image_shaped(hid_t dataset)
     return shaped;
 }
 
-// Whether the link at path (the "<path>" of a link line "<path> -> <target>")
-// leads to an image-shaped dataset, in this file or another.
-bool links_to_image(hid_t file, const std::string& path)
+// Where the link at path (the "<path>" of a link line "<path> -> <target>")
+// leads, in this file or another.
+enum class link_end { image, other, unresolved };
+
+link_end follow_link(hid_t file, const std::string& path)
 {
     hid_t dataset = try_open(file, path.c_str());
-    if (dataset < 0) return false;
+    if (dataset < 0)
+        return H5Oexists_by_name(file, path.c_str(), H5P_DEFAULT) > 0 ? link_end::other : link_end::unresolved;
     const bool image = image_shaped(dataset);
     H5Dclose(dataset);
-    return image;
+    return image ? link_end::image : link_end::other;
+}
+
+bool external_link(hid_t file, const std::string& path)
+{
+    H5L_info_t info;
+    return H5Lget_info(file, path.c_str(), &info, H5P_DEFAULT) >= 0 && info.type == H5L_TYPE_EXTERNAL;
+}
+
+// The file an external link line names: "<path> -> <file> ( <object> )".
+std::string linked_file(const std::string& line, size_t arrow)
+{
+    std::string target = line.substr(arrow + 4);
+    const size_t object = target.rfind(" ( ");
+    return object == std::string::npos ? target : target.substr(0, object);
+}
+
+// What a detector keeps beside its frames, of the frames' shape.
+bool calibration_dataset(const std::string& path)
+{
+    const char* name = path.c_str() + path.rfind('/') + 1;
+    return path.find("/detectorSpecific/") != std::string::npos || strcasecmp(name, "flatfield") == 0 ||
+           strcasecmp(name, "pixel_mask") == 0;
+}
+
+bool image_line(const std::string& text)
+{
+    return has_image_dims(text.c_str()) ? text.find("H5T_COMPOUND") == std::string::npos
+                                        : text.find("stream of opaque bytes") != std::string::npos;
+}
+
+// "Qelm: <master>: <link> -> <file>: the data file is missing".
+void report_awaited(hid_t file, const image_guess& guess)
+{
+    const bool there = hdf5_link_target_found(file, guess.awaited_file);
+    report_warning("Qelm: %s: %s -> %s: the data file %s\n", hdf5_file_path, guess.awaited_link.c_str(),
+                   guess.awaited_file.c_str(), there ? "can not be read (is it still being written?)" : "is missing");
 }
 
 }  // namespace
 
-std::string guess_image_dataset(hid_t file)
+image_guess guess_image_dataset(hid_t file)
 {
-    if (!hdf5_header) return "";
+    image_guess guess;
+    if (!hdf5_header) return guess;
+    std::string calibration;  // the first one, the guess only for a file that links to no frames
+    bool links_out = false;
     for (const char* line = hdf5_header; *line;) {
         const char* end = std::strchr(line, '\n');
         if (!end) break;  // a last line without a line feed is not examined
         std::string text(line, size_t(end - line));
         line = end + 1;
-        const size_t link = text.find(" -> ");
-        if (link != std::string::npos && text.find(" =") > link) {
-            if (links_to_image(file, text.substr(0, link))) return text.substr(0, link);
+        const size_t arrow = text.find(" -> ");
+        const bool link = arrow != std::string::npos && text.find(" =") > arrow;
+        const std::string path = text.substr(0, link ? arrow : text.find(" ="));
+        if (link) {
+            const bool external = external_link(file, path);
+            links_out = links_out || external;
+            const link_end reached = follow_link(file, path);
+            if (reached == link_end::unresolved && external) {
+                guess.awaited_link = path;
+                guess.awaited_file = linked_file(text, arrow);
+                return guess;
+            }
+            if (reached != link_end::image) continue;
+        } else if (!image_line(text)) {
             continue;
         }
-        bool image = has_image_dims(text.c_str()) ? text.find("H5T_COMPOUND") == std::string::npos
-                                                  : text.find("stream of opaque bytes") != std::string::npos;
-        if (!image) continue;
-        size_t cut = text.find(" =");
-        return cut == std::string::npos ? text : text.substr(0, cut);
+        if (!calibration_dataset(path)) {
+            guess.path = path;
+            return guess;
+        }
+        if (calibration.empty()) calibration = path;
     }
-    return "";
+    if (!links_out) guess.path = calibration;
+    return guess;
 }
 
 hid_t open_image_dataset(hid_t file)
@@ -130,10 +185,14 @@ hid_t open_image_dataset(hid_t file)
     }
     if (dataset < 0) dataset = from_candidates(file);
     if (dataset < 0) {
-        std::string guess = guess_image_dataset(file);
-        if (!guess.empty()) {
-            report_warning("Trying to open dataset: %s\n", guess.c_str());
-            dataset = try_open(file, guess.c_str());
+        const image_guess guess = guess_image_dataset(file);
+        if (!guess.awaited_link.empty()) {
+            report_awaited(file, guess);
+            return image_data_awaited;
+        }
+        if (!guess.path.empty()) {
+            report_warning("Trying to open dataset: %s\n", guess.path.c_str());
+            dataset = try_open(file, guess.path.c_str());
         }
     }
     if (dataset < 0) dataset = first_object(file);

@@ -11,6 +11,7 @@
 #include "core/geometry_rules.h"
 #include "core/header_overload.h"
 #include "core/image.h"
+#include "core/load_state.h"
 #include "hdf5/state.h"
 
 namespace {
@@ -123,7 +124,7 @@ double hdf5_header_overload()
         keys, 4, [](int, double v) { return v; }, [](double r) { return r != 0; });
 }
 
-void get_hdf5_header_values(image_record& record)
+int get_hdf5_header_values(image_record& record)
 {
     double v = hdf5_header_wavelength();
     if (v != not_found) record.lambda = float(v);
@@ -131,12 +132,19 @@ void get_hdf5_header_values(image_record& record)
     if (v != not_found) record.distance = float(v);
     v = hdf5_header_pixelsize();
     if (v != not_found) pixelsize = v;
+    bool found_x = false;
     if (!fix_beam_center) {
         v = hdf5_header_beam_x();
-        if (v != not_found) beam_x_px = v;
+        found_x = v != not_found;
+        if (found_x) beam_x_px = v;
     }
     v = hdf5_header_beam_y();
-    if (v != not_found) beam_y_px = v;
+    const bool found_y = v != not_found;
+    if (found_y) beam_y_px = v;
     v = hdf5_header_overload();
     if (v != not_found && std::fabs(v) < 2147483648.0) take_header_overload(int(v));
+    // A centre the user fixed is the user's, not the file's.
+    const bool centre = !fix_beam_center && found_x && found_y;
+    if (centre) beam_center_known = 1;
+    return centre ? 1 : 0;
 }

@@ -15,5 +15,8 @@ double hdf5_header_beam_y();      // image pixels
 double hdf5_header_overload();    // counts
 
 // Stores every value found: lambda and distance into the record, pixelsize,
-// beam_x_px, beam_y_px and ovf_value into the settings.
-void get_hdf5_header_values(image_record& record);
+// beam_x_px, beam_y_px and ovf_value into the settings. When both beam-centre
+// coordinates come from the header (not fixed by the user), beam_center_known
+// is set, so the beam-centre file keeps them as any reader's; returns 1 then,
+// else 0.
+int get_hdf5_header_values(image_record& record);

@@ -135,6 +135,8 @@ struct source_walk {
     source_refusal why = source_refusal::none;
     std::string file;                // the file the refusal names
     std::string object;              // for a loop: the dataset that reads from itself
+    std::string absent;              // the first source file not there, or that is no HDF5 file; empty: none
+    bool absent_unreadable = false;  // that file is there but can not be opened
 };
 
 bool refuse(source_walk& walk, source_refusal why, const std::string& file, const std::string& object = "")
@@ -168,22 +170,30 @@ hid_t open_source_file(const std::vector<std::string>& names, hid_t parent)
 bool walk_sources(hid_t dataset, source_walk& walk);
 
 // One block of a mapping: its file (the dataset's own for ".") and its
-// dataset, followed when both are there. opened tells whether they were.
+// dataset, followed when both are there. opened tells whether they were. A
+// file that is not there is noted when it is the mapping's first block (a
+// patterned mapping ends at the first block that is not there).
 bool walk_block(hid_t dataset, const std::string& file_name, const std::string& source_name,
-                const hdf5_search& search, source_walk& walk, bool& opened)
+                const hdf5_search& search, source_walk& walk, bool& opened, bool first_block)
 {
     opened = false;
     hid_t file = -1;
+    bool found = false;
     if (file_name == ".") {
         file = H5Iget_file_id(dataset);
     } else {
-        bool found = false;
         const std::vector<std::string> names = hdf5_target_names(file_name, search);
         const std::string refused = first_irregular(names, found);
         if (!refused.empty()) return refuse(walk, source_refusal::not_regular, refused);
         if (found) file = open_source_file(names, dataset);
     }
-    if (file < 0) return true;  // no file: the library reads the fill value
+    if (file < 0) {  // no file: the library reads the fill value
+        if (first_block && walk.absent.empty()) {
+            walk.absent = file_name;
+            walk.absent_unreadable = found;
+        }
+        return true;
+    }
     const int refused_before = refused_links;
     const hid_t source = H5Dopen2(file, source_name.c_str(), H5P_DEFAULT);
     bool ok = true;
@@ -212,7 +222,8 @@ bool walk_mapping(hid_t dataset, hid_t dcpl, size_t i, const hdf5_search& search
         bool file_patterned = false, dataset_patterned = false, opened = false;
         const std::string file_name = block_name(file_pattern, block, file_patterned);
         const std::string source_name = block_name(dataset_pattern, block, dataset_patterned);
-        if (!walk_block(dataset, file_name, source_name, search, walk, opened)) return false;
+        const bool first_block = block == 0 || !(file_patterned || dataset_patterned);
+        if (!walk_block(dataset, file_name, source_name, search, walk, opened, first_block)) return false;
         if (!opened || !(file_patterned || dataset_patterned)) return true;
     }
 }
@@ -347,4 +358,23 @@ hid_t open_hdf5_dataset(hid_t location, const char* name)
     if (dataset < 0 || check_virtual_sources(dataset, name) == source_refusal::none) return dataset;
     H5Dclose(dataset);
     return -1;
+}
+
+bool hdf5_link_target_found(hid_t file, const std::string& target_file)
+{
+    const hdf5_search search = search_from(file_name_of(file), "HDF5_EXT_PREFIX", false);
+    struct stat st;
+    for (const std::string& name : hdf5_target_names(target_file, search))
+        if (stat(name.c_str(), &st) == 0) return true;
+    return false;
+}
+
+bool warn_absent_virtual_source(hid_t dataset, const char* name)
+{
+    source_walk walk;
+    if (!walk_sources(dataset, walk) || walk.absent.empty()) return false;
+    report_warning("Qelm: %s: the source file %s of the virtual dataset %s %s; its part of the image reads as the "
+                   "fill value.\n", file_name_of(dataset).c_str(), walk.absent.c_str(), name,
+                   walk.absent_unreadable ? "can not be read" : "is missing");
+    return true;
 }

@@ -43,6 +43,16 @@ source_refusal check_virtual_sources(hid_t dataset, const char* name);
 // The few words the header text shows in place of a refused virtual dataset's dimensions.
 const char* source_refusal_note(source_refusal why);
 
+// True when a file is there under one of the names where the library looks
+// for target_file, the file an external link in file names.
+bool hdf5_link_target_found(hid_t file, const std::string& target_file);
+
+// The library reads the part of a virtual dataset whose source file is
+// missing (or no HDF5 file) as the fill value, without a word: true after a
+// warning naming the first such source file of dataset (named name) and of
+// the virtual datasets it reads through; false when there is none.
+bool warn_absent_virtual_source(hid_t dataset, const char* name);
+
 // Where the library is to find the files it opens by itself.
 struct hdf5_search {
     std::string parent;           // the file that names the target, as the library opened it

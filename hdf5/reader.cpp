@@ -2,6 +2,7 @@
 
 #include <hdf5.h>
 #include <hdf5_hl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "core/checked_size.h"
 #include "core/file_names.h"
+#include "core/geometry_rules.h"
 #include "core/hooks.h"
 #include "core/image.h"
 #include "core/load_rules.h"
@@ -29,6 +31,7 @@
 #include "hdf5/geometry.h"
 #include "hdf5/header.h"
 #include "hdf5/header_child.h"
+#include "hdf5/link_targets.h"
 #include "hdf5/module.h"
 #include "hdf5/pixelmap.h"
 #include "hdf5/slabs.h"
@@ -138,28 +141,69 @@ hid_t open_file(const char* path, const file_source& source)
     return H5LTopen_file_image(hdf5_file_image, size_t(held), H5LT_FILE_IMAGE_DONT_COPY | H5LT_FILE_IMAGE_DONT_RELEASE);
 }
 
-// The cached file, or a newly opened one with its header text and geometry.
-int open_cached(const char* path, image_record& record, const file_source& source)
+// What path names now; known stays 0 when it names nothing.
+hdf5_file_stamp stamp_of(const char* path)
 {
-    if (hdf5_file >= 0 && std::strcmp(path, hdf5_file_path) == 0) return 1;
-    if (std::strcmp(path, hdf5_file_path) != 0) {
-        if (hdf5_file >= 0) H5Fclose(hdf5_file);
-        hdf5_file = -1;
-        // A path too long for the cache is never taken for the cached one.
-        std::snprintf(hdf5_file_path, sizeof hdf5_file_path, "%s",
-                      std::strlen(path) < sizeof hdf5_file_path ? path : "");
-    }
+    hdf5_file_stamp stamp;
+    struct stat st;
+    if (stat(path, &st) != 0) return stamp;
+    stamp.known = 1;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.bytes = int64_t(st.st_size);
+    stamp.modified_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+// True while path is the cached file's and still names the file opened then,
+// unchanged: a file rewritten in place or replaced under its name (as
+// detectors do, by rename) is another file, with another header.
+bool cache_holds(const char* path)
+{
+    if (hdf5_file < 0 || std::strcmp(path, hdf5_file_path) != 0) return false;
+    const hdf5_file_stamp now = stamp_of(path), then = hdf5_file_opened_as;
+    return now.known && then.known && now.device == then.device && now.inode == then.inode &&
+           now.bytes == then.bytes && now.modified_ns == then.modified_ns;
+}
+
+// Opens path as a new file (the cached one closed first) and lists its objects.
+int open_new(const char* path, const file_source& source)
+{
+    close_hdf5_file();
+    // Looked at before the open: a file replaced in between is taken for
+    // changed at the next read, never the other way round.
+    hdf5_file_opened_as = stamp_of(path);
     hid_t file = open_file(path, source);
     if (file < 0) {
         if (file == -1) report_warning("Qelm: can not open HDF5 file %s.\n", path);
-        hdf5_file_path[0] = '\0';
         return -1;
     }
     hdf5_file = file;
+    // A path too long for the cache is never taken for the cached one.
+    std::snprintf(hdf5_file_path, sizeof hdf5_file_path, "%s", std::strlen(path) < sizeof hdf5_file_path ? path : "");
     unsigned_as_signed = 0;
+    hdf5_sources_checked[0] = '\0';
     // An empty text when the walk fails: the frame may still read.
     hdf5_header_failed = build_hdf5_header_isolated(hdf5_file, path) < 0 ? 1 : 0;
-    get_hdf5_header_values(record);
+    return 1;
+}
+
+// The cached file, or a newly opened one with its header text. The header's
+// geometry is taken for a new file and again whenever another image was read
+// since the file's last read, which left its own distance, wavelength, pixel
+// size, centre and overload behind; reading the next slab of the same file
+// leaves the settings as they are (a value the user changed stays).
+int open_cached(const char* path, image_record& record, const file_source& source)
+{
+    const bool cached = cache_holds(path);
+    if (!cached && open_new(path, source) < 0) return -1;
+    if (!cached || image_reads - hdf5_file_read_at > 1) {
+        record.lambda = record.distance = 0.0f;  // none in the file: the defaults, not another image's
+        hdf5_file_beam_center = get_hdf5_header_values(record);
+    } else if (hdf5_file_beam_center && !fix_beam_center) {
+        beam_center_known = 1;
+    }
+    hdf5_file_read_at = image_reads;
     return 1;
 }
 
@@ -396,6 +440,16 @@ bool read_pixels(const char* path, read_objects& objects, int32_t* target, int64
     return false;
 }
 
+// A virtual dataset whose source files are not all there reads, as the
+// library reads it; the first absent file is named once for the open file.
+void warn_absent_sources_once(hid_t dataset)
+{
+    char name[hdf5_path_size] = "";
+    if (H5Iget_name(dataset, name, sizeof name) <= 0 || std::strcmp(name, hdf5_sources_checked) == 0) return;
+    std::memcpy(hdf5_sources_checked, name, sizeof name);
+    warn_absent_virtual_source(dataset, name);
+}
+
 int read_with(const char* path, image_record& record, const file_source& source)
 {
     register_hdf5_filters();
@@ -404,7 +458,9 @@ int read_with(const char* path, image_record& record, const file_source& source)
     read_objects objects;
     if (hdf5_header_failed && probe_image_dataset_isolated(hdf5_file, path) < 0) return fail(objects, false);
     objects.dataset = open_image_dataset(hdf5_file);
-    if (objects.dataset < 0) return fail(objects, true);
+    // No dataset of the list would be the frame whose data file is not there yet.
+    if (objects.dataset < 0) return fail(objects, objects.dataset != image_data_awaited);
+    warn_absent_sources_once(objects.dataset);
     // Decided by the dataset read, not the file: a master file's link reaches
     // the data file's own filters, so a frame reads alike through both.
     unsigned_as_signed = dectris_kludge == 1 || has_detector_filter(objects.dataset) ? 1 : 0;

@@ -17,6 +17,20 @@ extern char hdf5_file_path[hdf5_path_size];// path that hdf5_file holds open; em
 extern unsigned char* hdf5_file_image;     // decompressed bytes of a piped file; HDF5 reads it in place
 extern int64_t hdf5_file_image_size;       // capacity of hdf5_file_image, bytes
 extern int unsigned_as_signed;             // 1: in the dataset read, unsigned 16-bit 65535 is a gap, read as -1
+
+// What hdf5_file_path named when the cached file was opened; the cache holds
+// only while the path still names that file, unchanged.
+struct hdf5_file_stamp {
+    int known = 0;            // 1 when the path could be looked at (a nominal path has no stamp)
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t bytes = 0;
+    int64_t modified_ns = 0;  // modification time, ns since the epoch
+};
+extern hdf5_file_stamp hdf5_file_opened_as;
+extern int64_t hdf5_file_read_at;          // image_reads at the cached file's last read
+extern int hdf5_file_beam_center;          // 1 when the cached file's header gave the beam centre
+extern char hdf5_sources_checked[hdf5_path_size];  // dataset of the cached file checked for absent virtual sources
 extern unsigned char* slab_read_buffer;    // raw slab data of the last read, native element type; grown, kept
 extern int64_t slab_read_buffer_size;      // capacity of slab_read_buffer, bytes
 extern unsigned char* chunk_read_buffer;   // one compressed chunk as stored, for direct chunk reads; kept

@@ -113,12 +113,19 @@ void first_call()
     leave_autoload();
 }
 
-// Loads the announced image (or its ".Z" form); true when it was shown.
+// Loads the announced image (or its ".Z" form); true when it was shown. A
+// load that fails leaves image_filename at the image shown, as every failed
+// load does: the beam-centre file, the Save name and the next prediction
+// file follow the image on the screen, not one that is not there yet.
 bool load_announced(const std::string& path)
 {
+    const std::string shown = image_filename;
     std::snprintf(image_filename, sizeof image_filename, "%s", path.c_str());
     report_warning("Auto Loading: %s\n", image_filename);
-    return find_plain_or_compressed() && is_regular_file(image_filename) && load_image(image_filename, main_image) == 1;
+    if (find_plain_or_compressed() && is_regular_file(image_filename) && load_image(image_filename, main_image) == 1)
+        return true;
+    std::snprintf(image_filename, sizeof image_filename, "%s", shown.c_str());
+    return false;
 }
 
 void poll_status_file()

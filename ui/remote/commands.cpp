@@ -10,6 +10,7 @@
 
 #include "core/detect.h"
 #include "core/display_settings.h"
+#include "core/file_names.h"
 #include "core/header_print.h"
 #include "core/image.h"
 #include "core/load.h"
@@ -52,14 +53,9 @@ bool names_predictions(const std::string& path)
     return kind == load_kind::denzo || kind == load_kind::qel || kind == load_kind::dps_peaks;
 }
 
-// "load_image": only a regular file that opens goes to the loaders; the
-// path is taken literally.
-void load_image_command(const std::string& path)
+// The Load window's fields name path.
+void name_in_fields(const std::string& path)
 {
-    if (!opens_as_regular_file(path.c_str())) {
-        report_warning("Warning: \"%s\" is not an image file.\n", printable_text(path.c_str()).c_str());
-        return;
-    }
     std::string directory = path, name = path;
     directory_part(&directory[0]);
     directory.resize(std::strlen(directory.c_str()));
@@ -67,11 +63,31 @@ void load_image_command(const std::string& path)
     name.resize(std::strlen(name.c_str()));
     set_text_string(fcdir_textField, directory.c_str());
     set_text_string(fcfile_textField, name.c_str());
-    // A name the Load window takes for predictions goes to their loader
-    // first: the image readers would only complain about it before it loads.
+}
+
+// "load_image": only a regular file that opens goes to the loaders; the
+// path is taken literally. A name the Load window takes for predictions goes
+// to their loader first: the image readers would only complain about it
+// before it loads. The fields name what every reload reads (contrast, slab
+// and group commands): after a failed image load they name the image shown
+// again, so that no later command tries the failed file.
+void load_image_command(const std::string& path)
+{
+    if (!opens_as_regular_file(path.c_str())) {
+        report_warning("Warning: \"%s\" is not an image file.\n", printable_text(path.c_str()).c_str());
+        return;
+    }
     const bool predictions = names_predictions(path);
     if (predictions && load_pred_file(path.c_str()) != -1) return;
+    const std::string directory = get_text_string(fcdir_textField), name = get_text_string(fcfile_textField);
+    name_in_fields(path);
     if (load_image(path.c_str(), main_image) != -1) return;
+    if (image_filename[0]) {
+        name_in_fields(image_filename);
+    } else {
+        set_text_string(fcdir_textField, directory.c_str());
+        set_text_string(fcfile_textField, name.c_str());
+    }
     if (!predictions && load_pred_file(path.c_str()) != -1) return;
     report_message("Unknown file type: %s", printable_text(path.c_str()).c_str());
 }
