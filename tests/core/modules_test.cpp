@@ -82,6 +82,7 @@ TEST(ModuleFile, ACopyCutShortIsRefusedAndAWholeOnePasses)
         ASSERT_EQ(stat(module.c_str(), &st), 0) << module;
         EXPECT_EQ(fault_of_copy(module, -1), "");
         for (long bytes : {0L, 1L, 63L, 64L, 1000L, 4096L, 20000L, 65536L, long(st.st_size) / 2, long(st.st_size) - 1}) {
+            if (bytes >= st.st_size) continue;  // a small module (little debug information) is not cut there
             SCOPED_TRACE(bytes);
             EXPECT_NE(fault_of_copy(module, bytes), "");
         }

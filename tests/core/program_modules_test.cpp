@@ -226,7 +226,10 @@ TEST(ProgramModules, AModuleCutShortIsNamedAndEndsItsJobWithoutASignal)
     for (const cut_case& c : cases) {
         const std::string module = root + "/lib/qelm/" + c.module;
         ASSERT_EQ(std::rename(module.c_str(), whole.c_str()), 0);
+        struct stat st;
+        ASSERT_EQ(stat(whole.c_str(), &st), 0);
         for (long bytes : {1L, 4096L, 20000L, 65536L}) {
+            if (bytes >= st.st_size) continue;  // a small module (little debug information) is not cut there
             SCOPED_TRACE(std::string(c.module) + " cut to " + std::to_string(bytes));
             ASSERT_EQ(std::system(("head -c " + std::to_string(bytes) + " " + shell_word(whole) + " >" +
                                    shell_word(module)).c_str()),
