@@ -100,12 +100,15 @@ TEST_F(XHdf5Loads, EverySocketLoadReportsItsOwnFilesDistanceAndWavelength)
     ASSERT_TRUE(run_command("/usr/bin/python3 " + shell_word(source_dir + "/tests/fixtures/make_plate_frames.py") +
                             " " + shell_word(dir) + " marccd >/dev/null"));
     ASSERT_NO_FATAL_FAILURE(start_with_socket({dir + "/centre.h5"}, "^Qelm - .*/centre\\.h5$"));
-    // The file the reader keeps open comes round again between other detectors' frames.
+    // The file the reader keeps open comes round again between other detectors'
+    // frames. Each load is sent once the one before is shown: loads waiting
+    // together would run only the newest.
     const char* const loads[] = {"other.img", "no_distance.h5", "centre.h5", "frame.mccd", "centre.h5"};
-    std::string commands;
-    for (const char* name : loads) commands += "load_image " + dir + "/" + name + "\n";
-    send(commands);
-    ASSERT_TRUE(wait_for_err(v.run, "Distance: ", 6, picture_seconds)) << v.run.err();
+    int shown = 1;
+    for (const char* name : loads) {
+        send("load_image " + dir + "/" + name + "\n");
+        ASSERT_TRUE(wait_for_err(v.run, "Distance: ", ++shown, picture_seconds)) << v.run.err();
+    }
     const std::vector<std::string> expected = {
         "Distance: 200 mm, Lambda: 1.000 A", "Distance: 250 mm, Lambda: 1.100 A", "Distance: 100 mm, Lambda: 1.000 A",
         "Distance: 200 mm, Lambda: 1.000 A", "Distance: 150 mm, Lambda: 0.979 A", "Distance: 200 mm, Lambda: 1.000 A",

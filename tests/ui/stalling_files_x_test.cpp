@@ -151,10 +151,11 @@ TEST_F(XStallingFiles, ADeviceNamedAsTheImageIsNeverOpened)
         std::vector<std::string> args;
         std::string said;
         int times;
+        bool exits;  // "-exit" ends the run at the refused first file
     } cases[] = {
-        {{"-socket", "0", "-exit", "/dev/ptmx"}, "Not a regular file: /dev/ptmx", 1},
-        // Two polls of the status file.
-        {{"-socket", "0", "-autoload"}, "Auto Loading: /dev/ptmx", 2},
+        {{"-socket", "0", "-exit", "/dev/ptmx"}, "Not a regular file: /dev/ptmx", 1, true},
+        // Two polls of the status file, then a socket load of the device.
+        {{"-socket", "0", "-autoload"}, "Auto Loading: /dev/ptmx", 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
@@ -167,8 +168,12 @@ TEST_F(XStallingFiles, ADeviceNamedAsTheImageIsNeverOpened)
         const int port = socket_port(v);
         ASSERT_GT(port, 0) << v.run.err();
         EXPECT_TRUE(wait_for_err(v.run, c.said, c.times, start_seconds)) << v.run.err();
-        EXPECT_TRUE(served(port, "load_image /dev/ptmx\nexit\n")) << v.run.err();
-        EXPECT_EQ(v.run.exit_status(start_seconds), 0) << v.run.err();
+        if (c.exits) {
+            EXPECT_EQ(v.run.exit_status(start_seconds), 1) << v.run.err();
+        } else {
+            EXPECT_TRUE(served(port, "load_image /dev/ptmx\nexit\n")) << v.run.err();
+            EXPECT_EQ(v.run.exit_status(start_seconds), 0) << v.run.err();
+        }
         const std::string opens = read_all(trace);
         EXPECT_NE(opens.find("openat("), std::string::npos) << "strace saw no opens";
         EXPECT_EQ(opens.find("/dev/ptmx"), std::string::npos) << opens.substr(0, 4000);
