@@ -312,7 +312,13 @@ TEST_F(XControl, TypedLimitsRedrawAndStrangeNumbersKeepItRunning)
         EXPECT_TRUE(wait_for_err(v.run, " refused: a number from -2147483648 to 2147483647.", ++refusals, 30));
         std::system(corner.c_str());
         EXPECT_TRUE(same_picture(settled_picture(v), at_200)) << text << ": " << save_png(capture_window(v.window), test_file_name());
-        EXPECT_NEAR(field_ink(), ink_of_200, ink_of_200 / 4) << "the field shows 200 again after \"" << text << "\"";
+        // The field is drawn again after the message is out: wait for it.
+        int ink = field_ink();
+        for (int i = 0; i < 150 && std::abs(ink - ink_of_200) > ink_of_200 / 4; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ink = field_ink();
+        }
+        EXPECT_NEAR(ink, ink_of_200, ink_of_200 / 4) << "the field shows 200 again after \"" << text << "\"";
     }
     // The same in the minimum's field.
     for (const char* text : {"-inf", "-1e999", "1e30"}) {
