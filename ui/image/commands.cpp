@@ -148,6 +148,7 @@ void pan_to(int x, int y)
     if (!pan_position_allowed(ax, ay, pixmap_width, pixmap_height, image_window_width, image_window_height)) return;
     image_area_x = ax;
     image_area_y = ay;
+    show_area_at(ax, ay);  // what comes into view is drawn before the area moves
     if (image_drawingArea && XtIsRealized(image_drawingArea)) XMoveWindow(display, XtWindow(image_drawingArea), ax, ay);
 }
 
