@@ -26,6 +26,7 @@
 #include "display/picture_route.h"
 #include "display/pixel_bytes.h"
 #include "display/resample.h"
+#include "display/server_zoom.h"
 #include "display/shown_area.h"
 #include "display/state.h"
 #include "display/xstate.h"
@@ -132,21 +133,30 @@ void smooth_and_map(int width, int height)
     map_into(values, main_image.zoom_image, zoom_width, zoom_height, false);
 }
 
+// The enlargement of src, made here (the overlays restore from it) and, where
+// the server can make the same, sent as the frame for the server to enlarge.
+void enlarge(const uint8_t* src, int width, int height)
+{
+    expand_pixels(src, width, height);
+    server_zoom_shown = !nodisplay && ready_server_zoom(src, width, height, scale_factor, zoom_width, zoom_height);
+}
+
 // Builds the picture by the route for the scale; returns its pixels.
 uint8_t* build_picture(uint8_t* pixels, int width, int height)
 {
     double s = scale_factor;
     picture_route route = choose_picture_route(s, readonly_colormap, smooth_mode, weak_data);
     uint8_t* zoom = main_image.zoom_image;
+    server_zoom_shown = 0;
     switch (route) {
     case picture_route::native:
         return pixels;
     case picture_route::map_then_expand:
         map_into(main_image.Idata, main_image.pixel_image, image_nx, image_ny, false);
-        expand_pixels(main_image.pixel_image, width, height);
+        enlarge(main_image.pixel_image, width, height);
         return zoom;
     case picture_route::expand:
-        expand_pixels(pixels, width, height);
+        enlarge(pixels, width, height);
         return zoom;
     case picture_route::shrink:
         if (debug && smooth_mode == 0) trace("normal data_to_pixel\n");
@@ -194,11 +204,16 @@ area_rect picture_rect()
     return {image_xoff, image_yoff, image_ximage->width, image_ximage->height};
 }
 
-// Puts the part of r that the picture covers.
+// Puts the part of r that the picture covers: composited by the server from
+// its enlargement, else the X image's pixels.
 void put_picture_part(Drawable drawable, GC gc, const area_rect& r)
 {
     const area_rect p = intersect_rects(r, picture_rect());
     if (nodisplay || p.width <= 0 || p.height <= 0) return;
+    if (server_zoom_shown) {
+        put_server_zoom(drawable, p, image_xoff, image_yoff);
+        return;
+    }
     XPutImage(display, drawable, gc, image_ximage, p.x - image_xoff, p.y - image_yoff, p.x, p.y, unsigned(p.width),
               unsigned(p.height));
 }
@@ -340,6 +355,7 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
     zoom_height = display_side(height, scale_factor);
     if (alloc_zoom_buffers(width, height, 0) < 0 || !zoom_buffer_holds_picture()) {
         drop_ximage();
+        server_zoom_shown = 0;
         print_message("qelm: not enough memory...");
         return;
     }

@@ -142,6 +142,7 @@ extern std::vector<shown_span> shown_rows;
 // While picture and overlays are redrawn into one part of the area: that part
 // (overlay drawing stays inside it); width 0 = no such bound.
 extern area_rect overlay_bounds;
+extern int server_zoom_shown;  // 1 while the picture is the server's enlargement of the frame (frame_pixmap)
 
 // --- pointer readout (kept between calls) ---
 constexpr int readout_text_size = 128;  // bytes of each remembered readout line

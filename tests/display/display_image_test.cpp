@@ -1,8 +1,9 @@
 // The picture in the image window on the server of $DISPLAY, read back from
 // the window: a ramp image with overloads at scale 1 with and without the
 // background pixmap, after a resize with auto fit (enlarged 4 times), a
-// refused shrink, and the cached X image after its buffer moved; a picture
-// larger than the window put only where it is in view, through pans. The route table and the enlargement
+// refused shrink, and the cached X image after its buffer moved; the server's
+// enlargement against the client's, and a picture larger than the window put
+// only where it is in view, through pans. The route table and the enlargement
 // are checked without a server.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "display/expand.h"
 #include "display/picture_buffers.h"
 #include "display/picture_route.h"
+#include "display/server_zoom.h"
 #include "display/shown_area.h"
 #include "tests/display/x_support.h"
 
@@ -216,6 +218,53 @@ TEST_F(XDisplay, ResizeWithAutoFitEnlargesThePicture)
     EXPECT_EQ(zoom_width, 256);
     EXPECT_EQ(zoom_height, 64);
     expect_ramp_shown(4);
+}
+
+// Wherever the server enlarges the picture itself (RENDER on a direct-colour
+// visual), the window shows exactly the pixels of the client's enlargement,
+// at whole and at odd fit scales; the frame is sent again only when its pixels
+// change.
+TEST_F(XDisplay, ServerEnlargementShowsTheClientsPixels)
+{
+    auto_scale = 1;
+    make_image_window(300, 200);
+    load_mixed(64, 16);
+    prepare_buffers(1);
+    int by_server = 0;
+    for (int width : {128, 192, 233, 256, 299}) {
+        SCOPED_TRACE(width);
+        XResizeWindow(d, top, unsigned(width), 200);
+        image_window_width = width;
+        ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, 1), 1);
+        if (!create_image_pixmap()) image_drawable = image_win;
+        testing::internal::CaptureStderr();
+        if (readonly_colormap) scale_image_truecolor();
+        server_zoom_support = -1;  // asked again: the server may enlarge
+        redraw_image();
+        by_server += server_zoom_shown;
+        std::vector<unsigned long> served = read_back(top, 0, 0, width, 200);
+        server_zoom_support = 0;  // the client's enlargement, put whole
+        redraw_image();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(server_zoom_shown, 0);
+        std::vector<unsigned long> put = read_back(top, 0, 0, width, 200);
+        ASSERT_EQ(served, put) << "scale " << scale_factor;
+    }
+    server_zoom_support = -1;
+    if (server_can_zoom()) {
+        EXPECT_GE(by_server, 4);  // all but a scale whose single-precision quotients round down
+        // The same pixels are not sent again; new ones are.
+        const std::vector<uint8_t> frame(main_image.pixel_image, main_image.pixel_image + 64 * 16 * bytes_per_pixel);
+        ASSERT_TRUE(ready_server_zoom(frame.data(), 64, 16, 4.0, 256, 64));
+        put_server_zoom(image_drawable, {0, 0, 256, 64}, 0, 0);
+        EXPECT_EQ(frame_unsent, 0);
+        ASSERT_TRUE(ready_server_zoom(frame.data(), 64, 16, 4.0, 256, 64));
+        EXPECT_EQ(frame_unsent, 0);
+        std::vector<uint8_t> changed = frame;
+        changed[0] ^= 1;
+        ASSERT_TRUE(ready_server_zoom(changed.data(), 64, 16, 4.0, 256, 64));
+        EXPECT_EQ(frame_unsent, 1);
+    }
 }
 
 // A picture larger than the window is put only where the window shows it; a
