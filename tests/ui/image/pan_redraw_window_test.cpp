@@ -212,6 +212,31 @@ TEST_P(XPanRedraw, ThePannedWindowIsWhatAWholeRedrawShows)
     ASSERT_NO_FATAL_FAILURE(redrawn_shows(panned));
 }
 
+// Many quick steps, none waited for (each comes while the one before may
+// still be drawn): the area ends where the pointer put it
+// (a motion made before the area's last move reached the server is counted
+// where the pointer was on the screen), and shows what a whole redraw does.
+TEST_P(XPanRedraw, AQuickDragEndsWhereThePointerPutsTheArea)
+{
+    const pan_case& p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(p));
+    xdotool("mousemove 3830 2150");
+    point first;
+    settled([&](const capture& c) { return (first = cross_centre(c)).found(); });
+    ASSERT_FALSE(HasFailure());
+    const int steps = 4 * p.steps, dx = p.dx / 2, dy = p.dy / 2;
+    std::string moves = "mousemove --sync --window " + v.window + " 900 900 mousedown 2";
+    for (int i = 0; i < steps; i++)
+        moves += " sleep 0.02 mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
+    xdotool(moves + " mouseup 2");
+    xdotool("mousemove --sync 3830 2150");
+    const point moved = {first.x + steps * dx, first.y + steps * dy};
+    point at;
+    const capture panned = settled([&](const capture& c) { return (at = cross_centre(c)) == moved; });
+    ASSERT_FALSE(HasFailure()) << "cross at " << at.x << "," << at.y << ", not " << moved.x << "," << moved.y;
+    ASSERT_NO_FATAL_FAILURE(redrawn_shows(panned));
+}
+
 const pan_case cases[] = {
     {"FullSizePixmap", 2400, true, true, 6, -31, -19, false},
     {"FullSizeWindow", 2400, true, false, 6, -31, -19, false},
