@@ -20,9 +20,7 @@ comma-separated, three for each screen), one viewer with the 512 x 512 SMV
 frame (start-up until the connection falls quiet, a socket load of a copy of
 the frame, a contrast change) and one with a 4148 x 4362 HDF5 frame
 (start-up, the Control window's 50%, a pan with Button 2 of 20 moves of 15
-pixels up and left, Auto). The pan's bytes vary from run to run: motion
-events that the server makes before the drawing area's last move reached it
-count in the area's old place, so the pan may run past the pointer.
+pixels up and left, 20 ms apart, Auto).
 
 Start-up is from the process start to the first picture on the server: the
 last strip of the first image of at least 256 x 256 pixels put, as the proxy
