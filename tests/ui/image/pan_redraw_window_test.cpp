@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct pan_case {
     int steps, dx, dy;    // the drag: steps of (dx, dy) window pixels
     bool back;            // drawn again there, then dragged back to where it started
 };
+
+// A case by its name, in test names and messages.
+void PrintTo(const pan_case& p, std::ostream* os) { *os << p.name; }
 
 class XPanRedraw : public ::testing::TestWithParam<pan_case> {
 protected:
@@ -242,7 +246,7 @@ const pan_case cases[] = {
     {"FullSizeWindow", 2400, true, false, 6, -31, -19, false},
     {"EnlargedOutAndBack", 600, false, true, 5, 37, 23, true},
 };
-INSTANTIATE_TEST_SUITE_P(Pans, XPanRedraw, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(XPans, XPanRedraw, ::testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<pan_case>& i) { return std::string(i.param.name); });
 
 }  // namespace
