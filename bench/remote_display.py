@@ -1,14 +1,26 @@
 #!/usr/bin/python3
 """qelm on a remote display: start-up and the common actions, timed and their
-X round trips counted, directly and through a proxy that delays each
-direction of the X connection, beside a bare Motif window.
+X round trips and bytes counted, directly and through a proxy that delays each
+direction of the X connection, beside a bare Motif window; then the bytes and
+times of start-up, a contrast change, a zoom and a pan behind links of limited
+bandwidth.
 
-  remote_display.py BUILD SCRATCH SERVER PROXY0 PROXY5 [RUNS]
+  remote_display.py BUILD SCRATCH SERVER PROXY0 PROXY5 [RUNS [SMALL_SERVER LINK_PROXIES]]
 
 SERVER is the display number of an Xvfb server; the proxy (bench_x_delay_proxy)
 is started on PROXY0 without delay (it only counts) and on PROXY5 with 5 ms
 each way (a 10 ms round trip). A round trip is a reply (or error) the client
-waited for: the reply to the last request it had sent.
+waited for: the reply to the last request it had sent. Bytes are what the
+viewer sends to the X server.
+
+With SMALL_SERVER (an Xvfb server of 1920 x 1080; SERVER is 3840 x 2160) the
+link table follows: on each screen, through a link of 10 ms round trip that is
+unlimited, 100 Mbit/s and 10 Mbit/s (LINK_PROXIES: six display numbers,
+comma-separated, three for each screen), one viewer with the 512 x 512 SMV
+frame (start-up until the connection falls quiet, a socket load of a copy of
+the frame, a contrast change) and one with a 4148 x 4362 HDF5 frame
+(start-up, the Control window's 50%, a pan with Button 2 of 20 moves of 15
+pixels up and left, 20 ms apart, Auto).
 
 Start-up is from the process start to the first picture on the server: the
 last strip of the first image of at least 256 x 256 pixels put, as the proxy
@@ -45,11 +57,12 @@ def monotonic():
 
 
 class Proxy:
-    def __init__(self, build, listen, server, delay_ms, scratch):
+    def __init__(self, build, listen, server, delay_ms, scratch, mbit=0):
         self.display = ":%d" % listen
         self.log = os.path.join(scratch, "proxy%d.log" % listen)
         self.proc = subprocess.Popen([os.path.join(build, "bench_x_delay_proxy"), str(listen), str(server),
-                                      str(delay_ms), self.log])
+                                      str(delay_ms), self.log, str(mbit)])
+        self.mbit = mbit
         # The proxy refuses a display number that is taken (it exits then):
         # never run a client on another server's display.
         for _ in range(100):
@@ -170,16 +183,24 @@ def window_id(display, name):
     raise RuntimeError("no window " + name)
 
 
-def settle(proxy, mark, since):
-    """Waits until the connection is quiet; the last client request's time and the round trips since."""
-    end = monotonic() + TIMEOUT
+def sent_bytes(events):
+    """The bytes of the client's that had reached the server by the last request of events."""
+    return max((int(f[1]) for kind, _, f in events if kind == "req" and len(f) > 1), default=0)
+
+
+def settle(proxy, mark, since, timeout=TIMEOUT):
+    """Waits until the connection is quiet; the last client request's time, the round
+    trips and the bytes sent since."""
+    end = monotonic() + timeout
+    before = [e for e in connections(proxy.lines(mark)) if e[1] < since]
     while monotonic() < end:
         time.sleep(0.1)
         events = [e for e in connections(proxy.lines(mark)) if e[1] >= since]
         last = max((e[1] for e in events if e[0] in ("req", "rt")), default=since)
         if monotonic() - max(last, since) > QUIET:
             reqs = [e[1] for e in events if e[0] == "req"]
-            return (max(reqs) if reqs else since) - since, sum(1 for e in events if e[0] == "rt")
+            return ((max(reqs) if reqs else since) - since, sum(1 for e in events if e[0] == "rt"),
+                    sent_bytes(events) - sent_bytes(before) if reqs else 0)
     raise RuntimeError("the viewer never fell quiet")
 
 
@@ -250,10 +271,127 @@ def action_session(build, scratch, images, server, proxy, port):
         viewer.wait()
 
 
+LINKS = (("10 ms RTT", 0), ("100 Mbit/s", 100), ("10 Mbit/s", 10))
+LINK_TIMEOUT = 180.0  # seconds a step may take behind the slowest link
+
+
+def start_viewer(build, display, scratch, port, image):
+    return subprocess.Popen([os.path.join(build, "bin", "qelm"), "-socket", str(port), image],
+                            env=dict(os.environ, DISPLAY=display), cwd=scratch, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def send_command(port, command):
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        s.sendall((command + "\n").encode())
+
+
+def link_steps(proxy, mark, steps):
+    """Runs each (name, trigger) in turn; the time, round trips and bytes of each."""
+    result = {}
+    for name, trigger in steps:
+        time.sleep(0.3)
+        start = monotonic()
+        trigger()
+        result[name] = settle(proxy, mark, start, LINK_TIMEOUT)
+    return result
+
+
+def smv_link_session(build, scratch, images, server, proxy, port):
+    mark, since = proxy.mark(), monotonic()
+    viewer = start_viewer(build, proxy.display, scratch, port, images[0])
+    try:
+        result = {"start-up, 512 x 512 SMV": settle(proxy, mark, since, LINK_TIMEOUT)}
+        window_id(":%d" % server, "^Qelm - ")
+        result.update(link_steps(proxy, mark, (
+            ("load of the same frame (socket)", lambda: send_command(port, "load_image " + images[1])),
+            ("contrast change (socket)", lambda: send_command(port, "contrast_max 2000")))))
+        return result
+    finally:
+        viewer.kill()
+        viewer.wait()
+
+
+def pan_drag(display, window, w, h, step=15, steps=20):
+    """Button 2 from the window's centre, steps moves of step pixels up and left, released."""
+    args = ["mousemove", "--window", window, str(w // 2), str(h // 2), "mousedown", "2"]
+    for _ in range(steps):
+        args += ["sleep", "0.02", "mousemove_relative", "--", str(-step), str(-step)]
+    xdotool(display, *(args + ["mouseup", "2"]))
+
+
+def hdf5_link_session(build, scratch, frame, server, proxy, port):
+    shown = ":%d" % server
+    mark, since = proxy.mark(), monotonic()
+    viewer = start_viewer(build, proxy.display, scratch, port, frame)
+    try:
+        result = {"start-up, 4148 x 4362 HDF5": settle(proxy, mark, since, LINK_TIMEOUT)}
+        image = window_id(shown, "^Qelm - ")
+        toggles = scale_toggles(shown, window_id(shown, "^Qelm Control$"))
+        geometry = xdotool(shown, "getwindowgeometry", image)
+        w, h = (int(v) for v in geometry.split("Geometry: ")[1].split()[0].split("x"))
+
+        def click(index):
+            x, y = toggles[index]
+            xdotool(shown, "mousemove", str(x), str(y), "click", "1")
+
+        result.update(link_steps(proxy, mark, (
+            ("zoom to 50%", lambda: click(1)),
+            ("pan 300 px (Button 2)", lambda: pan_drag(shown, image, w, h)),
+            ("zoom to Auto", lambda: click(3)))))
+        result["window"] = (w, h)
+        return result
+    finally:
+        viewer.kill()
+        viewer.wait()
+
+
+def link_table(build, scratch, image, second, servers, numbers, rounds):
+    """Bytes and times through links of 10 ms round trip and limited bandwidth, on both screens."""
+    import hdf5_frame
+    frame = os.path.join(scratch, "frame.h5")
+    hdf5_frame.make(frame, "uint32")
+    sizes = {servers[0]: "3840x2160", servers[1]: "1920x1080"}
+    rows = []
+    numbers = iter(numbers)
+    for server in (servers[1], servers[0]):
+        proxies = []
+        try:
+            for _, mbit in LINKS:
+                proxies.append(Proxy(build, next(numbers), server, 5, scratch, mbit))
+            sessions = {mbit: [] for _, mbit in LINKS}
+            for _ in range(rounds):
+                for proxy in proxies:
+                    port = 18900 + proxy.mbit + server % 50
+                    one = smv_link_session(build, scratch, [image, second], server, proxy, port)
+                    one.update(hdf5_link_session(build, scratch, frame, server, proxy, port))
+                    sessions[proxy.mbit].append(one)
+        finally:
+            for p in proxies:
+                p.stop()
+        rows.append((sizes[server], sessions))
+    med = statistics.median
+    print()
+    print("bytes qelm sends to the X server and the time each step takes, through a link of 10 ms round trip;")
+    print("medians of %d rounds; a step ends with the last request before the connection falls quiet" % rounds)
+    print()
+    print("  %-36s %-10s %10s" % ("step", "screen", "sent") + "".join(" %12s" % name for name, _ in LINKS))
+    for screen, sessions in rows:
+        first = sessions[LINKS[0][1]]
+        w, h = first[0]["window"]
+        for name in (k for k in first[0] if k != "window"):
+            line = "  %-36s %-10s %7.2f MB" % (name, screen, med(s[name][2] for s in first) / 1e6)
+            for _, mbit in LINKS:
+                line += " %9.0f ms" % (med(s[name][0] for s in sessions[mbit]) * 1e3)
+            print(line)
+        print("  %-36s %-10s %7.2f MB" % ("(the image window's pixels x 4 bytes)", screen, w * h * 4 / 1e6))
+
+
 def main():
     build, scratch = sys.argv[1], sys.argv[2]
     server, p0, p5 = (int(v) for v in sys.argv[3:6])
     runs = int(sys.argv[6]) if len(sys.argv) > 6 else 7
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     image = os.path.join(scratch, "frame.img")
     shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples", "sample.img"), image)
     second = os.path.join(scratch, "frame2.img")
@@ -282,14 +420,18 @@ def main():
               (label, med(rows[name + " direct"]) * 1e3, med(trips[name + " direct"]),
                med(rows[name + " proxy"]) * 1e3, med(trips[name + " proxy"])))
     print()
-    print("  %-40s %12s %8s   %12s %8s" % ("action (qelm, %d sessions)" % len(actions[5]), "0 ms proxy", "trips",
-                                           "10 ms RTT", "trips"))
+    print("  %-40s %12s %8s   %12s %8s   %12s" % ("action (qelm, %d sessions)" % len(actions[5]), "0 ms proxy",
+                                                  "trips", "10 ms RTT", "trips", "sent"))
     for name in actions[5][0]:
         direct = [s[name] for s in actions[0]]
         remote = [s[name] for s in actions[5]]
-        print("  %-40s %9.0f ms %8d   %9.0f ms %8d" %
-              (name, med(t for t, _ in direct) * 1e3, med(n for _, n in direct),
-               med(t for t, _ in remote) * 1e3, med(n for _, n in remote)))
+        print("  %-40s %9.0f ms %8d   %9.0f ms %8d   %9.2f MB" %
+              (name, med(t for t, _, _ in direct) * 1e3, med(n for _, n, _ in direct),
+               med(t for t, _, _ in remote) * 1e3, med(n for _, n, _ in remote),
+               med(b for _, _, b in direct) / 1e6))
+    if len(sys.argv) > 8:
+        link_table(build, scratch, image, second, (server, int(sys.argv[7])),
+                   [int(n) for n in sys.argv[8].split(",")], max(1, runs // 3))
 
 
 if __name__ == "__main__":

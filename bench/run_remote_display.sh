@@ -1,9 +1,13 @@
 #!/bin/sh
 # Builds qelm, the delaying proxy and the bare Motif window, and prints qelm's start-up and common actions, directly and through
-# a 10 ms round-trip proxy, with their X round trips, beside the bare window.
+# a 10 ms round-trip proxy, with their X round trips and bytes, beside the bare window; then the bytes and times of
+# start-up, a contrast change, a zoom and a pan through links of 10 ms round trip and 100 and 10 Mbit/s, on a
+# 1920 x 1080 and a 3840 x 2160 screen.
 # Usage: bench/run_remote_display.sh [build-dir] [runs]
-# QELM_REMOTE_DISPLAYS="S P0 P5" names the display numbers to use (the Xvfb
-# server, the counting proxy, the delaying proxy); else free ones are found.
+# QELM_REMOTE_DISPLAYS="S P0 P5 SMALL L1 L2 L3 L4 L5 L6" names the display
+# numbers to use (the 3840 x 2160 Xvfb server, the counting proxy, the delaying
+# proxy, the 1920 x 1080 server, the six proxies of the links); else free ones
+# are found.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -17,20 +21,31 @@ free_display() {
 }
 if [ -n "$QELM_REMOTE_DISPLAYS" ]; then
     set -- $QELM_REMOTE_DISPLAYS
-    server=$1 p0=$2 p5=$3
+    server=$1 p0=$2 p5=$3 small=$4
+    shift 4
+    links=$(echo "$@" | tr ' ' ,)
 else
     server=$(free_display 150)
     p0=$(free_display $((server + 1)))
     p5=$(free_display $((p0 + 1)))
+    small=$(free_display $((p5 + 1)))
+    links="" n=$small
+    for _ in 1 2 3 4 5 6; do
+        n=$(free_display $((n + 1)))
+        links="$links${links:+,}$n"
+    done
 fi
 scratch=$(mktemp -d)
-xvfb_pid=""
+xvfb_pids=""
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    for p in $xvfb_pids; do kill "$p" 2>/dev/null; done
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-Xvfb ":$server" -screen 0 3840x2160x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do DISPLAY=":$server" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-/usr/bin/python3 "$here/remote_display.py" "$build" "$scratch" "$server" "$p0" "$p5" "$runs"
+for spec in "$server 3840x2160x24" "$small 1920x1080x24"; do
+    set -- $spec
+    Xvfb ":$1" -screen 0 "$2" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pids="$xvfb_pids $!"
+    for _ in $(seq 50); do DISPLAY=":$1" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+done
+/usr/bin/python3 "$here/remote_display.py" "$build" "$scratch" "$server" "$p0" "$p5" "$runs" "$small" "$links"

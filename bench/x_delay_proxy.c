@@ -1,21 +1,26 @@
 // A delaying, counting X proxy for the remote-display benchmark: it listens on
 // the local socket of a new display number, passes every connection on to the
 // X server of another display, holds each chunk it passes (either way) for a
-// fixed delay, and logs what it sees of the protocol:
+// fixed delay, optionally behind a link of limited bandwidth (each direction
+// sends one chunk at a time at that rate, then the delay runs), and logs what
+// it sees of the protocol:
 //
 //   open  CONN T                 a client connected
 //   rt    CONN T OPCODE          a round trip: the reply (or error) to the last
 //                                request the client had sent, so the client was
 //                                waiting for it (once per request; OPCODE 0 is
 //                                the connection set-up, 128+ an extension's)
-//   req   CONN T COUNT           requests passed on to the server by time T
+//   req   CONN T COUNT BYTES     requests passed on to the server by time T, and
+//                                the bytes of the client's they took
 //   put   CONN T WIDTH HEIGHT    a PutImage reached the server
 //   close CONN T
 //
 // T is the CLOCK_MONOTONIC time in microseconds at which the proxy got the
 // reply from the server (rt) or handed the client's bytes to it (req, put).
 //
-//   x_delay_proxy LISTEN_DISPLAY SERVER_DISPLAY DELAY_MS LOG
+//   x_delay_proxy LISTEN_DISPLAY SERVER_DISPLAY DELAY_MS LOG [MBIT_PER_S]
+//
+// Without MBIT_PER_S (or with 0) the link's bandwidth is unlimited.
 //
 // It ends on SIGTERM or SIGINT, removing its socket and lock file.
 #define _GNU_SOURCE
@@ -38,6 +43,7 @@ enum { max_conns = 32, chunk_bytes = 65536, header_bytes = 24 };
 static volatile sig_atomic_t stopping;
 static FILE* log_file;
 static int64_t delay_us;
+static double bits_per_us;  // the link's bandwidth; 0 = unlimited
 
 static int64_t now_us(void)
 {
@@ -60,6 +66,8 @@ struct stream {
     int from, to;
     struct chunk *head, *tail;
     int eof;             // `from` ended: shut `to` once the queue is empty
+    int64_t link_free;   // when the limited link has sent what is queued (us)
+    uint64_t written;    // bytes written to `to`
     int shut;
     // The protocol parse: the unit being read, its header as far as read.
     unsigned char header[header_bytes];
@@ -272,7 +280,15 @@ static void read_side(struct conn* c, struct stream* s, int client_side)
     memset(k, 0, sizeof *k);
     memcpy(k->bytes, buffer, (size_t)n);
     k->length = (size_t)n;
-    k->due = t + delay_us;
+    // Behind a limited link a chunk leaves once the ones before it have, and
+    // takes its own length at the link's rate; then the delay runs.
+    int64_t sent = t;
+    if (bits_per_us > 0) {
+        int64_t start = s->link_free > t ? s->link_free : t;
+        sent = start + (int64_t)((double)n * 8.0 / bits_per_us + 0.5);
+        s->link_free = sent;
+    }
+    k->due = sent + delay_us;
     parse(c, s, client_side, buffer, (size_t)n, k, t);
     if (s->tail) s->tail->next = k;
     else s->head = k;
@@ -293,10 +309,12 @@ static void write_side(struct conn* c, struct stream* s, int client_side)
             return;
         }
         k->done += (size_t)n;
+        s->written += (uint64_t)n;
         if (k->done < k->length) return;
         if (client_side) {
             int64_t written = now_us();
-            fprintf(log_file, "req %d %lld %u\n", c->id, (long long)written, k->requests);
+            fprintf(log_file, "req %d %lld %u %llu\n", c->id, (long long)written, k->requests,
+                    (unsigned long long)s->written);
             if (k->put_width)
                 fprintf(log_file, "put %d %lld %d %d\n", c->id, (long long)written, k->put_width, k->put_height);
         }
@@ -318,13 +336,14 @@ static void on_signal(int sig) { (void)sig, stopping = 1; }
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        fprintf(stderr, "usage: %s LISTEN_DISPLAY SERVER_DISPLAY DELAY_MS LOG\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        fprintf(stderr, "usage: %s LISTEN_DISPLAY SERVER_DISPLAY DELAY_MS LOG [MBIT_PER_S]\n", argv[0]);
         return 2;
     }
     const char* listen_display = argv[1];
     const char* server = argv[2];
     delay_us = (int64_t)(atof(argv[3]) * 1000.0);
+    bits_per_us = argc == 6 ? atof(argv[5]) : 0.0;  // Mbit/s is bits per microsecond
     char lock[64], path[108];
     snprintf(lock, sizeof lock, "/tmp/.X%s-lock", listen_display);
     snprintf(path, sizeof path, "/tmp/.X11-unix/X%s", listen_display);

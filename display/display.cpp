@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/image.h"
 #include "core/messages.h"
@@ -25,6 +26,8 @@
 #include "display/picture_route.h"
 #include "display/pixel_bytes.h"
 #include "display/resample.h"
+#include "display/server_zoom.h"
+#include "display/shown_area.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "display/zoom_filters.h"
@@ -130,21 +133,30 @@ void smooth_and_map(int width, int height)
     map_into(values, main_image.zoom_image, zoom_width, zoom_height, false);
 }
 
+// The enlargement of src, made here (the overlays restore from it) and, where
+// the server can make the same, sent as the frame for the server to enlarge.
+void enlarge(const uint8_t* src, int width, int height)
+{
+    expand_pixels(src, width, height);
+    server_zoom_shown = !nodisplay && ready_server_zoom(src, width, height, scale_factor, zoom_width, zoom_height);
+}
+
 // Builds the picture by the route for the scale; returns its pixels.
 uint8_t* build_picture(uint8_t* pixels, int width, int height)
 {
     double s = scale_factor;
     picture_route route = choose_picture_route(s, readonly_colormap, smooth_mode, weak_data);
     uint8_t* zoom = main_image.zoom_image;
+    server_zoom_shown = 0;
     switch (route) {
     case picture_route::native:
         return pixels;
     case picture_route::map_then_expand:
         map_into(main_image.Idata, main_image.pixel_image, image_nx, image_ny, false);
-        expand_pixels(main_image.pixel_image, width, height);
+        enlarge(main_image.pixel_image, width, height);
         return zoom;
     case picture_route::expand:
-        expand_pixels(pixels, width, height);
+        enlarge(pixels, width, height);
         return zoom;
     case picture_route::shrink:
         if (debug && smooth_mode == 0) trace("normal data_to_pixel\n");
@@ -185,12 +197,52 @@ void fill_area(Drawable drawable, GC gc, int area_width, int area_height)
     XSetForeground(display, gc, black_pixel);
 }
 
-void put_picture(Drawable drawable, GC gc)
+// Where the picture lies in the drawing area.
+area_rect picture_rect()
+{
+    if (!image_ximage) return {0, 0, 0, 0};
+    return {image_xoff, image_yoff, image_ximage->width, image_ximage->height};
+}
+
+// Puts the part of r that the picture covers: composited by the server from
+// its enlargement, else the X image's pixels.
+void put_picture_part(Drawable drawable, GC gc, const area_rect& r)
+{
+    const area_rect p = intersect_rects(r, picture_rect());
+    if (nodisplay || p.width <= 0 || p.height <= 0) return;
+    if (server_zoom_shown) {
+        put_server_zoom(drawable, p, image_xoff, image_yoff);
+        return;
+    }
+    XPutImage(display, drawable, gc, image_ximage, p.x - image_xoff, p.y - image_yoff, p.x, p.y, unsigned(p.width),
+              unsigned(p.height));
+}
+
+// The part of the area_width x area_height drawing area that the image window
+// shows with the area's outer corner at (area_x, area_y): its X border (the
+// loader's one pixel) lies outside the area's own pixels.
+area_rect area_view_at(int area_x, int area_y, int area_width, int area_height)
+{
+    const int border = image_drawingArea ? int(image_drawingArea->core.border_width) : 0;
+    return area_in_view(area_x + border, area_y + border, area_width, area_height, image_window_width,
+                        image_window_height);
+}
+
+area_rect area_view(int area_width, int area_height)
+{
+    return area_view_at(image_area_x, image_area_y, area_width, area_height);
+}
+
+// The picture over a freshly filled area: only the part in view is put, the
+// rest when a pan brings it into view (show_area_at).
+void put_picture(Drawable drawable, GC gc, int area_width, int area_height)
 {
     quit_if_exit_after_display(0);
+    forget_shown_area();
     if (nodisplay || !image_ximage) return;
-    XPutImage(display, drawable, gc, image_ximage, 0, 0, image_xoff, image_yoff, unsigned(image_ximage->width),
-              unsigned(image_ximage->height));
+    const area_rect view = area_view(area_width, area_height);
+    put_picture_part(drawable, gc, view);
+    mark_shown(view);
 }
 
 void draw_border(Drawable drawable, GC gc)
@@ -205,13 +257,21 @@ void draw_border(Drawable drawable, GC gc)
     XSetForeground(display, gc, black_pixel);
 }
 
-void centre_area(Window window, int area_width, int area_height, bool size_changed)
+// Centres the drawing area in the window when no image was shown yet, the
+// image size changed or auto fit is on (but automatic loading leaves a placed
+// area where it is). True when the area is to move there.
+bool place_area(int area_width, int area_height, bool size_changed)
 {
     bool wanted = !image_loaded || size_changed || auto_scale;
     if (autoload && area_placed == 1 && scale_factor > 0) wanted = false;
-    if (!wanted) return;
+    if (!wanted) return false;
     image_area_x = (image_window_width - area_width) / 2 - 1;
     image_area_y = (image_window_height - area_height) / 2 - 1;
+    return true;
+}
+
+void move_area(Window window)
+{
     // Through the toolkit when the window is the drawing area's, so that its
     // idea of the area's place stays the server's.
     if (image_drawingArea && XtWindow(image_drawingArea) == window)
@@ -219,6 +279,49 @@ void centre_area(Window window, int area_width, int area_height, bool size_chang
     else
         XMoveWindow(display, window, image_area_x, image_area_y);
     area_placed = 1;
+}
+
+// Border, rings, beam-centre cross and predictions over the picture, in that order.
+void draw_overlays(Drawable drawable, GC gc, Window window)
+{
+    draw_border(drawable, gc);
+    if (ring_mode != 0) display_hooks.draw_rings();
+    if (image_in_pixmap == 1) XClearWindow(display, window);
+    if (image_loaded == 1) display_hooks.draw_beam_center(1);
+    if (preds_shown && preds_loaded) display_hooks.draw_predictions(-1);
+}
+
+// Picture and overlays again inside r alone (a part coming into view, a
+// readout's box): the GC is clipped to r and the overlays kept inside it.
+void redraw_part(Drawable drawable, GC gc, Window window, const area_rect& r)
+{
+    XRectangle clip = {short(r.x), short(r.y), (unsigned short)r.width, (unsigned short)r.height};
+    XSetClipRectangles(display, gc, 0, 0, &clip, 1, Unsorted);
+    overlay_bounds = r;
+    XSetForeground(display, gc, color_table[0].pixel);
+    XFillRectangle(display, drawable, gc, r.x, r.y, unsigned(r.width), unsigned(r.height));
+    XSetForeground(display, gc, black_pixel);
+    put_picture_part(drawable, gc, r);
+    draw_overlays(drawable, gc, window);
+    overlay_bounds = {0, 0, 0, 0};
+    XSetClipMask(display, gc, None);
+}
+
+std::vector<area_rect> unshown;  // parts redraw_unshown draws, kept between calls
+
+// Draws what of r does not hold the picture yet; r holds it afterwards.
+void redraw_unshown(const area_rect& r)
+{
+    unshown.clear();
+    unshown_parts(r, unshown);
+    for (const area_rect& part : unshown) redraw_part(image_drawable, image_gc, image_win, part);
+    mark_shown(r);
+}
+
+// Whether pictures can be drawn into the image drawing area now.
+bool picture_drawable()
+{
+    return display && image_loaded && image_ximage && image_drawable && image_win && image_gc;
 }
 
 // The buffer a cached X image points to may have been released by a later
@@ -252,6 +355,7 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
     zoom_height = display_side(height, scale_factor);
     if (alloc_zoom_buffers(width, height, 0) < 0 || !zoom_buffer_holds_picture()) {
         drop_ximage();
+        server_zoom_shown = 0;
         print_message("qelm: not enough memory...");
         return;
     }
@@ -262,15 +366,14 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
     fill_area(drawable, gc, area_width, area_height);
     image_xoff = (area_width - zoom_width) / 2;
     image_yoff = (area_height - zoom_height) / 2;
+    // The area's place is known before the put, so that only what will be in
+    // view is put; it moves after, so that it never shows a half-drawn pixmap.
+    const bool moves = place_area(area_width, area_height, size_changed);
     if (debug) trace("XPutImage1\n");
-    put_picture(drawable, gc);
-    centre_area(window, area_width, area_height, size_changed);
-    draw_border(drawable, gc);
+    put_picture(drawable, gc, area_width, area_height);
+    if (moves) move_area(window);
     image_loaded = 1;
-    if (ring_mode != 0) display_hooks.draw_rings();
-    if (image_in_pixmap == 1) XClearWindow(display, window);
-    display_hooks.draw_beam_center(1);
-    if (preds_shown && preds_loaded) display_hooks.draw_predictions(-1);
+    draw_overlays(drawable, gc, window);
 }
 
 void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int, int area_width, int area_height)
@@ -279,12 +382,31 @@ void redisplay(uint8_t*, Window window, Drawable drawable, GC gc, int, int, int,
     if (!display || window == 0 || drawable == 0 || image_nx == 0 || image_ny == 0 || !ximage_buffer_current()) return;
     fill_area(drawable, gc, area_width, area_height);
     if (debug) trace("XPutImage10\n");
-    put_picture(drawable, gc);
-    draw_border(drawable, gc);
-    if (ring_mode != 0) display_hooks.draw_rings();
-    if (image_in_pixmap == 1) XClearWindow(display, window);
-    if (image_loaded == 1) display_hooks.draw_beam_center(1);
-    if (preds_shown && preds_loaded) display_hooks.draw_predictions(-1);
+    put_picture(drawable, gc, area_width, area_height);
+    draw_overlays(drawable, gc, window);
+}
+
+void redisplay_parts(const XRectangle* boxes, int count)
+{
+    if (!picture_drawable() || !ximage_buffer_current()) return;
+    const area_rect area = {0, 0, pixmap_width, pixmap_height};
+    for (int i = 0; i < count; i++) {
+        const area_rect part = intersect_rects({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height}, area);
+        if (part.width > 0) redraw_part(image_drawable, image_gc, image_win, part);
+    }
+}
+
+void show_area_at(int area_x, int area_y)
+{
+    // Without the pixmap or backing store the window's exposures redraw it.
+    if (!picture_drawable() || (image_in_pixmap != 1 && backing_store != 1) || !ximage_buffer_current()) return;
+    redraw_unshown(area_view_at(area_x, area_y, pixmap_width, pixmap_height));
+}
+
+void show_whole_picture()
+{
+    if (!picture_drawable() || image_in_pixmap != 1 || !ximage_buffer_current()) return;
+    redraw_unshown(intersect_rects(picture_rect(), {0, 0, pixmap_width, pixmap_height}));
 }
 
 void display_main_image()
@@ -429,6 +551,7 @@ int size_image_area(bool renew)
     if (width == pixmap_width && height == pixmap_height && !renew) return image_in_pixmap;
     pixmap_width = width;
     pixmap_height = height;
+    forget_shown_area();  // a new pixmap holds nothing yet
     resize_drawing_area(width, height);
     if (nopixmap) {
         image_in_pixmap = 0;

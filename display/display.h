@@ -16,6 +16,15 @@ void display_main_image();
 // redisplay with the arguments every caller passes.
 void redisplay_main_image();
 
+// Before the drawing area moves to (area_x, area_y) in the image window (a
+// pan): draws, picture and overlays, the parts that come into view and were
+// not drawn yet, so that the server shows them from the pixmap.
+void show_area_at(int area_x, int area_y);
+
+// Before the picture is read back from the pixmap (a save): draws every part
+// of it not drawn yet (only what has been in view is).
+void show_whole_picture();
+
 // After a change of the value-to-colour mapping: re-maps the data, rebuilds
 // and shows the picture, redraws the Magnify window when it is shown and
 // always the colour bar.

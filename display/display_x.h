@@ -18,6 +18,10 @@ void display_image(uint8_t* pixels, Window window, Drawable drawable, GC gc, int
 void redisplay(uint8_t* pixels, Window window, Drawable drawable, GC gc, int width, int height, int depth,
                int area_width, int area_height);
 
+// Picture and overlays again inside each of the count boxes of the drawing
+// area alone (the image drawable, its GC clipped to the box meanwhile).
+void redisplay_parts(const XRectangle* boxes, int count);
+
 // X error handler installed only while the image pixmap is created: says that
 // the pixmap failed and drops back to drawing into the window. Returns 1.
 int BadImagePixmap(Display* d, XErrorEvent* error);

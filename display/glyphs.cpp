@@ -1,5 +1,6 @@
 #include "display/glyphs.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/display_settings.h"
@@ -98,12 +99,38 @@ void take_metrics(XFontStruct* font, const glyph_pixmap* table)
     glyph_metrics.cell_height = table[0].cell_height;
 }
 
+// The w x h rectangle at (x, y) cut to overlay_bounds while they hold:
+// a mask replaces the GC's clip, so the bounds cut the fill instead.
+bool cut_to_bounds(int& x, int& y, int& w, int& h)
+{
+    if (overlay_bounds.width <= 0) return true;
+    const int x1 = std::min(x + w, overlay_bounds.x + overlay_bounds.width);
+    const int y1 = std::min(y + h, overlay_bounds.y + overlay_bounds.height);
+    x = std::max(x, overlay_bounds.x);
+    y = std::max(y, overlay_bounds.y);
+    w = x1 - x;
+    h = y1 - y;
+    return w > 0 && h > 0;
+}
+
 // Fills the w x h rectangle at (x, y) through mask (placed at the same corner).
 void fill_through(Display* d, Drawable dr, GC gc, Pixmap mask, int x, int y, int w, int h)
 {
     XSetClipMask(d, gc, mask);
     XSetClipOrigin(d, gc, x, y);
-    XFillRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
+    if (cut_to_bounds(x, y, w, h)) XFillRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
+}
+
+// The GC's clip as it was before the glyphs: none, or overlay_bounds.
+void end_glyph_clip(Display* d, GC gc)
+{
+    if (overlay_bounds.width <= 0) {
+        XSetClipMask(d, gc, None);
+        return;
+    }
+    XRectangle r = {short(overlay_bounds.x), short(overlay_bounds.y), (unsigned short)overlay_bounds.width,
+                    (unsigned short)overlay_bounds.height};
+    XSetClipRectangles(d, gc, 0, 0, &r, 1, Unsorted);
 }
 
 // Where the ring over an "A" whose cell starts at (x, y) goes, and its size.
@@ -137,8 +164,8 @@ void erase_cell(Display* d, Drawable dr, GC gc, const glyph_pixmap& e, int x, in
         fill_through(d, dr, gc, e.erase_mask, x, y, w, h);
         return;
     }
-    XSetClipMask(d, gc, None);
-    XFillRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
+    end_glyph_clip(d, gc);
+    if (cut_to_bounds(x, y, w, h)) XFillRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
 }
 
 }  // namespace
@@ -219,6 +246,6 @@ void draw_glyph_text(Display* d, Drawable dr, GC gc, int x, int y, const char* t
         }
         x += glyph_metrics.advance;
     }
-    XSetClipMask(d, gc, None);
+    end_glyph_clip(d, gc);
     XSetForeground(d, gc, black_pixel);
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/display_settings.h"
-#include "core/image.h"
 #include "core/scan_coords.h"
 #include "display/display_x.h"
 #include "display/glyphs.h"
@@ -63,9 +62,8 @@ void erase_plain()
     XSetForeground(display, image_gc, color_table[0].pixel);
     XFillRectangle(display, image_drawable, image_gc, 0, 0, unsigned(pixmap_width), unsigned(pixmap_height));
     XSetForeground(display, image_gc, black_pixel);
-    redisplay(main_image.pixel_image, image_win, image_drawable, image_gc, -1, -1, depth, pixmap_width,
-              pixmap_height);
     XSetClipMask(display, image_gc, None);
+    redisplay_parts(boxes, 2);  // the picture inside the boxes alone, not all of it again
 }
 
 void draw_plain(char (*lines)[128])

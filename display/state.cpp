@@ -84,6 +84,9 @@ int image_in_pixmap = 0;
 int pixmap_width = 0;
 int pixmap_height = 0;
 std::vector<int32_t> expand_columns;
+std::vector<shown_span> shown_rows;
+area_rect overlay_bounds = {0, 0, 0, 0};
+int server_zoom_shown = 0;
 
 readout_memory pixel_readout = {{"", "", ""}, {-1000, -1000, -1000}, {-1000, -1000, -1000}, {0, 0, 0}, 0, 0, 0};
 
@@ -102,7 +105,8 @@ const start_snapshot starts(bytes_per_pixel, readonly_colormap, swap_pixel_bytes
                             pred_color_full, pred_color_partial, peach_puff_pixel, papaya_whip_pixel, gray40_pixel,
                             gray65_pixel, select_pixel, zoom_width, zoom_height, last_width, last_height,
                             announced_scale, area_placed, image_xoff, image_yoff, image_area_x, image_area_y,
-                            image_in_pixmap, pixmap_width, pixmap_height, expand_columns, pixel_readout);
+                            image_in_pixmap, pixmap_width, pixmap_height, expand_columns, shown_rows,
+                            overlay_bounds, server_zoom_shown, pixel_readout);
 }  // namespace
 
 void reset_display_state()

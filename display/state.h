@@ -111,6 +111,16 @@ extern unsigned long gray65_pixel;         // interface "Gray65"
 extern unsigned long select_pixel;         // interface "#729fff"
 
 // --- the picture in the image window (display_image and friends) ---
+// A rectangle of the image drawing area, pixels; width or height <= 0 = empty.
+struct area_rect {
+    int x, y;           // top-left corner
+    int width, height;  // size
+};
+// The columns [from, to) of one drawing-area row that hold the current
+// picture with its overlays; from >= to = none of it.
+struct shown_span {
+    int from, to;
+};
 extern int zoom_width;         // width of the current picture, display pixels (>= 1)
 extern int zoom_height;        // height of the current picture, display pixels (>= 1)
 extern int last_width;         // image width at the previous display_image
@@ -125,6 +135,14 @@ extern int image_in_pixmap;    // 1 while the picture is drawn into the backgrou
 extern int pixmap_width;       // drawing area (and pixmap) width: the window's, or the shown picture's + 2 when wider, <= 32767
 extern int pixmap_height;      // drawing area (and pixmap) height: the window's, or the shown picture's + 2 when taller, <= 32767
 extern std::vector<int32_t> expand_columns;  // source column of each display column of an enlargement
+// Per drawing-area row, the part that holds the current picture (the
+// pixmap holds only what has been in view since it was drawn); rows beyond
+// the vector hold nothing.
+extern std::vector<shown_span> shown_rows;
+// While picture and overlays are redrawn into one part of the area: that part
+// (overlay drawing stays inside it); width 0 = no such bound.
+extern area_rect overlay_bounds;
+extern int server_zoom_shown;  // 1 while the picture is the server's enlargement of the frame (frame_pixmap)
 
 // --- pointer readout (kept between calls) ---
 constexpr int readout_text_size = 128;  // bytes of each remembered readout line

@@ -1,8 +1,10 @@
 // The picture in the image window on the server of $DISPLAY, read back from
 // the window: a ramp image with overloads at scale 1 with and without the
 // background pixmap, after a resize with auto fit (enlarged 4 times), a
-// refused shrink, and the cached X image after its buffer moved. The route
-// table and the enlargement are checked without a server.
+// refused shrink, and the cached X image after its buffer moved; the server's
+// enlargement against the client's, and a picture larger than the window put
+// only where it is in view, through pans. The route table and the enlargement
+// are checked without a server.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +19,8 @@
 #include "display/expand.h"
 #include "display/picture_buffers.h"
 #include "display/picture_route.h"
+#include "display/server_zoom.h"
+#include "display/shown_area.h"
 #include "tests/display/x_support.h"
 
 namespace {
@@ -124,6 +128,16 @@ protected:
         image_loaded = 1;
     }
 
+    // A w x h image whose colour tells its column and row: entry (3 x + 5 y) mod 64.
+    static int mixed_colour(int x, int y) { return (3 * x + 5 * y) % 64; }
+    void load_mixed(int w, int h)
+    {
+        load_ramp(w, h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) main_image.Idata[int64_t(y) * w + x] = 100 * mixed_colour(x, y);
+        data_max = 6300;
+    }
+
     unsigned long expected_ramp(int x, int y)
     {
         bool overload = y == 5 && (x == 10 || x == 11 || x == 40);
@@ -204,6 +218,109 @@ TEST_F(XDisplay, ResizeWithAutoFitEnlargesThePicture)
     EXPECT_EQ(zoom_width, 256);
     EXPECT_EQ(zoom_height, 64);
     expect_ramp_shown(4);
+}
+
+// Wherever the server enlarges the picture itself (RENDER on a direct-colour
+// visual), the window shows exactly the pixels of the client's enlargement,
+// at whole and at odd fit scales; the frame is sent again only when its pixels
+// change.
+TEST_F(XDisplay, ServerEnlargementShowsTheClientsPixels)
+{
+    auto_scale = 1;
+    make_image_window(300, 200);
+    load_mixed(64, 16);
+    prepare_buffers(1);
+    int by_server = 0;
+    for (int width : {128, 192, 233, 256, 299}) {
+        SCOPED_TRACE(width);
+        XResizeWindow(d, top, unsigned(width), 200);
+        image_window_width = width;
+        ASSERT_EQ(alloc_zoom_buffers(image_nx, image_ny, 1), 1);
+        if (!create_image_pixmap()) image_drawable = image_win;
+        testing::internal::CaptureStderr();
+        if (readonly_colormap) scale_image_truecolor();
+        server_zoom_support = -1;  // asked again: the server may enlarge
+        redraw_image();
+        by_server += server_zoom_shown;
+        std::vector<unsigned long> served = read_back(top, 0, 0, width, 200);
+        server_zoom_support = 0;  // the client's enlargement, put whole
+        redraw_image();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(server_zoom_shown, 0);
+        std::vector<unsigned long> put = read_back(top, 0, 0, width, 200);
+        ASSERT_EQ(served, put) << "scale " << scale_factor;
+    }
+    server_zoom_support = -1;
+    if (server_can_zoom()) {
+        EXPECT_GE(by_server, 4);  // all but a scale whose single-precision quotients round down
+        // The same pixels are not sent again; new ones are.
+        const std::vector<uint8_t> frame(main_image.pixel_image, main_image.pixel_image + 64 * 16 * bytes_per_pixel);
+        ASSERT_TRUE(ready_server_zoom(frame.data(), 64, 16, 4.0, 256, 64));
+        put_server_zoom(image_drawable, {0, 0, 256, 64}, 0, 0);
+        EXPECT_EQ(frame_unsent, 0);
+        ASSERT_TRUE(ready_server_zoom(frame.data(), 64, 16, 4.0, 256, 64));
+        EXPECT_EQ(frame_unsent, 0);
+        std::vector<uint8_t> changed = frame;
+        changed[0] ^= 1;
+        ASSERT_TRUE(ready_server_zoom(changed.data(), 64, 16, 4.0, 256, 64));
+        EXPECT_EQ(frame_unsent, 1);
+    }
+}
+
+// A picture larger than the window is put only where the window shows it; a
+// pan draws the strips that come into view, the border with them, and the
+// window then shows what a whole picture would; before a save the rest is drawn.
+TEST_F(XDisplay, OnlyWhatIsInViewIsPut)
+{
+    auto_scale = 0;
+    scale_factor = 1.0;
+    border_flags = 2;
+    make_image_window(300, 200);
+    load_mixed(700, 500);
+    prepare_buffers(0);
+    redraw_image();
+    ASSERT_EQ(image_in_pixmap, 1);
+    ASSERT_EQ(pixmap_width, 702);
+    const unsigned long low = color_table[0].pixel, high = color_table[ncolors - 1].pixel;
+    // What the area shows at (x, y): the picture, its border, else the lowest colour.
+    auto expected = [&](int x, int y) {
+        const int px = x - image_xoff, py = y - image_yoff;
+        if (px >= 0 && py >= 0 && px < 700 && py < 500) return color_table[mixed_colour(px, py)].pixel;
+        if (px >= -1 && py >= -1 && px <= 700 && py <= 500) return high;
+        return low;
+    };
+    auto expect_window = [&](const char* when) {
+        std::vector<unsigned long> shown = read_back(top, 0, 0, 300, 200);
+        for (int wy = 0; wy < 200; wy++)
+            for (int wx = 0; wx < 300; wx++) {
+                const int x = wx - image_area_x, y = wy - image_area_y;
+                if (x < 0 || y < 0 || x >= pixmap_width || y >= pixmap_height) continue;  // beside the area
+                ASSERT_EQ(shown[size_t(wy) * 300 + wx], expected(x, y)) << when << ": window " << wx << "," << wy;
+            }
+    };
+    expect_window("first picture");
+    // Outside the view the pixmap holds the lowest colour: nothing was put there.
+    EXPECT_EQ(pixel_at(image_pixmap, 10, 10), low);
+    EXPECT_EQ(pixel_at(image_pixmap, 600, 400), low);
+
+    // Pans as the Button 2 handler makes them: what comes into view is drawn, then the area moves.
+    const struct {
+        int dx, dy;
+    } steps[] = {{-40, 0}, {-35, -50}, {120, 30}, {300, 160}, {15, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "pan by " << step.dx << "," << step.dy);
+        image_area_x += step.dx;
+        image_area_y += step.dy;
+        show_area_at(image_area_x, image_area_y);
+        XMoveWindow(d, image_win, image_area_x, image_area_y);
+        expect_window("after a pan");
+    }
+    EXPECT_EQ(pixel_at(image_pixmap, 1, 1), low);  // the far corner never came into view
+
+    show_whole_picture();
+    std::vector<unsigned long> whole = read_back(image_pixmap, 0, 0, 702, 502);
+    for (int y = 0; y < 502; y++)
+        for (int x = 0; x < 702; x++) ASSERT_EQ(whole[size_t(y) * 702 + x], expected(x, y)) << x << "," << y;
 }
 
 // A shrink that refuses (wider than its column table) leaves the lowest

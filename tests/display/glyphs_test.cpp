@@ -152,6 +152,48 @@ TEST_F(XGlyphs, HalfSpaceRingAndUnknownCharacter)
     for (unsigned long p : read_back(win, 0, 0, 200, 80)) ASSERT_EQ(p, background);
 }
 
+// While picture and overlays are redrawn into one part of the image area,
+// text reaches only that part, drawn or erased, and the GC keeps its clip to
+// it afterwards: a mask of its own replaces the GC's clip for each glyph.
+TEST_F(XGlyphs, TextStaysInsideTheBoundsOfARedrawnPart)
+{
+    draw_glyph_text(d, win, gc, 20, 20, "8888", 4, image_glyphs, font, 1);
+    const std::vector<unsigned long> whole = read_back(win, 0, 0, 200, 80);
+    const int w = image_glyphs[int('8')].cell_width;
+    const area_rect part = {20 + w, 0, w + 3, 80};  // the second glyph and a bit of the third
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode ? "drawn" : "erased");
+        clear();
+        XRectangle clip = {short(part.x), short(part.y), (unsigned short)part.width, (unsigned short)part.height};
+        XSetClipRectangles(d, gc, 0, 0, &clip, 1, Unsorted);
+        overlay_bounds = part;
+        if (mode == 0) XSetForeground(d, gc, color_table[0].pixel);
+        draw_glyph_text(d, win, gc, 20, 20, "8888", 4, image_glyphs, font, mode);
+        const std::vector<unsigned long> text = read_back(win, 0, 0, 200, 80);
+        XSetForeground(d, gc, pred_color_partial);
+        XFillRectangle(d, win, gc, 0, 0, 200, 80);  // still clipped to the part
+        overlay_bounds = {0, 0, 0, 0};
+        XSetClipMask(d, gc, None);
+        const std::vector<unsigned long> filled = read_back(win, 0, 0, 200, 80);
+        int changed = 0;
+        for (int y = 0; y < 80; y++)
+            for (int x = 0; x < 200; x++) {
+                const size_t i = size_t(y) * 200 + x;
+                if (x < part.x || x >= part.x + part.width) {
+                    ASSERT_EQ(text[i], background) << x << "," << y;
+                    ASSERT_EQ(filled[i], background) << x << "," << y;
+                    continue;
+                }
+                if (mode == 1) {
+                    ASSERT_EQ(text[i], whole[i]) << x << "," << y;
+                }
+                changed += text[i] != background;
+                ASSERT_EQ(filled[i], pred_color_partial) << x << "," << y;
+            }
+        EXPECT_GT(changed, 10);
+    }
+}
+
 // The server grows the outline and erase mask from the drawn character; they
 // equal the growth rules applied to the character's own pixels, for cells
 // below 20, below 40 and from 40 pixels wide (a reach of 1 and of 3).

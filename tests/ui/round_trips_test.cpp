@@ -1,8 +1,9 @@
-// The X round trips of the viewer's start, counted by the benchmark's proxy
+// The X traffic of the viewer, counted by the benchmark's proxy
 // (bench/x_delay_proxy.c, here without delay) between the viewer and the
 // server of $DISPLAY: on a remote display every round trip costs the link's
-// latency, so the count of the start to the first picture must not creep up.
-// A count, not a time: the same on an idle machine and a busy one.
+// latency and every byte its bandwidth, so neither the round trips of the
+// start to the first picture nor the bytes of a picture may creep up.
+// Counts, not times: the same on an idle machine and a busy one.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +45,22 @@ int round_trips_before_picture(const std::string& log)
         if (run_area >= 256L * 256L) return trips_at_run;
     }
     return -1;
+}
+
+// The bytes of requests the log shows passed on to the server, over all connections.
+long sent_bytes(const std::string& log)
+{
+    std::istringstream in(log);
+    std::map<long, long> by_connection;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string kind;
+        long conn = 0, t = 0, count = 0, bytes = 0;
+        if (fields >> kind >> conn >> t >> count >> bytes && kind == "req") by_connection[conn] = bytes;
+    }
+    long total = 0;
+    for (const auto& c : by_connection) total += c.second;
+    return total;
 }
 
 class XRoundTrips : public ::testing::Test {
@@ -79,6 +97,25 @@ protected:
         }
         ASSERT_GT(proxy_pid, 0) << "no proxy";
     }
+    // The bytes sent once the log has stopped growing for a second and
+    // ready(log) holds; -1 when that does not come about in time.
+    template <class Ready>
+    long bytes_when_idle(Ready ready)
+    {
+        std::string last;
+        auto still_since = std::chrono::steady_clock::now();
+        for (auto end = still_since + std::chrono::seconds(int(picture_seconds)); std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            std::string now = read_all(log);
+            if (now != last) {
+                last = now;
+                still_since = std::chrono::steady_clock::now();
+            } else if (ready(now) && std::chrono::steady_clock::now() - still_since >= std::chrono::seconds(1)) {
+                return sent_bytes(now);
+            }
+        }
+        return -1;
+    }
     void TearDown() override
     {
         if (proxy_pid > 0) {
@@ -107,6 +144,48 @@ TEST_F(XRoundTrips, StartToTheFirstPictureStaysNearABareMotifWindow)
     RecordProperty("round_trips", trips);
     EXPECT_LE(trips, 110);
     EXPECT_GE(trips, 20);  // the proxy counted at all
+}
+
+// A picture that enlarges the 512 x 512 sample costs the frame's own pixels
+// once where the server enlarges it (RENDER on a TrueColor screen), and never
+// more than the window shows: the start, and a contrast change again.
+TEST_F(XRoundTrips, APictureCostsTheFramesPixelsOrWhatTheWindowShows)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    int opcode = 0, event = 0, error = 0, bits = 0, count = 0;
+    const bool enlarged_by_server =
+        XQueryExtension(d, "RENDER", &opcode, &event, &error) && DefaultVisual(d, DefaultScreen(d))->c_class == TrueColor;
+    XPixmapFormatValues* formats = XListPixmapFormats(d, &count);
+    for (int i = 0; i < count; i++)
+        if (formats[i].depth == DefaultDepth(d, DefaultScreen(d))) bits = formats[i].bits_per_pixel;
+    XFree(formats);
+    XCloseDisplay(d);
+    ASSERT_GT(bits, 0);
+    const long frame = 512L * 512 * bits / 8, window = 1800L * 1800 * bits / 8;
+    const long most = enlarged_by_server ? frame + frame / 5 : window + window / 5;
+
+    background_run run;
+    start_qelm(run, {"-no_default_win_pos", "-socket", "0", std::string(QELM_SOURCE_DIR) + "/samples/sample.img"},
+               "DISPLAY=" + proxy_display);
+    const long started = bytes_when_idle([](const std::string& l) { return round_trips_before_picture(l) >= 0; });
+    ASSERT_GT(started, 0) << "no picture through the proxy\n" << run.err();
+    RecordProperty("start_bytes", int(started));
+    // The toolkit's windows, labels and glyphs take about 0.8 MB besides.
+    EXPECT_LE(started, most + 1000000);
+    ASSERT_TRUE(wait_for_err(run, "listening on socket port ", 1, start_seconds)) << run.err();
+    const std::string err = run.err();
+    const int port = std::atoi(err.c_str() + err.find("listening on socket port ") + 25);
+    ASSERT_GT(port, 0);
+    const std::string send = "echo 'contrast_max 2000' | timeout 300 /usr/bin/python3 " +
+                             shell_word(std::string(QELM_SOURCE_DIR) + "/tests/remote/socket_client.py") + " " +
+                             std::to_string(port);
+    ASSERT_EQ(std::system(send.c_str()), 0);
+    const long changed = bytes_when_idle([&](const std::string& l) { return sent_bytes(l) > started + frame / 2; });
+    ASSERT_GT(changed, 0) << "the contrast change sent no picture\n" << run.err();
+    RecordProperty("contrast_bytes", int(changed - started));
+    EXPECT_LE(changed - started, most);
+    run.stop();
 }
 
 }  // namespace

@@ -78,8 +78,10 @@ int distance_to(int x0, int y0, int x1, int y1) { return int(std::hypot(double(x
 // The pan anchor and a cleared readout, after every press of Buttons 1-3.
 void press_tail(const XButtonEvent& b)
 {
-    pan_press_x = b.x;
-    pan_press_y = b.y;
+    pan_press_x = b.x_root;
+    pan_press_y = b.y_root;
+    pan_press_area_x = image_area_x;
+    pan_press_area_y = image_area_y;
     clear_readout();
 }
 
@@ -139,15 +141,20 @@ void wheel(const XButtonEvent& b, int m)
     if (set_magnification(m)) draw_magnify(-1000, -1000, 0, 0, 1);
 }
 
-// A pan step: the drawing area follows the pointer while 10 pixels of it stay in the window.
+// A pan step to the pointer at screen (x, y): the drawing area follows it
+// while 10 pixels of the area stay in the window. The pointer's place on the
+// screen, not in the area, counts: a motion the server made before the area's
+// last move reached it is placed in the area where it was, and would carry the
+// area on past the pointer (far on a slow link).
 void pan_to(int x, int y)
 {
     panning = 1;
     if (debug) trace("Called i_button2_motion_func\n");
-    int ax = image_area_x + x - pan_press_x, ay = image_area_y + y - pan_press_y;
+    int ax = pan_press_area_x + x - pan_press_x, ay = pan_press_area_y + y - pan_press_y;
     if (!pan_position_allowed(ax, ay, pixmap_width, pixmap_height, image_window_width, image_window_height)) return;
     image_area_x = ax;
     image_area_y = ay;
+    show_area_at(ax, ay);  // what comes into view is drawn before the area moves
     if (image_drawingArea && XtIsRealized(image_drawingArea)) XMoveWindow(display, XtWindow(image_drawingArea), ax, ay);
 }
 
@@ -226,7 +233,7 @@ void i_button1_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
     if (!event || event->type != MotionNotify || ring_mode == 2) return;
     const XMotionEvent& m = event->xmotion;
     if (m.state & Button3Mask) {
-        pan_to(m.x, m.y);  // Buttons 1 and 3 together stand for Button 2
+        pan_to(m.x_root, m.y_root);  // Buttons 1 and 3 together stand for Button 2
         return;
     }
     if (m.state & ShiftMask) return;
@@ -257,7 +264,7 @@ void i_button1_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
 void i_button2_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
 {
     if (!event || event->type != MotionNotify) return;
-    pan_to(event->xmotion.x, event->xmotion.y);
+    pan_to(event->xmotion.x_root, event->xmotion.y_root);
 }
 
 void i_button3_motion_func(Widget, XtPointer, XEvent* event, Boolean*)

@@ -185,5 +185,8 @@ void set_image_window_border(int width)
     // that makes the area outgrow it.
     Dimension w = 0, h = 0;
     XtVaGetValues(image_drawingArea, XmNwidth, &w, XmNheight, &h, nullptr);
+    if (image_drawingArea->core.border_width == Dimension(width)) return;
     XtResizeWidget(image_drawingArea, w, h, Dimension(width));
+    // The area's pixels moved by the border's width: what came into view is drawn.
+    show_area_at(image_area_x, image_area_y);
 }

@@ -6,6 +6,8 @@ double ring_point_y = 0.0;
 char typed_position[256] = "";
 int pan_press_x = 0;
 int pan_press_y = 0;
+int pan_press_area_x = 0;
+int pan_press_area_y = 0;
 int panning = 0;
 int image_button_down = 0;
 int rb_circle_x = 0;
@@ -31,7 +33,8 @@ ring_label_metrics flat_ring_metrics = {0, 0, 0};
 ring_label_metrics swung_ring_metrics = {0, 0, 0};
 
 namespace {
-const start_snapshot starts(ring_point_x, ring_point_y, zero_start(typed_position), pan_press_x, pan_press_y, panning,
+const start_snapshot starts(ring_point_x, ring_point_y, zero_start(typed_position), pan_press_x, pan_press_y,
+                            pan_press_area_x, pan_press_area_y, panning,
                             image_button_down, rb_circle_x, rb_circle_y, rb_radius, rb_press_x, rb_press_y, rb_line_x0,
                             rb_line_y0, rb_line_x1, rb_line_y1, colorbar_press_y, zero_start(stretch_work),
                             magnify_button_down, mag_line_x0, mag_line_y0, mag_line_x1, mag_line_y1, mag_pan_x,

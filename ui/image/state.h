@@ -9,8 +9,10 @@ extern double ring_point_y;  // the point clicked in ring mode 2, image pixels
 
 // Pointer and key commands of the image area.
 extern char typed_position[256];  // digits and blanks typed over the picture (at most 255, terminated)
-extern int pan_press_x;           // window x of the last Button 1-3 press (the pan's anchor)
-extern int pan_press_y;           // window y of the last Button 1-3 press
+extern int pan_press_x;           // screen x of the last Button 1-3 press (the pan's anchor)
+extern int pan_press_y;           // screen y of the last Button 1-3 press
+extern int pan_press_area_x;      // image_area_x at that press
+extern int pan_press_area_y;      // image_area_y at that press
 extern int panning;               // 1 from the first pan step until its release; blocks the wheel
 extern int image_button_down;     // 1 from a press in the image area until the next release there
 extern int rb_circle_x;           // circle tool centre, image-window pixels

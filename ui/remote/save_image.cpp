@@ -14,6 +14,7 @@
 #include "core/output_file.h"
 #include "core/output_settings.h"
 #include "core/raw_layout.h"
+#include "display/display.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "output/rgb.h"
@@ -37,6 +38,7 @@ int count_capture_error(Display*, XErrorEvent*)
 XImage* capture_picture()
 {
     if (!display || !image_drawable) return nullptr;
+    show_whole_picture();  // the pixmap holds only what has been in view
     Window root = 0;
     int gx = 0, gy = 0;
     unsigned dw = 0, dh = 0, border = 0, depth = 0;

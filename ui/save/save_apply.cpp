@@ -21,6 +21,7 @@
 #include "core/output_settings.h"
 #include "core/raw_layout.h"
 #include "core/region_copy.h"
+#include "display/display.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "formats/smv_header.h"
@@ -98,6 +99,7 @@ XImage* capture(const capture_area& area)
 
 capture_area image_area()
 {
+    show_whole_picture();  // the pixmap holds only what has been in view
     const int w = int(std::nearbyint(float(image_nx) * float(scale_factor)));
     const int h = int(std::nearbyint(float(image_ny) * float(scale_factor)));
     return {image_win, image_drawable, image_xoff, image_yoff, w, h};

@@ -15,37 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/image/beam_cross.h"
 #include "tests/ui/viewer_window.h"
 
 namespace {
 using namespace xviewer;
+using beam_cross::cross_centre;
+using beam_cross::point;
 
 constexpr int side = 360;         // image side: the 1800-pixel window shows it at scale 5
 constexpr int scale = 5;
 constexpr int beam = 180;         // beam centre pixel, both axes
-
-bool red(const capture& c, int x, int y)
-{
-    const unsigned char* p = c.at(x, y);
-    return p[0] > 180 && p[1] < 90 && p[2] < 90;
-}
-
-// Middle of the red beam-centre cross; (-1, -1) when none shows.
-struct point {
-    int x = -1, y = -1;
-    bool found() const { return x >= 0; }
-    bool operator==(const point& o) const { return x == o.x && y == o.y; }
-};
-point cross_centre(const capture& c)
-{
-    int left = c.width, right = -1, top = c.height, bottom = -1;
-    for (int y = 0; y < c.height; y++)
-        for (int x = 0; x < c.width; x++)
-            if (red(c, x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
-                              bottom = std::max(bottom, y);
-    if (right < 0 || right - left > 60 || bottom - top > 60) return point{};
-    return point{(left + right) / 2, (top + bottom) / 2};
-}
 
 // Where two captures differ, for failure messages.
 std::string difference_box(const capture& a, const capture& b)
