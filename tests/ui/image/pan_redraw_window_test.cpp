@@ -178,7 +178,7 @@ protected:
     // and leaves the window; false when the cross did not follow.
     bool drag(point& cross, int steps, int dx, int dy)
     {
-        xdotool("mousemove --sync --window " + v.window + " 900 900 mousedown 2");
+        xdotool("mousemove --window " + v.window + " 900 900 mousedown 2");
         for (int i = 0; i < steps && !HasFailure(); i++) {
             xdotool("mousemove_relative --sync -- " + std::to_string(dx) + " " + std::to_string(dy));
             const point next = {cross.x + dx, cross.y + dy};
@@ -188,7 +188,7 @@ protected:
             cross = next;
         }
         xdotool("mouseup 2");
-        xdotool("mousemove --sync 3830 2150");
+        xdotool("mousemove 3830 2150");
         return !HasFailure();
     }
 };
@@ -229,11 +229,11 @@ TEST_P(XPanRedraw, AQuickDragEndsWhereThePointerPutsTheArea)
     settled([&](const capture& c) { return (first = cross_centre(c)).found(); });
     ASSERT_FALSE(HasFailure());
     const int steps = 4 * p.steps, dx = p.dx / 2, dy = p.dy / 2;
-    std::string moves = "mousemove --sync --window " + v.window + " 900 900 mousedown 2";
+    std::string moves = "mousemove --window " + v.window + " 900 900 mousedown 2";
     for (int i = 0; i < steps; i++)
         moves += " sleep 0.02 mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
     xdotool(moves + " mouseup 2");
-    xdotool("mousemove --sync 3830 2150");
+    xdotool("mousemove 3830 2150");
     const point moved = {first.x + steps * dx, first.y + steps * dy};
     point at;
     const capture panned = settled([&](const capture& c) { return (at = cross_centre(c)) == moved; });
