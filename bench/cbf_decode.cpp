@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     std::printf("%s: %d x %d pixels, %zu compressed bytes; medians of %d rounds, qelm and fabio in turn; "
                 "load %.1f\n",
                 path.c_str(), main_image.total_pixels_x, main_image.total_pixels_y, size, rounds, load);
-    row("fabio: decByteOffset on the section", fabio, fabio);
+    row("fabio: decByteOffset as fabio.open calls it", fabio, fabio);
     std::printf("  %-44s %8.2f ms CPU, qelm's uncompress_byte_offset %.2f ms CPU: %.2f x fabio's\n",
                 "the same, CPU time of the decoding thread", median_of(fabio_cpu) * 1e3, median_of(decode_cpu) * 1e3,
                 median_of(fabio_cpu) / median_of(decode_cpu));

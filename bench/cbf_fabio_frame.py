@@ -7,13 +7,17 @@
                                     seconds (of 5): the whole open, the
                                     byte-offset decoder alone, and the
                                     decoder's CPU time on its thread
+
+The decoder is called as fabio.open calls it: with the element type's name
+from fabio's own table ("int32" for "signed 32-bit integer"), which picks
+its 32-bit decoder; a numpy dtype object would pick the slower 64-bit one.
 """
 import sys
 import time
 
 import fabio
 import numpy as np
-from fabio.cbfimage import CbfImage
+from fabio.cbfimage import DATA_TYPES, CbfImage
 from fabio.compression import decByteOffset
 
 WIDTH, HEIGHT = 2463, 2527
@@ -45,9 +49,11 @@ def timing(path):
     raw = open(path, "rb").read()
     start = raw.index(b"\x0c\x1a\x04\xd5") + 4
     size = int(raw.split(b"X-Binary-Size:")[1].split(b"\r\n")[0])
+    element = raw.split(b"X-Binary-Element-Type:")[1].split(b"\r\n")[0].decode().strip().strip('"')
     section = raw[start:start + size]
     whole = median(lambda: fabio.open(path).data)
-    decode = lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=np.int32)  # noqa: E731
+    dtype = DATA_TYPES[element]
+    decode = lambda: decByteOffset(section, size=WIDTH * HEIGHT, dtype=dtype)  # noqa: E731
     decoder = median(decode)
     cpu = median(decode, clock=time.thread_time)
     print("%.6f %.6f %.6f" % (whole, decoder, cpu))

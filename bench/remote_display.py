@@ -16,9 +16,9 @@ viewer sends to the X server.
 With SMALL_SERVER (an Xvfb server of 1920 x 1080; SERVER is 3840 x 2160) the
 link table follows: on each screen, through a link of 10 ms round trip that is
 unlimited, 100 Mbit/s and 10 Mbit/s (LINK_PROXIES: six display numbers,
-comma-separated, three for each screen), one viewer with the 512 x 512 SMV
+comma-separated, three for each screen), one viewer with the sample SMV
 frame (start-up until the connection falls quiet, a socket load of a copy of
-the frame, a contrast change) and one with a 4148 x 4362 HDF5 frame
+the frame, a contrast change) and one with the HDF5 frame of bench/hdf5_frame.py
 (start-up, the Control window's 50%, a pan with Button 2 of 20 moves of 15
 pixels up and left, 20 ms apart, Auto).
 
@@ -281,6 +281,22 @@ def start_viewer(build, display, scratch, port, image):
                             stderr=subprocess.DEVNULL)
 
 
+def smv_label(path):
+    """The frame's size as its header gives it: "W x H SMV"."""
+    with open(path, "rb") as f:
+        header = f.read(512).decode("latin-1")
+    size = {k: v for k, v in re.findall(r"(SIZE[12])=\s*(\d+);", header)}
+    return "%s x %s SMV" % (size["SIZE1"], size["SIZE2"])
+
+
+def hdf5_label(path):
+    """The frame's size as the file holds it: "W x H HDF5"."""
+    import h5py
+    with h5py.File(path, "r") as f:
+        shape = f["entry/data/data"].shape
+    return "%d x %d HDF5" % (shape[-1], shape[-2])
+
+
 def send_command(port, command):
     with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
         s.sendall((command + "\n").encode())
@@ -301,7 +317,7 @@ def smv_link_session(build, scratch, images, server, proxy, port):
     mark, since = proxy.mark(), monotonic()
     viewer = start_viewer(build, proxy.display, scratch, port, images[0])
     try:
-        result = {"start-up, 512 x 512 SMV": settle(proxy, mark, since, LINK_TIMEOUT)}
+        result = {"start-up, " + smv_label(images[0]): settle(proxy, mark, since, LINK_TIMEOUT)}
         window_id(":%d" % server, "^Qelm - ")
         result.update(link_steps(proxy, mark, (
             ("load of the same frame (socket)", lambda: send_command(port, "load_image " + images[1])),
@@ -325,7 +341,7 @@ def hdf5_link_session(build, scratch, frame, server, proxy, port):
     mark, since = proxy.mark(), monotonic()
     viewer = start_viewer(build, proxy.display, scratch, port, frame)
     try:
-        result = {"start-up, 4148 x 4362 HDF5": settle(proxy, mark, since, LINK_TIMEOUT)}
+        result = {"start-up, " + hdf5_label(frame): settle(proxy, mark, since, LINK_TIMEOUT)}
         image = window_id(shown, "^Qelm - ")
         toggles = scale_toggles(shown, window_id(shown, "^Qelm Control$"))
         geometry = xdotool(shown, "getwindowgeometry", image)
@@ -410,8 +426,8 @@ def main():
             p.stop()
     load_after = os.getloadavg()
     med = statistics.median
-    print("qelm on a remote display: a 512 x 512 SMV frame, Xvfb, a proxy adding 5 ms each way "
-          "(10 ms round trip); medians of %d paired rounds" % runs)
+    print("qelm on a remote display: a %s frame, Xvfb, a proxy adding 5 ms each way "
+          "(10 ms round trip); medians of %d paired rounds" % (smv_label(image), runs))
     print("load average before %.2f %.2f %.2f, after %.2f %.2f %.2f" % (load_before + load_after))
     print()
     print("  %-40s %12s %8s   %12s %8s" % ("start to first picture", "0 ms proxy", "trips", "10 ms RTT", "trips"))
