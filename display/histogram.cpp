@@ -250,3 +250,10 @@ void count_histogram_shift_clip_par(const int32_t* values, int64_t count, int32_
 {
     count_parallel(values, count, bins, shift_bin{});
 }
+
+int histogram_plot_bins(double limit, double offset, double factor)
+{
+    double t = std::trunc((limit + offset) * factor);
+    if (!(t >= 0)) return 0;
+    return 2 * t > 65536 ? 65536 : int(2 * t);
+}

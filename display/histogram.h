@@ -30,3 +30,8 @@ void count_histogram_par(const int32_t* values, int64_t count, int32_t* bins);
 void count_histogram_offset_par(const int32_t* values, int64_t count, int32_t* bins, int offset);
 void count_histogram_shift_par(const int32_t* values, int64_t count, int32_t* bins);
 void count_histogram_shift_clip_par(const int32_t* values, int64_t count, int32_t* bins);
+
+// Bins a histogram plot spans: twice the bin of limit under the binning
+// (limit + offset) * factor, truncated, in 0..65536 (0 for a negative or
+// non-finite bin).
+int histogram_plot_bins(double limit, double offset, double factor);

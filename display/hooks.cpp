@@ -11,4 +11,4 @@ void no_axes(Window, GC, XFontStruct*, int, int, int, int, int) {}
 
 }  // namespace
 
-display_hooks_table display_hooks = {nothing, no_cross, no_predictions, not_shown, no_magnify, no_axes};
+display_hooks_table display_hooks = {nothing, no_cross, no_predictions, no_predictions, not_shown, no_magnify, no_axes};

@@ -1,4 +1,4 @@
-// Centre of mass of the pixel values in a box.
+// Centre of mass of the pixel values in a box, and the largest pixel of one.
 #pragma once
 #include <cstdint>
 
@@ -10,3 +10,7 @@
 // and box_h are at least 1; callers with a window's sizes choose them first.
 void box_centroid(const int32_t* data, int width, int height, int x, int y, double* cx, double* cy, int box_w,
                   int box_h);
+
+// The largest pixel of the 7 x 7 box about (x, y) inside the image; equal
+// maxima give their mean position rounded half up. (x, y) when none.
+void find_local_max(const int32_t* data, int width, int height, int x, int y, int* out_x, int* out_y);

@@ -233,6 +233,7 @@ void install_window_hooks()
     display_hooks.draw_rings = draw_rings;
     display_hooks.draw_beam_center = draw_beam_center;
     display_hooks.draw_predictions = draw_predictions_image;
+    display_hooks.draw_magnify_predictions = draw_predictions_magnify;
     display_hooks.magnify_window_shown = magnify_window_shown;
     display_hooks.draw_magnify = draw_magnify;
     display_hooks.draw_plot_axes = draw_plot_axes;

@@ -11,9 +11,9 @@
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/background/state.h"
-#include "ui/image/image_window_x.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/field_callbacks.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/widget_args.h"
 

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/window_start.h"
+#include "display/histogram.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/background/state.h"

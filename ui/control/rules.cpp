@@ -60,10 +60,3 @@ double auto_fit_ratio(int window_width, int window_height, int width, int height
     double across = double(window_width) / width, down = double(window_height) / height;
     return float(down > across ? across : down);
 }
-
-int histogram_plot_bins(double limit, double offset, double factor)
-{
-    double t = std::trunc((limit + offset) * factor);
-    if (!(t >= 0)) return 0;
-    return 2 * t > 65536 ? 65536 : int(2 * t);
-}

@@ -1,7 +1,7 @@
 // The Control window's arithmetic, without the toolkit: the window's place on
 // the screen (the dialogs' places are ui/support/placement.h), the ramp
 // shape of the contrast slider, what the contrast limit fields take, the factors
-// behind the selectors' codes and the bins of a histogram plot.
+// behind the selectors' codes.
 #pragma once
 
 #include "ui/support/number_check.h"
@@ -40,8 +40,3 @@ double fixed_scale_for_code(long code);
 // height (the height ratio on a tie) in single precision; current while a
 // size is 0 or negative.
 double auto_fit_ratio(int window_width, int window_height, int width, int height, double current);
-
-// Bins a histogram plot spans: twice the bin of limit under the binning
-// (limit + offset) * factor, truncated, in 0..65536 (0 for a negative or
-// non-finite bin).
-int histogram_plot_bins(double limit, double offset, double factor);

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/quit.h"
-#include "core/display_settings.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "core/window_start.h"
@@ -26,7 +26,6 @@
 #include "display/xstate.h"
 #include "ui/image/beam_center.h"
 #include "ui/image/image_window_x.h"
-#include "ui/image/numeric_input.h"
 #include "ui/support/converters.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/resources.h"
@@ -153,24 +152,6 @@ void i_expose_func(Widget, XtPointer, XEvent* event, Boolean*)
     redisplay_main_image();
     draw_beam_center(1);
 }
-
-Widget find_shell(Widget w)
-{
-    while (w && !XtIsShell(w)) w = XtParent(w);
-    return w;
-}
-
-void numeric_modifyVerifyCb(Widget w, XtPointer, XtPointer call)
-{
-    auto* verify = static_cast<XmTextVerifyCallbackStruct*>(call);
-    if (!verify || !verify->text || verify->text->length != 1) return;
-    char* current = XmIsTextField(w) ? XmTextFieldGetString(w) : XmTextGetString(w);
-    if (!numeric_insert_accepted(current, verify->text->ptr, verify->text->length, long(verify->startPos)))
-        verify->doit = False;
-    XtFree(current);
-}
-
-void next_tab_activateCb(Widget w, XtPointer, XtPointer) { XmProcessTraversal(w, XmTRAVERSE_NEXT_TAB_GROUP); }
 
 void set_image_window_title(const char* title)
 {

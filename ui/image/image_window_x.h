@@ -1,6 +1,5 @@
 // The image window: a bulletin board in the image shell holding the drawing
-// area the picture is drawn into, its callbacks and event handlers, and three
-// small routines the dialog windows share.
+// area the picture is drawn into, its callbacks and event handlers.
 #pragma once
 #include <X11/Intrinsic.h>
 
@@ -31,13 +30,3 @@ void image_dA_exposeCallback(Widget w, XtPointer client, XtPointer call);
 void imageWindow_resizeCallback(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 void imageShell_mapCallback(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 void i_expose_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
-
-// The nearest shell at or above w; null when there is none.
-Widget find_shell(Widget w);
-
-// Modify-verify callback of the numeric text fields: refuses a typed
-// character that cannot belong to a number (numeric_insert_accepted).
-void numeric_modifyVerifyCb(Widget w, XtPointer client, XtPointer call);
-
-// Activate callback of text fields whose Return moves on to the next tab group.
-void next_tab_activateCb(Widget w, XtPointer client, XtPointer call);

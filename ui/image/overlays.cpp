@@ -10,6 +10,7 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/point_trace_impl.h"
+#include "display/marks.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/image/coords.h"
@@ -241,26 +242,6 @@ void draw_mag_cross(Window window, GC gc, int x, int y, int draw)
     draw_cross(display, window, gc, mag_cross.x, mag_cross.y, 25 * mag_cross.cell, mag_cross.cell);
     XSetFillStyle(display, gc, FillSolid);
     mag_cross.shown = 0;
-}
-
-void draw_cross(Display* d, Drawable drawable, GC gc, int x, int y, int size, int width)
-{
-    int half = size / 2, w = int(width * 0.5);
-    if (width < 3) {
-        XDrawLine(d, drawable, gc, x - half, y, x + half, y);
-        XDrawLine(d, drawable, gc, x, y - half, x, y + half);
-        return;
-    }
-    auto seg = [](int x1, int y1, int x2, int y2) {
-        return XSegment{short(x1), short(y1), short(x2), short(y2)};
-    };
-    XSegment outline[12] = {
-        seg(x - half, y - w, x - w, y - w), seg(x - half, y + w, x - w, y + w), seg(x - half, y - w, x - half, y + w),
-        seg(x + half, y - w, x + w, y - w), seg(x + half, y + w, x + w, y + w), seg(x + half, y - w, x + half, y + w),
-        seg(x - w, y - half, x - w, y - w), seg(x + w, y - half, x + w, y - w), seg(x - w, y - half, x + w, y - half),
-        seg(x - w, y + half, x - w, y + w), seg(x + w, y + half, x + w, y + w), seg(x - w, y + half, x + w, y + half),
-    };
-    XDrawSegments(d, drawable, gc, outline, 12);
 }
 
 void draw_thick_circle(Display* d, Drawable drawable, GC gc, int x, int y, int r, int width)

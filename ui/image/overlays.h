@@ -50,6 +50,3 @@ void draw_cross_overlay(Drawable drawable, GC gc, int x, int y, int draw);
 // view). draw 0 repaints the cross last drawn from the gc's tile.
 void draw_mag_cross(Window window, GC gc, int x, int y, int draw);
 
-// A plus sign of arms size long centred on (x, y): two lines below width 3,
-// else the outline of arms width thick, in the gc's foreground.
-void draw_cross(Display* d, Drawable drawable, GC gc, int x, int y, int size, int width);

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 
+#include "display/marks.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "peaks/overlay.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "ui/image/coords.h"
-#include "ui/image/overlays.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
 

@@ -32,12 +32,12 @@
 #include "peaks/peak_search.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
-#include "ui/image/image_window_x.h"  // numeric_modifyVerifyCb
 #include "ui/load/state.h"
 #include "ui/predictions/overlay_x.h"
 #include "ui/predictions/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/field_callbacks.h"
 #include "ui/support/number_text.h"
 #include "ui/support/text_fields.h"
 #include "ui/support/widget_args.h"

@@ -20,7 +20,6 @@
 #include "peaks/state.h"
 #include "ui/predictions/overlay_x.h"
 #include "ui/predictions/state.h"
-#include "ui/views/lattice.h"  // find_local_max
 #include "ui/views/views.h"    // draw_magnify
 
 namespace {

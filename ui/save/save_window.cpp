@@ -14,11 +14,11 @@
 #include "display/state.h"
 #include "output/save_rules.h"
 #include "output/state.h"
-#include "ui/image/image_window_x.h"
 #include "ui/save/save_apply.h"
 #include "ui/save/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/field_callbacks.h"
 #include "ui/support/label_pixmaps.h"
 #include "ui/support/widget_args.h"
 

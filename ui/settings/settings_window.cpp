@@ -12,12 +12,12 @@
 
 #include "display/state.h"
 #include "ui/control/control_window.h"
-#include "ui/image/image_window_x.h"
 #include "ui/settings/build_args.h"
 #include "ui/settings/callbacks.h"
 #include "ui/settings/state.h"
 #include "ui/support/busy_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/field_callbacks.h"
 #include "ui/support/widget_args.h"
 
 namespace {

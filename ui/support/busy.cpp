@@ -113,5 +113,11 @@ void hide_window(Widget widget)
     if (widget) XtUnmanageChild(widget);
 }
 
+Widget find_shell(Widget w)
+{
+    while (w && !XtIsShell(w)) w = XtParent(w);
+    return w;
+}
+
 void show_busy() { show_busy(qelmworking_text); }
 void clear_busy() { clear_busy(qelmworking_text); }

@@ -33,5 +33,8 @@ void show_window(Widget widget);
 // Unmanages widget.
 void hide_window(Widget widget);
 
+// The nearest shell at or above w; null when there is none.
+Widget find_shell(Widget w);
+
 // Sends the window manager's _NET_ACTIVE_WINDOW request for window (source: a pager).
 void send_net_active_window(Display* d, Window window);

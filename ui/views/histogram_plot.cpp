@@ -10,9 +10,9 @@
 
 #include "core/display_settings.h"
 #include "core/image.h"
+#include "display/marks.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/image/overlays.h"
 #include "ui/views/plot_axes.h"
 #include "ui/views/plot_rules.h"
 #include "ui/views/state.h"

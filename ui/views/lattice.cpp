@@ -281,18 +281,3 @@ int compare_isigma(const void* a, const void* b)
     float x = static_cast<const lattice_peak*>(a)->isigma, y = static_cast<const lattice_peak*>(b)->isigma;
     return x < y ? 1 : x > y ? -1 : 0;
 }
-
-void find_local_max(const int32_t* data, int width, int height, int x, int y, int* out_x, int* out_y)
-{
-    double best = -10000.0, sx = x, sy = y;
-    int members = 1;
-    for (int j = y - 3; j <= y + 3; j++)
-        for (int i = x - 3; i <= x + 3; i++) {
-            if (i < 0 || j < 0 || i >= width || j >= height) continue;
-            double v = data[size_t(j) * size_t(width) + size_t(i)];
-            if (v > best) best = v, sx = i, sy = j, members = 1;
-            else if (v == best) sx += i, sy += j, members++;
-        }
-    *out_x = members > 1 ? int(sx / members + 0.5) : int(sx);
-    *out_y = members > 1 ? int(sy / members + 0.5) : int(sy);
-}

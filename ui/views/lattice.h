@@ -1,5 +1,5 @@
-// The spots along a line profile and the lattice spacing they imply, the
-// moments of a sample, and the 7 x 7 maximum search of spot picking. No X here.
+// The spots along a line profile and the lattice spacing they imply, and the
+// moments of a sample. No X here.
 #pragma once
 #include <cstdint>
 
@@ -40,7 +40,3 @@ void moments(const float* data, int n, float* mean, float* adev, float* sdev, fl
 
 // quick_sort comparator: larger I/sigma first.
 int compare_isigma(const void* a, const void* b);
-
-// The largest pixel of the 7 x 7 box about (x, y) inside the image; equal
-// maxima give their mean position rounded half up. (x, y) when none.
-void find_local_max(const int32_t* data, int width, int height, int x, int y, int* out_x, int* out_y);

@@ -14,13 +14,13 @@
 #include "core/region_copy.h"
 #include "core/run_modes.h"
 #include "display/glyphs.h"
+#include "display/hooks.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "peaks/predictions.h"
 #include "ui/image/beam_center.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"
-#include "ui/predictions/overlay_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/mag_pixels_impl.h"
 #include "ui/views/magnify_geom.h"
@@ -181,7 +181,7 @@ void display_mag(uint8_t* buffer, int W, int H, int label_now)
     XPutImage(display, magnify_drawable, magnify_gc, mag_ximage, 0, 0, 0, 0, (unsigned)W, (unsigned)H);
     if (magnification > 31 && label_now == 1 && magnify_mode == 3) label_mag_pixels();
     XClearWindow(display, magnify_win);
-    if (preds_shown && preds_loaded) draw_predictions_magnify(-1);
+    if (preds_shown && preds_loaded) display_hooks.draw_magnify_predictions(-1);
 }
 
 static void mag_timeout_func(XtPointer, XtIntervalId*)

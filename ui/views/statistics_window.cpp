@@ -10,8 +10,8 @@
 
 #include "display/state.h"
 #include "display/xstate.h"
-#include "ui/image/image_window_x.h"
 #include "ui/support/converters.h"
+#include "ui/support/field_callbacks.h"
 #include "ui/support/widget_args.h"
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "display/histogram.h"
 #include "ui/control/rules.h"
 
 namespace {

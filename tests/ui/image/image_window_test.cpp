@@ -29,6 +29,7 @@
 #include "ui/image/image_window.h"
 #include "ui/image/image_window_x.h"
 #include "ui/image/overlays.h"
+#include "ui/support/busy_x.h"
 #include "ui/views/state.h"
 
 namespace {

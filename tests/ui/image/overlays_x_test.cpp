@@ -15,10 +15,10 @@
 #include "display/display.h"
 #include "display/picture_buffers.h"
 #include "tests/display/x_support.h"
-#include "ui/image/commands.h"
 #include "ui/image/coords.h"
 #include "ui/image/overlays.h"
 #include "ui/image/state.h"
+#include "ui/input/image_commands.h"
 #include "ui/views/state.h"
 
 namespace {

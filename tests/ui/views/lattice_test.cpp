@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "peaks/box_centroid.h"
 #include "ui/views/sampling.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "display/state.h"
 #include "ui/views/gl_mesh.h"
-#include "ui/views/magnify_commands.h"
+#include "ui/views/magnify_resize.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/mesh.h"

@@ -1,4 +1,4 @@
-#include "ui/image/numeric_input.h"
+#include "ui/support/numeric_input.h"
 
 #include <gtest/gtest.h>
 

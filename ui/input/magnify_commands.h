@@ -1,5 +1,5 @@
 // The pointer commands of the Magnify area: the event handlers start-up
-// installs on magnify_drawingArea, and the Magnify window's resize handler.
+// installs on magnify_drawingArea.
 // In the Pixels and Values views the pointer draws the profile tools, picks
 // points and drags the region; in the 3-D view it turns (Button 1), pans
 // (Button 2) and zooms or stretches (Button 3) the mesh.
@@ -15,12 +15,3 @@ void m_button3_motion_func(Widget w, XtPointer client, XEvent* event, Boolean* g
 void m_motion_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 void m_enter_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 void m_leave_win_func(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
-
-// Makes mag_buffer hold a w x h picture, grown only past the area it was
-// sized for. 1, or -1 with the old buffer and area kept (none yet: "Not enough
-// memory" on stderr; else the message area).
-int grow_mag_buffer(int w, int h);
-
-// StructureNotify of magnifyWindow: takes its size, remakes the pixmap, grows
-// the picture buffer (a failure keeps the old buffer and size) and redraws.
-void magnifyWindow_resizeCallback(Widget w, XtPointer client, XEvent* event, Boolean* go_on);

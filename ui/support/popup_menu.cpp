@@ -1,4 +1,4 @@
-#include "ui/image/popup_menu.h"
+#include "ui/support/popup_menu.h"
 
 #include <Xm/RowColumn.h>
 

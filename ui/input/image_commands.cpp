@@ -1,4 +1,4 @@
-#include "ui/image/commands.h"
+#include "ui/input/image_commands.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -26,7 +26,6 @@
 #include "display/xstate.h"
 #include "ui/control/control_window.h"
 #include "ui/control/state.h"
-#include "ui/image/command_rules.h"
 #include "ui/image/coords.h"
 #include "ui/image/magnification.h"
 #include "ui/image/measure.h"
@@ -34,6 +33,7 @@
 #include "ui/image/resolution.h"
 #include "ui/image/rings.h"
 #include "ui/image/state.h"
+#include "ui/input/command_rules.h"
 #include "ui/load/state.h"
 #include "ui/predictions/predictions_window.h"
 #include "ui/predictions/spot_actions.h"

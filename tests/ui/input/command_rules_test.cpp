@@ -1,4 +1,4 @@
-#include "ui/image/command_rules.h"
+#include "ui/input/command_rules.h"
 
 #include <gtest/gtest.h>
 
