@@ -17,6 +17,12 @@
 #include "core/run_modes.h"
 #include "core/widen_impl.h"
 
+// No start snapshot here: the two records, their buffers' capacities and the
+// statistics below are the last image's, written whole by every load before
+// anything reads them (image_loaded, reset with the display settings, says
+// whether there is one), and the buffers are kept for the process so that the
+// next load of the same size reuses them; clearing them on a reset would lose
+// the buffers without freeing them.
 image_record main_image = {};
 image_record mar2 = {};
 

@@ -18,9 +18,11 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // Marks a variable whose start value is all zero bytes (defined with "= {}"
 // or without an initializer): it is given back by clearing and never read
@@ -30,13 +32,30 @@ template <class T>
 struct zero_start_of {
     static_assert(std::is_trivially_copyable<T>::value, "zero_start marks plain values only");
     T& value;
+    const char* file;  // where the mark stands, for zero_start_faults
+    int line;
 };
 
 template <class T>
-zero_start_of<T> zero_start(T& value)
+zero_start_of<T> zero_start(T& value, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    return {value};
+    return {value, file, line};
 }
+
+// Every zero_start mark of a live snapshot, so that a test can hold each to
+// its promise: nothing reads the marked bytes until someone asks.
+struct zero_start_mark {
+    const void* bytes;
+    std::size_t size;
+    const char* file;
+    int line;
+    zero_start_mark* next;
+};
+inline zero_start_mark* zero_start_marks = nullptr;  // constant-initialized: ready before any snapshot
+
+// "file:line" of each live mark whose variable now holds a byte other than
+// zero; called before anything has written them, it lists the broken promises.
+std::vector<std::string> zero_start_faults();
 
 namespace start_values_detail {
 
@@ -100,15 +119,31 @@ private:
     copy start_{};
 };
 
-// A variable marked zero_start: cleared, never read.
+// A variable marked zero_start: cleared, never read; listed in
+// zero_start_marks while the snapshot lives.
 template <class T, bool plain>
 class kept_start<zero_start_of<T>, plain> {
 public:
-    explicit kept_start(zero_start_of<T> marked) : value_(marked.value) {}
+    explicit kept_start(zero_start_of<T> marked)
+        : value_(marked.value), mark_{&marked.value, sizeof(T), marked.file, marked.line, zero_start_marks}
+    {
+        zero_start_marks = &mark_;
+    }
+    ~kept_start()
+    {
+        for (zero_start_mark** at = &zero_start_marks; *at; at = &(*at)->next)
+            if (*at == &mark_) {
+                *at = mark_.next;
+                break;
+            }
+    }
+    kept_start(const kept_start&) = delete;  // the list holds this object's mark
+    kept_start& operator=(const kept_start&) = delete;
     void restore() const { std::memset(static_cast<void*>(&value_), 0, sizeof(T)); }
 
 private:
     T& value_;
+    zero_start_mark mark_;
 };
 
 }  // namespace start_values_detail

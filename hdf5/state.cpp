@@ -7,7 +7,7 @@
 #include "hdf5/module.h"
 #include "hdf5/reader.h"
 
-int filters_registered = 0;
+int filters_registered = 0;  // not reset: the library keeps the filters it was given for the process
 hid_t hdf5_file = -1;
 char hdf5_file_path[hdf5_path_size] = "";
 unsigned char* hdf5_file_image = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +72,31 @@ TEST(StartSnapshot, RestoresAgainAfterARestore)
         EXPECT_EQ(plain, 7);
         EXPECT_EQ(start_table[2], 3);
     }
+}
+
+// A zero_start mark on a table whose start value is not zero would be cleared
+// on reset without a word: the marks list says where it stands, and forgets a
+// snapshot that is gone.
+TEST(StartSnapshot, ZeroStartMarkOnANonZeroTableIsNamed)
+{
+    static int not_zeroed[8] = {0, 0, 0, 0, 0, 0, 0, 5};
+    static char zeroed_text[16] = "";
+    const int line = __LINE__ + 2;
+    {
+        const start_snapshot local(zero_start(not_zeroed), zero_start(zeroed_text));
+        const std::string here = std::string(__FILE__) + ":" + std::to_string(line);
+        std::vector<std::string> faults = zero_start_faults();
+        EXPECT_EQ(std::count(faults.begin(), faults.end(), here), 1) << here;
+        not_zeroed[7] = 0;
+        faults = zero_start_faults();
+        EXPECT_EQ(std::count(faults.begin(), faults.end(), here), 0);
+        not_zeroed[7] = 5;
+        zeroed_text[0] = 'x';  // a mark's bytes written later count too
+        faults = zero_start_faults();
+        EXPECT_EQ(std::count(faults.begin(), faults.end(), here), 2);
+        zeroed_text[0] = 0;
+    }
+    for (const std::string& fault : zero_start_faults()) EXPECT_EQ(fault.find(__FILE__), std::string::npos) << fault;
 }
 
 }  // namespace

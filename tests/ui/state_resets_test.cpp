@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "background/state.h"
+#include "core/start_values.h"
 #include "output/state.h"
 #include "peaks/state.h"
 #include "remote/state.h"
@@ -116,4 +117,14 @@ TEST(FeatureResets, EveryVariableGetsItsProcessStartValueBackAndOwnedBuffersAreF
     for (size_t i = 0; i < table.size(); i++) ASSERT_FALSE(same_value(table[i], process_start[i])) << table[i].name;
     reset_feature_state();
     for (size_t i = 0; i < table.size(); i++) EXPECT_TRUE(same_value(table[i], process_start[i])) << table[i].name;
+}
+
+// Every zero_start mark of the program's state files (this binary links them
+// all) keeps its promise: at the process start, before any test writes state,
+// each marked variable is zero bytes, so the reset that clears it gives back
+// its start value. ctest runs each test in a process of its own.
+TEST(FeatureResets, EveryZeroStartMarkHoldsZeroBytesAtTheProcessStart)
+{
+    for (const std::string& fault : zero_start_faults())
+        ADD_FAILURE() << fault << ": marked zero_start, but its start value is not all zero bytes";
 }

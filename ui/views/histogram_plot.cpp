@@ -18,6 +18,9 @@
 #include "ui/views/state.h"
 #include "ui/views/xstate.h"
 
+// No start snapshot: the plot's state is what its last full redraw drew,
+// which every full redraw writes before a drag or the cursor reads it, and
+// the record's own initializers are the state before the first plot.
 hist_plot_record hist_plot_state;
 
 namespace {
