@@ -140,14 +140,29 @@ void colors_command(const parsed_command& c)
     choose_colour_scheme(colorflag);
 }
 
+// The shell of a window the socket names. A switch, not a table in the
+// order of the words: a word given a new choice fails the build (-Wswitch)
+// until its window is named here.
+Widget named_window(window_choice choice)
+{
+    switch (choice) {
+    case window_control: return controlWindow;
+    case window_image: return imageWindow;
+    case window_line: return lineWindow;
+    case window_load: return fc_dialog;
+    case window_magnify: return magnifyWindow;
+    case unknown_window: break;
+    }
+    return nullptr;
+}
+
 void window_command(const parsed_command& c, bool raise)
 {
-    Widget windows[] = {controlWindow, imageWindow, lineWindow, fc_dialog, magnifyWindow};
     if (c.choice == unknown_window) {
         report_warning("Unknown argument: %s\n", printable_text(c.argument.c_str()).c_str());
         return;
     }
-    Widget w = windows[c.choice];
+    Widget w = named_window(window_choice(c.choice));
     if (!w) return;
     if (raise)
         show_window(w);
