@@ -11,11 +11,10 @@ double beam_y_px = 0.0;
 double beam_x_mm = 0.0;
 double beam_y_mm = 0.0;
 int twotheta_axis = 1;
-double twopi = 6.283185307179586;
 
 namespace {
 const start_snapshot starts(detector_distance, xray_wavelength, pixelsize, detector_twotheta, beam_x_px, beam_y_px,
-                            beam_x_mm, beam_y_mm, twotheta_axis, twopi);
+                            beam_x_mm, beam_y_mm, twotheta_axis);
 }  // namespace
 
 void reset_geometry()

@@ -13,7 +13,8 @@ extern double beam_y_px;   // beam centre y, image pixels (0-based, downwards)
 extern double beam_x_mm;   // beam centre in user millimetres, first readout axis
 extern double beam_y_mm;   // beam centre in user millimetres, second readout axis
 extern int twotheta_axis;  // detector swing axis: 0 horizontal, 1 vertical
-extern double twopi;       // 2 pi, set by the application set-up
 
-// Writes the start values of every variable above.
+constexpr double twopi = 6.283185307179586;  // 2 pi, for degrees and radians
+
+// Writes the start values of every variable above (twopi is a constant).
 void reset_geometry();

@@ -607,7 +607,7 @@ step pixelmap_value(arg_cursor& c)
         return step::failed;
     }
     copy_text(pixelmap_filename, sizeof pixelmap_filename, path);
-    pixelmap_type = 20;
+    pixelmap_type = format_hdf5;
     const hdf5_entries* hdf5 = hdf5_module();
     return hdf5 && hdf5->read_pixelmap(path) == 1 ? step::next : step::failed;
 }

@@ -38,7 +38,7 @@ extern int no_qelm_cbf;                // "-noqelmcbf", "-no_qelm_cbf": do not u
 extern int pilatus12m;                 // "-pilatus12m" or a miniCBF header: cylindrical PILATUS 12M geometry
 extern int dectris_kludge;             // "-dectris_kludge": unsigned 16-bit HDF5 data read as signed
 extern int no_dectris_kludge;          // "-no_dectris_kludge": unsigned 16-bit data left unsigned
-extern int pixelmap_type;              // kind of the "-pixelmap" file: 20 HDF5, 0 none
+extern int pixelmap_type;              // kind of the "-pixelmap" file: format_hdf5 (core/detect.h), 0 none
 extern const void* pixelmap_geometry;  // CrystFEL geometry; that format is no longer read: always null
 
 // Writes the start values of every variable above.

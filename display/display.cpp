@@ -1,9 +1,8 @@
 #include "display/display.h"
 
-#include "display/picture_buffers.h"
-
 // XtResizeWidget and XtMoveWidget (the toolkit's direct geometry calls).
 #include <X11/IntrinsicP.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/image.h"
 #include "core/messages.h"
-#include "core/quit.h"
-#include "core/display_settings.h"
 #include "core/prediction_settings.h"
+#include "core/quit.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "display/colors.h"
@@ -23,6 +22,7 @@
 #include "display/expand.h"
 #include "display/hooks.h"
 #include "display/map.h"
+#include "display/picture_buffers.h"
 #include "display/picture_route.h"
 #include "display/pixel_bytes.h"
 #include "display/resample.h"

@@ -1,6 +1,5 @@
 // Zoom-out smoothing: the dispatchers that choose a box width and a kernel
-// from the display scale, the any-width kernels, and the tile noise statistics
-// of the weak-data smoothing. Pure computation; no X.
+// from the display scale, and the any-width kernels. Pure computation; no X.
 #pragma once
 #include <cstdint>
 
@@ -42,8 +41,3 @@ void z_filter3_padsmooth_long(const int32_t* src, int nx, int ny, int32_t* dst, 
                               double scale);
 void z_filter3_padsmooth_small(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,
                                double scale);
-
-// Mean and sigma (counts) of each tile of a 16 x 16 grid over the image, from
-// values at or above minval, with values 10 sigma or more from a first mean left
-// out; every sigma is at least 0.3. Index tile_row * 16 + tile_column.
-void tile_noise_stats(const int32_t* src, int nx, int ny, float* sigma, float* mean);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/checked_size.h"
+#include "core/detect.h"
 #include "core/file_names.h"
 #include "core/geometry_rules.h"
 #include "core/hooks.h"
@@ -341,7 +342,7 @@ bool type_ok(read_objects& objects)
     return false;
 }
 
-bool pixelmap_in_use() { return pixelmap_filename[0] && pixelmap_type == 20; }
+bool pixelmap_in_use() { return pixelmap_filename[0] && pixelmap_type == format_hdf5; }
 
 // The assembled size replaces the raw one when a pixel map is in use.
 bool apply_pixelmap(image_shape& shape)

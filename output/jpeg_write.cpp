@@ -1,6 +1,7 @@
 #include "output/jpeg_write.h"
 
 // libjpeg's header needs FILE and size_t declared first.
+#include <cerrno>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -10,14 +11,12 @@
 
 #include <jpeglib.h>
 
-#include <cerrno>
-
 #include "core/checked_size.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/output_settings.h"
-#include "output/writer_modules.h"
 #include "output/rgb.h"
+#include "output/writer_modules.h"
 
 namespace {
 

@@ -85,7 +85,6 @@ void realize_window(Widget top)
 void widgets_from_settings()
 {
     plot_readout_on = 1;
-    twopi = 6.283185307179586;
     if (autoload) set_sensitive(fileLoadButton, false);
     set_toggle_quiet(weakdatatoggleButton, weak_data);
     set_toggle_quiet(allslabstoggleButton, increment_slabs);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/after_load.h"
+#include "core/detect.h"
 #include "core/display_settings.h"
 #include "core/geometry.h"
 #include "core/hooks.h"
@@ -24,7 +25,7 @@
 #include "display/picture_buffers.h"
 #include "display/readout.h"
 #include "display/state.h"
-#include "display/zoom_filters.h"
+#include "display/zoom/zoom_kernels.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
 #include "ui/image/beam_center.h"
@@ -51,8 +52,6 @@
 #include "ui/views/views.h"
 
 namespace {
-
-constexpr int hdf5_file_type = 20;  // file_type code of HDF5 images
 
 std::string copy_through(const char* text, void (*routine)(char*))
 {
@@ -188,7 +187,7 @@ void show_image(image_record& record, int background_call)
 void refresh_after_header()
 {
     if (info_window_shown()) {
-        if (file_type == hdf5_file_type)
+        if (file_type == format_hdf5)
             update_header_list();
         else
             show_info_text(image_header);

@@ -9,7 +9,8 @@
 //   z_filter3_wW_par           the same values from an OpenMP parallel region
 //   z_filter3_padsmooth_wW     weak-data smoothing, output 32 x counts
 // and the parallel any-width plain forms z_filter3_wn_par (32-bit sums) and
-// z_filter3_wn_long_par (64-bit sums).
+// z_filter3_wn_long_par (64-bit sums); beside them the tile noise statistics
+// that the weak-data smoothing takes its thresholds from.
 #pragma once
 #include <cstdint>
 
@@ -104,3 +105,8 @@ void z_filter3_wn_par_body(const z_filter3_wn_par_args* args);
 void z_filter3_wn_long_par(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,
                            int out_h, int ovf_value);
 void z_filter3_wn_long_par_body(const z_filter3_wn_par_args* args);
+
+// Mean and sigma (counts) of each tile of a 16 x 16 grid over the image, from
+// values at or above minval, with values 10 sigma or more from a first mean left
+// out; every sigma is at least 0.3. Index tile_row * 16 + tile_column.
+void tile_noise_stats(const int32_t* src, int nx, int ny, float* sigma, float* mean);

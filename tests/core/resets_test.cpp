@@ -109,7 +109,6 @@ std::vector<state_entry> core_state()
     STATE_ENTRY(beam_x_mm),
     STATE_ENTRY(beam_y_mm),
     STATE_ENTRY(twotheta_axis),
-    STATE_ENTRY(twopi),
     // geometry_rules
     STATE_ENTRY(fix_distance),
     STATE_ENTRY(fix_wavelength),

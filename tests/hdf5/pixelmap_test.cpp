@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/detect.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
 #include "core/image.h"
@@ -29,7 +30,7 @@ protected:
     static void use_map(const std::string& file)
     {
         std::snprintf(pixelmap_filename, sizeof pixelmap_filename, "%s", file.c_str());
-        pixelmap_type = 20;
+        pixelmap_type = format_hdf5;
     }
 };
 

@@ -24,7 +24,7 @@
 #include "display/histogram.h"
 #include "display/state.h"
 #include "display/xstate.h"
-#include "display/zoom_filters.h"
+#include "display/zoom/zoom_kernels.h"
 #include "ui/background/background_window.h"
 #include "ui/background/state.h"
 #include "ui/properties/state.h"

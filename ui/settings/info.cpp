@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/detect.h"
 #include "core/load_state.h"
 #include "core/messages.h"
 #include "core/series.h"
@@ -36,7 +37,6 @@ namespace {
 
 using args = widget_args;
 
-constexpr int hdf5_type = 20;         // file_type of HDF5 images
 constexpr size_t display_line = 1023; // characters of a list line shown
 XmFontList list_fonts = nullptr;      // "MY_FONT" and "MY_BOLD_FONT"; made at the first filling
 
@@ -209,7 +209,7 @@ void show_info_window()
 {
     show_window(infoWindow);
     clear_text();
-    if (file_type != hdf5_type) {
+    if (file_type != format_hdf5) {
         show_text_view();
         if (infotext) XmTextInsert(infotext, XmTextGetLastPosition(infotext), image_header);
     } else {
