@@ -120,11 +120,19 @@ TEST(FeatureResets, EveryVariableGetsItsProcessStartValueBackAndOwnedBuffersAreF
 }
 
 // Every zero_start mark of the program's state files (this binary links them
-// all) keeps its promise: at the process start, before any test writes state,
-// each marked variable is zero bytes, so the reset that clears it gives back
-// its start value. ctest runs each test in a process of its own.
+// all) keeps its promise: when main starts, before any test writes state, each
+// marked variable is zero bytes, so the reset that clears it gives back its
+// start value. The marks are read once, as the tests' environment is set up.
+class zero_start_promises : public testing::Environment {
+public:
+    void SetUp() override { broken = zero_start_faults(); }
+    static std::vector<std::string> broken;
+};
+std::vector<std::string> zero_start_promises::broken;
+testing::Environment* const zero_start_check = testing::AddGlobalTestEnvironment(new zero_start_promises);
+
 TEST(FeatureResets, EveryZeroStartMarkHoldsZeroBytesAtTheProcessStart)
 {
-    for (const std::string& fault : zero_start_faults())
+    for (const std::string& fault : zero_start_promises::broken)
         ADD_FAILURE() << fault << ": marked zero_start, but its start value is not all zero bytes";
 }
