@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the X tests (suites whose names begin with "X") of the test binary on
-# three Xvfb servers of its own: depth 8 (PseudoColor), 16 and 24 (TrueColor),
-# each the size the layout was made for (3840 x 2160). The three
-# passes run side by side (the tests mostly wait on their viewers, and every
-# test names its files after its own process), each pass's output printed whole
-# when it ends. Each suite runs in a process of its own, as under CTest: a suite
-# that builds windows in the test process holds that connection's colour cells
-# and toolkit state until its process ends, which must not starve the viewers
-# of later suites on a PseudoColor server.
+# Xvfb servers of its own: depth 8 (PseudoColor), 16 and 24 (TrueColor),
+# each the size the layout was made for (3840 x 2160). Under scripts/test,
+# which runs the X tests themselves on 24-bit servers of that size (it names
+# them in QELM_X_SERVERS_SPEC), the depth-24 pass would repeat that run,
+# test for test, and is left out. The passes run side by side (the tests
+# mostly wait on their viewers, and every test names its files after its own
+# process), each pass's output printed whole when it ends. Each suite runs in
+# a process of its own, as under CTest: a suite that builds windows in the
+# test process holds that connection's colour cells and toolkit state until
+# its process ends, which must not starve the viewers of later suites on a
+# PseudoColor server.
 # Usage: run_x_depths.sh path/to/qelm_tests [extra gtest arguments]
 #   (with extra arguments, one process per depth runs what they select)
 set -uo pipefail
@@ -45,14 +48,16 @@ run_pass() {
   return $fail
 }
 
+depths="8 16 24"
+[ -n "${QELM_X_SERVERS_SPEC:-}" ] && depths="8 16"
 declare -A pass_pid
-for depth in 8 16 24; do
+for depth in $depths; do
   if ! start_server "$depth"; then echo "no Xvfb of depth $depth could be started"; status=1; continue; fi
   echo "=== depth $depth on $server_display" >"$logs/$depth"
   DISPLAY="$server_display" run_pass "$@" >>"$logs/$depth" 2>&1 &
   pass_pid[$depth]=$!
 done
-for depth in 8 16 24; do
+for depth in $depths; do
   [ -n "${pass_pid[$depth]:-}" ] || continue
   wait "${pass_pid[$depth]}" || { status=1; echo "=== depth $depth FAILED" >>"$logs/$depth"; }
   cat "$logs/$depth"
