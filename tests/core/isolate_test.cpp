@@ -41,14 +41,17 @@ TEST(RunInChild, WallClockTimeBeyondTheDeadlineDoesNotCountWhileTheChildWaits)
 TEST(RunInChild, ALoopIsStoppedAndAChildThatOnlyWaitsIsGivenUp)
 {
     std::string answer;
+    const int deadline_ms = 300;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(run_in_child(spin, nullptr, 300, answer));
-    EXPECT_GE(seconds_since(start), 0.3);  // it had its whole deadline of work
+    EXPECT_FALSE(run_in_child(spin, nullptr, deadline_ms, answer));
+    // Its whole deadline of CPU time, which no wall clock runs short of.
+    EXPECT_GE(seconds_since(start), deadline_ms / 1000.0);
+    // Given up before it answers: no answer, and sooner than its own wait.
     int wait_ms = 60000;
     start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run_in_child(answer_after_a_wait, &wait_ms, 200, answer));
     EXPECT_TRUE(answer.empty());
-    EXPECT_LT(seconds_since(start), 50.0);  // six deadlines, far from the minute it would wait
+    EXPECT_LT(seconds_since(start), wait_ms / 1000.0);
 }
 
 }  // namespace

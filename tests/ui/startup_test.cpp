@@ -333,19 +333,24 @@ TEST_F(XStart, AutoloadLoadsEachNewCounterOnce)
 {
     std::string status = testing::TempDir() + "/qelm_status_" + std::to_string(getpid());
     auto announce = [&](int counter) { std::ofstream(status) << counter << " " << sample_path() << "\n"; };
+    // With -debug every poll that finds the counter it has already loaded
+    // says so: the test waits for those polls instead of for the poll interval.
+    auto polled_again = [](int counter) {
+        return "xform_count=" + std::to_string(counter) + " prev_xform_count=" + std::to_string(counter) + " ";
+    };
     announce(12);
     background_run run;
-    start_qelm(run, {"-autoload", "ignored_on_the_command_line.img"}, "XFORMSTATUSFILE=" + shell_word(status));
+    start_qelm(run, {"-debug", "-autoload", "ignored_on_the_command_line.img"}, "XFORMSTATUSFILE=" + shell_word(status));
     ASSERT_TRUE(wait_for_err(run, "Auto Loading: ", 1, start_seconds)) << run.err();
     announce(12);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // at least one poll of the same line
+    ASSERT_TRUE(wait_for_err(run, polled_again(12), 1, start_seconds)) << run.err();
     announce(13);
     ASSERT_TRUE(wait_for_err(run, "Auto Loading: ", 2, start_seconds)) << run.err();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(wait_for_err(run, "512 x 512 pixels", 2, picture_seconds)) << run.err();
+    ASSERT_TRUE(wait_for_err(run, polled_again(13), 1, start_seconds)) << run.err();
     std::string err = run.err();
     EXPECT_EQ(err.find("ignored_on_the_command_line"), std::string::npos) << err;
-    EXPECT_FALSE(wait_for_err(run, "Auto Loading: ", 3, 0.1)) << err;
-    EXPECT_TRUE(wait_for_err(run, "512 x 512 pixels", 2, 0.1)) << err;
+    EXPECT_FALSE(wait_for_err(run, "Auto Loading: ", 3, 0)) << err;
     std::remove(status.c_str());
 }
 

@@ -374,13 +374,13 @@ TEST_F(XSettings, CommandLineBeamCentreUnderAnotherOriginWithArrowsAndUnits)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (int y : {100, 400, 700, 1000}) click_at(settings, {40, y});
     run("xdotool mousemove --window " + settings + " 2000 10");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(modified_ns(file), before) << read_all(file);
     // Millimetres and back convert what the fields show and move nothing.
     std::string shown;
     // The centre is image pixel (100, 200): X shows 255 - 100 under the lower-right pixel
     // origin, and (100 + 0.5) x 0.1 mm in the millimetre frame, whose origin stays upper left.
+    // The field answers only once the viewer has handled the passes before it.
     EXPECT_TRUE(field_shows(settings, beam_x_field, "155", &shown)) << shown;
+    EXPECT_EQ(modified_ns(file), before) << read_all(file);
     click_at(settings, mm_box);
     EXPECT_TRUE(field_shows(settings, beam_x_field, "10.05", &shown)) << shown;
     click_at(settings, pixels_box);
@@ -395,16 +395,31 @@ TEST_F(XSettings, CommandLineBeamCentreUnderAnotherOriginWithArrowsAndUnits)
         " " + std::to_string(right_arrow.y));
     const auto pressed = std::chrono::steady_clock::now();  // no later than the press
     run("xdotool mousedown 1");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Held, it repeats: a few steps come however slowly this machine runs.
+    bool repeated = false;
+    for (auto end = pressed + std::chrono::duration<double>(picture_seconds); !repeated && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        repeated = centre_x(file) - 101 >= 4;
     run("xdotool mouseup 1");
+    EXPECT_TRUE(repeated) << read_all(file);
+    // The viewer handles its events in order: once a click after the release
+    // shows, the release was handled, and every step it took is in the file.
+    // A second click later must find the file as it was.
+    auto handled_click_on = [&](spot box) {
+        click_at(settings, box);
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(picture_seconds);
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+            if (indicator_set(capture_window(settings), box)) return true;
+        return false;
+    };
+    ASSERT_TRUE(handled_click_on(mm_box));
     const double held_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const int held = centre_x(file) - 101;
     RecordProperty("held_steps", held);
-    // At the press, after 250 ms, then every 50 ms after a step: 16 in 1 s on an idle machine.
-    EXPECT_GE(held, 4);
+    // At the press, after 250 ms, then every 50 ms after a step: never more
+    // steps than the time the button can have been held allows.
     EXPECT_LE(held, 2 + int((held_seconds - 0.25) / 0.05)) << held_seconds << " s";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(handled_click_on(pixels_box));
     EXPECT_EQ(centre_x(file) - 101, held) << "the repeat went on after the release";
 }
 

@@ -217,34 +217,40 @@ TEST_F(XRadialProfile, SlowProfileShowsBusyAnswersExposuresAndEndsWithItsPlot)
     auto busy = [&] { return cursor_busy() && field_busy(); };
 
     // Button 1 dragged from the centre out along the row: a circle about the
-    // press point, averaged by radius when the button goes up.
-    quiet(at + std::to_string(press) + " " + std::to_string(press) + " mousedown 1");
-    quiet(at + std::to_string((press + release) / 2) + " " + std::to_string(press));
-    quiet(at + std::to_string(release) + " " + std::to_string(press) + " mouseup 1");
-    bool seen_busy = false;
-    for (int i = 0; i < 600 && !(seen_busy = busy()); i++) pause(50);
-    ASSERT_TRUE(seen_busy) << "the busy indicator never came up; a faster machine needs a larger profile\n"
-                           << v.run.err();
-
-    // While it is up, the windows answer exposures: the Control window's
+    // press point, averaged by radius when the button goes up. While the
+    // indicator is up the windows answer exposures: the Control window's
     // "Edit" menu button (which only the program draws: the image window's
     // picture is the server's, from its background pixmap), painted over and
-    // exposed, is drawn again.
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    inner_window edit = window_at(d, control, 222, 38);
-    ASSERT_NE(edit.id, 0u);
-    const std::vector<unsigned long> before = grab(control, edit.x, edit.y, edit.w, edit.h);
-    paint_over(d, edit.id);
-    bool painted = grab(control, edit.x, edit.y, edit.w, edit.h) != before;
-    expose(d, edit.id);
-    XCloseDisplay(d);
-    ASSERT_TRUE(painted) << "the button could not be painted over";
-    bool redrawn = false;
-    for (int i = 0; i < 1200 && !(redrawn = grab(control, edit.x, edit.y, edit.w, edit.h) == before); i++) pause(50);
-    ASSERT_TRUE(redrawn) << "the menu bar was not drawn again";
-    EXPECT_TRUE(busy()) << "the profile ended before the exposure was answered; a faster machine needs a larger "
-                           "profile";
+    // exposed, is drawn again. Where the profile ends before the test has seen
+    // that (a fast machine), the drag is made again: how long a profile takes
+    // is the machine's, what it shows while it runs is the program's.
+    bool answered_while_busy = false;
+    for (int attempt = 0; attempt < 4 && !answered_while_busy; attempt++) {
+        bool cleared = false;
+        for (int i = 0; i < 1200 && !(cleared = !cursor_busy() && !field_busy()); i++) pause(50);
+        ASSERT_TRUE(cleared) << "the busy indicator stayed up";
+        quiet(at + std::to_string(press) + " " + std::to_string(press) + " mousedown 1");
+        quiet(at + std::to_string((press + release) / 2) + " " + std::to_string(press));
+        quiet(at + std::to_string(release) + " " + std::to_string(press) + " mouseup 1");
+        bool seen_busy = false;
+        for (int i = 0; i < 1200 && !(seen_busy = busy()); i++) pause(50);
+        ASSERT_TRUE(seen_busy) << "the busy indicator never came up\n" << v.run.err();
+        Display* d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        inner_window edit = window_at(d, control, 222, 38);
+        ASSERT_NE(edit.id, 0u);
+        const std::vector<unsigned long> before = grab(control, edit.x, edit.y, edit.w, edit.h);
+        paint_over(d, edit.id);
+        bool painted = grab(control, edit.x, edit.y, edit.w, edit.h) != before;
+        expose(d, edit.id);
+        XCloseDisplay(d);
+        ASSERT_TRUE(painted) << "the button could not be painted over";
+        bool redrawn = false;
+        for (int i = 0; i < 1200 && !(redrawn = grab(control, edit.x, edit.y, edit.w, edit.h) == before); i++) pause(50);
+        ASSERT_TRUE(redrawn) << "the menu bar was not drawn again";
+        answered_while_busy = busy();
+    }
+    EXPECT_TRUE(answered_while_busy) << "every profile ended before its exposure was answered";
 
     // Then the indicator goes, and the Line window shows the profile: a flat
     // floor with the ring's peak halfway along the radius.
