@@ -200,86 +200,13 @@ inline unsigned char channel_to_8_bits(unsigned long value, unsigned long max)
     return static_cast<unsigned char>((value * 65535 / max + 128) / 257);
 }
 
-// The image's pixels as RGB: TrueColor by the masks, a colormapped visual
-// by the window's colormap (16-bit colours, rounded to 8 bits).
-inline void image_to_rgb(Display* d, XImage* image, const XWindowAttributes& attributes, capture& c)
-{
-    const Visual* visual = attributes.visual;
-    const bool mapped = visual->c_class == PseudoColor || visual->c_class == StaticColor ||
-                        visual->c_class == GrayScale || visual->c_class == StaticGray;
-    std::vector<XColor> cells;
-    if (mapped) {
-        cells.resize(size_t(visual->map_entries));
-        for (size_t i = 0; i < cells.size(); i++) cells[i].pixel = i;
-        XQueryColors(d, attributes.colormap, cells.data(), int(cells.size()));
-    }
-    auto shift_of = [](unsigned long mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) mask >>= 1, shift++;
-        return shift;
-    };
-    const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
-    int shifts[3];
-    for (int k = 0; k < 3; k++) shifts[k] = shift_of(masks[k]);
-    for (int y = 0; y < c.height; y++)
-        for (int x = 0; x < c.width; x++) {
-            unsigned long pixel = XGetPixel(image, x, y);
-            unsigned char* out = &c.rgb[(size_t(y) * c.width + x) * 3];
-            if (mapped) {
-                const XColor& cell = cells[pixel < cells.size() ? pixel : 0];
-                out[0] = channel_to_8_bits(cell.red, 65535);
-                out[1] = channel_to_8_bits(cell.green, 65535);
-                out[2] = channel_to_8_bits(cell.blue, 65535);
-                continue;
-            }
-            for (int k = 0; k < 3; k++)
-                out[k] = channel_to_8_bits((pixel & masks[k]) >> shifts[k], masks[k] >> shifts[k]);
-        }
-}
-
-inline int ignore_capture_error(Display*, XErrorEvent*) { return 0; }
-
 // The window's contents, read by its id after it was raised above the
 // viewer's other windows; empty when the window cannot be read. As xwd dumps
 // a window: its border included, the part off the screen left out. Read on a
-// connection of the test's own, which costs a tenth of an xwd dump through
-// ImageMagick: the waits poll a picture many times a second.
-inline capture capture_window(const std::string& window)
-{
-    std::system(("xdotool windowraise " + window + " >/dev/null 2>&1").c_str());
-    capture c;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return c;
-    auto handler = XSetErrorHandler(ignore_capture_error);  // a window gone gives no pixels
-    const Window w = Window(std::strtoul(window.c_str(), nullptr, 0));
-    XWindowAttributes attributes;
-    int x = 0, y = 0;
-    Window child;
-    if (XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable &&
-        XTranslateCoordinates(d, w, attributes.root, 0, 0, &x, &y, &child)) {
-        const int border = attributes.border_width;
-        int left = x - border, top = y - border;
-        int width = attributes.width + 2 * border, height = attributes.height + 2 * border;
-        const int screen_w = WidthOfScreen(attributes.screen), screen_h = HeightOfScreen(attributes.screen);
-        if (left < 0) width += left, left = 0;
-        if (top < 0) height += top, top = 0;
-        width = std::min(width, screen_w - left);
-        height = std::min(height, screen_h - top);
-        XImage* image = width > 0 && height > 0
-                            ? XGetImage(d, w, left - x, top - y, unsigned(width), unsigned(height), AllPlanes, ZPixmap)
-                            : nullptr;
-        if (image) {
-            c.width = width, c.height = height;
-            c.rgb.resize(size_t(width) * height * 3);
-            image_to_rgb(d, image, attributes, c);
-            XDestroyImage(image);
-        }
-    }
-    XSync(d, False);
-    XSetErrorHandler(handler);
-    XCloseDisplay(d);
-    return c;
-}
+// connection of the test's own, through shared memory where the server has
+// it (tests/ui/window_capture.cpp): the waits poll a picture many times a
+// second.
+capture capture_window(const std::string& window);
 
 // Writes a capture as a PNG; returns its absolute path ("" on failure).
 inline std::string save_png(const capture& c, const std::string& name)
