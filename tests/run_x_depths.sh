@@ -11,10 +11,17 @@
 # test process holds that connection's colour cells and toolkit state until
 # its process ends, which must not starve the viewers of later suites on a
 # PseudoColor server.
-# Usage: run_x_depths.sh path/to/qelm_tests [extra gtest arguments]
-#   (with extra arguments, one process per depth runs what they select)
+# Usage: run_x_depths.sh path/to/qelm_tests [--shard K/N] [extra gtest arguments]
+#   (--shard K/N runs every Nth suite from the Kth on, so that CTest can run
+#   the passes' parts side by side with the other tests instead of one long
+#   test at the end; with extra arguments, one process per depth runs what
+#   they select)
 set -uo pipefail
 tests=$1; shift
+shard=1; shards=1
+if [ "${1:-}" = --shard ]; then
+  shard=${2%/*}; shards=${2#*/}; shift 2
+fi
 status=0
 server_pids=()
 logs=$(mktemp -d)
@@ -41,8 +48,10 @@ start_server() {
 # Runs the X tests on the current DISPLAY, one process per suite.
 run_pass() {
   if [ $# -gt 0 ]; then "$tests" --gtest_filter='X*' "$@"; return; fi
-  local suite fail=0
+  local suite fail=0 index=0
   for suite in $("$tests" --gtest_list_tests --gtest_filter='X*' | grep -v -e '^ ' -e '^Running'); do
+    index=$((index + 1))
+    [ $(((index - 1) % shards + 1)) -eq "$shard" ] || continue
     "$tests" --gtest_filter="$suite*" || fail=1
   done
   return $fail
