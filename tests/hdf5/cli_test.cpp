@@ -215,7 +215,9 @@ TEST_F(Hdf5Binary, AChunkFarLargerThanItsFrameIsRefusedUnread)
         const std::string label = c.file + (c.print_header ? " -printheader\n" : "\n") + log;
         if (!c.reads) {
             EXPECT_NE(log.find(c.message), std::string::npos) << label;
-            if (!c.print_header) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << label;
+            if (!c.print_header) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << label;
+            }
             EXPECT_NE(access(img.c_str(), F_OK), 0) << label;
             continue;
         }

@@ -368,7 +368,7 @@ TEST_F(XHdf5Loads, AFileOfAHugeChunkIsRefusedAndTheNextGoodFileLoads)
         << v.run.err();
     EXPECT_NE(window_name(v).find("sample.img"), std::string::npos) << window_name(v);
     send("load_image " + chunks + "/frame_chunks.h5\n");
-    EXPECT_FALSE(find_window("^Qelm - .*/frame_chunks\\.h5$", picture_seconds).empty()) << v.run.err();
+    EXPECT_FALSE(find_window("^Qelm - .*/frame_chunks\\.h5 \\(1/3\\)$", picture_seconds).empty()) << v.run.err();
     EXPECT_TRUE(wait_for_err(v.run, "100 x 100 pixels", 1, picture_seconds)) << v.run.err();
 }
 
