@@ -15,7 +15,9 @@ python server that serves its clients the same way, one at a time.
 
 The queue cases drive the viewer as data collection does, with load_image
 of 4148 x 4362 Eiger masters (bitshuffle+LZ4, tests/fixtures/
-socket_burst_fixtures.py): 300 frames in one burst, and 300 frames at 20 Hz.
+socket_burst_fixtures.py): 300 frames in one burst, 300 frames at 20 Hz,
+and 2,000 lines of 20 masters at once with a "contrast_max" after the
+first 1,000, the last line naming a new master.
 Beside the frames sent they print the loads the viewer ran and skipped,
 loads per second, how long after the last command the last frame was
 shown, and the longest time an X event waited: PROBE opens the Magnify
@@ -102,13 +104,13 @@ class Viewer:
         self.process.wait(60)
 
 
-def queue_case(viewer, probe, window, masters, hz):
-    """Sends load_image of every master, at hz a second (all at once for 0),
-    then a marker; the figures once the marker has run."""
+def queue_case(viewer, probe, window, masters, hz, lines=None, label=None):
+    """Sends load_image of every master (or the lines given), at hz a second
+    (all at once for 0), then a marker; the figures once the marker has run."""
     prober = subprocess.Popen([probe, window], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     time.sleep(0.5)  # the probe is sending
     start_log = len(viewer.log)
-    lines = [b"load_image %s\n" % m.encode() for m in masters]
+    lines = lines or [b"load_image %s\n" % m.encode() for m in masters]
     t0 = time.perf_counter()
     if hz == 0:
         viewer.sock.sendall(b"".join(lines))
@@ -129,11 +131,22 @@ def queue_case(viewer, probe, window, masters, hz):
     loads = log.count(b"Loading " + os.path.dirname(masters[0]).encode())
     skipped = sum(int(m) for m in re.findall(rb"Skipped (\d+) queued load_image", log))
     figures = dict(zip(waits[0::2], waits[1::2]))
-    label = "burst" if hz == 0 else "%g Hz" % hz
-    print("qelm queue, %d frames sent (%s): %d loaded, %d skipped, %.1f loads/s; last frame shown %.2f s after "
+    label = label or ("burst" if hz == 0 else "%g Hz" % hz)
+    print("qelm queue, %d lines sent (%s): %d loaded, %d skipped, %.1f loads/s; last frame shown %.2f s after "
           "the last command; X events: %s probes, longest wait %s ms, median %s ms" %
-          (len(masters), label, loads, skipped, loads / (shown - t0), shown - last_sent, figures.get("probes"),
+          (len(lines), label, loads, skipped, loads / (shown - t0), shown - last_sent, figures.get("probes"),
            figures.get("longest_ms"), figures.get("median_ms")))
+
+
+def two_thousand_lines(masters):
+    """Data collection's longest queue: 2,000 loads of 20 masters, a contrast
+    change after the first 1,000, the last line naming a master not yet shown."""
+    lines = []
+    for k in range(2000):
+        lines.append(b"load_image %s\n" % masters[20 if k == 1999 else k % 20].encode())
+        if k == 999:
+            lines.append(b"contrast_max 4000\n")
+    return lines
 
 
 def image_window(name_regex):
@@ -200,6 +213,8 @@ def main(qelm, directory, probe=None):
             window = image_window("^Qelm - %s$" % re.escape(paths[0]))
             queue_case(viewer, probe, window, masters, 0)
             queue_case(viewer, probe, window, masters, 20)
+            queue_case(viewer, probe, window, masters, 0, two_thousand_lines(masters),
+                       "2,000 lines of 20 masters and a contrast change")
         rate("qelm load_image 4096x4096 SMV + Invert", rounds,
              lambda k: viewer.round(b"load_image %s\ncolors Invert\n" % paths[k % 2].encode(), k))
         rate("qelm trivial command (stride 1)", 2000, lambda k: viewer.round(b"stride 1\n", 100000 + k))

@@ -28,6 +28,7 @@
 #include "core/scan_coords.h"
 #include "core/series.h"
 #include "core/window_start.h"
+#include "hdf5/module.h"
 
 namespace {
 
@@ -235,6 +236,9 @@ int load_image(const char* path, image_record& record)
         take_back_refused_slabs();
         return give_up(busy);
     }
+    // The picture of another file needs no HDF5 file open; a failed load
+    // leaves the shown image's file as it is.
+    if (file_type != format_hdf5) close_hdf5_file_if_loaded();
     image_nx = record.total_pixels_x;
     image_ny = record.total_pixels_y;
     current_idata = record.Idata;

@@ -13,6 +13,7 @@
 #include "core/checked_size.h"
 #include "core/messages.h"
 #include "core/open.h"
+#include "hdf5/unlocked_open.h"
 
 namespace {
 
@@ -71,12 +72,13 @@ hdf5_search search_from(const std::string& parent, const char* prefix_variable, 
 std::atomic<int> refused_links{0};
 
 herr_t check_link_target(const char* parent_file, const char*, const char* target_file, const char*, unsigned*,
-                         hid_t, void*)
+                         hid_t fapl, void*)
 {
     bool found = false;
     const std::string refused =
         first_irregular(hdf5_target_names(target_file, search_from(parent_file, "HDF5_EXT_PREFIX", false)), found);
-    if (refused.empty()) return 0;
+    // The target is opened as the file that links to it: without a lock.
+    if (refused.empty()) return unlock_file_access(fapl) < 0 ? -1 : 0;
     ++refused_links;
     report_warning("Qelm: %s: not a regular file; the external link to it in %s is not followed.\n", refused.c_str(),
                    parent_file);
@@ -161,7 +163,7 @@ hid_t open_source_file(const std::vector<std::string>& names, hid_t parent)
     intent &= H5F_ACC_SWMR_READ;
     for (const std::string& name : names) {
         if (!opens_as_regular_file(name.c_str())) continue;
-        const hid_t file = H5Fopen(name.c_str(), H5F_ACC_RDONLY | intent, H5P_DEFAULT);
+        const hid_t file = open_hdf5_unlocked(name.c_str(), H5F_ACC_RDONLY | intent);
         if (file >= 0) return file;
     }
     return -1;

@@ -17,6 +17,7 @@
 #include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
+#include "hdf5/unlocked_open.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ int read_pixelmap(const char* filename)
 {
     register_hdf5_filters();
     // HDF5 opens the name itself: a FIFO there would stall the open.
-    hid_t file = opens_as_regular_file(filename) ? H5Fopen(filename, H5F_ACC_RDONLY, H5P_DEFAULT) : -1;
+    hid_t file = opens_as_regular_file(filename) ? open_hdf5_unlocked(filename, H5F_ACC_RDONLY) : -1;
     if (file < 0) {
         report_warning("Qelm: can not open HDF5 file %s.\n", filename);
         return -1;

@@ -38,6 +38,7 @@
 #include "hdf5/slabs.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
+#include "hdf5/unlocked_open.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ hid_t open_file(const char* path, const file_source& source)
 {
     // HDF5 opens the name itself: a FIFO put there since the file was recognised would stall the open.
     if (!source.read_more)
-        return opens_as_regular_file(path) ? H5Fopen(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT) : -1;
+        return opens_as_regular_file(path) ? open_hdf5_unlocked(path, H5F_ACC_RDONLY | H5F_ACC_SWMR_READ) : -1;
     int64_t held = collect_piped_file(source.head, source.head_bytes, source.read_more, source.context);
     if (held < 0) {
         report_warning("Qelm: memory allocation error (or more than %lld bytes decompressed)\n",

@@ -12,9 +12,10 @@ struct image_record;
 int check_hdf5_signature(const unsigned char* bytes, int64_t count);
 int check_hdf4_signature(const unsigned char* bytes, int64_t count);
 
-// Reads the file by name (read-only, with single-writer-multiple-reader access)
-// into record (main_image, or mar2 for a further frame of a group). Returns 1,
-// or -1 after printing why; on failure the cached file is closed. On success
+// Reads the file by name (read-only, with single-writer-multiple-reader access
+// and no file lock: hdf5/unlocked_open.h) into record (main_image, or mar2 for
+// a further frame of a group). Returns 1, or -1 after printing why; on
+// failure the cached file is closed. On success
 // the record's size, Idata and (for a newly opened file) lambda and distance
 // are set, total_slabs holds the dataset's slab count and the file stays open.
 int read_hdf5(const char* path, image_record& record);

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -116,9 +117,29 @@ int64_t decoded_size(hid_t dataset, const hsize_t* offset, const pipeline& p, un
     return size;
 }
 
+// Bytes of the image that one read of the dataset makes: a frame of a stack
+// (its last two dimensions), else the whole dataset; max_buffer_bytes when
+// larger.
+int64_t frame_bytes_of(const hsize_t* dims, int rank, int64_t element_bytes)
+{
+    const bool stack = rank > 3 || (rank == 3 && dims[2] != 1);
+    int64_t bytes = element_bytes;
+    for (int i = stack ? rank - 2 : 0; i < rank; ++i)
+        if (!checked_size({bytes, int64_t(dims[i])}, max_buffer_bytes, bytes)) return max_buffer_bytes;
+    return bytes;
+}
+
+// The library decodes a whole chunk to read any part of it: one far larger
+// than the frame it serves would cost seconds and its size in memory for
+// every image. Real detector files chunk by frame or smaller.
+bool chunk_far_too_large(int64_t chunk_bytes, int64_t frame_bytes)
+{
+    return chunk_bytes > far_chunk_floor_bytes && chunk_bytes > chunk_frames_allowed * frame_bytes;
+}
+
 // Every chunk that the selection [first, last] touches.
 int check_chunks(hid_t dataset, hid_t dcpl, const char* name, int rank, const hsize_t* first, const hsize_t* last,
-                 int64_t element_bytes, bool variable, haddr_t file_size, bool written)
+                 int64_t element_bytes, int64_t frame_bytes, bool variable, haddr_t file_size, bool written)
 {
     hsize_t chunk[H5S_MAX_RANK];
     if (H5Pget_chunk(dcpl, rank, chunk) != rank) return damaged(name, "chunk shape unreadable");
@@ -127,6 +148,11 @@ int check_chunks(hid_t dataset, hid_t dcpl, const char* name, int rank, const hs
         if (chunk[i] == 0 || chunk[i] > hsize_t(max_buffer_bytes) ||
             !checked_size({chunk_bytes, int64_t(chunk[i])}, max_buffer_bytes, chunk_bytes))
             return damaged(name, "chunk size out of range");
+    if (chunk_far_too_large(chunk_bytes, frame_bytes)) {
+        report_warning("the chunks of %s are %lld MiB each, far larger than the image; it is not read\n", name,
+                       static_cast<long long>(std::llround(double(chunk_bytes) / double(int64_t(1) << 20))));
+        return storage_damaged;
+    }
     const pipeline p = filters_of(dcpl);
     // Elements of variable length are stored at another size than they are read.
     const bool sized = !variable;
@@ -210,7 +236,8 @@ int check_dataset_storage(hid_t dataset, hid_t file_space, const char* name, boo
         if (file_space > 0 && H5Sget_select_npoints(file_space) > 0) H5Sget_select_bounds(file_space, first, last);
         const H5D_layout_t layout = H5Pget_layout(dcpl);
         if (layout == H5D_CHUNKED) {
-            result = check_chunks(dataset, dcpl, name, rank, first, last, int64_t(element_bytes), variable, file_size, written);
+            result = check_chunks(dataset, dcpl, name, rank, first, last, int64_t(element_bytes),
+                                  frame_bytes_of(dims, rank, int64_t(element_bytes)), variable, file_size, written);
         } else if (layout == H5D_CONTIGUOUS) {
             const haddr_t address = H5Dget_offset(dataset);
             const hsize_t elements = variable ? 0 : hsize_t(points);

@@ -15,7 +15,11 @@ bool piece_at(const char* text, int from, std::string& piece, int& end)
 {
     const char* start = text + from;
     const char* newline = std::strchr(start, '\n');
-    const char* token = std::strstr(start, exec_token);
+    // Only a token before the newline ends this piece: looked for there alone,
+    // so that cutting a long buffer costs its length once, not once a line.
+    const char* token = newline ? static_cast<const char*>(memmem(start, size_t(newline - start), exec_token,
+                                                                   size_t(exec_token_length)))
+                                : std::strstr(start, exec_token);
     if (!newline && !token) return false;
     if (newline && (!token || newline < token)) {
         end = int(newline - text) + 1;
@@ -37,13 +41,13 @@ bool command_at(const char* text, int from, std::string& command, int& end)
     return false;
 }
 
-// Removes the complete pieces at the front; called when all of them are blank.
-void drop_blank_pieces(frame_buffer buffer)
+// The offset past the complete pieces at or after from; called when all of them are blank.
+int past_blank_pieces(const char* text, int from)
 {
     std::string piece;
-    int end = 0, from = 0;
-    while (piece_at(buffer.text, from, piece, end)) from = end;
-    if (from > 0) drop_front(buffer, from);
+    int end = 0;
+    while (piece_at(text, from, piece, end)) from = end;
+    return from;
 }
 
 }  // namespace
@@ -68,11 +72,27 @@ int append_bytes(frame_buffer buffer, const char* bytes, int count)
     return appended;
 }
 
+int unterminated_bytes(frame_buffer buffer)
+{
+    const char* text = buffer.text;
+    const void* newline = memrchr(text, '\n', size_t(*buffer.length));
+    int from = newline ? int(static_cast<const char*>(newline) - text) + 1 : 0;
+    for (const char* token; (token = std::strstr(text + from, exec_token));) from = int(token - text) + exec_token_length;
+    return *buffer.length - from;
+}
+
 bool next_waiting_command(frame_buffer buffer, replaceable_test replaceable, waiting_command& next)
 {
+    if (next_waiting_command_from(buffer, 0, replaceable, next)) return true;
+    if (next.end > 0) drop_front(buffer, next.end);
+    return false;
+}
+
+bool next_waiting_command_from(frame_buffer buffer, int from, replaceable_test replaceable, waiting_command& next)
+{
     next.skipped = 0;
-    if (!command_at(buffer.text, 0, next.text, next.end)) {
-        drop_blank_pieces(buffer);
+    if (!command_at(buffer.text, from, next.text, next.end)) {
+        next.end = past_blank_pieces(buffer.text, from);
         return false;
     }
     if (!replaceable) return true;

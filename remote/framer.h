@@ -39,6 +39,14 @@ struct waiting_command {
 // complete command waits, the complete blank pieces then removed.
 bool next_waiting_command(frame_buffer buffer, replaceable_test replaceable, waiting_command& next);
 
+// The same behind the first from bytes (commands that have run but are not
+// yet removed), removing nothing: end counts from the buffer's front, and
+// when false it is the offset past the blank pieces there.
+bool next_waiting_command_from(frame_buffer buffer, int from, replaceable_test replaceable, waiting_command& next);
+
+// Bytes at the end of the buffer that no terminator ends yet.
+int unterminated_bytes(frame_buffer buffer);
+
 // Removes the first count bytes of the buffer.
 void drop_front(frame_buffer buffer, int count);
 

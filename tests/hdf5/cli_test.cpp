@@ -181,4 +181,61 @@ TEST_F(Hdf5Binary, PixelMapThatCannotBeHadFailsTheRunWithoutOutput)
     }
 }
 
+// The library decodes a whole chunk to read any part of it. A chunk far
+// larger than the frame it serves (more than four frames and over 64 MiB)
+// is refused before any data is read, by the conversion and the header
+// printout alike; chunks of a frame, of several small frames and of a few
+// large ones read (tests/fixtures/chunk_size_fixtures.py).
+TEST_F(Hdf5Binary, AChunkFarLargerThanItsFrameIsRefusedUnread)
+{
+    const std::string chunks = hdf5_test::fixture_dir("chunks", "chunk_size_fixtures.py");
+    const std::string refusal = "the chunks of /entry/data/data are ";
+    const std::string why = " MiB each, far larger than the image; it is not read\n";
+    const std::string img = out + "/c.img";
+    const struct {
+        std::string file;
+        bool print_header;
+        bool reads;
+        std::string message;  // for a refused file
+    } cases[] = {
+        {"huge_chunk", false, false, refusal + "1024" + why},
+        {"huge_chunk", true, false, refusal + "1024" + why},
+        {"wide_chunk", false, false, refusal + "68" + why},
+        {"frame_chunks", false, true, ""},
+        {"stack_chunks", false, true, ""},
+        {"big_frames", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        std::remove(img.c_str());
+        const std::string file = chunks + "/" + c.file + ".h5";
+        int status = 0;
+        const std::string log = run(qelm() + (c.print_header ? " -sa -printheader '" + file + "'"
+                                                              : " -sa -smv32bits -slab 2 '" + file + "' '" + img + "'"),
+                                    &status);
+        const std::string label = c.file + (c.print_header ? " -printheader\n" : "\n") + log;
+        if (!c.reads) {
+            EXPECT_NE(log.find(c.message), std::string::npos) << label;
+            if (!c.print_header) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << label;
+            }
+            EXPECT_NE(access(img.c_str(), F_OK), 0) << label;
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << label;
+        EXPECT_EQ(log.find(refusal), std::string::npos) << label;
+        const std::vector<int32_t> pixels = smv_pixels(img);
+        if (c.file != "big_frames") {
+            EXPECT_EQ(pixels, hdf5_test::read_values<int32_t>(chunks + "/" + c.file + ".slab1.i32")) << label;
+            continue;
+        }
+        // Frame 1 of the fixture's pattern, 4096 x 4096.
+        ASSERT_EQ(pixels.size(), size_t(4096) * 4096) << label;
+        size_t wrong = 0;
+        for (int64_t y = 0; y < 4096; y++)
+            for (int64_t x = 0; x < 4096; x++)
+                wrong += pixels[size_t(y * 4096 + x)] != int32_t((x * 7 + y * 3 + 101) % 4000 + 1);
+        EXPECT_EQ(wrong, 0u) << label;
+    }
+}
+
 }  // namespace

@@ -124,6 +124,79 @@ TEST(FramerQueue, ARunOfLoadsRunsOnlyItsLast)
     EXPECT_EQ(b.length, 0) << "the blank piece at the end goes too";
 }
 
+// The rest no terminator ends yet: what a further read may make as long as
+// the longest command before it must end.
+TEST(FramerQueue, UnterminatedBytesCountWhatFollowsTheLastTerminator)
+{
+    const struct {
+        std::string text;
+        int rest;
+    } cases[] = {
+        {"", 0},
+        {"slab 2", 6},
+        {"slab 2\n", 0},
+        {"slab 2\nslab 3", 6},
+        {"slab 2qelm_exec_command", 0},
+        {"a\nslab 2qelm_exec_commandsla", 3},
+        {"qelm_exec_command\nab", 2},
+        {"a\nqelm_exec_comman", 16},  // not yet a token
+    };
+    for (const auto& c : cases) {
+        test_buffer b;
+        append_bytes(b.view(), c.text.data(), int(c.text.size()));
+        EXPECT_EQ(unterminated_bytes(b.view()), c.rest) << c.text;
+    }
+}
+
+// Looking behind commands that ran but are still held: nothing is removed,
+// offsets count from the front, blank pieces are passed over.
+TEST(FramerQueue, CommandsBehindAnOffsetAreFoundWithoutRemovingAnything)
+{
+    test_buffer b;
+    const std::string stream = "stride 1\n \nload_image a\nload_image b\ncolors Heat\n\n\nslab";
+    append_bytes(b.view(), stream.data(), int(stream.size()));
+    waiting_command next;
+    ASSERT_TRUE(next_waiting_command_from(b.view(), 0, is_load, next));
+    EXPECT_EQ(next.text, "stride 1\n");
+    ASSERT_TRUE(next_waiting_command_from(b.view(), next.end, is_load, next));
+    EXPECT_EQ(next.text, "load_image b\n");
+    EXPECT_EQ(next.skipped, 1);
+    ASSERT_TRUE(next_waiting_command_from(b.view(), next.end, is_load, next));
+    EXPECT_EQ(next.text, "colors Heat\n");
+    EXPECT_FALSE(next_waiting_command_from(b.view(), next.end, is_load, next));
+    EXPECT_EQ(next.end, int(stream.size()) - 4) << "past the blank pieces, before the unterminated rest";
+    EXPECT_EQ(std::string(b.text.data()), stream);
+}
+
+// A megabyte of loads with one other command among them: the two runs give
+// way to their newest loads, and the tokens of a long buffer are found in
+// their places.
+TEST(FramerQueue, ALongQueueCollapsesToTheNewestLoadsAroundTheOtherCommand)
+{
+    const int lines = 20000;
+    std::string stream;
+    for (int k = 0; k < lines; k++) {
+        stream += "load_image /data/m_" + std::to_string(k) + "_master.h5" + (k % 7 == 3 ? "qelm_exec_command" : "\n");
+        if (k == lines / 2) stream += "contrast_max 900\n";
+    }
+    std::vector<char> text(stream.size() + 1, '\0');
+    int length = 0;
+    frame_buffer buffer{text.data(), &length, int(stream.size())};
+    ASSERT_EQ(append_bytes(buffer, stream.data(), int(stream.size())), int(stream.size()));
+    std::vector<std::string> ran;
+    int skipped = 0;
+    waiting_command next;
+    while (next_waiting_command(buffer, is_load, next)) {
+        ran.push_back(next.text);
+        skipped += next.skipped;
+        drop_front(buffer, next.end);
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"load_image /data/m_10000_master.h5\n", "contrast_max 900\n",
+                                              "load_image /data/m_19999_master.h5\n"}));
+    EXPECT_EQ(skipped, lines - 2);
+    EXPECT_EQ(length, 0);
+}
+
 // Random bytes (terminators, tokens, NULs and long runs among them) through
 // the framer into the parser: every command is handed on whole and the
 // buffer's count and terminator stay right.

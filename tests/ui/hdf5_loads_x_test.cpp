@@ -4,8 +4,13 @@
 // keeps its header's beam centre, a master rewritten under its name shows
 // its new header, a master whose data file is not there yet is retried until
 // its frame shows, never its flatfield, and a failed load leaves later
-// reloads on the image shown. Fixtures: tests/fixtures/hdf5_geometry_fixtures.py.
+// reloads on the image shown. Beside the programs that write the files: no
+// file lock and no file left open once another image is shown, a master
+// being written shown once complete, a file of a chunk far larger than its
+// image refused at once. Fixtures: tests/fixtures/hdf5_geometry_fixtures.py.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "tests/core/read_support.h"
+#include "tests/hdf5/fixtures.h"
 #include "tests/run_qelm.h"
 #include "tests/ui/viewer_window.h"
 
@@ -227,6 +233,143 @@ TEST_F(XHdf5Loads, AFailedSocketLoadLeavesContrastChangesOnTheImageShown)
     // Each contrast change read the image shown again.
     EXPECT_EQ(count("Loading " + shown), 3) << err;
     EXPECT_EQ(count("MaxI: 7,"), 3) << err;
+}
+
+// The files a process holds open, by the paths /proc/<pid>/fd links to.
+std::vector<std::string> open_files(int pid)
+{
+    std::vector<std::string> paths;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) return paths;
+    while (dirent* entry = readdir(dir)) {
+        char target[PATH_MAX];
+        const ssize_t n = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n > 0) paths.emplace_back(target, size_t(n));
+    }
+    closedir(dir);
+    return paths;
+}
+
+bool holds_open(int pid, const std::string& path)
+{
+    for (const std::string& p : open_files(pid))
+        if (p == path) return true;
+    return false;
+}
+
+// h5py opens path for update and writes an attribute, as a processing step
+// appends its results to a master; true when that worked.
+bool h5py_updates(const std::string& path)
+{
+    return run_command("/usr/bin/python3 -c " +
+                       shell_word("import sys, h5py\n"
+                                  "with h5py.File(sys.argv[1], 'r+') as f:\n"
+                                  "    f.attrs['processed'] = f.attrs.get('processed', 0) + 1\n") +
+                       " " + shell_word(path));
+}
+
+// The path with its links resolved, as /proc names an open file.
+std::string real_path(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::string window_name(const viewer& v) { return command_output("xprop -id " + v.window + " WM_NAME"); }
+
+// While a master is shown (and kept open for its next slab), a processing
+// step opens it for update; a failed load of another file leaves the master
+// shown and kept; once an SMV frame is shown, nothing of the master or its
+// data file stays open and both open for update again.
+TEST_F(XHdf5Loads, ShownMasterNeverStopsAWriterAndIsClosedOnceAnotherImageShows)
+{
+    ASSERT_TRUE(run_command("/usr/bin/python3 " + shell_word(source_dir + "/tests/fixtures/socket_burst_fixtures.py") +
+                            " " + shell_word(dir) + " 1 96 128"));
+    const std::string master = real_path(dir + "/m_0000_master.h5");
+    const std::string data_file = real_path(dir + "/frames_data_000001.h5");
+    ASSERT_NO_FATAL_FAILURE(start_with_socket({master}, "^Qelm - .*/m_0000_master\\.h5$"));
+    ASSERT_TRUE(wait_for_err(v.run, "128 x 96 pixels", 1, picture_seconds)) << v.run.err();
+    EXPECT_TRUE(holds_open(v.run.pid, master)) << "the shown master is kept open for its next slab";
+    EXPECT_FALSE(holds_open(v.run.pid, data_file)) << "the data file is read and closed";
+    EXPECT_TRUE(h5py_updates(master)) << "a shown master is locked against writers";
+    EXPECT_TRUE(h5py_updates(data_file));
+
+    const std::string junk = dir + "/not_an_image.img";
+    std::ofstream(junk) << "neither an image nor predictions\n";
+    send("load_image " + junk + "\n");
+    EXPECT_TRUE(wait_for_err(v.run, "Unknown file type: " + junk, 1, picture_seconds)) << v.run.err();
+    EXPECT_NE(window_name(v).find("m_0000_master.h5"), std::string::npos) << window_name(v);
+    EXPECT_TRUE(holds_open(v.run.pid, master)) << "a failed load of another file leaves the shown image's file";
+
+    const std::string smv = source_dir + "/samples/sample.img";
+    send("load_image " + smv + "\n");
+    ASSERT_FALSE(find_window("^Qelm - .*/samples/sample\\.img$", picture_seconds).empty()) << v.run.err();
+    for (const std::string& file : {master, data_file}) {
+        EXPECT_FALSE(holds_open(v.run.pid, file)) << file << " stays open behind the SMV frame";
+        EXPECT_TRUE(h5py_updates(file)) << file;
+    }
+    // The master updated meanwhile still loads.
+    send("load_image " + master + "\n");
+    EXPECT_FALSE(find_window("^Qelm - .*/m_0000_master\\.h5$", picture_seconds).empty()) << v.run.err();
+}
+
+// Automatic loading announces a master that h5py is still writing: it holds
+// the file open, its frame not yet written. Each poll refuses what is not
+// there (and the writer goes on undisturbed); once the writer has written
+// the frame and closed the file, the frame is shown.
+TEST_F(XHdf5Loads, AMasterBeingWrittenIsShownOnceComplete)
+{
+    const std::string path = dir + "/written_master.h5", go = dir + "/go", opened = dir + "/opened",
+                      done = dir + "/writer.done";
+    const std::string writer =
+        "import os, sys, time, h5py, numpy as np\n"
+        "path, opened, go = sys.argv[1:4]\n"
+        "with h5py.File(path, 'w') as f:\n"
+        "    d = f.create_dataset('entry/data/data', shape=(1, 64, 80), dtype='u4', chunks=(1, 64, 80))\n"
+        "    f.flush()\n"
+        "    open(opened, 'w').close()\n"
+        "    while not os.path.exists(go):\n"
+        "        time.sleep(0.05)\n"
+        "    d[0] = (np.arange(64 * 80).reshape(64, 80) % 500 + 1).astype('u4')\n";
+    std::system(("(timeout 300 /usr/bin/python3 -c " + shell_word(writer) + " " + shell_word(path) + " " +
+                 shell_word(opened) + " " + shell_word(go) + "; echo $? >" + shell_word(done) + ") >/dev/null 2>&1 &")
+                    .c_str());
+    for (int i = 0; i < 6000 && access(opened.c_str(), F_OK) != 0; i++) usleep(20000);
+    ASSERT_EQ(access(opened.c_str(), F_OK), 0) << "the writer never opened the file";
+
+    const std::string status = dir + "/status";
+    std::ofstream(status) << "7 " << path << "\n";
+    start_qelm(v.run, {"-no_default_win_pos", "-autoload"}, "XFORMSTATUSFILE=" + shell_word(status));
+    // Two polls that found the frame not yet there.
+    ASSERT_TRUE(wait_for_err(v.run, "Auto Loading: " + path, 2, 3 * start_seconds)) << v.run.err();
+    EXPECT_EQ(v.run.err().find("80 x 64 pixels"), std::string::npos) << v.run.err();
+    std::ofstream(go) << "go";
+    for (int i = 0; i < 3000 && qelm_run::read_all(done).empty(); i++) usleep(100000);
+    EXPECT_EQ(qelm_run::read_all(done), "0\n") << "the writer failed beside the viewer";
+    v.window = find_window("^Qelm - .*/written_master\\.h5$", 3 * start_seconds);
+    ASSERT_FALSE(v.window.empty()) << v.run.err();
+    EXPECT_TRUE(wait_for_err(v.run, "80 x 64 pixels", 1, picture_seconds)) << v.run.err();
+}
+
+// A socket load of a file whose one chunk is 1024 MiB beside a 100 x 100
+// image is refused before anything is read, with the message; the picture
+// shown stays, and the next good file loads.
+TEST_F(XHdf5Loads, AFileOfAHugeChunkIsRefusedAndTheNextGoodFileLoads)
+{
+    const std::string chunks = hdf5_test::fixture_dir("chunks", "chunk_size_fixtures.py");
+    const std::string smv = source_dir + "/samples/sample.img";
+    ASSERT_NO_FATAL_FAILURE(start_with_socket({smv}, "^Qelm - .*/samples/sample\\.img$"));
+    send("load_image " + chunks + "/huge_chunk.h5\n");
+    EXPECT_TRUE(wait_for_err(v.run,
+                             "the chunks of /entry/data/data are 1024 MiB each, far larger than the image; it is "
+                             "not read\n",
+                             1, picture_seconds))
+        << v.run.err();
+    EXPECT_NE(window_name(v).find("sample.img"), std::string::npos) << window_name(v);
+    send("load_image " + chunks + "/frame_chunks.h5\n");
+    EXPECT_FALSE(find_window("^Qelm - .*/frame_chunks\\.h5 \\(1/3\\)$", picture_seconds).empty()) << v.run.err();
+    EXPECT_TRUE(wait_for_err(v.run, "100 x 100 pixels", 1, picture_seconds)) << v.run.err();
 }
 
 TEST_F(XHdf5Loads, SteppingTheSlabsOfAStackShowsEachSlab)

@@ -67,6 +67,7 @@ std::vector<state_entry> feature_state()
         STATE_ENTRY(listen_fd), STATE_ENTRY(client_fd), STATE_ENTRY(listen_input_id), STATE_ENTRY(client_input_id),
         STATE_ENTRY(accept_pause_id), STATE_ENTRY(command_work_id), STATE_ENTRY(command_running),
         STATE_ENTRY(listen_remote), STATE_ENTRY(socket_buffer), STATE_ENTRY(socket_buffer_len),
+        STATE_ENTRY(client_read_failed),
     };
 }
 

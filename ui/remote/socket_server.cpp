@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +34,7 @@ constexpr std::chrono::milliseconds command_slice(20);
 
 XtAppContext socket_context() { return XtWidgetToApplicationContext(imageWindow); }
 
-frame_buffer server_buffer() { return frame_buffer{socket_buffer, &socket_buffer_len, socket_buffer_size}; }
+frame_buffer server_buffer() { return frame_buffer{socket_buffer, &socket_buffer_len, socket_held_size}; }
 
 void set_option(int fd, int level, int name, const char* label, bool* ok)
 {
@@ -116,24 +117,85 @@ void say_skipped_loads(int skipped)
     report_message("Skipped %d queued load_image command%s: only the newest loads.", skipped, skipped == 1 ? "" : "s");
 }
 
+// Room for one read: the buffer's free space, but never so much that the
+// unterminated rest grows past the longest command.
+int read_room(frame_buffer buffer, int most)
+{
+    const int room = std::min(socket_held_size - socket_buffer_len, socket_buffer_size - unterminated_bytes(buffer));
+    return std::max(0, std::min(room, most));
+}
+
+// One read of the client, traced with "-debug".
+ssize_t read_client(int descriptor, char* bytes, int room, int& error)
+{
+    ssize_t got = room > 0 ? read(descriptor, bytes, size_t(room)) : 0;
+    error = errno;
+    if (debug) trace("read %d bytes from socket\n", int(got));
+    return got;
+}
+
+// Takes in everything the client has sent so far (until a read would wait),
+// up to the buffer's capacity, so that a run of waiting loads is collapsed
+// over all the loads already sent. The end of input is left for the next
+// read of the client; a failed read ends the connection once the commands
+// that arrived whole have run.
+void take_in_waiting_bytes()
+{
+    frame_buffer buffer = server_buffer();
+    char bytes[socket_buffer_size];
+    while (client_fd != -1 && !client_read_failed) {
+        const int room = read_room(buffer, int(sizeof bytes));
+        if (room == 0) return;
+        int error = 0;
+        const ssize_t got = read_client(client_fd, bytes, room, error);
+        if (got > 0) {
+            append_bytes(buffer, bytes, int(got));
+            continue;
+        }
+        if (got < 0 && error == EINTR) continue;
+        if (got < 0 && error != EAGAIN && error != EWOULDBLOCK) client_read_failed = true;
+        return;
+    }
+}
+
+// The command to run behind the first ran bytes (commands run but not yet
+// removed). Before a waiting load is run or given way, ran is removed and
+// what the client has sent is taken in: the newest of the loads that wait
+// behind one another runs.
+bool next_command(frame_buffer buffer, int& ran, waiting_command& next)
+{
+    if (!next_waiting_command_from(buffer, ran, nullptr, next)) return false;
+    if (!replaced_by_next_load(next.text.c_str())) return true;
+    drop_front(buffer, ran);
+    ran = 0;
+    take_in_waiting_bytes();
+    return next_waiting_command_from(buffer, 0, replaced_by_next_load, next);
+}
+
 // Runs the waiting commands for one slice of the main loop's idle time; done
 // (true) once none waits, and the client is read again. Between slices the
-// toolkit serves every X event that came meanwhile.
+// toolkit serves every X event that came meanwhile. The commands that ran
+// leave the buffer together at the end of the slice: removing each from the
+// front of a long buffer would move the rest once a command.
 Boolean run_waiting_commands(XtPointer)
 {
     if (command_running) return False;  // a command never runs inside another
     const auto start = std::chrono::steady_clock::now();
     frame_buffer buffer = server_buffer();
+    int ran = 0;
     waiting_command next;
-    while (next_waiting_command(buffer, replaced_by_next_load, next)) {
+    while (next_command(buffer, ran, next)) {
         command_running = true;
         if (next.skipped) say_skipped_loads(next.skipped);
         parse_input(next.text.c_str());
         command_running = false;
-        // The command leaves the buffer once it has run.
-        drop_front(buffer, next.end);
-        if (std::chrono::steady_clock::now() - start >= command_slice) return False;
+        ran = next.end;
+        if (std::chrono::steady_clock::now() - start >= command_slice) {
+            drop_front(buffer, ran);
+            return False;
+        }
     }
+    drop_front(buffer, next.end);  // the commands run and the blank pieces behind them
     command_work_id = 0;
     watch_client();
     return True;
@@ -158,6 +220,7 @@ void disconnect_client()
     // What one client left unsaid never begins the next client's command.
     socket_buffer_len = 0;
     socket_buffer[0] = '\0';
+    client_read_failed = false;
     if (!accept_pause_id) watch_listening();
 }
 
@@ -288,12 +351,12 @@ int check_for_connection(int listening)
 int read_socket(int descriptor)
 {
     frame_buffer buffer = server_buffer();
+    if (client_read_failed) return -1;  // a read taken in ahead failed
     char bytes[socket_buffer_size] = {};
-    int room = socket_buffer_size - socket_buffer_len;
-    // A full buffer reads as the end of input: its text runs (and is refused) and the client is closed.
-    ssize_t got = room > 0 ? read(descriptor, bytes, size_t(room)) : 0;
-    int error = errno;
-    if (debug) trace("read %d bytes from socket\n", int(got));
+    // An unterminated rest as long as the longest command reads as the end
+    // of input: its text runs (and is refused) and the client is closed.
+    int error = 0;
+    const ssize_t got = read_client(descriptor, bytes, read_room(buffer, int(sizeof bytes)), error);
     if (got < 0) {
         if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) return 0;
         return -1;  // the disconnection empties the buffer

@@ -10,12 +10,14 @@ unsigned long accept_pause_id = 0;
 unsigned long command_work_id = 0;
 bool command_running = false;
 bool listen_remote = false;
-char socket_buffer[socket_buffer_size + 1];
+char socket_buffer[socket_held_size + 1];
 int socket_buffer_len = 0;
+bool client_read_failed = false;
 
 namespace {
 const start_snapshot starts(listen_fd, client_fd, listen_input_id, client_input_id, accept_pause_id, command_work_id,
-                            command_running, listen_remote, zero_start(socket_buffer), socket_buffer_len);
+                            command_running, listen_remote, zero_start(socket_buffer), socket_buffer_len,
+                            client_read_failed);
 }  // namespace
 
 void reset_socket_server_state()

@@ -559,6 +559,41 @@ TEST(XSocket, ABurstOfLoadsShowsTheLastFrameAndTheWindowAnswers)
     EXPECT_TRUE(exits_cleanly(r));
 }
 
+// A data-collection client queues 2,000 loads of 20 masters at once, the
+// last naming a new master, a contrast change after the first thousand. The
+// socket's receive buffer holds far more than one read takes: everything
+// the client has sent is taken in before the waiting loads give way, so
+// only the newest load of each run runs (a run split by what had not yet
+// arrived costs one more), the contrast change runs between them, and the
+// new master is shown.
+TEST(XSocket, TwoThousandQueuedLoadsLoadAtMostThreeImages)
+{
+    socket_run r;
+    ASSERT_TRUE(start_socket_viewer(r, {}, false));
+    const std::string series = r.dir + "/series";
+    ASSERT_TRUE(make_series(series, 21));
+    std::string burst;
+    for (int k = 0; k < 2000; k++) {
+        burst += "load_image " + series + "/" + master(k == 1999 ? 20 : k % 20) + "\n";
+        if (k == 999) burst += "contrast_max 4000\n";
+    }
+    ASSERT_GT(burst.size(), size_t(10 * 10240)) << "more than ten reads' worth";
+    send(r, burst);
+    ASSERT_FALSE(find_window("^Qelm - .*/series/m_0020_master\\.h5$", 300).empty()) << r.v.run.err();
+    const std::string err = single_slashes(r.v.run.err());
+    const std::string loading = "Loading " + single_slashes(series) + "/";
+    const int loads = count_of(err, loading);
+    EXPECT_EQ(skipped_loads(err) + loads, 2001) << "every load ran or was skipped; the contrast change reloads";
+    EXPECT_LE(loads - 1, 3) << "load_image commands run:\n" << err;
+    // The newest load before the contrast change is master 19; the change reloads it.
+    const std::string frame_19 = loading + master(19) + "\n";
+    const size_t at = err.find(frame_19);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.compare(err.find("Loading ", at + 1), frame_19.size(), frame_19), 0) << err.substr(at, 2000);
+    EXPECT_EQ(err.rfind("Loading "), err.find(loading + master(20) + "\n")) << "the new master loads last";
+    EXPECT_TRUE(exits_cleanly(r));
+}
+
 // A client that sends a frame 20 times a second, faster than the viewer can
 // load them: while it goes on, the window answers and loads go on too;
 // once it stops, the last frame sent is shown.
