@@ -10,6 +10,7 @@
 #include "core/after_load.h"
 #include "core/beam_center_file.h"
 #include "core/detect.h"
+#include "core/display_settings.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
@@ -27,6 +28,7 @@
 #include "core/run_modes.h"
 #include "core/scan_coords.h"
 #include "core/series.h"
+#include "core/user_values.h"
 #include "core/window_start.h"
 
 namespace {
@@ -79,15 +81,6 @@ void report_loading(const char* path)
     report_message("Loading %s", path);
 }
 
-// The end of every load that shows nothing.
-int give_up(bool busy)
-{
-    if (busy) hooks.clear_busy();
-    first_load_done = 1;
-    quit_if_exit_after_display(exit_failed_load);
-    return -1;
-}
-
 // A stack its reader refused for the slabs asked: a refused slab or slab
 // count never stays in force, so that the next load of the stack reads.
 void take_back_refused_slabs()
@@ -114,29 +107,48 @@ void print_failed_header(const char* path)
 }
 
 // Pixel size in mm: the file's unless fixed; above 10 it is in micrometres;
-// none at all comes from the field, else 0.15 (MAR image plates) or 0.0707.
+// none at all is the user's, else 0.15 (MAR image plates) or 0.0707.
 void take_pixel_size(const image_record& record)
 {
     if (!fix_pixelsize) pixelsize = record.p_x;
     if (pixelsize > 10.0) pixelsize /= 1000.0;
     if (!(pixelsize > 0.0)) {
-        pixelsize = hooks.typed_setting(setting_field::pixel_size);
-        if (!(pixelsize > 0.0) || pixelsize > 1000.0) pixelsize = file_type == format_mar ? 0.15 : 0.0707;
+        pixelsize = user_pixelsize.set ? user_pixelsize.value : 0.0;
+        if (!(pixelsize > 0.0) || pixelsize > 1000.0)
+            pixelsize = file_type == format_mar ? 0.15 : start_pixelsize;
     }
-    hooks.show_setting(setting_field::pixel_size, pixelsize);
 }
 
 // A wavelength or distance the user fixed is kept; else the file's when it
-// has one; else what the field holds (an empty field keeps the setting).
-void take_geometry_value(double& setting, int fixed, float from_file, setting_field field)
+// has one; else the one the load started from (the user's or the start value).
+void take_geometry_value(double& setting, int fixed, float from_file)
 {
     if (!fixed && from_file > 0.0f) setting = from_file;
-    if (fixed || from_file > 0.0f) {
-        hooks.show_setting(field, setting);
-        return;
+}
+
+// Every field of a header value shows the value in force, so that none keeps
+// what another image's header said.
+void show_image_values()
+{
+    hooks.show_setting(setting_field::pixel_size, pixelsize);
+    hooks.show_setting(setting_field::wavelength, xray_wavelength);
+    hooks.show_setting(setting_field::distance, detector_distance);
+    hooks.show_setting(setting_field::twotheta, detector_twotheta);
+    hooks.show_setting(setting_field::overload, ovf_value);
+}
+
+// The end of every load that shows nothing: the image shown keeps its values.
+int give_up(bool busy)
+{
+    restore_shown_image_values();
+    if (image_loaded) {
+        show_image_values();
+        hooks.show_beam_center();
     }
-    double typed = hooks.typed_setting(field);
-    if (typed > 0.0) setting = typed;
+    if (busy) hooks.clear_busy();
+    first_load_done = 1;
+    quit_if_exit_after_display(exit_failed_load);
+    return -1;
 }
 
 void report_size_and_geometry()
@@ -144,6 +156,15 @@ void report_size_and_geometry()
     report_message("%d x %d pixels", image_nx, image_ny);
     report_message("Distance: %1.0f mm, Lambda: %1.3f A", detector_distance,
                   xray_wavelength);
+}
+
+// The viewer's first image with a command-line centre: the user set that
+// centre, so the folder's beam-centre file records it, once.
+void take_command_line_center()
+{
+    if (standalone_mode || cmdline_beam_x == -1000.0f || cmdline_beam_y == -1000.0f) return;
+    cmdline_beam_x = cmdline_beam_y = -1000.0f;
+    user_sets(header_value::beam_center);
 }
 
 // The beam centre of the new image in pixels and millimetres: a fixed centre
@@ -155,6 +176,7 @@ void place_beam_center()
     if (fix_beam_center) {
         if (!beam_in_pixels) scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
         hooks.show_beam_center();
+        take_command_line_center();
         return;
     }
     if (rotate_degrees == 0 && flip_flags == 0)
@@ -216,7 +238,8 @@ int load_image(const char* path, image_record& record)
     const bool read_ahead = read_ahead_of(path, record);
     if (!read_ahead) {
         drop_read_ahead();  // another image comes first: the read ahead is out of date
-        beam_center_known = 0;
+        hooks.take_typed_settings();
+        start_image_values();
     }
     if (!autoload) report_loading(path);
     if (std::strlen(path) >= sizeof image_filename) {
@@ -242,8 +265,9 @@ int load_image(const char* path, image_record& record)
     take_pixel_size(record);
     if (image_nx <= 0 || image_ny <= 0) return give_up(busy);
     if (autoload && group_size == 1) report_loading(path);
-    take_geometry_value(xray_wavelength, fix_wavelength, record.lambda, setting_field::wavelength);
-    take_geometry_value(detector_distance, fix_distance, record.distance, setting_field::distance);
+    take_geometry_value(xray_wavelength, fix_wavelength, record.lambda);
+    take_geometry_value(detector_distance, fix_distance, record.distance);
+    show_image_values();
     report_size_and_geometry();
     if (hooks.size_picture_buffers(image_nx, image_ny) != 1) {
         print_message("qelm: load_image_file: not enough memory...");

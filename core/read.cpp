@@ -76,14 +76,16 @@ int not_supported(const format_reader& reader, const char* path)
 void fill_defaults(read_defaults defaults, image_record& record)
 {
     if (defaults == read_defaults::none) return;
-    if (record.distance == 0.0f) record.distance = 100.0f;
+    if (record.distance == 0.0f) record.distance = float(start_distance);
     if (defaults == read_defaults::hdf5) {
-        if (record.lambda == 0.0f) record.lambda = xray_wavelength != 0.0 ? float(xray_wavelength) : 1.5418f;
+        // The settings hold the user's values or the start values here, never
+        // another image's: every load starts them afresh (core/user_values.h).
+        if (record.lambda == 0.0f) record.lambda = float(xray_wavelength != 0.0 ? xray_wavelength : start_wavelength);
         if (pixelsize != 0.0) record.p_x = float(pixelsize);
     } else if (record.lambda == 0.0f) {
-        record.lambda = 1.5418f;
+        record.lambda = float(start_wavelength);
     }
-    if (record.p_x == 0.0f) record.p_x = 0.0707f;
+    if (record.p_x == 0.0f) record.p_x = float(start_pixelsize);
 }
 
 // v -> trunc((v + ioffset) * iscale): the sum in 32-bit integers (unsigned with

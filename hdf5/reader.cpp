@@ -15,6 +15,7 @@
 #include "core/checked_size.h"
 #include "core/detect.h"
 #include "core/file_names.h"
+#include "core/geometry.h"
 #include "core/geometry_rules.h"
 #include "core/hooks.h"
 #include "core/image.h"
@@ -25,6 +26,7 @@
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "core/series.h"
+#include "core/user_values.h"
 #include "core/window_start.h"
 #include "formats/pack.h"
 #include "hdf5/dataset.h"
@@ -201,8 +203,11 @@ int open_cached(const char* path, image_record& record, const file_source& sourc
     if (!cached || image_reads - hdf5_file_read_at > 1) {
         record.lambda = record.distance = 0.0f;  // none in the file: the defaults, not another image's
         hdf5_file_beam_center = get_hdf5_header_values(record);
-    } else if (hdf5_file_beam_center && !fix_beam_center) {
-        beam_center_known = 1;
+    } else {
+        continue_shown_image_values();
+        record.lambda = float(xray_wavelength);
+        record.distance = float(detector_distance);
+        if (hdf5_file_beam_center && !fix_beam_center) beam_center_known = 1;
     }
     hdf5_file_read_at = image_reads;
     return 1;
