@@ -101,9 +101,11 @@ void restore_shown_image_values()
     beam_center_known = v.beam_center_known;
 }
 
-void continue_shown_image_values()
+bool continue_shown_image_values()
 {
-    if (image_reads == started_at_read + 1) restore_shown_image_values();
+    if (image_reads != started_at_read + 1) return false;
+    restore_shown_image_values();
+    return true;
 }
 
 void reset_user_values()

@@ -42,8 +42,9 @@ void restore_shown_image_values();
 
 // For a read that goes on in the file of the image shown (a further slab of a
 // file still open): when it is the first read of a load, the values in force
-// before the load are back (its file's, and what the user changed since).
-void continue_shown_image_values();
+// before the load are back (its file's, and what the user changed since) and
+// the result is true; false, nothing changed, for any other read.
+bool continue_shown_image_values();
 
 // Writes the start values of every variable of this subject.
 void reset_user_values();

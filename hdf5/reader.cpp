@@ -200,15 +200,22 @@ int open_cached(const char* path, image_record& record, const file_source& sourc
 {
     const bool cached = cache_holds(path);
     if (!cached && open_new(path, source) < 0) return -1;
-    if (!cached || image_reads - hdf5_file_read_at > 1) {
+    const bool fresh = !cached || image_reads - hdf5_file_read_at > 1;
+    if (fresh) {
         record.lambda = record.distance = 0.0f;  // none in the file: the defaults, not another image's
         hdf5_file_beam_center = get_hdf5_header_values(record);
-    } else {
-        continue_shown_image_values();
+        hdf5_file_lambda = record.lambda;
+        hdf5_file_distance = record.distance;
+    } else if (continue_shown_image_values()) {
+        // A load of the next slab: the image shown was this file's, and its
+        // values (with the user's changes since) stay.
         record.lambda = float(xray_wavelength);
         record.distance = float(detector_distance);
-        if (hdf5_file_beam_center && !fix_beam_center) beam_center_known = 1;
+    } else {
+        record.lambda = hdf5_file_lambda;
+        record.distance = hdf5_file_distance;
     }
+    if (!fresh && hdf5_file_beam_center && !fix_beam_center) beam_center_known = 1;
     hdf5_file_read_at = image_reads;
     return 1;
 }

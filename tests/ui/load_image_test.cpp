@@ -16,6 +16,7 @@
 #include "core/read.h"
 #include "core/run_modes.h"
 #include "core/series.h"
+#include "core/user_values.h"
 #include "display/state.h"
 #include "peaks/state.h"
 #include "tests/core/read_support.h"
@@ -213,7 +214,8 @@ TEST_F(Loading, PixelSizeInMicrometresBecomesMillimetres)
     write_values<uint8_t>(at("px.raw"), {1, 2, 3, 4});
     force_uchar = 1;
     image_nx = image_ny = 2;
-    pixelsize = 172.0;  // the raw reader's record gets the setting
+    pixelsize = 172.0;  // typed into the field: the raw reader's record gets the setting
+    user_sets(header_value::pixel_size);
     std::string said;
     ASSERT_EQ(quietly([&] { return load_image(at("px.raw").c_str(), main_image); }, said), 1) << said;
     EXPECT_DOUBLE_EQ(pixelsize, double(172.0f) / 1000.0);
