@@ -93,7 +93,11 @@ TEST_F(XRefusedLoads, RefusedFilesLeaveTheShownImageAndNeverBecomePredictions)
         const char* format;
         const char* ext;
         std::vector<std::string> refused;
-        const char* failure;  // the line each refusal ends with, before the path
+        const char* failure;  // the line each refusal ends with, before the path ("" when it names none)
+        std::string line_for(const std::string& path) const
+        {
+            return *failure ? failure + path : std::string("read error\n");
+        }
     };
     const Case cases[] = {
         {"smv", "img", {"smv_B.img"}, "read error on: "},
@@ -113,12 +117,13 @@ TEST_F(XRefusedLoads, RefusedFilesLeaveTheShownImageAndNeverBecomePredictions)
         ASSERT_FALSE(centre_file.empty());
         for (const std::string& name : c.refused) {
             const std::string path = dir + "/" + name;
-            const int refusals = count_in(v.run.err(), "Loading " + path);
+            const int refusals = count_in(v.run.err(), c.line_for(path));
             send(port, "load_image " + path + "\n");
-            // The socket's load, then autoload's first try and its retry.
+            EXPECT_EQ(count_in(v.run.err(), c.line_for(path)), refusals + 1) << v.run.err();
+            // Then autoload's first try and its retry.
             announce(name);
             ASSERT_TRUE(wait_for_err(v.run, "Auto Loading: " + path, 2, picture_seconds)) << v.run.err();
-            EXPECT_GE(count_in(v.run.err(), "Loading " + path), refusals + 1);
+            ASSERT_TRUE(wait_for_err(v.run, c.line_for(path), refusals + 3, picture_seconds)) << v.run.err();
         }
         click(control, scale_50_x, scale_y);
         click(control, scale_25_x, scale_y);
@@ -129,11 +134,6 @@ TEST_F(XRefusedLoads, RefusedFilesLeaveTheShownImageAndNeverBecomePredictions)
             << save_png(after, std::string("refused_after_") + c.format);
         EXPECT_EQ(title_of(v.window), title);
         EXPECT_EQ(read_all(dir + "/.qelm_beam_center"), centre_file);
-        err = v.run.err();
-        for (const std::string& name : c.refused) {
-            if (!*c.failure) continue;
-            EXPECT_GE(count_in(err, c.failure + dir + "/" + name), 2) << name << "\n" << err;
-        }
 
         announce(next);
         ASSERT_FALSE(find_window("^Qelm - .*/" + next + "$").empty()) << v.run.err();
