@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "core/byte_order.h"
@@ -205,12 +206,14 @@ int read_frame(const char* path, image_record& record)
     is_mar345 = 0;
     std::snprintf(header_text, sizeof header_text, "%s\n\n", path);
     slabs_refused = 0;
+    read_recognised = 0;
 
     image_stream stream;
     if (open_and_detect(path, stream) < 0) {
         is_mar345 = previous_mar345;
         return -1;
     }
+    read_recognised = 1;
     total_slabs = 1;
     const bool known = file_type >= 0 && file_type < format_code_count;
     if (!known) report_warning("Input is BAD.\n");
@@ -226,10 +229,14 @@ int read_frame(const char* path, image_record& record)
 
     const format_reader& reader = format_readers[file_type];
     reader_applied_scale = 0;
+    std::string reason;  // what the reader says on stderr alone
+    collect_warnings(&reason);
     int rc = reader.read ? reader.read(path, record, stream) : not_supported(reader, path);
+    collect_warnings(nullptr);
     close_image_stream(path, stream);
     if (!reader.read) is_mar345 = previous_mar345;
     if (rc != 1) {
+        show_in_message_area(reason);  // the window says why, in the same words
         report_error(reader, path);
         return -1;
     }

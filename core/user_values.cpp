@@ -41,6 +41,23 @@ image_values values_in_force()
             beam_y_mm, ovf_value, header_overload, beam_center_known};
 }
 
+// The values start_image_values kept aside back in force.
+void restore_shown_image_values()
+{
+    const image_values& v = shown_values;
+    detector_distance = v.distance;
+    xray_wavelength = v.wavelength;
+    pixelsize = v.pixelsize;
+    detector_twotheta = v.twotheta;
+    beam_x_px = v.beam_x_px;
+    beam_y_px = v.beam_y_px;
+    beam_x_mm = v.beam_x_mm;
+    beam_y_mm = v.beam_y_mm;
+    ovf_value = v.overload;
+    header_overload = v.header_overload;
+    beam_center_known = v.beam_center_known;
+}
+
 }  // namespace
 
 void user_sets(header_value which)
@@ -83,22 +100,6 @@ void start_image_values()
         beam_y_px = user_or(user_beam_y, -1.0);
     }
     if (!fix_overload) ovf_value = int(user_or(user_overload, start_overload));
-}
-
-void restore_shown_image_values()
-{
-    const image_values& v = shown_values;
-    detector_distance = v.distance;
-    xray_wavelength = v.wavelength;
-    pixelsize = v.pixelsize;
-    detector_twotheta = v.twotheta;
-    beam_x_px = v.beam_x_px;
-    beam_y_px = v.beam_y_px;
-    beam_x_mm = v.beam_x_mm;
-    beam_y_mm = v.beam_y_mm;
-    ovf_value = v.overload;
-    header_overload = v.header_overload;
-    beam_center_known = v.beam_center_known;
 }
 
 bool continue_shown_image_values()

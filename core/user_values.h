@@ -31,14 +31,11 @@ void user_sets(header_value which);
 void note_command_line_values();
 
 // At the start of every load: the values in force are kept aside (for
-// restore_shown_image_values), and each header value that is not fixed starts
-// again from the user's value, else its start value (no beam centre: -1, -1);
-// beam_center_known is cleared. The reader then fills in what its header holds.
+// continue_shown_image_values), and each header value that is not fixed
+// starts again from the user's value, else its start value (no beam centre:
+// -1, -1); beam_center_known is cleared. The reader then fills in what its
+// header holds. (A failed load puts back all the reader state: core/reader_state.h.)
 void start_image_values();
-
-// The values kept aside by the last start_image_values back in force: a
-// failed load leaves the image shown with its own.
-void restore_shown_image_values();
 
 // For a read that goes on in the file of the image shown (a further slab of a
 // file still open): when it is the first read of a load, the values in force

@@ -374,20 +374,22 @@ bool apply_pixelmap(image_shape& shape)
     return update_pixelmap_index() == 1;
 }
 
-// The record's buffer, sized for main_image; a further frame must match it.
+// The record's buffer: a first frame's record grows its own; a further
+// frame must match the first frame.
 int32_t* target_buffer(image_record& record, int64_t pixels, int64_t& capacity)
 {
-    if (&record == &main_image) {
+    if (grows_own_idata(record)) {
         capacity = pixels;
-        return alloc_idata(pixels) == 1 ? record.Idata : nullptr;
+        return alloc_record_idata(record, pixels) == 1 ? record.Idata : nullptr;
     }
     if (debug) trace("marimage == mar2\n");
-    if (record.total_pixels_x != main_image.total_pixels_x || record.total_pixels_y != main_image.total_pixels_y) {
-        report_warning("Qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
-                     main_image.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
+    const image_record& first = first_frame_record();
+    if (record.total_pixels_x != first.total_pixels_x || record.total_pixels_y != first.total_pixels_y) {
+        report_warning("Qelm: error: file1: %d x %d, file2: %d x %d\n", first.total_pixels_x,
+                     first.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
         return nullptr;
     }
-    capacity = &record == &mar2 ? tmp_idata_capacity_now() : 0;
+    capacity = idata_capacity_of(record);
     if (capacity < pixels || !record.Idata) {
         report_warning("Qelm: no buffer of %lld values for the further frame.\n", (long long)pixels);
         return nullptr;
@@ -503,7 +505,7 @@ int read_with(const char* path, image_record& record, const file_source& source)
     const int64_t pixels = int64_t(record.total_pixels_x) * record.total_pixels_y;
     int64_t capacity = 0;
     int32_t* target = target_buffer(record, pixels, capacity);
-    if (!target) return fail(objects, &record != &main_image);
+    if (!target) return fail(objects, !grows_own_idata(record));
     int32_t* raw = target;
     if (assembled) {
         raw = objects.assembly = assembly_buffer(raw_pixels, pixels, capacity);
