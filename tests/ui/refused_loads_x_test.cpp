@@ -114,7 +114,7 @@ TEST_F(XRefusedLoads, RefusedFilesLeaveTheShownImageAndNeverBecomePredictions)
         send(port, "raise_window Magnify\n");
         const capture before = settled_picture(v);
         const std::string title = title_of(v.window), centre_file = read_all(dir + "/.qelm_beam_center");
-        ASSERT_FALSE(centre_file.empty());
+        EXPECT_TRUE(centre_file.empty()) << "a header's centre is never written: " << centre_file;
         for (const std::string& name : c.refused) {
             const std::string path = dir + "/" + name;
             const int refusals = count_in(v.run.err(), c.line_for(path));
