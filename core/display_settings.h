@@ -5,6 +5,7 @@
 #include <cstdint>
 
 constexpr int max_rings = 32;        // capacity of ring_list
+constexpr int start_overload = 65000;  // ovf_value of an image whose header gives no saturation value
 extern int nopixmap;                 // "-nopixmap": draw the image straight into the window
 extern int newpixmap;                // "-newpixmap": a new pixmap for each image
 extern int nodisplay;                // "-nodisplay": do not display the image

@@ -2,9 +2,9 @@
 
 #include "core/start_values.h"
 
-double detector_distance = 100.0;
-double xray_wavelength = 1.5418;
-double pixelsize = 0.0707;
+double detector_distance = start_distance;
+double xray_wavelength = start_wavelength;
+double pixelsize = start_pixelsize;
 double detector_twotheta = 0.0;
 double beam_x_px = 0.0;
 double beam_y_px = 0.0;

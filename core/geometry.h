@@ -14,6 +14,11 @@ extern double beam_x_mm;   // beam centre in user millimetres, first readout axi
 extern double beam_y_mm;   // beam centre in user millimetres, second readout axis
 extern int twotheta_axis;  // detector swing axis: 0 horizontal, 1 vertical
 
+// Start values of the header geometry: what an image whose header gives none shows.
+constexpr double start_distance = 100.0;    // mm
+constexpr double start_wavelength = 1.5418;  // Angstrom (Cu K-alpha)
+constexpr double start_pixelsize = 0.0707;   // mm
+
 constexpr double twopi = 6.283185307179586;  // 2 pi, for degrees and radians
 
 // Writes the start values of every variable above (twopi is a constant).

@@ -5,7 +5,6 @@ namespace {
 void no_text(const char*) {}
 void nothing() {}
 void no_values(const image_record&) {}
-double empty_field(setting_field) { return 0.0; }
 void no_field(setting_field, double) {}
 void no_names(const char*, const char*) {}
 void no_image(image_record&, int) {}
@@ -21,7 +20,7 @@ core_hooks do_nothing_hooks()
     h.clear_busy = nothing;
     h.name_first_file = no_text;
     h.new_image_values = no_values;
-    h.typed_setting = empty_field;
+    h.take_typed_settings = nothing;
     h.show_setting = no_field;
     h.show_twotheta_axis = nothing;
     h.size_picture_buffers = no_buffers;

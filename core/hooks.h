@@ -23,7 +23,7 @@ struct core_hooks {
     void (*clear_busy)();                   // busy indicator off
     void (*name_first_file)(const char* path);  // the first load names its file in the Load window
     void (*new_image_values)(const image_record& record);  // display tables derived from the values
-    double (*typed_setting)(setting_field field);         // the field's value; 0 when empty, refused or none
+    void (*take_typed_settings)();          // numbers typed but not yet entered become the user's values
     void (*show_setting)(setting_field field, double value);  // writes the setting into its field
     void (*show_twotheta_axis)();           // the swing-axis toggles follow twotheta_axis
     int (*size_picture_buffers)(int width, int height);     // 1, or -1 when memory runs out

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/checked_size.h"
 #include "core/messages.h"
@@ -24,12 +25,15 @@
 // next load of the same size reuses them; clearing them on a reset would lose
 // the buffers without freeing them.
 image_record main_image = {};
+image_record incoming_image = {};
 image_record mar2 = {};
 
 namespace {
 
 int64_t idata_capacity = 0;         // values main_image.Idata holds
+int64_t incoming_capacity = 0;      // values incoming_image.Idata holds
 int64_t tmp_idata_capacity = 0;     // values mar2.Idata holds
+const image_record* group_first = nullptr;  // the first frame's record while a group's further frames are read
 
 constexpr int64_t huge_page_bytes = int64_t(2) << 20;  // a transparent huge page
 
@@ -268,6 +272,39 @@ int alloc_tmp_idata(int64_t count)
     return grow_values(mar2.Idata, tmp_idata_capacity, count, "tmp Idata");
 }
 
+bool grows_own_idata(const image_record& record) { return &record == &main_image || &record == &incoming_image; }
+
+int alloc_record_idata(image_record& record, int64_t count)
+{
+    if (&record == &main_image) return alloc_idata(count);
+    if (&record == &incoming_image) return grow_values(incoming_image.Idata, incoming_capacity, count, "Idata");
+    return -1;
+}
+
+const image_record& first_frame_record() { return group_first ? *group_first : main_image; }
+
+void set_first_frame_record(const image_record* record) { group_first = record; }
+
+int64_t idata_capacity_of(const image_record& record)
+{
+    if (&record == &main_image) return idata_capacity;
+    if (&record == &incoming_image) return incoming_capacity;
+    if (&record == &mar2) return tmp_idata_capacity;
+    if (!record.Idata) return 0;
+    const image_record& first = first_frame_record();
+    return int64_t(first.total_pixels_x) * first.total_pixels_y;
+}
+
+void take_incoming_image()
+{
+    std::memcpy(header_area(main_image), header_area(incoming_image), image_header_area_bytes);
+    std::swap(main_image.Idata, incoming_image.Idata);
+    std::swap(idata_capacity, incoming_capacity);
+    std::free(main_image.orig_idata);
+    main_image.orig_idata = incoming_image.orig_idata;
+    incoming_image.orig_idata = nullptr;
+}
+
 void widen_u16_histogram(void* data, int64_t count, int32_t* min, int32_t* max, float* mean,
                          int32_t* bins)
 {
@@ -321,6 +358,7 @@ int read_u16_histogram(int fd, int64_t offset, int32_t* data, int64_t count, int
 
 int64_t idata_capacity_now() { return idata_capacity; }
 int64_t tmp_idata_capacity_now() { return tmp_idata_capacity; }
+int64_t incoming_idata_capacity_now() { return incoming_capacity; }
 
 int data_min = 0;
 int data_max = 0;

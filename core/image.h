@@ -1,6 +1,8 @@
 // The image record: header values in the layout of a MAR image-plate header,
-// followed by the pixel buffers. main_image is shown; mar2 receives each
-// further frame of a group before it is added into main_image.
+// followed by the pixel buffers. main_image is shown; a load reads into
+// incoming_image, which takes main_image's place only once the whole read
+// has succeeded; mar2 receives each further frame of a group before it is
+// added into the group's first frame.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -55,8 +57,9 @@ static_assert(offsetof(image_record, lambda) == 76, "MAR header layout");
 static_assert(offsetof(image_record, scanning_date_time) == 100, "MAR header layout");
 static_assert(offsetof(image_record, pixel_image) >= image_header_area_bytes, "MAR header layout");
 
-extern image_record main_image;  // the displayed image
-extern image_record mar2;        // scratch record for further frames of a group; only Idata used
+extern image_record main_image;      // the displayed image
+extern image_record incoming_image;  // the image a load reads; only its header area and Idata are used
+extern image_record mar2;            // scratch record for further frames of a group; only Idata used
 
 // The header area as bytes, for readers that read a MAR header straight into it.
 inline char* header_area(image_record& record) { return reinterpret_cast<char*>(&record); }
@@ -74,6 +77,35 @@ int alloc_idata(int64_t count);
 
 // The same for mar2.Idata, the group-sum buffer.
 int alloc_tmp_idata(int64_t count);
+
+// Whether record takes the first frame of a read and so grows its own
+// Idata: main_image (the display-less jobs read straight into it) and
+// incoming_image. Any other record (mar2, a background file's) has a buffer
+// sized for the first frame and refuses a frame of another size.
+bool grows_own_idata(const image_record& record);
+
+// Makes the Idata of record (main_image or incoming_image) hold at least
+// count values, as alloc_idata does for main_image; -1 for any other record.
+int alloc_record_idata(image_record& record, int64_t count);
+
+// Values record's Idata holds: the capacity of main_image, incoming_image
+// or mar2; for any other record, whose owner sized its buffer for the first
+// frame, that frame's pixel count while it has a buffer, else 0.
+int64_t idata_capacity_of(const image_record& record);
+
+// The record whose width and height a frame read into another record must
+// have: the first frame of the group being summed, else main_image.
+const image_record& first_frame_record();
+
+// The group loader names the record holding its first frame while it reads
+// the further ones; null when that is over.
+void set_first_frame_record(const image_record* record);
+
+// Makes the image read into incoming_image the one shown: its header area,
+// Idata and capacity change places with main_image's (so nothing is copied,
+// and the next load reuses the old buffer), and the old image's copy of its
+// values as loaded (orig_idata) is freed. The display buffers stay.
+void take_incoming_image();
 
 // Widens count unsigned 16-bit values at the start of data (room for count
 // 32-bit values) in place to int32, counting bins and finding min, max and mean
@@ -93,6 +125,7 @@ int read_u16_histogram(int fd, int64_t offset, int32_t* data, int64_t count, int
 // Capacities, for tests and diagnostics: values held by each Idata.
 int64_t idata_capacity_now();
 int64_t tmp_idata_capacity_now();
+int64_t incoming_idata_capacity_now();
 
 // --- the current image's values: set by the statistics pass after each load. Written from
 // outside core only by automatic contrast (image_histogram, its binning and hist_offset,

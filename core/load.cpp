@@ -10,6 +10,7 @@
 #include "core/after_load.h"
 #include "core/beam_center_file.h"
 #include "core/detect.h"
+#include "core/display_settings.h"
 #include "core/file_names.h"
 #include "core/geometry.h"
 #include "core/geometry_rules.h"
@@ -24,9 +25,11 @@
 #include "core/raw_layout.h"
 #include "core/read.h"
 #include "core/read_ahead.h"
+#include "core/reader_state.h"
 #include "core/run_modes.h"
 #include "core/scan_coords.h"
 #include "core/series.h"
+#include "core/user_values.h"
 #include "core/window_start.h"
 #include "hdf5/module.h"
 
@@ -47,6 +50,7 @@ bool step_frame_name(std::string& name, int direction)
 // values: forward while they exist, then backward from the first frame.
 void sum_further_frames(const char* path, image_record& record, int64_t count)
 {
+    set_first_frame_record(&record);  // each further frame must have its size
     const std::string first = path;
     std::string name = first;
     int direction = 1;
@@ -70,6 +74,7 @@ void sum_further_frames(const char* path, image_record& record, int64_t count)
         direction = -1;  // complete the group with the frames before the first
         name = first;
     }
+    set_first_frame_record(nullptr);
 }
 
 // --- load_image steps ---
@@ -89,11 +94,49 @@ int give_up(bool busy)
     return -1;
 }
 
-// A stack its reader refused for the slabs asked: a refused slab or slab
-// count never stays in force, so that the next load of the stack reads.
-void take_back_refused_slabs()
+// The settings a load shows in window fields while it reads and takes the
+// geometry, as they stood before they were put back.
+struct shown_fields {
+    double pixel_size, wavelength, distance, twotheta;
+    int axis, overload;
+};
+
+shown_fields fields_now()
 {
-    if (!standalone_mode && slabs_refused) take_back_slabs(current_slab, slab_thickness);
+    return {pixelsize, xray_wavelength, detector_distance, detector_twotheta, twotheta_axis, ovf_value};
+}
+
+// The fields whose settings were put back show the shown image's values again.
+void show_kept_fields(const shown_fields& before)
+{
+    if (before.pixel_size != pixelsize) hooks.show_setting(setting_field::pixel_size, pixelsize);
+    if (before.wavelength != xray_wavelength) hooks.show_setting(setting_field::wavelength, xray_wavelength);
+    if (before.distance != detector_distance) hooks.show_setting(setting_field::distance, detector_distance);
+    if (before.twotheta != detector_twotheta) hooks.show_setting(setting_field::twotheta, detector_twotheta);
+    if (before.axis != twotheta_axis) hooks.show_twotheta_axis();
+    if (before.overload != ovf_value) hooks.show_setting(setting_field::overload, ovf_value);
+}
+
+// A load that shows nothing leaves the image shown as it was: what the read
+// wrote besides its record goes back to the shown image's values (the
+// record itself was never touched). A stack its reader refused for the slabs
+// asked is the exception: a refused slab or slab count never stays in
+// force, so that the next load of the stack reads.
+void put_back_shown_image(const reader_state& kept)
+{
+    int slab = -1, thickness = 1;
+    if (!standalone_mode && slabs_refused) {
+        take_back_slabs(current_slab, slab_thickness);
+        slab = current_slab;
+        thickness = slab_thickness;
+    }
+    const shown_fields before = fields_now();
+    put_back_reader_state(kept);
+    if (slab >= 0) {
+        current_slab = slab;
+        slab_thickness = thickness;
+    }
+    show_kept_fields(before);
 }
 
 // The slabs of the image now shown; a single image shows its one slab.
@@ -115,29 +158,34 @@ void print_failed_header(const char* path)
 }
 
 // Pixel size in mm: the file's unless fixed; above 10 it is in micrometres;
-// none at all comes from the field, else 0.15 (MAR image plates) or 0.0707.
+// none at all is the user's, else 0.15 (MAR image plates) or 0.0707.
 void take_pixel_size(const image_record& record)
 {
     if (!fix_pixelsize) pixelsize = record.p_x;
     if (pixelsize > 10.0) pixelsize /= 1000.0;
     if (!(pixelsize > 0.0)) {
-        pixelsize = hooks.typed_setting(setting_field::pixel_size);
-        if (!(pixelsize > 0.0) || pixelsize > 1000.0) pixelsize = file_type == format_mar ? 0.15 : 0.0707;
+        pixelsize = user_pixelsize.set ? user_pixelsize.value : 0.0;
+        if (!(pixelsize > 0.0) || pixelsize > 1000.0)
+            pixelsize = file_type == format_mar ? 0.15 : start_pixelsize;
     }
-    hooks.show_setting(setting_field::pixel_size, pixelsize);
 }
 
 // A wavelength or distance the user fixed is kept; else the file's when it
-// has one; else what the field holds (an empty field keeps the setting).
-void take_geometry_value(double& setting, int fixed, float from_file, setting_field field)
+// has one; else the one the load started from (the user's or the start value).
+void take_geometry_value(double& setting, int fixed, float from_file)
 {
     if (!fixed && from_file > 0.0f) setting = from_file;
-    if (fixed || from_file > 0.0f) {
-        hooks.show_setting(field, setting);
-        return;
-    }
-    double typed = hooks.typed_setting(field);
-    if (typed > 0.0) setting = typed;
+}
+
+// Every field of a header value shows the value in force, so that none keeps
+// what another image's header said.
+void show_image_values()
+{
+    hooks.show_setting(setting_field::pixel_size, pixelsize);
+    hooks.show_setting(setting_field::wavelength, xray_wavelength);
+    hooks.show_setting(setting_field::distance, detector_distance);
+    hooks.show_setting(setting_field::twotheta, detector_twotheta);
+    hooks.show_setting(setting_field::overload, ovf_value);
 }
 
 void report_size_and_geometry()
@@ -145,6 +193,15 @@ void report_size_and_geometry()
     report_message("%d x %d pixels", image_nx, image_ny);
     report_message("Distance: %1.0f mm, Lambda: %1.3f A", detector_distance,
                   xray_wavelength);
+}
+
+// The viewer's first image with a command-line centre: the user set that
+// centre, so the folder's beam-centre file records it, once.
+void take_command_line_center()
+{
+    if (standalone_mode || cmdline_beam_x == -1000.0f || cmdline_beam_y == -1000.0f) return;
+    cmdline_beam_x = cmdline_beam_y = -1000.0f;
+    user_sets(header_value::beam_center);
 }
 
 // The beam centre of the new image in pixels and millimetres: a fixed centre
@@ -156,6 +213,7 @@ void place_beam_center()
     if (fix_beam_center) {
         if (!beam_in_pixels) scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
         hooks.show_beam_center();
+        take_command_line_center();
         return;
     }
     if (rotate_degrees == 0 && flip_flags == 0)
@@ -213,46 +271,59 @@ int load_image(const char* path, image_record& record)
         quit_if_exit_after_display(0);
         return -1;
     }
-    // A first image read ahead (core/read_ahead.h) did the read's own start.
+    // A first image read ahead (core/read_ahead.h) did the read's own start,
+    // into the record itself: nothing was shown yet. Any other load reads
+    // into incoming_image, which becomes the image shown only once it is.
     const bool read_ahead = read_ahead_of(path, record);
+    reader_state kept;
     if (!read_ahead) {
         drop_read_ahead();  // another image comes first: the read ahead is out of date
-        beam_center_known = 0;
+        hooks.take_typed_settings();  // the user's even when this load fails
+        kept = keep_reader_state();
     }
+    image_record& loaded = read_ahead ? record : incoming_image;
     if (!autoload) report_loading(path);
     if (std::strlen(path) >= sizeof image_filename) {
         report_message("error: file name too long (%zu characters): %.80s...",
                       std::strlen(path), path);
         return give_up(false);
     }
+    if (!read_ahead) start_image_values();
     if (!first_load_done) hooks.name_first_file(path);
     const bool busy = !(movie_forward || movie_reverse);
     if (busy) hooks.show_busy();
     const std::string previous = image_filename;
     if (!read_ahead) image_header[0] = '\0';
 
-    if ((read_ahead ? take_read_ahead() : load_image_group(path, record)) != 1) {
+    if ((read_ahead ? take_read_ahead() : load_image_group(path, loaded)) != 1) {
         if (printheader) print_failed_header(path);
-        take_back_refused_slabs();
+        put_back_shown_image(kept);
         return give_up(busy);
     }
-    // The picture of another file needs no HDF5 file open; a failed load
-    // leaves the shown image's file as it is.
-    if (file_type != format_hdf5) close_hdf5_file_if_loaded();
-    image_nx = record.total_pixels_x;
-    image_ny = record.total_pixels_y;
-    current_idata = record.Idata;
-    hooks.new_image_values(record);
-    take_pixel_size(record);
-    if (image_nx <= 0 || image_ny <= 0) return give_up(busy);
+    read_recognised = 1;
+    image_nx = loaded.total_pixels_x;
+    image_ny = loaded.total_pixels_y;
+    take_pixel_size(loaded);
+    if (image_nx <= 0 || image_ny <= 0) {
+        put_back_shown_image(kept);
+        return give_up(busy);
+    }
     if (autoload && group_size == 1) report_loading(path);
-    take_geometry_value(xray_wavelength, fix_wavelength, record.lambda, setting_field::wavelength);
-    take_geometry_value(detector_distance, fix_distance, record.distance, setting_field::distance);
+    take_geometry_value(xray_wavelength, fix_wavelength, loaded.lambda);
+    take_geometry_value(detector_distance, fix_distance, loaded.distance);
+    show_image_values();
     report_size_and_geometry();
     if (hooks.size_picture_buffers(image_nx, image_ny) != 1) {
         print_message("qelm: load_image_file: not enough memory...");
+        put_back_shown_image(kept);
         return give_up(busy);
     }
+    if (&loaded != &record) take_incoming_image();
+    // The picture of another file needs no HDF5 file open; a failed load
+    // leaves the shown image's file as it is.
+    if (file_type != format_hdf5) close_hdf5_file_if_loaded();
+    current_idata = record.Idata;
+    hooks.new_image_values(record);
     padsmooth_sigma = 0.0f;
 
     hooks.set_window_title(

@@ -8,9 +8,12 @@
 // takes the geometry from the file unless the user fixed it, reports size and
 // geometry, sizes the display buffers, titles the image window, follows the
 // Save window's name, places the beam centre, runs the after-load pass and
-// loads the new frame's prediction file. 1 when shown, -1 when not (the
-// previous image stays). A null or empty path reads nothing: it marks the
-// first load as done and returns -1. With "-exit" the process ends after the
+// loads the new frame's prediction file. 1 when shown, -1 when not. The
+// file is read into incoming_image, which takes main_image's place only
+// once the read and the checks after it succeeded (take_incoming_image): a
+// load that fails leaves the image shown as it was, its record untouched
+// and what the read wrote besides it put back (core/reader_state.h). A null
+// or empty path reads nothing: it marks the first load as done and returns -1. With "-exit" the process ends after the
 // first call: status 0 once an image is shown or when none was named, 1 when
 // the image could not be loaded. A stack its reader refuses for the slabs
 // asked puts the slabs of the image shown back (take_back_slabs), except in

@@ -21,12 +21,13 @@ int first_load_done = 0;
 int32_t* current_idata = nullptr;
 int initial_load_called = 0;
 int64_t image_reads = 0;
+int read_recognised = 0;
 
 namespace {
 const start_snapshot starts(file_type, is_mar345, smv_packed, zero_start(header_text), zero_start(image_header),
                             overflow_spots, beam_center_known, raw_is_packed, total_slabs, slabs_refused, shown_slab,
                             shown_slab_thickness, frames_summed, reader_applied_scale, first_load_done, current_idata,
-                            initial_load_called, image_reads);
+                            initial_load_called, image_reads, read_recognised);
 }  // namespace
 
 void reset_load_state()

@@ -23,6 +23,8 @@ extern int first_load_done;               // 1 once the first call of load_image
 extern int32_t* current_idata;            // main_image's Idata as of the last load (for the Background window)
 extern int initial_load_called;           // 1 once the first load (or the first status-file poll) ran
 extern int64_t image_reads;               // reads of an image file begun (read_frame), counted from 0
+extern int read_recognised;               // 1 when the file the last read took up was recognised as an image
+                                          // (its format decided), also when its read failed
 
 // Writes the start values of every variable above.
 void reset_load_state();

@@ -13,6 +13,7 @@ thread_local char message_buffer[2048];
 namespace {
 
 thread_local held_output* held = nullptr;  // where this thread's output is kept, or null
+thread_local std::string* collected = nullptr;  // where this thread's warnings are also gathered, or null
 
 // The reporter's sink: with print_message, the one place that writes to stderr.
 void write_to_stderr(const char* format, va_list args)
@@ -34,6 +35,20 @@ void write_to_stderr(const char* format, va_list args)
 }  // namespace
 
 void hold_output(held_output* keep) { held = keep; }
+
+void collect_warnings(std::string* into) { collected = into; }
+
+void show_in_message_area(const std::string& text)
+{
+    if (standalone_mode) return;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) hooks.append_message(text.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+}
 
 void print_message(const char* text)
 {
@@ -72,6 +87,14 @@ void report_warning(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
+    if (collected) {
+        va_list copy;
+        va_copy(copy, args);
+        char text[2048];
+        std::vsnprintf(text, sizeof text, format, copy);
+        va_end(copy);
+        *collected += text;
+    }
     write_to_stderr(format, args);
     va_end(args);
 }

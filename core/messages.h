@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // 2048-byte scratch text into which messages are formatted before print_message
@@ -18,6 +19,16 @@ using held_output = std::vector<std::function<void()>>;
 // From now on the calling thread's messages, warnings and trace lines go to
 // keep instead of stderr and the message sink; null writes them again.
 void hold_output(held_output* keep);
+
+// While into is not null, every warning the calling thread writes
+// (report_warning) is also appended to it as formatted: what a reader said
+// while it read, so that a failed read can show its reason in the message
+// area (show_in_message_area).
+void collect_warnings(std::string* into);
+
+// Hands each non-empty line of text to the message sink, outside standalone
+// mode, without writing it to stderr again (it has been written there).
+void show_in_message_area(const std::string& text);
 
 // Writes text and a newline to stderr, flushed at once; outside standalone mode
 // also hands it to the message sink.

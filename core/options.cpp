@@ -41,6 +41,7 @@
 #include "core/socket_settings.h"
 #include "core/text.h"
 #include "core/usage.h"
+#include "core/user_values.h"
 #include "core/window_start.h"
 #include "hdf5/module.h"
 #include "hdf5/state.h"
@@ -944,6 +945,7 @@ void set_start_values(const char* invocation)
     reset_prediction_settings();
     reset_background_settings();
     reset_pixel_mask();
+    reset_user_values();
     std::snprintf(progname, sizeof progname, "%s", invocation ? invocation : "qelm");
     minval = 0;
     hist_offset = 0.0;
@@ -1004,6 +1006,7 @@ std::optional<int> parse_options(int argc, char** argv, int display_msb_first)
     case parse_outcome::done:
         break;
     }
+    note_command_line_values();
     print_version();
     if (verbose) {
         trace(host_is_big_endian() ? "Machine is big-endian\n" : "Machine is little-endian\n");

@@ -80,15 +80,9 @@ void apply_swap_options(void* data, int64_t bytes)
     }
 }
 
-int64_t capacity_of(const image_record& record)
-{
-    if (&record == &main_image) return idata_capacity_now();
-    if (&record == &mar2) return tmp_idata_capacity_now();
-    return 0;
-}
-
-// Gives record the size width x height and a buffer that holds it: main_image
-// grows its own; a further frame must match main_image, whose size its buffer has.
+// Gives record the size width x height and a buffer that holds it: a first
+// frame's record grows its own; a further frame must match the first frame,
+// whose size its buffer has.
 int size_record(const char* path, image_record& record, int width, int height, int64_t& n)
 {
     if (!checked_pixels(width, height, n)) {
@@ -99,12 +93,12 @@ int size_record(const char* path, image_record& record, int width, int height, i
     record.total_pixels_y = height;
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
-    if (&record == &main_image) return alloc_idata(n);
+    if (grows_own_idata(record)) return alloc_record_idata(record, n);
     if (debug) trace("marimage == mar2\n");
-    if (width != main_image.total_pixels_x || height != main_image.total_pixels_y ||
-        capacity_of(record) < n) {
+    const image_record& first = first_frame_record();
+    if (width != first.total_pixels_x || height != first.total_pixels_y || idata_capacity_of(record) < n) {
         report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n",
-                     main_image.total_pixels_x, main_image.total_pixels_y, width, height);
+                     first.total_pixels_x, first.total_pixels_y, width, height);
         return -1;
     }
     return 1;
@@ -204,9 +198,9 @@ bool packed_size(const char* path, int& width, int& height)
 
 int read_packed_raw(const char* path, image_record& record, image_stream& stream)
 {
-    const bool into_main = &record == &main_image;
+    const bool grows = grows_own_idata(record);
     int64_t n = 0;
-    if (!into_main) {
+    if (!grows) {
         int w = 0, h = 0;
         packed_size(path, w, h);
         if (size_record(path, record, w, h, n) < 0) return fail(path, stream);
@@ -217,12 +211,12 @@ int read_packed_raw(const char* path, image_record& record, image_stream& stream
     int width = 0, height = 0;
     FILE* from_start = open_from_start(stream);
     if (!from_start) return fail(path, stream);
-    int decoded = read_packed_image(into_main ? nullptr : reinterpret_cast<uint16_t*>(record.Idata),
-                                    into_main ? 0 : capacity_of(record) * 2, from_start, &width,
-                                    &height, into_main ? 1 : 0, line, int(sizeof line));
+    int decoded = read_packed_image(grows ? nullptr : reinterpret_cast<uint16_t*>(record.Idata),
+                                    grows ? 0 : idata_capacity_of(record) * 2, from_start, &width,
+                                    &height, grows ? &record : nullptr, line, int(sizeof line));
     std::fclose(from_start);
     // The decoder has said why when it found no image or no memory for it.
-    if (decoded != 1 || !checked_pixels(width, height, n) || capacity_of(record) < n)
+    if (decoded != 1 || !checked_pixels(width, height, n) || idata_capacity_of(record) < n)
         return fail(path, stream);
     record.total_pixels_x = image_nx = width;
     record.total_pixels_y = image_ny = height;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "core/byte_order.h"
@@ -76,14 +77,16 @@ int not_supported(const format_reader& reader, const char* path)
 void fill_defaults(read_defaults defaults, image_record& record)
 {
     if (defaults == read_defaults::none) return;
-    if (record.distance == 0.0f) record.distance = 100.0f;
+    if (record.distance == 0.0f) record.distance = float(start_distance);
     if (defaults == read_defaults::hdf5) {
-        if (record.lambda == 0.0f) record.lambda = xray_wavelength != 0.0 ? float(xray_wavelength) : 1.5418f;
+        // The settings hold the user's values or the start values here, never
+        // another image's: every load starts them afresh (core/user_values.h).
+        if (record.lambda == 0.0f) record.lambda = float(xray_wavelength != 0.0 ? xray_wavelength : start_wavelength);
         if (pixelsize != 0.0) record.p_x = float(pixelsize);
     } else if (record.lambda == 0.0f) {
-        record.lambda = 1.5418f;
+        record.lambda = float(start_wavelength);
     }
-    if (record.p_x == 0.0f) record.p_x = 0.0707f;
+    if (record.p_x == 0.0f) record.p_x = float(start_pixelsize);
 }
 
 // v -> trunc((v + ioffset) * iscale): the sum in 32-bit integers (unsigned with
@@ -203,12 +206,14 @@ int read_frame(const char* path, image_record& record)
     is_mar345 = 0;
     std::snprintf(header_text, sizeof header_text, "%s\n\n", path);
     slabs_refused = 0;
+    read_recognised = 0;
 
     image_stream stream;
     if (open_and_detect(path, stream) < 0) {
         is_mar345 = previous_mar345;
         return -1;
     }
+    read_recognised = 1;
     total_slabs = 1;
     const bool known = file_type >= 0 && file_type < format_code_count;
     if (!known) report_warning("Input is BAD.\n");
@@ -224,10 +229,14 @@ int read_frame(const char* path, image_record& record)
 
     const format_reader& reader = format_readers[file_type];
     reader_applied_scale = 0;
+    std::string reason;  // what the reader says on stderr alone
+    collect_warnings(&reason);
     int rc = reader.read ? reader.read(path, record, stream) : not_supported(reader, path);
+    collect_warnings(nullptr);
     close_image_stream(path, stream);
     if (!reader.read) is_mar345 = previous_mar345;
     if (rc != 1) {
+        show_in_message_area(reason);  // the window says why, in the same words
         report_error(reader, path);
         return -1;
     }

@@ -9,7 +9,8 @@
 #include "core/image.h"
 #include "core/open.h"
 
-// Reads path into record (main_image, or mar2 for a further frame of a group).
+// Reads path into record (incoming_image or main_image for a first frame, mar2
+// for a further frame of a group).
 // 1 when the record holds the new image, -1 after a printed message. A
 // decompressor that ended with an error fails the read.
 int read_image(const char* path, image_record& record);
@@ -25,9 +26,10 @@ int orient_image(image_record& record);
 
 // A format reader: fills record from the open stream, positioned after the
 // read-ahead. 1 on success, anything else after its own message. It sets the
-// record's size before writing data, frees orig_idata, sizes main_image with
-// alloc_idata (and refuses a further frame whose size differs from
-// main_image's), appends to header_text and never overrides fixed geometry.
+// record's size before writing data, frees orig_idata, sizes a first frame's
+// record with alloc_record_idata (and refuses a further frame whose size
+// differs from first_frame_record()'s), appends to header_text and never
+// overrides fixed geometry.
 using image_reader = int (*)(const char* path, image_record& record, image_stream& stream);
 
 // Geometry defaults read_image fills after a successful read.

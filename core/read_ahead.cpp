@@ -14,6 +14,7 @@
 #include "core/open.h"
 #include "core/raw_layout.h"
 #include "core/text.h"
+#include "core/user_values.h"
 
 namespace {
 
@@ -78,7 +79,6 @@ void read_on_thread(core_hooks windows, image_record* record)
 {
     hooks = keeping_hooks(windows);
     hold_output(&ahead.kept);
-    beam_center_known = 0;
     image_header[0] = '\0';
     ahead.result = load_image_group(ahead.path.c_str(), *record);
     hold_output(nullptr);
@@ -93,6 +93,7 @@ void start_read_ahead(const char* path, image_record& record)
     ahead.record = &record;
     ahead.result = -1;
     ahead.kept.clear();
+    start_image_values();  // on this thread: the windows being built read the settings
     ahead.reader = new std::thread(read_on_thread, hooks, &record);
 }
 

@@ -39,8 +39,8 @@ bool has_fixed_kernel(int w) { return w >= 3 && w <= 25 && (w & 1); }
 
 // True when box sums of w x w values, times factor, fit in 32 bits for the
 // current image: its largest magnitude is below 2147483647 / (w * w * factor).
-// The smallest value counts too, so that very negative data cannot overflow a
-// 32-bit sum either.
+// The smallest value counts too. Every kernel sums in 64 bits, so this only
+// picks the kernel family; a wrong answer costs no overflow.
 bool fits_32bit_sums(int w, int64_t factor)
 {
     if (w > 46340) return false;
@@ -151,7 +151,7 @@ int32_t* z_filter2_values(const int32_t* src, int nx, int ny, double scale)
 void z_filter3_wn(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale, int out_h,
                   int overload_value)
 {
-    zoom_impl::plain_filter<0, int32_t, double_starts, border::zero>(
+    zoom_impl::plain_filter<0, zoom_impl::box_sum, double_starts, border::zero>(
         src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, overload_value);
 }
 
@@ -165,7 +165,7 @@ void z_filter3_wn_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwi
 void z_filter3_padsmooth(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,
                          double scale)
 {
-    zoom_impl::padded_tile_filter<0, int32_t>(src, nx, ny, dst, out_w, out_h, fwidth, scale);
+    zoom_impl::padded_tile_filter<0, zoom_impl::box_sum>(src, nx, ny, dst, out_w, out_h, fwidth, scale);
 }
 
 void z_filter3_padsmooth_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,

@@ -103,17 +103,16 @@ int prepare_image_buffer(image_record& record, int64_t count)
 {
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
-    if (&record == &main_image) return alloc_idata(count) == 1 ? 1 : -1;
+    if (grows_own_idata(record)) return alloc_record_idata(record, count) == 1 ? 1 : -1;
     if (debug) trace("marimage == mar2\n");
-    if (record.total_pixels_x != main_image.total_pixels_x ||
-        record.total_pixels_y != main_image.total_pixels_y) {
-        report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
-                       main_image.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
+    const image_record& first = first_frame_record();
+    if (record.total_pixels_x != first.total_pixels_x || record.total_pixels_y != first.total_pixels_y) {
+        report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n", first.total_pixels_x,
+                       first.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
         return -1;
     }
     // mar2 holds the group's further frames; its buffer must already be there.
-    int64_t capacity = &record == &mar2 ? tmp_idata_capacity_now() : (record.Idata ? count : 0);
-    if (!record.Idata || capacity < count) {
+    if (!record.Idata || idata_capacity_of(record) < count) {
         report_warning("qelm: error: no buffer for a further frame of %d x %d pixels\n",
                        record.total_pixels_x, record.total_pixels_y);
         return -1;

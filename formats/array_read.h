@@ -43,9 +43,9 @@ bool needs_reversal(bool big_endian);
 int check_image_size(const char* path, int64_t width, int64_t height, int64_t& count);
 
 // The record's data buffer for count values, after its width and height are
-// set: frees orig_idata; main_image grows Idata; another record (a further
-// frame of a group) must have main_image's width and height and a buffer that
-// holds count values. 1, or -1 after a message.
+// set: frees orig_idata; a first frame's record (grows_own_idata) grows its
+// Idata; another record (a further frame of a group) must have the first
+// frame's width and height and a buffer that holds count values. 1, or -1 after a message.
 int prepare_image_buffer(image_record& record, int64_t count);
 
 // Appends printf-formatted text to text.

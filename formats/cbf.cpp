@@ -356,7 +356,7 @@ void read_parsed(cbf_handle h, int* status, cbf_array_info* info, cbf_geometry* 
         width = size_to_int(a.dimfast);
         height = size_to_int(a.dimmid);
     }
-    if (&record != &main_image && &record != &mar2 && header &&
+    if (!grows_own_idata(record) && &record != &mar2 && header &&
         int64_t(image_nx) * image_ny != int64_t(width) * height) {
         report_warning("Error: different image sizes: %d x %d and %d x %d\n", image_nx, image_ny,
                      width, height);

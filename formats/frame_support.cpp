@@ -16,13 +16,6 @@
 
 namespace {
 
-int64_t capacity_of(const image_record& record)
-{
-    if (&record == &main_image) return idata_capacity_now();
-    if (&record == &mar2) return tmp_idata_capacity_now();
-    return 0;
-}
-
 // The byte-order routines count bytes in 32 bits: large buffers go in pieces
 // of whole 32-bit units; every swap is local to its unit.
 template <typename Swap>
@@ -47,13 +40,13 @@ int size_frame(const char* path, image_record& record, int width, int height, in
     record.total_pixels_y = height;
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
-    if (&record == &main_image) return alloc_idata(count);
+    if (grows_own_idata(record)) return alloc_record_idata(record, count);
     if (debug) trace("%s", debug_line);
     // The group buffer holds exactly the first frame's pixels.
-    if (width != main_image.total_pixels_x || height != main_image.total_pixels_y ||
-        capacity_of(record) < count) {
-        report_error("qelm: error: file1: %d x %d, file2: %d x %d", main_image.total_pixels_x,
-                     main_image.total_pixels_y, width, height);
+    const image_record& first = first_frame_record();
+    if (width != first.total_pixels_x || height != first.total_pixels_y || idata_capacity_of(record) < count) {
+        report_error("qelm: error: file1: %d x %d, file2: %d x %d", first.total_pixels_x,
+                     first.total_pixels_y, width, height);
         return -1;
     }
     return 1;

@@ -10,9 +10,10 @@
 
 // Gives record the size width x height and a data buffer for it: prints
 // "%s: file %s is %d x %d pixels." and fails when the size is not positive or
-// beyond what an image may hold; frees orig_idata; main_image grows its Idata;
-// any other record (a further frame of a group) prints debug_line with -debug
-// and must have main_image's width and height and a buffer that holds them,
+// beyond what an image may hold; frees orig_idata; a record that takes a
+// read's first frame grows its Idata (grows_own_idata); any other record (a
+// further frame of a group) prints debug_line with -debug and must have the
+// first frame's width and height and a buffer that holds them,
 // else "qelm: error: file1: %d x %d, file2: %d x %d". count receives the
 // pixel count. 1, or -1 after a message.
 int size_frame(const char* path, image_record& record, int width, int height, int64_t& count,

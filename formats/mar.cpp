@@ -107,16 +107,16 @@ void apply_overflows(int32_t* data, const overflow_table& table, const mar_layou
 }
 
 // The packed pixels of a mar345 file into record's buffer as width x width
-// 16-bit values. The decoder sizes main_image's buffer from the packed image's
-// own identifier; a further frame's buffer holds the first frame's pixels.
+// 16-bit values. The decoder sizes a first frame's buffer from the packed
+// image's own identifier; a further frame's buffer holds the first frame's pixels.
 int decode_mar345_pixels(const char* path, image_stream& stream, image_record& record, int width)
 {
     char line[8192] = "";
     int x = 0, y = 0;
-    const bool into_main = &record == &main_image;
-    const int64_t capacity = into_main ? 0 : tmp_idata_capacity_now() * 2;  // 16-bit values
-    int decoded = read_packed_image(into_main ? nullptr : reinterpret_cast<uint16_t*>(record.Idata),
-                                    capacity, stream.file, &x, &y, into_main ? 1 : 0, line,
+    const bool grows = grows_own_idata(record);
+    const int64_t capacity = grows ? 0 : idata_capacity_of(record) * 2;  // 16-bit values
+    int decoded = read_packed_image(grows ? nullptr : reinterpret_cast<uint16_t*>(record.Idata),
+                                    capacity, stream.file, &x, &y, grows ? &record : nullptr, line,
                                     int(sizeof line));
     if (decoded == 1 && x == width && y == width) return 1;
     // x and y of 0: the decoder has said why.

@@ -360,13 +360,14 @@ int claim_image_buffer(const char* path, image_record& record, int32_t width, in
     }
     std::free(record.orig_idata);
     record.orig_idata = nullptr;
-    if (&record == &main_image) return alloc_idata(pixels);
+    if (grows_own_idata(record)) return alloc_record_idata(record, pixels);
     if (debug) trace("cbf: marimage == mar2\n");
-    bool fits = width == main_image.total_pixels_x && height == main_image.total_pixels_y &&
-                record.Idata && (&record != &mar2 || tmp_idata_capacity_now() >= pixels);
+    const image_record& first = first_frame_record();
+    bool fits = width == first.total_pixels_x && height == first.total_pixels_y && record.Idata &&
+                idata_capacity_of(record) >= pixels;
     if (!fits) {
         report_warning("qelm: error: file1: %d x %d, file2: %d x %d\n",
-                     main_image.total_pixels_x, main_image.total_pixels_y, width, height);
+                     first.total_pixels_x, first.total_pixels_y, width, height);
         return -1;
     }
     return 1;

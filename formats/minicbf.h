@@ -77,8 +77,9 @@ int apply_cbf_geometry(const char* path, image_record& record, const cbf_array_i
                        const cbf_geometry& geometry);
 
 // Makes record's data buffer ready for a width x height frame: frees
-// orig_idata; main_image's buffer is sized, any other record must have
-// main_image's width and height (its buffer holds exactly that many values).
+// orig_idata; a first frame's record (grows_own_idata) sizes its buffer, any
+// other record must have the first frame's width and height (its buffer
+// holds exactly that many values).
 // 1, or -1 with a message.
 int claim_image_buffer(const char* path, image_record& record, int32_t width, int32_t height);
 

@@ -179,7 +179,7 @@ int read_packed_data(uint16_t* pixels, int width, int height, FILE* stream)
 }
 
 int read_packed_image(uint16_t* pixels, int64_t capacity, FILE* stream, int* width, int* height,
-                      int allocate, char* line, int line_size)
+                      image_record* grow, char* line, int line_size)
 {
     *width = *height = 0;
     int x = 0, y = 0;
@@ -188,9 +188,9 @@ int read_packed_image(uint16_t* pixels, int64_t capacity, FILE* stream, int* wid
     *width = x;
     *height = y;
     int64_t count = int64_t(x) * y;  // within max_image_pixels: find_identifier checked it
-    if (allocate == 1) {
-        if (alloc_idata(count) != 1) return -1;
-        pixels = reinterpret_cast<uint16_t*>(main_image.Idata);
+    if (grow) {
+        if (alloc_record_idata(*grow, count) != 1) return -1;
+        pixels = reinterpret_cast<uint16_t*>(grow->Idata);
     } else if (count > capacity) {
         report_message("error: packed image of %d x %d pixels does not fit its buffer.", x, y);
         return -1;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct image_record;
+
 // Appends a V1 packed image of width x height 16-bit pixels to the file at
 // path. 1 on success; -1 after "The file %s cannot be created!" when the file
 // cannot be opened, and -1 when a write failed.
@@ -38,12 +40,13 @@ int read_packed_data(uint16_t* pixels, int width, int height, FILE* stream);
 
 // As read_packed_data for a file whose size only the identifier tells: sets
 // *width and *height (0 when no identifier was found) and copies the
-// identifier line, without its newline, into line (line_size bytes). With
-// allocate 1 the image is decoded into main_image's Idata, sized with
-// alloc_idata; otherwise into pixels, which hold capacity 16-bit values.
-// 1 on success, -1 after a message.
+// identifier line, without its newline, into line (line_size bytes). With a
+// record to grow (one that takes a read's first frame, grows_own_idata) the
+// image is decoded into its Idata, sized with alloc_record_idata; with null
+// into pixels, which hold capacity 16-bit values. 1 on success, -1 after a
+// message.
 int read_packed_image(uint16_t* pixels, int64_t capacity, FILE* stream, int* width, int* height,
-                      int allocate, char* line, int line_size);
+                      image_record* grow, char* line, int line_size);
 
 // Decodes a V1 bit stream held in memory (no identifier line) into width x
 // height signed 32-bit pixels, never reading past length bytes. 1 when every

@@ -403,18 +403,18 @@ void widen_data(image_record& record, int64_t count, const smv_layout& layout)
     }
 }
 
-// The record's data buffer, sized for count values: main_image grows its
-// own; a further frame must match the first frame, whose size mar2 holds.
+// The record's data buffer, sized for count values: a first frame's record
+// grows its own; a further frame must match the first frame, whose size mar2 holds.
 int prepare_buffer(image_record& record, int64_t count)
 {
-    if (&record == &main_image) return alloc_idata(count) == 1 ? 1 : -1;
+    if (grows_own_idata(record)) return alloc_record_idata(record, count) == 1 ? 1 : -1;
     if (debug) trace("marimage == mar2\n");
-    if (record.total_pixels_x != main_image.total_pixels_x ||
-        record.total_pixels_y != main_image.total_pixels_y)
+    const image_record& first = first_frame_record();
+    if (record.total_pixels_x != first.total_pixels_x || record.total_pixels_y != first.total_pixels_y)
         return report_error("qelm: error: file1: %d x %d, file2: %d x %d\n",
-                            main_image.total_pixels_x, main_image.total_pixels_y,
+                            first.total_pixels_x, first.total_pixels_y,
                             record.total_pixels_x, record.total_pixels_y);
-    if (!record.Idata || (&record == &mar2 && tmp_idata_capacity_now() < count))
+    if (!record.Idata || idata_capacity_of(record) < count)
         return report_error("qelm: error: no buffer for a further frame of %d x %d pixels\n",
                             record.total_pixels_x, record.total_pixels_y);
     return 1;

@@ -15,6 +15,7 @@
 #include "core/checked_size.h"
 #include "core/detect.h"
 #include "core/file_names.h"
+#include "core/geometry.h"
 #include "core/geometry_rules.h"
 #include "core/hooks.h"
 #include "core/image.h"
@@ -25,6 +26,7 @@
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "core/series.h"
+#include "core/user_values.h"
 #include "core/window_start.h"
 #include "formats/pack.h"
 #include "hdf5/dataset.h"
@@ -199,12 +201,22 @@ int open_cached(const char* path, image_record& record, const file_source& sourc
 {
     const bool cached = cache_holds(path);
     if (!cached && open_new(path, source) < 0) return -1;
-    if (!cached || image_reads - hdf5_file_read_at > 1) {
+    const bool fresh = !cached || image_reads - hdf5_file_read_at > 1;
+    if (fresh) {
         record.lambda = record.distance = 0.0f;  // none in the file: the defaults, not another image's
         hdf5_file_beam_center = get_hdf5_header_values(record);
-    } else if (hdf5_file_beam_center && !fix_beam_center) {
-        beam_center_known = 1;
+        hdf5_file_lambda = record.lambda;
+        hdf5_file_distance = record.distance;
+    } else if (continue_shown_image_values()) {
+        // A load of the next slab: the image shown was this file's, and its
+        // values (with the user's changes since) stay.
+        record.lambda = float(xray_wavelength);
+        record.distance = float(detector_distance);
+    } else {
+        record.lambda = hdf5_file_lambda;
+        record.distance = hdf5_file_distance;
     }
+    if (!fresh && hdf5_file_beam_center && !fix_beam_center) beam_center_known = 1;
     hdf5_file_read_at = image_reads;
     return 1;
 }
@@ -363,20 +375,22 @@ bool apply_pixelmap(image_shape& shape)
     return update_pixelmap_index() == 1;
 }
 
-// The record's buffer, sized for main_image; a further frame must match it.
+// The record's buffer: a first frame's record grows its own; a further
+// frame must match the first frame.
 int32_t* target_buffer(image_record& record, int64_t pixels, int64_t& capacity)
 {
-    if (&record == &main_image) {
+    if (grows_own_idata(record)) {
         capacity = pixels;
-        return alloc_idata(pixels) == 1 ? record.Idata : nullptr;
+        return alloc_record_idata(record, pixels) == 1 ? record.Idata : nullptr;
     }
     if (debug) trace("marimage == mar2\n");
-    if (record.total_pixels_x != main_image.total_pixels_x || record.total_pixels_y != main_image.total_pixels_y) {
-        report_warning("Qelm: error: file1: %d x %d, file2: %d x %d\n", main_image.total_pixels_x,
-                     main_image.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
+    const image_record& first = first_frame_record();
+    if (record.total_pixels_x != first.total_pixels_x || record.total_pixels_y != first.total_pixels_y) {
+        report_warning("Qelm: error: file1: %d x %d, file2: %d x %d\n", first.total_pixels_x,
+                     first.total_pixels_y, record.total_pixels_x, record.total_pixels_y);
         return nullptr;
     }
-    capacity = &record == &mar2 ? tmp_idata_capacity_now() : 0;
+    capacity = idata_capacity_of(record);
     if (capacity < pixels || !record.Idata) {
         report_warning("Qelm: no buffer of %lld values for the further frame.\n", (long long)pixels);
         return nullptr;
@@ -492,7 +506,7 @@ int read_with(const char* path, image_record& record, const file_source& source)
     const int64_t pixels = int64_t(record.total_pixels_x) * record.total_pixels_y;
     int64_t capacity = 0;
     int32_t* target = target_buffer(record, pixels, capacity);
-    if (!target) return fail(objects, &record != &main_image);
+    if (!target) return fail(objects, !grows_own_idata(record));
     int32_t* raw = target;
     if (assembled) {
         raw = objects.assembly = assembly_buffer(raw_pixels, pixels, capacity);

@@ -16,6 +16,8 @@ int unsigned_as_signed = 0;
 hdf5_file_stamp hdf5_file_opened_as;
 int64_t hdf5_file_read_at = 0;
 int hdf5_file_beam_center = 0;
+float hdf5_file_lambda = 0.0f;
+float hdf5_file_distance = 0.0f;
 char hdf5_sources_checked[hdf5_path_size] = "";
 unsigned char* slab_read_buffer = nullptr;
 int64_t slab_read_buffer_size = 0;
@@ -57,6 +59,7 @@ double pixelmap_index_pixelsize = 0.0;
 namespace {
 const start_snapshot starts(hdf5_file, zero_start(hdf5_file_path), hdf5_file_image, hdf5_file_image_size,
                             unsigned_as_signed, hdf5_file_opened_as, hdf5_file_read_at, hdf5_file_beam_center,
+                            hdf5_file_lambda, hdf5_file_distance,
                             zero_start(hdf5_sources_checked),
                             slab_read_buffer, slab_read_buffer_size, chunk_read_buffer, chunk_read_buffer_size,
                             expected_chunk_bytes, hdf5_header_deadline_ms, hdf5_header_failed,

@@ -30,6 +30,8 @@ struct hdf5_file_stamp {
 extern hdf5_file_stamp hdf5_file_opened_as;
 extern int64_t hdf5_file_read_at;          // image_reads at the cached file's last read
 extern int hdf5_file_beam_center;          // 1 when the cached file's header gave the beam centre
+extern float hdf5_file_lambda;             // the cached file's header wavelength, Angstrom; 0 none
+extern float hdf5_file_distance;           // the cached file's header distance, mm; 0 none
 extern char hdf5_sources_checked[hdf5_path_size];  // dataset of the cached file checked for absent virtual sources
 extern unsigned char* slab_read_buffer;    // raw slab data of the last read, native element type; grown, kept
 extern int64_t slab_read_buffer_size;      // capacity of slab_read_buffer, bytes

@@ -65,6 +65,14 @@ int load_pred_file(const char* path)
     return result;
 }
 
+int load_pred_file_fallback(const char* path)
+{
+    const std::string kept = pred_filename;
+    const int result = load_pred_file(path);
+    if (result == -1) std::snprintf(pred_filename, sizeof pred_filename, "%s", kept.c_str());
+    return result;
+}
+
 void next_pred_file(const char* previous)
 {
     if (verbose)

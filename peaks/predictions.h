@@ -41,6 +41,12 @@ constexpr int spot_kind_genfile = 2;  // genfile: binary packs, the shown frame'
 // opened or its reader fails ("bad prediction file: %s").
 int load_pred_file(const char* path);
 
+// A file that no image reader recognised, tried as predictions by the
+// loaders that fall back to them (socket, Load window): load_pred_file, but
+// when that fails pred_filename stays what it was, so that the failed name
+// never becomes the series later images follow.
+int load_pred_file_fallback(const char* path);
+
 // After a new image is loaded: when the prediction file was named after the
 // previous image (previous, the name the image had before), loads the new
 // image's prediction file, keeping the shown state.

@@ -31,6 +31,7 @@
 #include "ui/image/beam_center.h"
 #include "ui/image/image_window.h"
 #include "ui/image/rings.h"
+#include "ui/image/settings_leave.h"
 #include "ui/load/callbacks.h"
 #include "ui/load/file_list.h"
 #include "ui/load/load_window.h"
@@ -91,27 +92,6 @@ Widget field_of(setting_field field)
     case setting_field::overload: return ovf_textField;
     }
     return nullptr;
-}
-
-number_rule rule_of(setting_field field)
-{
-    switch (field) {
-    case setting_field::pixel_size: return geometry_rule(geometry_quantity::pixel_size);
-    case setting_field::wavelength: return geometry_rule(geometry_quantity::wavelength);
-    case setting_field::distance: return geometry_rule(geometry_quantity::distance);
-    case setting_field::twotheta: return geometry_rule(geometry_quantity::twotheta);
-    case setting_field::overload: return overload_rule();
-    }
-    return overload_rule();
-}
-
-// A load takes from a field only what Enter in it would take: any other text
-// reads as none (0), without a word, as the field was never entered.
-double typed_setting(setting_field field)
-{
-    double v = 0;
-    const std::string text = get_text_string(field_of(field));
-    return check_number(rule_of(field), text.c_str(), &v) == number_verdict::taken ? v : 0.0;
 }
 
 // Each field keeps the form its window shows it in.
@@ -213,7 +193,7 @@ void install_window_hooks()
     hooks.clear_busy = [] { clear_busy(); };
     hooks.name_first_file = fill_load_window;
     hooks.new_image_values = update_tile_statistics;
-    hooks.typed_setting = typed_setting;
+    hooks.take_typed_settings = take_typed_settings;
     hooks.show_setting = show_setting;
     hooks.show_twotheta_axis = show_twotheta_axis;
     hooks.size_picture_buffers = size_picture_buffers;

@@ -1,4 +1,4 @@
-// Weak-data zoom-out kernels of fixed width (32-bit sums, tile thresholds).
+// Weak-data zoom-out kernels of fixed width (tile thresholds).
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom/zoom_kernels_impl.h"
 
@@ -7,7 +7,7 @@ namespace {
 template <int W>
 void fixed_padded(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, double scale)
 {
-    zoom_impl::padded_tile_filter<W, int32_t>(src, nx, ny, dst, out_w, out_h, W, scale);
+    zoom_impl::padded_tile_filter<W, zoom_impl::box_sum>(src, nx, ny, dst, out_w, out_h, W, scale);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 template <int W>
 void fixed_plain(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, double scale, int ovf_value)
 {
-    zoom_impl::plain_filter<W, int32_t, double_starts, border::copy_source>(
+    zoom_impl::plain_filter<W, zoom_impl::box_sum, double_starts, border::copy_source>(
         src, nx, ny, dst, out_w, out_h, W, double_starts{scale, (W - 1) / 2}, scale, ovf_value);
 }
 

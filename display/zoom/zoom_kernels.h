@@ -5,12 +5,14 @@
 // out_h values, row-major; 0 < scale <= 1 output pixels per source pixel.
 //
 // Families (one routine per odd width W = 3 ... 25):
-//   z_filter3_wW               plain box rule, 32-bit sums
+//   z_filter3_wW               plain box rule
 //   z_filter3_wW_par           the same values from an OpenMP parallel region
 //   z_filter3_padsmooth_wW     weak-data smoothing, output 32 x counts
-// and the parallel any-width plain forms z_filter3_wn_par (32-bit sums) and
-// z_filter3_wn_long_par (64-bit sums); beside them the tile noise statistics
-// that the weak-data smoothing takes its thresholds from.
+// and the parallel any-width plain forms z_filter3_wn_par and
+// z_filter3_wn_long_par; beside them the tile noise statistics that the
+// weak-data smoothing takes its thresholds from. Every kernel sums its boxes
+// in 64 bits, so no value a frame holds makes a sum overflow; the "_long"
+// forms are kept as the names the dispatchers take for large data.
 #pragma once
 #include <cstdint>
 

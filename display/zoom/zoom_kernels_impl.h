@@ -3,7 +3,9 @@
 // rule (mean of signal or background against a noise threshold, 32 x counts).
 // The named kernels are one-line instantiations over the box width (a constant,
 // or 0 for a width given at run time), the sum type, the box-start arithmetic
-// and the border behaviour. Parallel forms share whole output rows.
+// and the border behaviour. Parallel forms share whole output rows. Every
+// kernel sums in 64 bits (box_sum): a box of 625 32-bit values cannot
+// overflow it, whatever values the caller passes.
 //
 // Float rules are exact: files that include this header are built with
 // -ffp-contract=off and without fast-math.
@@ -26,6 +28,8 @@
 #include "display/zoom_filters.h"
 
 namespace zoom_impl {
+
+using box_sum = int64_t;  // the type every box sum is formed in
 
 // Box starts in double precision: trunc(k / scale - half + 0.5), evaluated left
 // to right, so a start between -1 and 0 becomes 0.
@@ -264,7 +268,7 @@ void fixed_par_body(const z_filter3_par_args* a)
     const box_job<double_starts> k = make_job(a->src, a->nx, a->ny, a->dst, a->out_w, a->out_h, W,
                                               double_starts{a->scale, (W - 1) / 2}, a->scale, a->ovf_value);
     share_rows(k.out_h, k.band,
-               [&k](int i0, int i1) { plain_rows<W, int32_t, double_starts, border::copy_source>(k, i0, i1); });
+               [&k](int i0, int i1) { plain_rows<W, box_sum, double_starts, border::copy_source>(k, i0, i1); });
 }
 
 // The team of a fixed-width parallel kernel: the OpenMP team with "-parallel";
@@ -366,9 +370,8 @@ inline padded_tally<Sum> padded_box(const int32_t* src, int nx, int ny, int r0, 
 }
 
 // 32 x s / n with halves rounded away from zero: (32 s + n/2) / n for s >= 0,
-// (32 s - n/2) / n for s < 0. 32-bit sums are kept in range by the dispatcher;
-// 64-bit sums are split into quotient and remainder first so nothing
-// overflows, and the result is saturated to 32 bits.
+// (32 s - n/2) / n for s < 0. 64-bit sums are split into quotient and
+// remainder first so nothing overflows, and the result is saturated to 32 bits.
 template <typename Sum>
 inline int32_t scaled_mean(Sum s, int n)
 {

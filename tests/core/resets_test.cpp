@@ -19,6 +19,7 @@
 #include "core/run_modes.h"
 #include "core/series.h"
 #include "core/socket_settings.h"
+#include "core/user_values.h"
 #include "tests/core/resets.h"
 
 namespace {
@@ -129,6 +130,14 @@ std::vector<state_entry> core_state()
     STATE_ENTRY(spindle_rot_clock),
     STATE_ENTRY(genfile_layout),
     STATE_ENTRY(beam_in_pixels),
+    // user_values
+    STATE_ENTRY(user_distance),
+    STATE_ENTRY(user_wavelength),
+    STATE_ENTRY(user_pixelsize),
+    STATE_ENTRY(user_twotheta),
+    STATE_ENTRY(user_beam_x),
+    STATE_ENTRY(user_beam_y),
+    STATE_ENTRY(user_overload),
     // display_settings
     STATE_ENTRY(nopixmap),
     STATE_ENTRY(newpixmap),

@@ -377,6 +377,68 @@ TEST_F(ZoomReference, WeakDataKernelsOfEveryForm)
                     }
 }
 
+// A 2048 x 2048 frame of values between 2^31 / 25 and 2^31 - 1, so that
+// every box of 25 or more values sums past 2^31 (a summed or integrated
+// 32-bit frame holds such values), through every kernel, whatever the size
+// test of the dispatchers says: each equals the reference's 64-bit sums.
+TEST_F(ZoomReference, EveryKernelSumsFullRangeValuesExactly)
+{
+    const int side = 2048;
+    image im{side, side, std::vector<int32_t>(size_t(side) * side)};
+    uint32_t seed = 12345u;
+    const int32_t low = INT32_MAX / 25;
+    for (int32_t& x : im.v) {
+        seed = seed * 1664525u + 1013904223u;
+        x = low + int32_t(seed % uint32_t(INT32_MAX - low));
+    }
+    data_min = 0;  // what a stale size test would see
+    data_max = 65535;
+    show_ovf = 0;
+    const int ovf = INT32_MAX;
+    for (const fixed_width& k : fixed_widths) {
+        const double scale = 1.0 / k.w;
+        const int ow = display_side(side, scale), oh = display_side(side, scale);
+        const std::vector<int32_t> want = plain(im, {{k.w, scale, false}, plain_border::copy, false, ovf}, ow, oh);
+        guarded serial(want.size()), par(want.size());
+        k.serial(im.v.data(), side, side, serial.data(), ow, oh, scale, ovf);
+        k.par(im.v.data(), side, side, par.data(), ow, oh, scale, ovf);
+        ASSERT_EQ(serial.values(), want) << "W=" << k.w;
+        ASSERT_EQ(par.values(), want) << "W=" << k.w;
+        // Every value is signal against these thresholds: 32 x its mean, saturated.
+        const std::vector<int32_t> weak = padded(im, {{k.w, scale, false}, tile_sigma, tile_mean, 0}, ow, oh);
+        guarded fixed(weak.size());
+        k.padded(im.v.data(), side, side, fixed.data(), ow, oh, scale);
+        ASSERT_EQ(fixed.values(), weak) << "W=" << k.w;
+        ASSERT_TRUE(serial.intact() && par.intact() && fixed.intact()) << "W=" << k.w;
+    }
+    struct form {
+        const char* name;
+        any_width_kernel kernel;
+        bool single;  // single-precision starts (the parallel forms)
+    };
+    const form forms[] = {{"z_filter3_wn", z_filter3_wn, false},
+                          {"z_filter3_wn_long", z_filter3_wn_long, false},
+                          {"z_filter3_wn_par", z_filter3_wn_par, true},
+                          {"z_filter3_wn_long_par", z_filter3_wn_long_par, true}};
+    for (int w : {5, 27}) {
+        const double scale = 1.0 / w;
+        const int ow = display_side(side, scale), oh = display_side(side, scale);
+        for (const form& f : forms) {
+            const std::vector<int32_t> want = plain(im, {{w, scale, f.single}, plain_border::zero, false, ovf}, ow, oh);
+            guarded got(want.size());
+            f.kernel(im.v.data(), side, side, got.data(), w, ow, scale, oh, ovf);
+            ASSERT_EQ(got.values(), want) << f.name << " W=" << w;
+            ASSERT_TRUE(got.intact()) << f.name;
+        }
+        const std::vector<int32_t> weak = padded(im, {{w, scale, false}, tile_sigma, tile_mean, 0}, ow, oh);
+        for (any_padded_kernel kernel : {z_filter3_padsmooth, z_filter3_padsmooth_long}) {
+            guarded got(weak.size());
+            kernel(im.v.data(), side, side, got.data(), w, ow, oh, scale);
+            ASSERT_EQ(got.values(), weak) << "weak data W=" << w;
+        }
+    }
+}
+
 // Every team size from 1 to 16 on shapes that stress the row sharing: more
 // rows than threads, fewer rows than threads, and only edge-band rows.
 TEST_F(ZoomReference, ParallelFormsForEveryTeamSize)

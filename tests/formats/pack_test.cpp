@@ -206,7 +206,7 @@ TEST(Pack, ImagesOfTenThousandPixelsOrMoreComeBack)
         FILE* f = stream_of(file);
         int w = 0, h = 0;
         char line[64];
-        ASSERT_EQ(read_packed_image(nullptr, 0, f, &w, &h, 1, line, sizeof line), 1);
+        ASSERT_EQ(read_packed_image(nullptr, 0, f, &w, &h, &main_image, line, sizeof line), 1);
         std::fclose(f);
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
@@ -217,7 +217,7 @@ TEST(Pack, ImagesOfTenThousandPixelsOrMoreComeBack)
     int w = 0, h = 0;
     char line[64];
     testing::internal::CaptureStderr();
-    EXPECT_EQ(read_packed_image(nullptr, 0, f, &w, &h, 1, line, sizeof line), -1);
+    EXPECT_EQ(read_packed_image(nullptr, 0, f, &w, &h, &main_image, line, sizeof line), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("packed image of 40000 x 40000 pixels refused"),
               std::string::npos);
     std::fclose(f);
@@ -248,7 +248,7 @@ TEST(Pack, SizedFromTheIdentifierIntoTheMainImage)
     FILE* f = stream_of(packed(px, 23, 17));
     int w = 0, h = 0;
     char line[64];
-    ASSERT_EQ(read_packed_image(nullptr, 0, f, &w, &h, 1, line, sizeof line), 1);
+    ASSERT_EQ(read_packed_image(nullptr, 0, f, &w, &h, &main_image, line, sizeof line), 1);
     std::fclose(f);
     EXPECT_EQ(w, 23);
     EXPECT_EQ(h, 17);
@@ -260,7 +260,7 @@ TEST(Pack, SizedFromTheIdentifierIntoTheMainImage)
     std::vector<uint16_t> small(100);
     f = stream_of(packed(px, 23, 17));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(read_packed_image(small.data(), int64_t(small.size()), f, &w, &h, 0, line, 8), -1);
+    EXPECT_EQ(read_packed_image(small.data(), int64_t(small.size()), f, &w, &h, nullptr, line, 8), -1);
     testing::internal::GetCapturedStderr();
     EXPECT_STREQ(line, "CCP4 pa");  // cut to the caller's room
     std::fclose(f);
@@ -305,7 +305,7 @@ TEST_F(PackFabio, DecodesFabioStreams)
         ASSERT_NE(f, nullptr);
         int w = 0, h = 0;
         char line[64];
-        ASSERT_EQ(read_packed_image(nullptr, 0, f, &w, &h, 1, line, sizeof line), 1) << name;
+        ASSERT_EQ(read_packed_image(nullptr, 0, f, &w, &h, &main_image, line, sizeof line), 1) << name;
         std::fclose(f);
         ASSERT_EQ(int64_t(w) * h, int64_t(expected.size())) << name;
         std::vector<int32_t> got(expected.size());

@@ -111,4 +111,33 @@ TEST(PredictionDispatch, ThePredictionFileFollowsTheImages)
     EXPECT_TRUE(has(said, "error: can not open lyso_1_003.qel\n")) << said;
 }
 
+// A file the image readers did not recognise, tried as predictions: it
+// becomes the prediction file only when it loads as one, so that a name
+// that fails both ways never becomes the series the next images follow.
+TEST(PredictionDispatch, AFallbackThatFailsKeepsThePredictionFile)
+{
+    scratch_dir dir;
+    quiet_state();
+    write_text("series_001.x", denzo);
+    write_text("junk_007.h5", "not predictions\n");
+    write_text("other_peaks.txt", "DPS-PF A1.0\n3 4\n5 6\n");
+    const struct {
+        const char* name;
+        int result;
+        const char* pred_file;  // afterwards
+    } cases[] = {
+        {"series_001.x", 1, "series_001.x"},
+        {"junk_007.h5", -1, "series_001.x"},
+        {"missing_008.h5", -1, "series_001.x"},
+        {"other_peaks.txt", 2, "other_peaks.txt"},
+        {"junk_007.h5", -1, "other_peaks.txt"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_pred_file_fallback(c.name), c.result) << c.name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(pred_filename, c.pred_file) << c.name;
+    }
+}
+
 }  // namespace

@@ -89,17 +89,6 @@ protected:
     int count(const std::string& text) const { return int(lines_with(text).size()); }
 };
 
-// Waits until path holds text (the viewer writes its beam-centre file when it
-// draws the cross); true then.
-bool file_becomes(const std::string& path, const std::string& text)
-{
-    for (int i = 0; i < 600; i++) {
-        if (qelm_run::read_all(path) == text) return true;
-        usleep(100000);
-    }
-    return false;
-}
-
 TEST_F(XHdf5Loads, EverySocketLoadReportsItsOwnFilesDistanceAndWavelength)
 {
     ASSERT_NO_FATAL_FAILURE(make("centre"));
@@ -122,7 +111,9 @@ TEST_F(XHdf5Loads, EverySocketLoadReportsItsOwnFilesDistanceAndWavelength)
     EXPECT_EQ(lines_with("Distance: "), expected) << v.run.err();
 }
 
-TEST_F(XHdf5Loads, TheHeadersBeamCentreIsKeptBesideAnotherDetectorsBeamCentreFile)
+// The beam-centre file keeps the centre the user set: drawing the cross for a
+// header's centre writes nothing.
+TEST_F(XHdf5Loads, HeaderCentresLeaveTheFoldersBeamCentreFileAlone)
 {
     // (a) The folder's beam-centre file was written for another detector's images.
     const std::string folder_a = dir + "/a", folder_b = dir + "/b";
@@ -130,13 +121,13 @@ TEST_F(XHdf5Loads, TheHeadersBeamCentreIsKeptBesideAnotherDetectorsBeamCentreFil
     ASSERT_NO_FATAL_FAILURE(make("centre", "", folder_b));
     std::ofstream(folder_a + "/.qelm_beam_center") << "100 100 2048 2048";
     ASSERT_NO_FATAL_FAILURE(start_with_socket({folder_a + "/centre.h5"}, "^Qelm - .*/a/centre\\.h5$"));
-    // Drawn with the header's centre, which the file now keeps for this size.
-    EXPECT_TRUE(file_becomes(folder_a + "/.qelm_beam_center", "30 20 64 64"))
-        << qelm_run::read_all(folder_a + "/.qelm_beam_center") << "\n" << v.run.err();
-    // (b) No beam-centre file and a header coordinate of 0.
-    send("load_image " + folder_b + "/centre_zero.h5\n");
-    EXPECT_TRUE(file_becomes(folder_b + "/.qelm_beam_center", "0 20 64 64"))
-        << qelm_run::read_all(folder_b + "/.qelm_beam_center") << "\n" << v.run.err();
+    send("rings off\n");  // draws the picture and its beam centre again
+    EXPECT_EQ(qelm_run::read_all(folder_a + "/.qelm_beam_center"), "100 100 2048 2048") << v.run.err();
+    // (b) No beam-centre file and a header coordinate of 0: none is made.
+    send("load_image " + folder_b + "/centre_zero.h5\nrings off\n");
+    EXPECT_TRUE(wait_for_err(v.run, "Loading " + folder_b + "/centre_zero.h5", 1, picture_seconds)) << v.run.err();
+    struct stat st;
+    EXPECT_NE(stat((folder_b + "/.qelm_beam_center").c_str(), &st), 0) << v.run.err();
 }
 
 TEST_F(XHdf5Loads, AMasterRewrittenUnderItsNameShowsItsNewHeader)
@@ -200,13 +191,13 @@ TEST_F(XHdf5Loads, AFailedAutoloadWritesNoBeamCentreFileBesideTheFileThatFailed)
     announce(1, shown_dir + "/centre.h5");
     ASSERT_NO_FATAL_FAILURE(start_with_socket({"-autoload"}, "^Qelm - .*/shown/centre\\.h5$",
                                               "XFORMSTATUSFILE=" + shell_word(status)));
-    ASSERT_TRUE(file_becomes(shown_dir + "/.qelm_beam_center", "30 20 64 64")) << v.run.err();
+    ASSERT_TRUE(wait_for_err(v.run, "Distance: 200 mm", 1, start_seconds)) << v.run.err();
     announce(2, failed_dir + "/s_master.h5");
     ASSERT_TRUE(wait_for_err(v.run, "the data file is missing", 1, start_seconds)) << v.run.err();
     send("rings off\n");  // draws the picture and its beam centre again
     struct stat st;
     EXPECT_NE(stat((failed_dir + "/.qelm_beam_center").c_str(), &st), 0) << v.run.err();
-    EXPECT_EQ(qelm_run::read_all(shown_dir + "/.qelm_beam_center"), "30 20 64 64");
+    EXPECT_NE(stat((shown_dir + "/.qelm_beam_center").c_str(), &st), 0) << "a header's centre: " << v.run.err();
 }
 
 TEST_F(XHdf5Loads, ANamedFlatfieldIsStillShown)

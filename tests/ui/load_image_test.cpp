@@ -16,6 +16,7 @@
 #include "core/read.h"
 #include "core/run_modes.h"
 #include "core/series.h"
+#include "core/user_values.h"
 #include "display/state.h"
 #include "peaks/state.h"
 #include "tests/core/read_support.h"
@@ -213,7 +214,8 @@ TEST_F(Loading, PixelSizeInMicrometresBecomesMillimetres)
     write_values<uint8_t>(at("px.raw"), {1, 2, 3, 4});
     force_uchar = 1;
     image_nx = image_ny = 2;
-    pixelsize = 172.0;  // the raw reader's record gets the setting
+    pixelsize = 172.0;  // typed into the field: the raw reader's record gets the setting
+    user_sets(header_value::pixel_size);
     std::string said;
     ASSERT_EQ(quietly([&] { return load_image(at("px.raw").c_str(), main_image); }, said), 1) << said;
     EXPECT_DOUBLE_EQ(pixelsize, double(172.0f) / 1000.0);
@@ -261,7 +263,9 @@ TEST_F(Loading, FailedLoadLeavesThePreviousImage)
     const std::string missing = at("missing_001.img");
     EXPECT_EQ(quietly([&] { return load_image(missing.c_str(), main_image); }, said), -1);
     EXPECT_STREQ(image_filename, at("geometry.img").c_str());
-    EXPECT_STREQ(image_header, "");
+    // The header shown is still the image's own (its key, not the failed path).
+    EXPECT_TRUE(holds(std::string(image_header), "BEAM_CENTER_X")) << image_header;
+    EXPECT_FALSE(holds(std::string(image_header), missing)) << image_header;
     EXPECT_EQ(first_load_done, 1);
     // The header printout names the failed file and shows what was gathered.
     EXPECT_TRUE(holds(said, "Begin Header for " + missing + "\n" + missing + "\n")) << said;
@@ -356,4 +360,119 @@ TEST_F(Loading, ExitAfterTheFirstLoadSaysWhetherItWasShown)
     EXPECT_EXIT(load_image(shown.c_str(), main_image), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(load_image(missing.c_str(), main_image), testing::ExitedWithCode(1), "");
     EXPECT_EXIT(load_image(nullptr, main_image), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// Everything of the image shown that a load may change.
+struct shown_image {
+    std::vector<unsigned char> header;  // the record's header area
+    std::vector<int32_t> values;
+    const int32_t* buffer;
+    std::vector<double> geometry;       // distance, wavelength, pixel size, two-theta, centre in pixels and mm
+    std::vector<int> numbers;           // size, format, statistics, overload, slabs, centre known
+    std::string name, header_shown;
+    std::vector<int32_t> histogram;
+};
+
+shown_image shown_now()
+{
+    const auto* area = reinterpret_cast<const unsigned char*>(&main_image);
+    return {std::vector<unsigned char>(area, area + image_header_area_bytes),
+            image_values(main_image),
+            main_image.Idata,
+            {detector_distance, xray_wavelength, pixelsize, detector_twotheta, beam_x_px, beam_y_px, beam_x_mm,
+             beam_y_mm},
+            {image_nx, image_ny, file_type, data_min, data_max, ovf_value, total_slabs, current_slab,
+             beam_center_known, fast_stats, twotheta_axis},
+            image_filename,
+            image_header,
+            std::vector<int32_t>(image_histogram, image_histogram + 65537)};
+}
+
+// The parts that differ, by name; empty when none does.
+std::string differences(const shown_image& a, const shown_image& b)
+{
+    std::string d;
+    if (a.header != b.header) d += " header-area";
+    if (a.values != b.values) d += " pixels";
+    if (a.buffer != b.buffer) d += " buffer";
+    for (size_t i = 0; i < a.geometry.size(); i++)
+        if (a.geometry[i] != b.geometry[i]) d += " geometry[" + std::to_string(i) + "]";
+    for (size_t i = 0; i < a.numbers.size(); i++)
+        if (a.numbers[i] != b.numbers[i]) d += " numbers[" + std::to_string(i) + "]";
+    if (a.name != b.name) d += " file-name";
+    if (a.header_shown != b.header_shown) d += " header-text";
+    if (a.histogram != b.histogram) d += " histogram";
+    return d;
+}
+
+std::vector<std::string> message_area;
+
+}  // namespace
+
+// Files a reader recognised and then could not read, as a detector leaves
+// them while it writes (data that stop halfway, a master whose data file is
+// not there yet), between good frames of the same format
+// (tests/fixtures/refused_load_fixtures.py).
+class RefusedLoads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_load_settings();
+        standalone_mode = 0;
+        hooks.append_message = [](const char* text) { message_area.push_back(text); };
+    }
+    void TearDown() override
+    {
+        reset_hooks();
+        standalone_mode = 1;
+        reset_load_settings();
+    }
+};
+
+TEST_F(RefusedLoads, LeaveTheShownImageAsItWasAndSayWhyInTheMessageArea)
+{
+    const std::string dir = hdf5_test::fixture_dir("small", "refused_load_fixtures.py");
+    struct Case {
+        const char* format;
+        const char* ext;
+        std::vector<std::string> refused;
+        std::string reason;  // a part of the reader's reason, in the message area
+    };
+    const Case cases[] = {
+        {"smv", "img", {"smv_B.img"}, "read error on: " + dir + "/smv_B.img"},
+        {"minicbf", "cbf", {"minicbf_B.cbf"}, "minicbf_B.cbf"},
+        {"cbf", "cbf", {"cbf_B.cbf"}, "cbf_B.cbf"},
+        {"hdf5", "h5", {"hdf5_B.h5", "hdf5_M_master.h5"}, "hdf5_M_data_000001.h5"},
+        {"tiff", "tif", {"tiff_B.tif"}, "read error on: " + dir + "/tiff_B.tif"},
+    };
+    for (const Case& c : cases) {
+        const std::string a = dir + "/" + c.format + "_A." + c.ext, b = dir + "/" + c.format + "_C." + c.ext;
+        std::string said;
+        ASSERT_EQ(quietly([&] { return load_image(a.c_str(), main_image); }, said), 1) << said;
+        ASSERT_EQ(image_values(main_image), read_int32_file(dir + "/" + c.format + "_A.i32")) << c.format;
+        const shown_image before = shown_now();
+        std::string reasons;
+        for (const std::string& name : c.refused) {
+            const std::string refused = dir + "/" + name;
+            message_area.clear();
+            EXPECT_EQ(quietly([&] { return load_image(refused.c_str(), main_image); }, said), -1) << said;
+            EXPECT_EQ(read_recognised, 1) << name;
+            EXPECT_EQ(differences(before, shown_now()), "") << name << ":\n" << said;
+            // Every line of the message area also went to stderr, word for word.
+            for (const std::string& line : message_area) {
+                EXPECT_TRUE(holds(said, line + "\n")) << name << ": " << line << "\nstderr:\n" << said;
+                reasons += line + "\n";
+            }
+        }
+        EXPECT_TRUE(holds(reasons, c.reason)) << c.format << ":\n" << reasons;
+        // The next good frame is shown whole, in the buffer the refused reads used;
+        // the buffer that held the first is the one the next load reads into.
+        ASSERT_EQ(quietly([&] { return load_image(b.c_str(), main_image); }, said), 1) << said;
+        EXPECT_EQ(image_values(main_image), read_int32_file(dir + "/" + c.format + "_C.i32")) << c.format;
+        EXPECT_STREQ(image_filename, b.c_str());
+        EXPECT_NE(main_image.Idata, before.buffer) << c.format;
+        EXPECT_EQ(incoming_image.Idata, before.buffer) << c.format;
+    }
 }

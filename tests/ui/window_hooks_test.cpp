@@ -22,11 +22,12 @@ struct window_hooks_environment : ::testing::Environment {
 TEST(WindowHooks, DefaultsDoNothingAndTheWindowsReplaceEveryOne)
 {
     reset_hooks();
-    EXPECT_EQ(hooks.typed_setting(setting_field::distance), 0.0);
+    hooks.take_typed_settings();
     EXPECT_EQ(hooks.size_picture_buffers(100, 100), 1);
     const core_hooks defaults = hooks;
     install_window_hooks();
     EXPECT_NE(hooks.show_busy, defaults.show_busy);
+    EXPECT_NE(hooks.take_typed_settings, defaults.take_typed_settings);
     EXPECT_NE(hooks.show_image, defaults.show_image);
     EXPECT_NE(hooks.append_message, defaults.append_message);
     EXPECT_NE(hooks.redisplay_picture, defaults.redisplay_picture);

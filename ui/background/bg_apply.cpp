@@ -19,6 +19,7 @@
 #include "core/load.h"
 #include "core/load_state.h"
 #include "core/messages.h"
+#include "core/reader_state.h"
 #include "core/raw_layout.h"
 #include "core/run_modes.h"
 #include "display/histogram.h"
@@ -40,30 +41,24 @@ namespace {
 
 constexpr size_t background_path_capacity = 1024;  // the path, its terminator included
 
-// What reading a file sets beyond its record. A background file is read
-// only for its values: the displayed image keeps its own.
+// A background file is read only for its values: what reading it sets
+// beyond its record goes back to the displayed image's own, and so does the
+// overload field a header may have written.
 struct displayed_state {
-    int ovf_value, header_overload, minval, nx, ny, file_type, is_mar345, smv_packed, total_slabs;
-    int beam_center_known;
-    double distance, wavelength, pixelsize, twotheta, beam_x_px, beam_y_px, beam_x_mm, beam_y_mm;
-    std::string header_text, ovf_field;
+    reader_state read;
+    int minval;
+    std::string ovf_field;
 };
 
 displayed_state keep_displayed_state()
 {
-    return {ovf_value, header_overload, minval, image_nx, image_ny, file_type, is_mar345, smv_packed, total_slabs,
-            beam_center_known, detector_distance, xray_wavelength, pixelsize, detector_twotheta, beam_x_px, beam_y_px, beam_x_mm,
-            beam_y_mm, header_text, ovf_textField ? get_text_string(ovf_textField) : std::string()};
+    return {keep_reader_state(), minval, ovf_textField ? get_text_string(ovf_textField) : std::string()};
 }
 
 void restore_displayed_state(const displayed_state& s)
 {
-    ovf_value = s.ovf_value, header_overload = s.header_overload, minval = s.minval;
-    image_nx = s.nx, image_ny = s.ny, file_type = s.file_type, is_mar345 = s.is_mar345, smv_packed = s.smv_packed;
-    total_slabs = s.total_slabs, beam_center_known = s.beam_center_known;
-    detector_distance = s.distance, xray_wavelength = s.wavelength, pixelsize = s.pixelsize, detector_twotheta = s.twotheta;
-    beam_x_px = s.beam_x_px, beam_y_px = s.beam_y_px, beam_x_mm = s.beam_x_mm, beam_y_mm = s.beam_y_mm;
-    std::snprintf(header_text, sizeof header_text, "%s", s.header_text.c_str());
+    put_back_reader_state(s.read);
+    minval = s.minval;
     if (ovf_textField) set_text_string(ovf_textField, s.ovf_field.c_str());
 }
 

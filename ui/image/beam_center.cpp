@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "core/beam_center_file.h"
 #include "core/geometry.h"
 #include "core/scan_coords.h"
 #include "display/xstate.h"
@@ -41,7 +40,6 @@ void place_magnify_cross()
 
 void draw_beam_center(int also_image)
 {
-    write_beam_center_file(beam_x_px, beam_y_px);
     int sx = 0, sy = 0;
     pixel_to_screen(rounded(beam_x_px), rounded(beam_y_px), &sx, &sy);
     if (also_image == 1 && image_drawable) {

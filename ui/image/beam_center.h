@@ -2,9 +2,10 @@
 // in the user's pixel coordinates.
 #pragma once
 
-// Saves the beam centre (beam_x_px, beam_y_px) to the beam-centre file when it
-// moved, and moves the cross to it: in the image window when also_image is 1,
-// and in the Magnify window while that is shown in its Pixels or Values view.
+// Moves the cross to the beam centre (beam_x_px, beam_y_px): in the image
+// window when also_image is 1, and in the Magnify window while that is shown
+// in its Pixels or Values view. Drawing writes no beam-centre file: only a
+// centre the user sets goes there (user_sets, core/user_values.h).
 void draw_beam_center(int also_image);
 
 // Takes a beam centre given in the user's pixel coordinates (scan_origin_px,

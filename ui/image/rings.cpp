@@ -20,6 +20,7 @@
 #include "ui/image/ring_shapes.h"
 #include "ui/image/rings_x.h"
 #include "ui/image/state.h"
+#include "ui/settings/callbacks.h"
 #include "ui/settings/rules.h"
 #include "ui/settings/state.h"
 
@@ -30,13 +31,15 @@ constexpr double no_label = -9999.0;
 
 bool fits_16(double v) { return v >= -32768.0 && v <= 32767.0; }
 
-// The beam centre as the Settings window's Beam Center fields hold it, so
-// that the rings follow what is typed there. Pixel fields hold the user's
-// whole pixel coordinates. Without the fields, or while one holds a text
-// that Enter would refuse, the stored centre stands.
+// The beam centre as the user typed it into the Settings window's Beam
+// Center fields, so that the rings follow what is typed there. Pixel fields
+// hold the user's whole pixel coordinates. Without the fields, while they
+// show only what the program wrote (a header's centre stays unrounded), or
+// while one holds a text that Enter would refuse, the stored centre stands.
 void beam_centre_from_fields()
 {
     if (!beam_x_textField || !beam_y_textField || standalone_mode) return;
+    if (!field_typed(beam_x_textField) && !field_typed(beam_y_textField)) return;
     double x = 0, y = 0;
     const std::string x_text = get_text_string(beam_x_textField), y_text = get_text_string(beam_y_textField);
     if (check_number(geometry_rule(geometry_quantity::beam_x), x_text.c_str(), &x) != number_verdict::taken ||

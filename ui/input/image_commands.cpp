@@ -18,6 +18,7 @@
 #include "core/run_modes.h"
 #include "core/scan_coords.h"
 #include "core/statistics.h"
+#include "core/user_values.h"
 #include "display/contrast.h"
 #include "display/display.h"
 #include "display/histogram.h"
@@ -509,6 +510,7 @@ void set_beam_center(double px, double py)
         set_text_float2(beam_x_textField, beam_x_mm);
         set_text_float2(beam_y_textField, beam_y_mm);
     }
+    user_sets(header_value::beam_center);
     redisplay_main_image();
 }
 

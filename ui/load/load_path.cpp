@@ -7,6 +7,7 @@
 #include "core/file_names.h"
 #include "core/image.h"
 #include "core/load.h"
+#include "core/load_state.h"
 #include "core/messages.h"
 #include "core/names.h"
 #include "core/options.h"
@@ -82,7 +83,8 @@ int load_path(const std::string& path)
     if (fits_name(compressed) && file_exists(compressed.c_str())) {
         if (check_regular_file(compressed.c_str()) == -1) return -1;
         if (load_image(compressed.c_str(), main_image) != -1) return 0;
-        if (load_pred_file(compressed.c_str()) != -1) return 0;
+        if (read_recognised) return -1;  // a failed image: its reader has said why
+        if (load_pred_file_fallback(compressed.c_str()) != -1) return 0;
         return report_error("Unknown file type: %s", compressed.c_str());
     }
     return report_error("No such file: %s", p);

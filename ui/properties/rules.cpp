@@ -6,6 +6,7 @@
 #include "core/float_to_int.h"
 #include "core/messages.h"
 #include "core/series.h"
+#include "core/user_values.h"
 #include "ui/properties/state.h"
 #include "ui/views/state.h"
 
@@ -69,7 +70,10 @@ void apply_overload(int v, bool shown, const property_calls& c)
 {
     ovf_value = v;
     if (v == prev_ovf_value) return;
-    if (prev_ovf_value != -9999) fix_overload = 1;
+    if (prev_ovf_value != -9999) {
+        fix_overload = 1;
+        user_sets(header_value::overload);
+    }
     prev_ovf_value = v;
     if (image_loaded == 1 && shown) c.redraw();
 }

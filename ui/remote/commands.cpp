@@ -70,7 +70,10 @@ void name_in_fields(const std::string& path)
 // to their loader first: the image readers would only complain about it
 // before it loads. The fields name what every reload reads (contrast, slab
 // and group commands): after a failed image load they name the image shown
-// again, so that no later command tries the failed file.
+// again, so that no later command tries the failed file. A file an image
+// reader recognised and then failed to read is a failed image, whose reader
+// has said why: only a file no reader recognised is tried as predictions,
+// and a name that fails as both never becomes the prediction file.
 void load_image_command(const std::string& path)
 {
     if (!opens_as_regular_file(path.c_str())) {
@@ -78,7 +81,7 @@ void load_image_command(const std::string& path)
         return;
     }
     const bool predictions = names_predictions(path);
-    if (predictions && load_pred_file(path.c_str()) != -1) return;
+    if (predictions && load_pred_file_fallback(path.c_str()) != -1) return;
     const std::string directory = get_text_string(fcdir_textField), name = get_text_string(fcfile_textField);
     name_in_fields(path);
     if (load_image(path.c_str(), main_image) != -1) return;
@@ -88,7 +91,8 @@ void load_image_command(const std::string& path)
         set_text_string(fcdir_textField, directory.c_str());
         set_text_string(fcfile_textField, name.c_str());
     }
-    if (!predictions && load_pred_file(path.c_str()) != -1) return;
+    if (read_recognised) return;
+    if (!predictions && load_pred_file_fallback(path.c_str()) != -1) return;
     report_message("Unknown file type: %s", printable_text(path.c_str()).c_str());
 }
 

@@ -11,6 +11,7 @@
 #include "core/geometry_rules.h"
 #include "core/messages.h"
 #include "core/scan_coords.h"
+#include "core/user_values.h"
 #include "display/display.h"
 #include "ui/control/control_window.h"
 #include "ui/image/beam_center.h"
@@ -47,6 +48,7 @@ void take_geometry(Widget field, geometry_quantity q, double* target, bool redra
     double v = 0;
     if (!take_field(field, q, *target, &v)) return;
     *target = v;
+    user_sets(header_value_of(q));
     if (redraw) redisplay_if_rings();
 }
 
@@ -94,10 +96,24 @@ bool step_beam_along(int axis, int step)
     beam_x_px = b.x_px, beam_y_px = b.y_px;
     if (!px) beam_x_mm = b.field_x, beam_y_mm = b.field_y;
     show_beam_center_fields();
+    user_sets(header_value::beam_center);
     return true;
 }
 
 }  // namespace
+
+header_value header_value_of(geometry_quantity q)
+{
+    switch (q) {
+    case geometry_quantity::distance: return header_value::distance;
+    case geometry_quantity::wavelength: return header_value::wavelength;
+    case geometry_quantity::pixel_size: return header_value::pixel_size;
+    case geometry_quantity::twotheta: return header_value::twotheta;
+    case geometry_quantity::beam_x:
+    case geometry_quantity::beam_y: return header_value::beam_center;
+    }
+    return header_value::beam_center;
+}
 
 void field_written_cb(Widget w, XtPointer, XtPointer call)
 {
@@ -145,6 +161,7 @@ bool take_beam_fields()
         const beam_position b = beam_from_fields(x, y, false);
         beam_x_px = b.x_px, beam_y_px = b.y_px;
     }
+    user_sets(header_value::beam_center);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
+#include "core/user_values.h"
 #include "ui/settings/rules.h"
 
 // Two-theta group: Enter in the angle, its Fix toggle, the axis radio box.
@@ -52,8 +53,10 @@ int field_typed(Widget field);
 // Reads the field as q into *value; a refused text gives the message, the
 // field's last written text comes back and false is returned.
 bool take_field(Widget field, geometry_quantity q, double old, double* value);
-// Reads both beam fields in the current unit and takes the centre; false
-// (nothing changed) when one is refused.
+// The header value a geometry field sets.
+header_value header_value_of(geometry_quantity q);
+// Reads both beam fields in the current unit and takes the centre as the
+// user's; false (nothing changed) when one is refused.
 bool take_beam_fields();
 // Redisplays with rings on an image, else moves the beam-centre cross.
 void redraw_beam_change();

@@ -20,8 +20,7 @@ void m_expose_func(Widget, XtPointer, XEvent* event, Boolean*)
     draw_magnify(-1000, -1000, 0, 0, 1);
 }
 
-// draw_beam_center(0) saves the centre when it moved and draws the Magnify
-// cross only in the Pixels and Values views.
+// draw_beam_center(0) draws the Magnify cross only in the Pixels and Values views.
 void magnify_dA_exposeCallback(Widget, XtPointer, XtPointer)
 {
     if (image_loaded) draw_beam_center(0);

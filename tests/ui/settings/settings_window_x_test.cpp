@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -469,6 +473,134 @@ TEST_F(XSettings, DoubleClickOnADataLinkShowsThatDataFilesFrame)
     ASSERT_TRUE(wait_for_err(v.run, second_link, 1, 20)) << v.run.err();
     EXPECT_TRUE(wait_for_err(v.run, report(3), 1, picture_seconds)) << v.run.err();
     EXPECT_FALSE(same_picture(settled_picture(v), first));
+}
+
+
+// The viewer's port from its "listening" line, once it has said it.
+int socket_port(const viewer& v)
+{
+    if (!wait_for_err(v.run, "qelm: listening on socket port ", 1, start_seconds)) return -1;
+    const std::string err = v.run.err();
+    return std::atoi(err.c_str() + err.find("listening on socket port ") + 25);
+}
+
+// Sends commands as one client; returns once the viewer has run them all.
+void send_commands(int port, const std::string& commands)
+{
+    const std::string path = qelm_run::run_stem("commands");
+    std::ofstream(path, std::ios::binary) << commands;
+    EXPECT_EQ(std::system(("timeout 300 /usr/bin/python3 " +
+                           shell_word(std::string(QELM_SOURCE_DIR) + "/tests/remote/socket_client.py") + " " +
+                           std::to_string(port) + " <" + shell_word(path) + " >/dev/null")
+                              .c_str()),
+              0)
+        << commands;
+    std::remove(path.c_str());
+}
+
+// The number after "KEY=" in the SMV header that "qelm -sa" writes for path alone.
+double converted_value(const std::string& path, const std::string& key)
+{
+    const std::string out = qelm_run::run_stem("alone") + ".img";
+    std::system(("env -u QELM_SHOW_PIXELS -u NO_QELM_BEAM_CENTER " + shell_word(QELM_BINARY) + " -sa " +
+                 shell_word(path) + " " + shell_word(out) + " >/dev/null 2>&1")
+                    .c_str());
+    const std::string header = read_all(out).substr(0, 512);
+    std::remove(out.c_str());
+    const size_t at = header.find("\n" + key + "=");
+    return at == std::string::npos ? -1.0 : std::atof(header.c_str() + at + key.size() + 2);
+}
+
+// Loads of several detectors' files in one session, as a beamline's folder
+// holds them: each shows its own header's wavelength, pixel size and overload
+// threshold (a missing one at its start value), as "-sa" gives them for the
+// file alone.
+TEST_F(XSettings, EachLoadShowsItsOwnHeadersValuesAsTheConversionDoes)
+{
+    const std::string own = qelm_run::run_stem("header_values");
+    run("mkdir -p " + shell_word(own));
+    ASSERT_EQ(std::system(("/usr/bin/python3 " +
+                           shell_word(std::string(QELM_SOURCE_DIR) + "/tests/fixtures/header_values_fixtures.py") +
+                           " values " + shell_word(own))
+                              .c_str()),
+              0);
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "-socket", "0", own + "/lambda.img"}, "^Qelm - .*lambda"));
+    const int port = socket_port(v);
+    ASSERT_GT(port, 0) << v.run.err();
+    ASSERT_TRUE(wait_for_err(v.run, "Distance: 250 mm", 1, picture_seconds)) << v.run.err();
+    const std::string settings = open_window(find_window("^Qelm Control$"), edit_x, 0, "Qelm Settings");
+    ASSERT_FALSE(settings.empty()) << v.run.err();
+    struct load {
+        const char* name;
+        const char* overflows;  // the after-load count line with the file's own threshold
+    };
+    const load loads[] = {{"lambda.img", "2 Overflows"}, {"bare.h5", "1 Overflow "}, {"cutoff.cbf", "0 Overflows"},
+                          {"plain.img", "1 Overflow "},  {"bare.h5", "1 Overflow "}};
+    int shown = 1;
+    for (size_t i = 0; i < std::size(loads); i++) {
+        const load& l = loads[i];
+        SCOPED_TRACE(l.name);
+        const std::string path = own + "/" + l.name;
+        if (i > 0) {
+            send_commands(port, "load_image " + path + "\n");
+            ASSERT_TRUE(wait_for_err(v.run, "Distance: ", ++shown, picture_seconds)) << v.run.err();
+        }
+        const std::string err = v.run.err();
+        const size_t last = err.rfind("Distance: ");
+        EXPECT_NE(err.find(l.overflows, last), std::string::npos) << err.substr(last);
+        const double wavelength = converted_value(path, "WAVELENGTH"), pixel = converted_value(path, "PIXEL_SIZE");
+        // The report's three decimals.
+        EXPECT_NEAR(std::atof(err.c_str() + err.find("Lambda: ", last) + 8), wavelength, 0.0006) << err.substr(last);
+        std::string text;
+        field_shows(settings, wavelength_field, "", &text, 0);
+        EXPECT_NEAR(std::atof(text.c_str()), wavelength, 1e-5) << text;
+        field_shows(settings, pixelsize_field, "", &text, 0);
+        EXPECT_NEAR(std::atof(text.c_str()), pixel, 1e-5) << text;
+    }
+}
+
+// Header centres of two series in one folder, viewed in turn: each keeps its
+// own, and no beam-centre file is written until the user moves the centre.
+TEST_F(XSettings, OnlyACentreTheUserSetGoesIntoTheBeamCentreFile)
+{
+    const std::string own = qelm_run::run_stem("header_centres");
+    run("mkdir -p " + shell_word(own));
+    ASSERT_EQ(std::system(("/usr/bin/python3 " +
+                           shell_word(std::string(QELM_SOURCE_DIR) + "/tests/fixtures/header_values_fixtures.py") +
+                           " series " + shell_word(own))
+                              .c_str()),
+              0);
+    const std::string file = own + "/.qelm_beam_center";
+    viewer v;
+    ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "-socket", "0", own + "/s1.h5"}, "^Qelm - .*s1\\.h5"));
+    const int port = socket_port(v);
+    ASSERT_GT(port, 0) << v.run.err();
+    const std::string settings = open_window(find_window("^Qelm Control$"), edit_x, 0, "Qelm Settings");
+    ASSERT_FALSE(settings.empty()) << v.run.err();
+    std::string shown;
+    // The fields show whole pixels (halves to even); the centre keeps its fraction.
+    const struct {
+        const char *name, *x;
+    } series[] = {{"s1.h5", "30"}, {"s2.h5", "40"}, {"s1.h5", "30"}};
+    int loaded = 1;
+    for (const auto& s : series) {
+        SCOPED_TRACE(s.name);
+        if (&s != &series[0]) {
+            send_commands(port, "load_image " + own + "/" + s.name + "\nrings on\nrings off\n");
+            ASSERT_TRUE(wait_for_err(v.run, "Distance: ", ++loaded, picture_seconds)) << v.run.err();
+        }
+        EXPECT_TRUE(field_shows(settings, beam_x_field, s.x, &shown)) << shown;
+        struct stat st;
+        EXPECT_NE(stat(file.c_str(), &st), 0) << read_all(file);
+    }
+    // One step right from the shown (30, 21): the user's centre is saved, and
+    // the next image of that size in the folder takes it over its header's.
+    click_at(settings, right_arrow);
+    ASSERT_TRUE(file_begins(file, "31 21 64 64", 20)) << read_all(file) << "\n" << v.run.err();
+    send_commands(port, "load_image " + own + "/s2.h5\n");
+    ASSERT_TRUE(wait_for_err(v.run, "Distance: ", ++loaded, picture_seconds)) << v.run.err();
+    EXPECT_TRUE(field_shows(settings, beam_x_field, "31", &shown)) << shown;
 }
 
 }  // namespace
