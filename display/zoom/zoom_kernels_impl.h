@@ -133,9 +133,14 @@ inline bool box_extent(int nx, int ny, int r0, int c0, int w_arg, int& rows, int
 }
 
 // Mean of n values summing to s, halves away from zero, divisions truncating.
+// A 64-bit sum that 32 bits hold (every box of ordinary counts) is divided
+// in 32 bits, which costs a fraction of a 64-bit division.
 template <typename Sum>
 inline int32_t rounded_mean(Sum s, int n)
 {
+    if constexpr (sizeof(Sum) > 4) {
+        if (s >= -(int64_t(1) << 30) && s < (int64_t(1) << 30)) return rounded_mean(int32_t(s), n);
+    }
     const Sum half = n / 2;
     return static_cast<int32_t>(s >= 0 ? (s + half) / n : (s - half) / n);
 }
@@ -378,6 +383,8 @@ inline int32_t scaled_mean(Sum s, int n)
     if constexpr (sizeof(Sum) == 4) {
         return s >= 0 ? (32 * s + n / 2) / n : (32 * s - n / 2) / n;
     } else {
+        // 32 s of a sum 32 bits hold with room (ordinary counts): the 32-bit form.
+        if (s >= -(int64_t(1) << 25) && s < (int64_t(1) << 25)) return scaled_mean(int32_t(s), n);
         const int64_t q = s / n, r = s % n;
         const int64_t rest = s >= 0 ? (32 * r + n / 2) / n : (32 * r - n / 2) / n;
         return saturate_to_int(32 * q + rest);
