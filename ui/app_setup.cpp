@@ -55,6 +55,7 @@
 #include "ui/views/magnify_resize.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
+#include "ui/views/views.h"
 #include "ui/views/xstate.h"
 
 namespace {
@@ -271,6 +272,7 @@ int set_up_magnify_buffer()
         return -1;
     }
     magnify_drawable = magnify_pixmap;
+    magnify_pixmap_overdrawn();
     return 0;
 }
 
