@@ -52,6 +52,7 @@
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/line_handlers.h"
+#include "ui/views/magnify_moves.h"
 #include "ui/views/magnify_resize.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
@@ -212,6 +213,7 @@ void install_handlers()
         {&magnify_drawingArea, EnterWindowMask, m_enter_win_func},
         {&magnify_drawingArea, LeaveWindowMask, m_leave_win_func},
         {&magnifyWindow, StructureNotifyMask, magnifyWindow_resizeCallback},
+        {&magnify_drawingArea, PropertyChangeMask, magnify_move_taken},
     };
     for (const handler_row& r : rows)
         if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);

@@ -104,6 +104,7 @@ class XRoundTrips : public ::testing::Test {
 protected:
     int proxy_pid = 0;
     std::string proxy_display, log;
+    std::string delay_ms = "0";  // the proxy's hold of each chunk, each way
 
     void SetUp() override
     {
@@ -118,8 +119,8 @@ protected:
             if (stat(socket.c_str(), &st) == 0) continue;
             pid_t pid = fork();
             if (pid == 0) {
-                execl(QELM_X_PROXY, QELM_X_PROXY, std::to_string(n).c_str(), server.c_str(), "0", log.c_str(),
-                      static_cast<char*>(nullptr));
+                execl(QELM_X_PROXY, QELM_X_PROXY, std::to_string(n).c_str(), server.c_str(), delay_ms.c_str(),
+                      log.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
             }
             for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; i++)
@@ -259,5 +260,74 @@ TEST_F(XRoundTrips, MagnifyPutsEachPictureOnce)
         const std::map<long, long> none;
         EXPECT_EQ(magnify_rows, c.new_picture ? one_picture : none);
     }
+    run.stop();
+}
+
+// The same proxy holding each chunk 20 ms each way: a link whose round trip
+// is longer than a burst of pointer motion.
+class XRoundTripsDelayed : public XRoundTrips {
+protected:
+    XRoundTripsDelayed() { delay_ms = "20"; }
+};
+
+// A Button 3 drag sends the next move's picture only once the server's
+// report of taking the last one (the change of the Magnify moves' marker
+// property, logged as it reaches the viewer) has come back: between two
+// such reports at most the press's picture, one move's and the release's
+// reach the server, however fast the pointer moves. The drag ends drawn
+// where the pointer did: a click there sends no picture.
+TEST_F(XRoundTripsDelayed, MagnifyDragSendsAMoveWhenTheLastWasTaken)
+{
+    int bits = 0;
+    const bool enlarged_by_server = server_enlarges(&bits);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const unsigned long marker = XInternAtom(d, "_QELM_MAGNIFY_MOVE", False);
+    XCloseDisplay(d);
+    background_run run;
+    start_qelm(run, {"-no_default_win_pos", std::string(QELM_SOURCE_DIR) + "/samples/sample.img"},
+               "DISPLAY=" + proxy_display);
+    ASSERT_GT(bytes_when_idle([](const std::string& l) { return round_trips_before_picture(l) >= 0; }), 0)
+        << "no picture through the proxy\n" << run.err();
+    const std::string image = find_window("^Qelm - ");
+    ASSERT_FALSE(image.empty()) << run.err();
+    const size_t before = line_count(read_all(log));
+    std::string drag = "xdotool windowraise " + image + " mousemove --window " + image + " 400 400 mousedown 3";
+    // Moves a little apart, so that the toolkit sees them one by one (it
+    // folds motions that wait together into the last).
+    for (int i = 0; i < 20; i++) drag += " sleep 0.005 mousemove_relative -- 15 15";
+    command_output(drag + " mouseup 3");
+    ASSERT_GT(bytes_when_idle([](const std::string&) { return true; }), 0);
+    // Pictures (the region's puts, or the window's 960 rows) between the marker's reports.
+    std::vector<long> pictures(1, 0);
+    long rows = 0;
+    {
+        std::istringstream in(read_all(log));
+        size_t n = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (n++ < before) continue;
+            std::istringstream fields(line);
+            std::string kind;
+            long conn = 0, t = 0;
+            unsigned long a = 0, b = 0;
+            if (!(fields >> kind >> conn >> t >> a)) continue;
+            if (kind == "property" && a == marker) pictures.push_back(0);
+            if (kind != "put" || !(fields >> b)) continue;
+            if (enlarged_by_server && a == 121) pictures.back()++;
+            if (!enlarged_by_server && a == 960 && (rows += long(b)) >= 960) pictures.back()++, rows -= 960;
+        }
+    }
+    long sent = 0;
+    std::string runs;
+    for (long p : pictures) sent += p, runs += " " + std::to_string(p);
+    EXPECT_GE(sent, 2) << "the drag drew no moves";
+    EXPECT_LE(*std::max_element(pictures.begin(), pictures.end()), 3) << "pictures between reports:" << runs;
+    EXPECT_GE(pictures.size(), 2u) << "no move was reported taken";
+    // Where the drag ended is on show already.
+    const size_t after = line_count(read_all(log));
+    command_output("xdotool windowraise " + image + " mousemove --window " + image + " 700 700 click 3");
+    ASSERT_GT(bytes_when_idle([](const std::string&) { return true; }), 0);
+    std::map<long, long> shown = put_rows_by_width(read_all(log), after);
+    EXPECT_EQ(shown.count(121) + shown.count(960), 0u) << "the drag's end was not drawn";
     run.stop();
 }

@@ -26,6 +26,7 @@
 #include "ui/views/gl_view.h"
 #include "ui/views/mag_pixels_impl.h"
 #include "ui/views/magnify_geom.h"
+#include "ui/views/magnify_moves.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/mesh.h"
 #include "ui/views/profiles.h"
@@ -296,6 +297,7 @@ static void mag_timeout_func(XtPointer, XtIntervalId*)
 {
     mag_timer = 0;
     if (magnification < 32 || magnify_mode != 3 || !magnify_drawable) return;
+    flush_magnify_move();  // the labels are the last move's
     label_mag_pixels();
     XClearWindow(display, magnify_win);
     if (image_loaded) draw_beam_center(1);
@@ -425,6 +427,7 @@ static void draw_placed(const mag_place& p, int label_now)
 void draw_magnify(int x, int y, int dx, int dy, int label_now)
 {
     if (debug) std::printf("Called draw_magnify\n");
+    flush_magnify_move();  // the region moves in the order asked
     forget_stale_box();
     if (!magnify_drawable || !magnify_gc) return;
     if (x == -4000 && y == -4000) {
@@ -446,6 +449,7 @@ void draw_magnify(int x, int y, int dx, int dy, int label_now)
 
 void draw_magnify_at(double fx, double fy, int label_now)
 {
+    flush_magnify_move();
     forget_stale_box();
     if (!magnify_drawable || !magnify_gc || !image_loaded || !main_image.Idata) return;
     if (mag_box_x != 0 && mag_box_y != 0) box_overlay(mag_box_x, mag_box_y, 0);
