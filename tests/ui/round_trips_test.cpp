@@ -154,6 +154,17 @@ protected:
         }
         return -1;
     }
+    // The sample frame's viewer through the proxy, its first picture shown
+    // and the connection quiet; image: its image window.
+    void start_sample(background_run& run, std::string& image)
+    {
+        start_qelm(run, {"-no_default_win_pos", std::string(QELM_SOURCE_DIR) + "/samples/sample.img"},
+                   "DISPLAY=" + proxy_display);
+        ASSERT_GT(bytes_when_idle([](const std::string& l) { return round_trips_before_picture(l) >= 0; }), 0)
+            << "no picture through the proxy\n" << run.err();
+        image = find_window("^Qelm - ");
+        ASSERT_FALSE(image.empty()) << run.err();
+    }
     void TearDown() override
     {
         if (proxy_pid > 0) {
@@ -230,12 +241,8 @@ TEST_F(XRoundTrips, MagnifyPutsEachPictureOnce)
     int bits = 0;
     const bool enlarged_by_server = server_enlarges(&bits);
     background_run run;
-    start_qelm(run, {"-no_default_win_pos", std::string(QELM_SOURCE_DIR) + "/samples/sample.img"},
-               "DISPLAY=" + proxy_display);
-    ASSERT_GT(bytes_when_idle([](const std::string& l) { return round_trips_before_picture(l) >= 0; }), 0)
-        << "no picture through the proxy\n" << run.err();
-    const std::string image = find_window("^Qelm - ");
-    ASSERT_FALSE(image.empty()) << run.err();
+    std::string image;
+    ASSERT_NO_FATAL_FAILURE(start_sample(run, image));
     const std::map<long, long> one_picture =
         enlarged_by_server ? std::map<long, long>{{121, 121}} : std::map<long, long>{{960, 960}};
     const struct {
@@ -285,12 +292,8 @@ TEST_F(XRoundTripsDelayed, MagnifyDragSendsAMoveWhenTheLastWasTaken)
     const unsigned long marker = XInternAtom(d, "_QELM_MAGNIFY_MOVE", False);
     XCloseDisplay(d);
     background_run run;
-    start_qelm(run, {"-no_default_win_pos", std::string(QELM_SOURCE_DIR) + "/samples/sample.img"},
-               "DISPLAY=" + proxy_display);
-    ASSERT_GT(bytes_when_idle([](const std::string& l) { return round_trips_before_picture(l) >= 0; }), 0)
-        << "no picture through the proxy\n" << run.err();
-    const std::string image = find_window("^Qelm - ");
-    ASSERT_FALSE(image.empty()) << run.err();
+    std::string image;
+    ASSERT_NO_FATAL_FAILURE(start_sample(run, image));
     const size_t before = line_count(read_all(log));
     std::string drag = "xdotool windowraise " + image + " mousemove --window " + image + " 400 400 mousedown 3";
     // Moves a little apart, so that the toolkit sees them one by one (it
