@@ -5,7 +5,8 @@ direction of the X connection, beside a bare Motif window; then the bytes and
 times of start-up, a contrast change, a zoom and a pan behind links of limited
 bandwidth.
 
-  remote_display.py BUILD SCRATCH SERVER PROXY0 PROXY5 [RUNS [SMALL_SERVER LINK_PROXIES]]
+  remote_display.py BUILD SCRATCH SERVER PROXY0 PROXY5 [RUNS [SMALL_SERVER LINK_PROXIES
+                    [PLAIN_SERVERS MAGNIFY_PROXIES]]]
 
 SERVER is the display number of an Xvfb server; the proxy (bench_x_delay_proxy)
 is started on PROXY0 without delay (it only counts) and on PROXY5 with 5 ms
@@ -21,6 +22,14 @@ frame (start-up until the connection falls quiet, a socket load of a copy of
 the frame, a contrast change) and one with the HDF5 frame of bench/hdf5_frame.py
 (start-up, the Control window's 50%, a pan with Button 2 of 20 moves of 15
 pixels up and left, 20 ms apart, Auto).
+
+With PLAIN_SERVERS (two Xvfb servers without RENDER, 3840 x 2160 and 1920 x
+1080, comma-separated) the Magnify table follows: on each of the four servers,
+through links of 10 ms round trip at 100 and 10 Mbit/s (MAGNIFY_PROXIES: eight
+display numbers), one viewer with the sample frame opens the Magnify window
+with Button 3 at the image window's centre, then drags it with Button 3 by 20
+moves of 15 pixels right and down, 50 ms apart: bytes, time, and the drag's
+lag from its last move to its last request on the server.
 
 Start-up is from the process start to the first picture on the server: the
 last strip of the first image of at least 256 x 256 pixels put, as the proxy
@@ -403,6 +412,84 @@ def link_table(build, scratch, image, second, servers, numbers, rounds):
         print("  %-36s %-10s %7.2f MB" % ("(the image window's pixels x 4 bytes)", screen, w * h * 4 / 1e6))
 
 
+MAGNIFY_MOVES = 20  # moves of the drag, 50 ms apart: 20 in one second
+MAGNIFY_STEP = 15    # window pixels of each move, right and down
+
+
+def magnify_session(build, scratch, image, server, proxy, port):
+    """One viewer: the Magnify window opened with Button 3 at the image window's
+    centre, then a Button 3 drag of MAGNIFY_MOVES moves. Each step's time, round
+    trips and bytes; the drag's lag is from its last move to its last request."""
+    shown = ":%d" % server
+    mark, since = proxy.mark(), monotonic()
+    viewer = start_viewer(build, proxy.display, scratch, port, image)
+    try:
+        settle(proxy, mark, since, LINK_TIMEOUT)
+        window = window_id(shown, "^Qelm - ")
+        geometry = xdotool(shown, "getwindowgeometry", window)
+        w, h = (int(v) for v in geometry.split("Geometry: ")[1].split()[0].split("x"))
+        x, y = w // 2, h // 2
+        xdotool(shown, "mousemove", "--window", window, str(x), str(y))
+        result = link_steps(proxy, mark, (("Magnify click (Button 3)", lambda: xdotool(shown, "click", "3")),))
+        drag = ["mousemove", "--window", window, str(x - MAGNIFY_STEP * MAGNIFY_MOVES // 2),
+                str(y - MAGNIFY_STEP * MAGNIFY_MOVES // 2), "mousedown", "3"]
+        for _ in range(MAGNIFY_MOVES):
+            drag += ["sleep", "0.05", "mousemove_relative", "--", str(MAGNIFY_STEP), str(MAGNIFY_STEP)]
+        xdotool(shown, "windowraise", window)  # on a small screen the Magnify window opens over it
+        time.sleep(0.3)
+        start = monotonic()
+        xdotool(shown, *(drag + ["mouseup", "3"]))
+        last_move = monotonic()
+        took, trips, sent = settle(proxy, mark, start, LINK_TIMEOUT)
+        result["Magnify drag (%d moves)" % MAGNIFY_MOVES] = (took, trips, sent, start + took - last_move)
+        return result
+    finally:
+        viewer.kill()
+        viewer.wait()
+
+
+def magnify_table(build, scratch, image, servers, numbers, rounds, links=LINKS[1:]):
+    """The Magnify window's click and drag through a 10 ms round trip at each
+    link's bandwidth (100 and 10 Mbit/s), on each (screen, RENDER) server:
+    servers is a list of (display number, label)."""
+    rows = []
+    numbers = iter(numbers)
+    load_before = os.getloadavg()
+    for server, label in servers:
+        proxies = []
+        try:
+            for _, mbit in links:
+                proxies.append(Proxy(build, next(numbers), server, 5, scratch, mbit))
+            sessions = {mbit: [] for _, mbit in links}
+            for _ in range(rounds):
+                for proxy in proxies:
+                    port = 18950 + proxy.mbit + server % 40
+                    sessions[proxy.mbit].append(magnify_session(build, scratch, image, server, proxy, port))
+        finally:
+            for p in proxies:
+                p.stop()
+        rows.append((label, sessions))
+    load_after = os.getloadavg()
+    med = statistics.median
+    print()
+    print("the Magnify window through a link of 10 ms round trip, %s frame; medians of %d rounds;" %
+          (smv_label(image), rounds))
+    print("a drag's lag runs from its last move to its last request on the server")
+    print("load average before %.2f %.2f %.2f, after %.2f %.2f %.2f" % (load_before + load_after))
+    print()
+    print("  %-28s %-22s" % ("step", "screen") + "".join(" %10s %10s" % ("sent", name) for name, _ in links) +
+          " %12s" % ("lag " + links[0][0]))
+    for label, sessions in rows:
+        for name in sessions[links[0][1]][0]:
+            line = "  %-28s %-22s" % (name, label)
+            for _, mbit in links:
+                line += " %7.2f MB %7.0f ms" % (med(s[name][2] for s in sessions[mbit]) / 1e6,
+                                                med(s[name][0] for s in sessions[mbit]) * 1e3)
+            if len(sessions[links[0][1]][0][name]) > 3:
+                line += " %9.0f ms" % (med(s[name][3] for s in sessions[links[0][1]]) * 1e3)
+            print(line)
+
+
 def main():
     build, scratch = sys.argv[1], sys.argv[2]
     server, p0, p5 = (int(v) for v in sys.argv[3:6])
@@ -448,6 +535,11 @@ def main():
     if len(sys.argv) > 8:
         link_table(build, scratch, image, second, (server, int(sys.argv[7])),
                    [int(n) for n in sys.argv[8].split(",")], max(1, runs // 3))
+    if len(sys.argv) > 10:
+        plain = [int(n) for n in sys.argv[9].split(",")]
+        servers = [(int(sys.argv[7]), "1920x1080, RENDER"), (plain[1], "1920x1080, no RENDER"),
+                   (server, "3840x2160, RENDER"), (plain[0], "3840x2160, no RENDER")]
+        magnify_table(build, scratch, image, servers, [int(n) for n in sys.argv[10].split(",")], max(1, runs // 3))
 
 
 if __name__ == "__main__":

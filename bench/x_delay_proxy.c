@@ -13,10 +13,12 @@
 //   req   CONN T COUNT BYTES     requests passed on to the server by time T, and
 //                                the bytes of the client's they took
 //   put   CONN T WIDTH HEIGHT    a PutImage reached the server
+//   property CONN T ATOM         a PropertyNotify event reached the client
 //   close CONN T
 //
 // T is the CLOCK_MONOTONIC time in microseconds at which the proxy got the
-// reply from the server (rt) or handed the client's bytes to it (req, put).
+// reply from the server (rt), handed the client's bytes to it (req, put) or
+// handed the server's to the client (property).
 //
 //   x_delay_proxy LISTEN_DISPLAY SERVER_DISPLAY DELAY_MS LOG [MBIT_PER_S]
 //
@@ -38,7 +40,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { max_conns = 32, chunk_bytes = 65536, header_bytes = 24 };
+enum { max_conns = 32, chunk_bytes = 65536, header_bytes = 24, most_puts = 16 };
 
 static volatile sig_atomic_t stopping;
 static FILE* log_file;
@@ -56,7 +58,10 @@ struct chunk {
     int64_t due;         // when it may be written
     size_t length, done;
     uint32_t requests;   // the client's request count once this chunk is written (client side only)
-    int put_width, put_height;  // a PutImage that ends in this chunk, else 0
+    int puts;                   // PutImages that end in this chunk (the first most_puts of them kept)
+    int put_width[most_puts], put_height[most_puts];
+    int properties;             // PropertyNotify events whose atom this chunk holds (server side)
+    uint32_t property_atom[most_puts];
     struct chunk* next;
     unsigned char bytes[];
 };
@@ -156,16 +161,17 @@ static size_t server_unit(struct conn* c, struct stream* s, size_t* length)
     if (s->have < 8) return 8;
     unsigned type = s->header[0] & 0x7f;
     *length = 32 + (type == 1 || type == 35 ? (size_t)u32(c, s->header + 4) * 4 : 0);
-    return 8;
+    return type == 28 ? 12 : 8;  // a PropertyNotify's atom too
 }
 
-static void server_unit_seen(struct conn* c, struct stream* s, int64_t t)
+static void server_unit_seen(struct conn* c, struct stream* s, struct chunk* k, int64_t t)
 {
     if (!s->setup_done) {
         count_round_trip(c, c->sent & 0xffff, t, 0);
         return;
     }
     unsigned type = s->header[0] & 0x7f;
+    if (type == 28 && k->properties < most_puts) k->property_atom[k->properties++] = u32(c, s->header + 8);
     if (type > 1) return;
     unsigned sequence = u16(c, s->header + 2);
     count_round_trip(c, sequence, t, c->opcodes[sequence]);
@@ -185,7 +191,7 @@ static void parse(struct conn* c, struct stream* s, int client_side, const unsig
             if (s->have < want) break;
             want = client_side ? client_unit(c, s, &length) : server_unit(c, s, &length);
             if (s->have < want) continue;
-            if (!client_side) server_unit_seen(c, s, t);
+            if (!client_side) server_unit_seen(c, s, k, t);
             if (length < s->have) length = s->have;  // a malformed length: resynchronising is not our job
             s->need = length - s->have;
             s->unit_length = length;
@@ -194,7 +200,9 @@ static void parse(struct conn* c, struct stream* s, int client_side, const unsig
             if (client_side) {
                 client_unit_done(c, s);
                 if (c->pending_put_w) {
-                    k->put_width = c->pending_put_w, k->put_height = c->pending_put_h;
+                    if (k->puts < most_puts)
+                        k->put_width[k->puts] = c->pending_put_w, k->put_height[k->puts] = c->pending_put_h;
+                    k->puts++;
                     c->pending_put_w = c->pending_put_h = 0;
                 }
             } else if (!s->setup_done) {
@@ -311,12 +319,16 @@ static void write_side(struct conn* c, struct stream* s, int client_side)
         k->done += (size_t)n;
         s->written += (uint64_t)n;
         if (k->done < k->length) return;
+        if (!client_side)
+            for (int i = 0; i < k->properties; i++)
+                fprintf(log_file, "property %d %lld %u\n", c->id, (long long)now_us(), k->property_atom[i]);
         if (client_side) {
             int64_t written = now_us();
             fprintf(log_file, "req %d %lld %u %llu\n", c->id, (long long)written, k->requests,
                     (unsigned long long)s->written);
-            if (k->put_width)
-                fprintf(log_file, "put %d %lld %d %d\n", c->id, (long long)written, k->put_width, k->put_height);
+            for (int i = 0; i < k->puts && i < most_puts; i++)
+                fprintf(log_file, "put %d %lld %d %d\n", c->id, (long long)written, k->put_width[i],
+                        k->put_height[i]);
         }
         s->head = k->next;
         if (!s->head) s->tail = NULL;

@@ -211,8 +211,8 @@ void put_picture_part(Drawable drawable, GC gc, const area_rect& r)
     const area_rect p = intersect_rects(r, picture_rect());
     if (nodisplay || p.width <= 0 || p.height <= 0) return;
     if (server_zoom_shown) {
-        put_server_zoom(drawable, p, image_xoff, image_yoff);
-        return;
+        if (put_server_zoom(drawable, p, image_xoff, image_yoff)) return;
+        server_zoom_shown = 0;  // the server refused the frame: the client's enlargement it is
     }
     XPutImage(display, drawable, gc, image_ximage, p.x - image_xoff, p.y - image_yoff, p.x, p.y, unsigned(p.width),
               unsigned(p.height));

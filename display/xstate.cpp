@@ -18,13 +18,11 @@ GC solid_gc = nullptr;
 
 int server_zoom_support = -1;
 XRenderPictFormat* render_format = nullptr;
-Pixmap frame_pixmap = 0;
-Picture frame_picture = 0;
 GC frame_gc = nullptr;
-int frame_width = 0;
-int frame_height = 0;
-std::vector<uint8_t> frame_pixels;
-int frame_unsent = 0;
+server_frame image_frame;
+server_frame magnify_frame;
+XErrorHandler frame_outside_handler = nullptr;
+int frames_watched = 0;
 
 Cursor crosshair_cursor = 0;
 Cursor busy_cursor = 0;
@@ -62,8 +60,8 @@ Widget qelmworking_text = nullptr;
 namespace {
 const start_snapshot starts(display, screen_number, visual, visual_info, default_visual, default_colormap, colormap,
                             image_ximage, image_pixmap, image_drawable, image_gc, dashed_gc, solid_gc,
-                            server_zoom_support, render_format, frame_pixmap, frame_picture, frame_gc, frame_width,
-                            frame_height, frame_pixels, frame_unsent, crosshair_cursor,
+                            server_zoom_support, render_format, frame_gc, image_frame, magnify_frame,
+                            frame_outside_handler, frames_watched, crosshair_cursor,
                             busy_cursor, icon_pixmap, icon_ximage, icon_pixels, zero_start(fonts),
                             zero_start(font_lists), zero_start(qelm_fontName), image_font, magnify_font, ring_font,
                             mag_font_bold120, mag_font_bold140, colorscale_font, zero_start(image_glyphs),

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/server_frame.h"
+
 // --- connection and visual (select_visual) ---
 extern Display* display;            // the X connection; null until start-up opens it
 extern int screen_number;           // the display's default screen
@@ -30,16 +32,14 @@ extern GC image_gc;           // GC of the image window (and the colour bar)
 extern GC dashed_gc;          // the last GC made by make_dashed_gc
 extern GC solid_gc;           // the last GC made by make_solid_gc
 
-// --- the server's enlargement of the picture (RENDER) ---
+// --- the server's enlargements (RENDER) ---
 extern int server_zoom_support;           // -1 not asked yet; 1 the server enlarges with a transform, 0 it cannot
 extern XRenderPictFormat* render_format;  // the visual's picture format (direct colour); null = none
-extern Pixmap frame_pixmap;               // the picture at the frame's own size, for the enlargement; 0 = none
-extern Picture frame_picture;             // RENDER picture over frame_pixmap, nearest filter and scale transform; 0 = none
-extern GC frame_gc;                       // GC of the puts into frame_pixmap (never clipped); null = none
-extern int frame_width;                   // frame_pixmap's width, pixels
-extern int frame_height;                  // frame_pixmap's height, pixels
-extern std::vector<uint8_t> frame_pixels;  // what frame_pixmap holds (or is to hold), display pixels, rows unpadded
-extern int frame_unsent;                  // 1 while frame_pixels has not been put into frame_pixmap
+extern GC frame_gc;                       // GC of the puts into the frames' pixmaps (never clipped); null = none
+extern server_frame image_frame;          // the image window's frame at its own size
+extern server_frame magnify_frame;        // the Magnify window's region at its own size
+extern XErrorHandler frame_outside_handler;  // the error handler in force when the frames' watch began
+extern int frames_watched;                // 1 while a frame awaits the server's word (its errors are the frame's)
 
 // --- cursors and icon ---
 extern Cursor crosshair_cursor;  // normal cursor of the image and Magnify drawing areas

@@ -52,9 +52,11 @@
 #include "ui/support/busy_x.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/line_handlers.h"
+#include "ui/views/magnify_moves.h"
 #include "ui/views/magnify_resize.h"
 #include "ui/views/magnify_window.h"
 #include "ui/views/state.h"
+#include "ui/views/views.h"
 #include "ui/views/xstate.h"
 
 namespace {
@@ -211,6 +213,7 @@ void install_handlers()
         {&magnify_drawingArea, EnterWindowMask, m_enter_win_func},
         {&magnify_drawingArea, LeaveWindowMask, m_leave_win_func},
         {&magnifyWindow, StructureNotifyMask, magnifyWindow_resizeCallback},
+        {&magnify_drawingArea, PropertyChangeMask, magnify_move_taken},
     };
     for (const handler_row& r : rows)
         if (*r.widget) XtAddEventHandler(*r.widget, r.mask, False, r.handler, nullptr);
@@ -271,6 +274,7 @@ int set_up_magnify_buffer()
         return -1;
     }
     magnify_drawable = magnify_pixmap;
+    magnify_pixmap_overdrawn();
     return 0;
 }
 

@@ -256,14 +256,14 @@ TEST_F(XDisplay, ServerEnlargementShowsTheClientsPixels)
         // The same pixels are not sent again; new ones are.
         const std::vector<uint8_t> frame(main_image.pixel_image, main_image.pixel_image + 64 * 16 * bytes_per_pixel);
         ASSERT_TRUE(ready_server_zoom(frame.data(), 64, 16, 4.0, 256, 64));
-        put_server_zoom(image_drawable, {0, 0, 256, 64}, 0, 0);
-        EXPECT_EQ(frame_unsent, 0);
+        EXPECT_TRUE(put_server_zoom(image_drawable, {0, 0, 256, 64}, 0, 0));
+        EXPECT_EQ(image_frame.unsent, 0);
         ASSERT_TRUE(ready_server_zoom(frame.data(), 64, 16, 4.0, 256, 64));
-        EXPECT_EQ(frame_unsent, 0);
+        EXPECT_EQ(image_frame.unsent, 0);
         std::vector<uint8_t> changed = frame;
         changed[0] ^= 1;
         ASSERT_TRUE(ready_server_zoom(changed.data(), 64, 16, 4.0, 256, 64));
-        EXPECT_EQ(frame_unsent, 1);
+        EXPECT_EQ(image_frame.unsent, 1);
     }
 }
 

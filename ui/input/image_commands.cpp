@@ -44,6 +44,7 @@
 #include "ui/support/text_fields.h"
 #include "ui/views/gl_view.h"
 #include "ui/views/histogram_plot.h"
+#include "ui/views/magnify_moves.h"
 #include "ui/views/profiles.h"
 #include "ui/views/state.h"
 #include "ui/views/views.h"
@@ -159,13 +160,7 @@ void pan_to(int x, int y)
     if (image_drawingArea && XtIsRealized(image_drawingArea)) XMoveWindow(display, XtWindow(image_drawingArea), ax, ay);
 }
 
-void follow_with_magnify_box(int x, int y)
-{
-    remove_mag_timeout();
-    add_mag_timeout();
-    draw_magnify(x, y, 0, 0, 0);
-    if (plot_source == 1) plot_magnify_histogram();
-}
+void follow_with_magnify_box(int x, int y) { move_magnify(x, y, 0, 0); }
 
 void print_centre(int sx, int sy, int radius)
 {
@@ -313,6 +308,7 @@ void i_buttonrelease_win_func(Widget, XtPointer, XEvent* event, Boolean*)
     case 1: release_button1(b); break;
     case 2: panning = 0; break;
     case 3:
+        flush_magnify_move();  // where the drag ended is drawn now
         if (plot_source == 1) plot_magnify_histogram();
         break;
     case 4:

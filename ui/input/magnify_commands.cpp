@@ -26,6 +26,7 @@
 #include "ui/predictions/spot_actions.h"
 #include "ui/support/busy_x.h"
 #include "ui/views/magnify_geom.h"
+#include "ui/views/magnify_moves.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/mesh.h"
 #include "ui/views/profiles.h"
@@ -237,10 +238,7 @@ void m_button2_motion_func(Widget, XtPointer, XEvent* event, Boolean*)
     }
     const double k = in_values() ? mag_cell_width : magnification;
     if (!(k > 0)) return;
-    remove_mag_timeout();
-    add_mag_timeout();
-    draw_magnify(-3000, -3000, rounded((mag_pan_x - m.x) / k), rounded((mag_pan_y - m.y) / k), 0);
-    if (plot_source == 1) plot_magnify_histogram();
+    move_magnify(-3000, -3000, rounded((mag_pan_x - m.x) / k), rounded((mag_pan_y - m.y) / k));
 }
 
 void m_button3_motion_func(Widget, XtPointer, XEvent* event, Boolean*)

@@ -15,6 +15,7 @@
 #include "peaks/state.h"
 #include "ui/image/coords.h"
 #include "ui/views/state.h"
+#include "ui/views/views.h"
 #include "ui/views/xstate.h"
 
 namespace {
@@ -94,6 +95,7 @@ void draw_magnify_ops(const overlay_ops& ops)
 {
     // The Magnify picture and its overlays go into its background pixmap.
     if (!display || !magnify_drawable || !magnify_gc) return;
+    magnify_pixmap_overdrawn();
     replay(magnify_drawable, magnify_gc, magnify_win, ops);
 }
 

@@ -9,8 +9,9 @@
 namespace {
 
 // The atoms the toolkit (Xt's shells, Motif's display, window-manager hints,
-// text widgets, compound text) interns one at a time during the set-up, and
-// the one the window placement follows the manager's frames by.
+// text widgets, compound text) interns one at a time during the set-up, the
+// one the window placement follows the manager's frames by, and the Magnify
+// moves' marker.
 const char* const toolkit_atom_names[] = {
     "WM_PROTOCOLS",     "WM_DELETE_WINDOW",     "WM_TAKE_FOCUS",     "WM_STATE",         "WM_LOCALE_NAME",
     "WM_CLIENT_LEADER", "WM_WINDOW_ROLE",       "_MOTIF_WM_HINTS",   "_MOTIF_WM_INFO",   "_MOTIF_WM_OFFSET",
@@ -19,7 +20,7 @@ const char* const toolkit_atom_names[] = {
     "UTF8_STRING",      "STRING",               "FONT",              "AVERAGE_WIDTH",    "PIXEL_SIZE",
     "RESOLUTION_Y",     "Pixel Sets",           "Custom Init",       "Custom Data",      "CLIPBOARD",
     "TARGETS",          "_NET_WM_NAME",         "_NET_WM_ICON_NAME", "_NET_WM_PID",
-    "_NET_FRAME_EXTENTS",
+    "_NET_FRAME_EXTENTS", magnify_move_marker_name,
 };
 
 struct keyboard_copy {

@@ -4,8 +4,13 @@
 #pragma once
 #include <X11/Xlib.h>
 
+// The property the Magnify window's pointer moves are paced by (its change
+// after a move's drawing comes back once the server has taken the drawing).
+constexpr const char* magnify_move_marker_name = "_QELM_MAGNIFY_MOVE";
+
 // Interns at once the atoms the toolkit interns one by one while the windows
-// are built, so that its own look-ups find them in the connection's cache.
+// are built, and the Magnify moves' marker, so that their look-ups find them
+// in the connection's cache.
 void intern_toolkit_atoms(Display* d);
 
 // While on, every keyboard-mapping question (the toolkit asks one per key of

@@ -55,11 +55,17 @@ int region_pixels(int nx, int ny, int rnx, int rny)
     return 1;
 }
 
+// Whether the W x H picture of the rnx x rny region now in cdata at
+// magnification m is the client's to enlarge into mag_buffer: not when the
+// Magnify pixmap holds that picture already, nor when the server enlarges it.
+bool client_enlarges_region(int W, int H, int m, int rnx, int rny);
+
 template <class T>
 void mag_zoom_member(int nx, int ny, uint8_t* buffer, int W, int H, int m, int rnx, int rny)
 {
     if (region_pixels<T>(nx, ny, rnx, rny) < 0) return;
-    mag_zoom_cells(reinterpret_cast<const T*>(cdata), rnx, rny, reinterpret_cast<T*>(buffer), W, H, m);
+    if (client_enlarges_region(W, H, m, rnx, rny))
+        mag_zoom_cells(reinterpret_cast<const T*>(cdata), rnx, rny, reinterpret_cast<T*>(buffer), W, H, m);
 }
 
 // The region's display pixels for the 3-D view's colours; colour indices go

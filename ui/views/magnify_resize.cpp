@@ -42,6 +42,7 @@ void remake_pixmap()
     XChangeWindowAttributes(display, magnify_win, CWBackPixmap | CWBackingStore, &a);
     XSetTile(display, magnify_gc, magnify_pixmap);
     magnify_drawable = magnify_pixmap;
+    magnify_pixmap_overdrawn();
     // Resized directly: a geometry request would make the board grow round it again.
     Dimension border = 0;
     XtVaGetValues(magnify_drawingArea, XtNborderWidth, &border, nullptr);
@@ -69,6 +70,7 @@ void magnifyWindow_resizeCallback(Widget w, XtPointer, XEvent*, Boolean*)
     }
     XFlush(display);
     if (!image_loaded) {
+        magnify_pixmap_overdrawn();
         XSetForeground(display, magnify_gc, color_table[0].pixel);
         XFillRectangle(display, magnify_pixmap, magnify_gc, 0, 0, unsigned(mag_width), unsigned(mag_height));
         XSetForeground(display, magnify_gc, black_pixel);

@@ -33,6 +33,12 @@ extern double mag_last_scale;    // display scale at the last completed draw; 0 
 extern int mag_placed;           // 1 once a region was drawn about a position; redraws before draw nothing
 extern int mag_pixel_x;          // image pixel under the box centre
 extern int mag_pixel_y;
+extern int mag_move_in_flight;   // 1 from a pointer move's drawing until the server's word that it took it
+extern int mag_move_kept;        // 1 while a pointer move waits for that word
+extern int mag_kept_x;           // the waiting move's draw_magnify arguments (x -3000: relative)
+extern int mag_kept_y;
+extern int mag_kept_dx;
+extern int mag_kept_dy;
 extern double gl_zoom;           // 3-D zoom, window pixels of vertical drag
 extern double gl_zscale;         // 3-D height scale, window pixels of vertical drag
 extern double mesh_rot[9];       // 3-D rotation, row-major 3 x 3 (upper left of the trackball matrix)

@@ -13,8 +13,10 @@
 #include "core/prediction_settings.h"
 #include "core/region_copy.h"
 #include "core/run_modes.h"
+#include "display/expand.h"
 #include "display/glyphs.h"
 #include "display/hooks.h"
+#include "display/server_zoom.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "peaks/predictions.h"
@@ -24,6 +26,7 @@
 #include "ui/views/gl_view.h"
 #include "ui/views/mag_pixels_impl.h"
 #include "ui/views/magnify_geom.h"
+#include "ui/views/magnify_moves.h"
 #include "ui/views/magnify_state.h"
 #include "ui/views/mesh.h"
 #include "ui/views/profiles.h"
@@ -95,6 +98,36 @@ void mag_izoom(int nx, int ny, uint8_t* buffer, int W, int H, int m, int rnx, in
     mag_zoom_member<uint32_t>(nx, ny, buffer, W, H, m, rnx, rny);
 }
 
+namespace {
+
+// Whether magnify_pixmap holds the W x H picture at m of the rnx x rny
+// region now in cdata (labels aside).
+bool picture_is_shown(int W, int H, int m, int rnx, int rny)
+{
+    const size_t n = size_t(rnx) * size_t(rny) * size_t(bytes_per_pixel);
+    return mag_shown.valid && mag_shown.magnification == m && mag_shown.width == W && mag_shown.height == H &&
+           mag_shown.cols == rnx && mag_shown.rows == rny && cdata && cdata_size >= n && mag_shown.cells.size() == n &&
+           std::memcmp(mag_shown.cells.data(), cdata, n) == 0;
+}
+
+// The transform under which the server enlarges the region exactly as
+// mag_zoom_cells does (the window's pixel i samples cell (ox + i) / m),
+// when the server can.
+bool server_transform(int W, int H, int m, int rnx, int rny, zoom_transform& t)
+{
+    if (m < 2 || !server_can_zoom()) return false;
+    const int ox = (m * rnx) / 2 - W / 2, oy = (m * rny) / 2 - H / 2;
+    return exact_zoom_transform(m, rnx, rny, ox + W, oy + H, t);
+}
+
+}  // namespace
+
+bool client_enlarges_region(int W, int H, int m, int rnx, int rny)
+{
+    zoom_transform t;
+    return !picture_is_shown(W, H, m, rnx, rny) && !server_transform(W, H, m, rnx, rny, t);
+}
+
 void magnify_pixels(int nx, int ny, uint8_t* buffer, int W, int H, int m, double fx, double fy)
 {
     if (!magnify_drawable || W <= 0 || H <= 0 || !buffer || m < 1) return;
@@ -110,6 +143,16 @@ static int image_value(int x, int y)
 {
     if (x < 0 || y < 0 || x >= main_image.total_pixels_x || y >= main_image.total_pixels_y) return 0;
     return main_image.Idata[(size_t)y * main_image.total_pixels_x + x];
+}
+
+// The values of the cells label_mag_pixels labels, row-major (outside the image 0).
+static void label_values(std::vector<int32_t>& out)
+{
+    const int m = magnification, kx = magnify_region_cells(mag_width, m), ky = magnify_region_cells(mag_height, m);
+    const int cx0 = mag_xc - kx / 2, cy0 = mag_yc - ky / 2;
+    out.resize(size_t(kx) * size_t(ky));
+    for (int j = 0; j < ky; j++)
+        for (int i = 0; i < kx; i++) out[size_t(j) * kx + i] = image_value(cx0 + i, cy0 + j);
 }
 
 void label_mag_pixels()
@@ -131,11 +174,10 @@ void label_mag_pixels()
     const int m = magnification, W = mag_width, H = mag_height;
     const int kx = magnify_region_cells(W, m), ky = magnify_region_cells(H, m);
     const int ox = (m * kx) / 2 - W / 2, oy = (m * ky) / 2 - H / 2;
-    const int cx0 = mag_xc - kx / 2, cy0 = mag_yc - ky / 2;
+    std::vector<int32_t> values;
+    label_values(values);
     int vmax = -10000;
-    for (int j = 0; j < ky; j++)
-        for (int i = 0; i < kx; i++)
-            if (image_value(cx0 + i, cy0 + j) > vmax) vmax = image_value(cx0 + i, cy0 + j);
+    for (int32_t v : values) vmax = std::max(vmax, int(v));
     char text[16];
     int f = choose_label_font(m, std::snprintf(text, sizeof text, "%d", vmax), width);
     while (f > 0 && !mag_fonts[f]) f--;
@@ -147,7 +189,7 @@ void label_mag_pixels()
     }
     for (int j = 0; j < ky; j++)
         for (int i = 0; i < kx; i++) {
-            const int n = std::snprintf(text, sizeof text, "%d", image_value(cx0 + i, cy0 + j));
+            const int n = std::snprintf(text, sizeof text, "%d", values[size_t(j) * kx + i]);
             const int x = m * i - ox + (m - width[f] * n) / 2, y = m * j - oy;
             if (!glyphs) {
                 XDrawString(display, magnify_drawable, magnify_gc, x, y + (height[f] + m - 2) / 2, text, n);
@@ -160,12 +202,14 @@ void label_mag_pixels()
         XSetForeground(display, magnify_gc, black_pixel);
         if (image_font) XSetFont(display, magnify_gc, image_font->fid);
     }
+    mag_shown.labels = std::move(values);
 }
 
-void display_mag(uint8_t* buffer, int W, int H, int label_now)
+namespace {
+
+// mag_buffer's picture put whole into the pixmap.
+void put_client_picture(uint8_t* buffer, int W, int H)
 {
-    if (debug) std::printf("In display_mag width=%d height=%d\n", W, H);
-    if (W <= 0 || H <= 0 || !magnify_drawable || !buffer) return;
     if (!mag_ximage || W != mag_ximage_w || H != mag_ximage_h || buffer != mag_ximage_data) {
         if (debug) std::printf("Create new ximage\n");
         if (mag_ximage) {
@@ -179,15 +223,81 @@ void display_mag(uint8_t* buffer, int W, int H, int label_now)
     }
     if (debug) std::printf("XPutImage4 width=%d height=%d\n", W, H);
     XPutImage(display, magnify_drawable, magnify_gc, mag_ximage, 0, 0, 0, 0, (unsigned)W, (unsigned)H);
-    if (magnification > 31 && label_now == 1 && magnify_mode == 3) label_mag_pixels();
+}
+
+// The client's enlargement of the region in cdata into buffer.
+void enlarge_region(uint8_t* buffer, int W, int H, int m, int rnx, int rny)
+{
+    if (bytes_per_pixel == 1) {
+        mag_zoom_cells(cdata, rnx, rny, buffer, W, H, m);
+    } else if (bytes_per_pixel == 2) {
+        mag_zoom_cells(reinterpret_cast<const uint16_t*>(cdata), rnx, rny, reinterpret_cast<uint16_t*>(buffer), W, H,
+                       m);
+    } else {
+        mag_zoom_cells(reinterpret_cast<const uint32_t*>(cdata), rnx, rny, reinterpret_cast<uint32_t*>(buffer), W, H,
+                       m);
+    }
+}
+
+// Puts the W x H picture of the region in cdata into the pixmap, once: the
+// server enlarges it where it can, else mag_buffer goes. again: the pixmap
+// holds this picture already (only its labels must go), made as recorded.
+void put_magnify_picture(uint8_t* buffer, int W, int H, int m, bool again)
+{
+    const int rnx = mag_nx, rny = mag_ny;
+    const size_t n = size_t(rnx) * size_t(rny) * size_t(bytes_per_pixel);
+    const bool by_server_before = again && mag_shown.by_server;
+    mag_shown.valid = 0;
+    mag_shown.labels.clear();
+    if (!cdata || cdata_size < n || rnx < 1 || rny < 1) {  // no region this time: the picture in force
+        put_client_picture(buffer, W, H);
+        return;
+    }
+    const int ox = (m * rnx) / 2 - W / 2, oy = (m * rny) / 2 - H / 2;
+    zoom_transform t;
+    // mag_buffer holds the picture unless the server was to enlarge it (the
+    // member left it then), whether it is new or the pixmap's again.
+    const bool for_server = again ? by_server_before : server_transform(W, H, m, rnx, rny, t);
+    const bool by_server = for_server && (!again || server_transform(W, H, m, rnx, rny, t)) &&
+                           ready_frame(magnify_frame, cdata, rnx, rny, t) &&
+                           composite_frame(magnify_frame, magnify_drawable, ox, oy, 0, 0, W, H);
+    if (!by_server) {
+        if (for_server) enlarge_region(buffer, W, H, m, rnx, rny);  // the server refused it
+        put_client_picture(buffer, W, H);
+    }
+    mag_shown.valid = 1;
+    mag_shown.by_server = by_server;
+    mag_shown.magnification = m, mag_shown.width = W, mag_shown.height = H, mag_shown.cols = rnx, mag_shown.rows = rny;
+    mag_shown.cells.assign(cdata, cdata + n);
+}
+
+}  // namespace
+
+void display_mag(uint8_t* buffer, int W, int H, int label_now)
+{
+    if (debug) std::printf("In display_mag width=%d height=%d\n", W, H);
+    if (W <= 0 || H <= 0 || !magnify_drawable || !buffer) return;
+    const int m = magnification;
+    const bool labels = m > 31 && label_now == 1 && magnify_mode == 3;
+    std::vector<int32_t> wanted;
+    if (labels) label_values(wanted);
+    // A redraw of the picture the pixmap holds sends nothing; its labels come
+    // off only with the picture under them.
+    const bool shown = picture_is_shown(W, H, m, mag_nx, mag_ny);
+    const bool labels_fit = mag_shown.labels.empty() || (labels && wanted == mag_shown.labels);
+    if (!shown || !labels_fit) put_magnify_picture(buffer, W, H, m, shown);
+    if (labels && wanted != mag_shown.labels) label_mag_pixels();
     XClearWindow(display, magnify_win);
     if (preds_shown && preds_loaded) display_hooks.draw_magnify_predictions(-1);
 }
+
+void magnify_pixmap_overdrawn() { mag_shown.valid = 0; }
 
 static void mag_timeout_func(XtPointer, XtIntervalId*)
 {
     mag_timer = 0;
     if (magnification < 32 || magnify_mode != 3 || !magnify_drawable) return;
+    flush_magnify_move();  // the labels are the last move's
     label_mag_pixels();
     XClearWindow(display, magnify_win);
     if (image_loaded) draw_beam_center(1);
@@ -216,6 +326,7 @@ void draw_mag_values(int nx, int ny, int W, int H, double fx, double fy)
     const value_grid g = value_grid_layout(W, H, fw, mag_font_ascent, mag_cell_chars);
     mag_value_cols = g.cols, mag_value_rows = g.rows;
     mag_value_xmargin = g.xmargin, mag_value_ymargin = g.ymargin;
+    magnify_pixmap_overdrawn();
     XSetForeground(display, magnify_gc, white_pixel);
     XFillRectangle(display, magnify_drawable, magnify_gc, 0, 0, (unsigned)W, (unsigned)H);
     XSetForeground(display, magnify_gc, black_pixel);
@@ -240,6 +351,7 @@ void draw_mag_values(int nx, int ny, int W, int H, double fx, double fy)
 
 void draw_mesh_lines(mesh_point* lines)
 {
+    magnify_pixmap_overdrawn();
     XSetLineAttributes(display, magnify_gc, 0, LineSolid, CapButt, JoinMiter);
     XSetForeground(display, magnify_gc, invert_colors == 1 ? white_pixel : black_pixel);
     XFillRectangle(display, magnify_drawable, magnify_gc, 0, 0, (unsigned)mag_width, (unsigned)mag_height);
@@ -315,6 +427,7 @@ static void draw_placed(const mag_place& p, int label_now)
 void draw_magnify(int x, int y, int dx, int dy, int label_now)
 {
     if (debug) std::printf("Called draw_magnify\n");
+    flush_magnify_move();  // the region moves in the order asked
     forget_stale_box();
     if (!magnify_drawable || !magnify_gc) return;
     if (x == -4000 && y == -4000) {
@@ -336,6 +449,7 @@ void draw_magnify(int x, int y, int dx, int dy, int label_now)
 
 void draw_magnify_at(double fx, double fy, int label_now)
 {
+    flush_magnify_move();
     forget_stale_box();
     if (!magnify_drawable || !magnify_gc || !image_loaded || !main_image.Idata) return;
     if (mag_box_x != 0 && mag_box_y != 0) box_overlay(mag_box_x, mag_box_y, 0);

@@ -42,6 +42,10 @@ void draw_magnify(int x, int y, int a, int b, int c);
 // centre pixel rint((fx - image_xoff) / scale_factor) even below scale 1.
 void draw_magnify_at(double fx, double fy, int label_now);
 
+// Something other than the Pixels picture and its labels went into the
+// Magnify pixmap (or the pixmap is new): the next redraw puts the picture.
+void magnify_pixmap_overdrawn();
+
 // Redraws the 3-D view of the current region after a turn, pan or zoom.
 void draw_mesh();
 

@@ -28,6 +28,7 @@ static bool resize_with_vector(std::vector<uint8_t>& buffer, size_t bytes)
 }
 bool (*resize_mag_buffer)(std::vector<uint8_t>&, size_t) = resize_with_vector;
 size_t mag_buffer_area = 0;
+magnify_shown_picture mag_shown;
 GLXContext gl_context = nullptr;
 int gl_last_width = 0;
 int gl_last_height = 0;
@@ -39,7 +40,7 @@ int gl_mesh_ny = 0;
 namespace {
 const start_snapshot starts(statWindow, line_win, magnify_pixmap, magnify_drawable, mag_buffer, line_gc, line_font,
                             mag_value_font, mag_font_medium100, mag_font_medium80, resize_mag_buffer, mag_buffer_area,
-                            gl_context, gl_last_width, gl_last_height, gl_mesh_x0, gl_mesh_y0, gl_mesh_nx,
+                            mag_shown, gl_context, gl_last_width, gl_last_height, gl_mesh_x0, gl_mesh_y0, gl_mesh_nx,
                             gl_mesh_ny);
 }  // namespace
 

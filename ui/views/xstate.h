@@ -24,6 +24,22 @@ extern XFontStruct* mag_font_medium80;       // Magnify values, medium 8 point (
 extern bool (*resize_mag_buffer)(std::vector<uint8_t>& buffer, size_t bytes);
 extern size_t mag_buffer_area;               // pixels mag_buffer was last sized for (width x height)
 
+// What magnify_pixmap holds, so that a redraw of the same picture sends
+// nothing: the Pixels picture (and its labels) last put there, valid until
+// anything else is drawn into the pixmap or it is made anew.
+struct magnify_shown_picture {
+    int valid = 0;                 // 1 while magnify_pixmap holds the picture below, its labels and nothing else
+    int by_server = 0;             // 1 when the server enlarged it from magnify_frame, 0 when mag_buffer was put
+    int magnification = 0;         // the picture's magnification
+    int width = 0;                 // its size, pixels
+    int height = 0;
+    int cols = 0;                  // the region's cells across and down
+    int rows = 0;
+    std::vector<uint8_t> cells;    // the region's display pixels it was enlarged from
+    std::vector<int32_t> labels;   // the values labelled over it, row-major; empty = no labels
+};
+extern magnify_shown_picture mag_shown;
+
 // The OpenGL 3-D view (ui/views/gl_view.cpp).
 typedef struct __GLXcontextRec* GLXContext;
 extern GLXContext gl_context;                // context current on magnify_win; null = none (X mesh)
