@@ -16,6 +16,7 @@
 #include "ui/image/beam_center.h"
 #include "ui/settings/geometry.h"
 #include "ui/settings/state.h"
+#include "ui/support/state.h"
 #include "ui/support/widget_args.h"
 
 namespace {
@@ -99,10 +100,10 @@ bool step_beam_along(int axis, int step)
 
 }  // namespace
 
-void field_written_cb(Widget w, XtPointer, XtPointer call)
+void field_written_cb(Widget w, XtPointer, XtPointer)
 {
-    // A change no event caused is the program's own write.
-    if (call && static_cast<XmAnyCallbackStruct*>(call)->event) return;
+    // Only the program's own writes: a paste comes without an event too.
+    if (!writing_field_text) return;
     if (written_field* r = record_of(w)) r->text = get_text_string(w);
 }
 
