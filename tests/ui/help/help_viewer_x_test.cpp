@@ -274,6 +274,17 @@ TEST_F(XHelpViewer, EveryEntryShowsItsPageAtItsPlace)
     EXPECT_EQ(pictures.size(), size_t(help_text_count)) << "two pages look alike";
 }
 
+// The top row of the page's scroll bar slider (its white top shadow) in the
+// trough below the up arrow; -1 when none shows.
+int slider_top(const capture& c)
+{
+    for (int y = 63; y < scroll_y + 40 && c.inside(scroll_x, y); y++) {
+        const unsigned char* p = c.at(scroll_x, y);
+        if (p[0] == 255 && p[1] == 255 && p[2] == 255) return y;
+    }
+    return -1;
+}
+
 TEST_F(XHelpViewer, ScrolledPageKeepsItsPlaceAndCloseOnlyHides)
 {
     help_viewer h;
@@ -288,6 +299,15 @@ TEST_F(XHelpViewer, ScrolledPageKeepsItsPlaceAndCloseOnlyHides)
         if (!scrolled.empty() && scrolled.rgb != top.rgb) break;
     }
     ASSERT_NE(scrolled.rgb, top.rgb) << "the page did not scroll";
+    // A page shown for the first time opens at its top, not where the page
+    // before it was scrolled to: its slider starts where page 0's did.
+    ASSERT_NE(slider_top(scrolled), slider_top(top));
+    ASSERT_TRUE(choose(h, 12));
+    unfocus(h);
+    capture first;
+    for (int i = 0; i < 50; i++, pause_ms(100))
+        if (slider_top(first = capture_window(h.help)) == slider_top(top)) break;
+    EXPECT_EQ(slider_top(first), slider_top(top)) << "page 12 opened scrolled: " << save_png(first, "help_first_shown");
     ASSERT_TRUE(choose(h, 3));
     ASSERT_TRUE(choose(h, 0));
     unfocus(h);
