@@ -301,6 +301,37 @@ TEST_F(XSettings, PastedValuesAreRefusedAsTypedOnesAre)
     }
 }
 
+// Home and End move the insertion cursor to the ends of a text field, under
+// the server's own key map: in the Settings window's number fields, the Load
+// window's text fields and the Control window's contrast field alike. A
+// digit typed after each lands at that end.
+TEST_F(XSettings, HomeAndEndMoveTheCursorToTheEndsOfEveryField)
+{
+    viewer v;
+    std::string settings, load;
+    ASSERT_TRUE(start_geometry(v, dir, &settings, &load));
+    const std::string control = find_window("^Qelm Control$");
+    const struct {
+        const char* what;
+        const std::string& window;
+        spot field;
+    } rows[] = {
+        {"Settings distance", settings, distance_field}, {"Settings beam X", settings, beam_x_field},
+        {"Load pattern", load, {300, 335}},               {"Load file", load, {300, 520}},
+        {"Control maximum", control, {700, 292}},
+    };
+    for (const auto& r : rows) {
+        const std::string before = field_text(r.window, r.field);
+        run("xdotool windowraise " + r.window + " windowfocus " + r.window + " mousemove --window " + r.window + " " +
+            std::to_string(r.field.x) + " " + std::to_string(r.field.y) + " click 1");
+        run("xdotool key Home type 1");
+        run("xdotool key End type 9");
+        std::string shown;
+        EXPECT_TRUE(field_shows(r.window, r.field, "1" + before + "9", &shown))
+            << r.what << ": \"" << before << "\" became \"" << shown << '"';
+    }
+}
+
 TEST_F(XSettings, FixedDistanceIsKeptOverLoadsAndAPressReleasedOutsideChangesNothing)
 {
     viewer v;
