@@ -1,6 +1,7 @@
 // The real viewer on screens of the sizes users have: 1920 x 1080 and
 // 2560 x 1440, and the 3840 x 2160 screen the layout was made for, each with
-// no window manager and under twm (the views also under openbox). Each case
+// no window manager and under twm (the views on the smallest and the
+// dialogs on the largest also under openbox). Each case
 // starts an Xvfb of its own on a free display number, so it runs beside the
 // other tests' servers.
 #include <gtest/gtest.h>
@@ -408,17 +409,23 @@ void expect_fit_scale(const background_run& run, const box& image)
 
 struct screen_case {
     int sw, sh;
-    bool twm;
+    manager wm;
 };
-void PrintTo(const screen_case& c, std::ostream* out) { *out << c.sw << "x" << c.sh << (c.twm ? " under twm" : ""); }
+const char* manager_name(manager wm) { return wm == manager::twm ? "twm" : wm == manager::openbox ? "openbox" : "no_wm"; }
+void PrintTo(const screen_case& c, std::ostream* out) { *out << c.sw << "x" << c.sh << " " << manager_name(c.wm); }
 
-// The dialogs' places and sizes as the layout gives them on 3840 x 2160,
-// kept on the 2160 rows, in the order of dialog_items.
-const box laid_out[] = {
-    {1362, 939, 1416, 1221, true}, {1422, 1080, 1107, 1050, true}, {2613, 1707, 1203, 453, true},
-    {120, 597, 1101, 966, true},   {1482, 132, 969, 2028, true},   {1290, 1302, 969, 858, true},
-    {1620, 780, 1083, 1266, true}, {1680, 498, 1128, 1662, true},  {1740, 579, 1248, 1581, true},
-    {1923, 756, 1542, 1404, true},
+// Without a manager on 3840 x 2160, the dialogs whose laid-out places cover
+// the Control window or the picture and find a clear place nearby, there,
+// with their laid-out sizes (by the title in dialog_items); the others open
+// beside the Control window, over the picture.
+const struct {
+    const char* title;
+    box place;
+} moved_clear[] = {
+    {"Qelm Line", {813, 1707, 1203, 453, true}},
+    {"Qelm Predictions", {129, 132, 969, 2028, true}},
+    {"Qelm Statistics", {129, 1302, 969, 858, true}},
+    {"Qelm Settings", {15, 780, 1083, 1266, true}},
 };
 
 void expect_box(const box& b, const box& want, const char* what)
@@ -488,20 +495,23 @@ void expect_places_of_their_own(const std::vector<opened_window>& windows)
 
 // Every pulldown, every dialog and the Magnify window, opened in turn and
 // left open, lie whole on the screen, with the manager's frame where there
-// is one, each in a place of its own; on the smaller screens no dialog
-// covers the Control window's menu bar and the first one opened keeps off
-// its Scale and contrast controls; on the screen the layout was made for,
-// without a manager, every window keeps its laid-out place.
+// is one, each in a place of its own, and none covers the Control window's
+// menu bar; on the smaller screens the first one opened keeps off its Scale
+// and contrast controls; on the screen the layout was made for none covers
+// the Control window, and without a manager the Control and image windows
+// and Magnify keep their laid-out places and the dialogs that moved off them
+// take the nearest clear place.
 TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
 {
     const screen_case s = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start(s.sw, s.sh, s.twm));
-    const bool small = s.sw < 3840, as_laid_out = !small && !s.twm;
+    ASSERT_NO_FATAL_FAILURE(start(s.sw, s.sh, s.wm));
+    const bool framed = s.wm != manager::none;
+    const bool small = s.sw < 3840, as_laid_out = !small && !framed;
     if (as_laid_out) {
         expect_box(control_box, {1098, 93, 867, 1527, true}, "Control");
         expect_box(image_box, {2016, 93, 1800, 1800, true}, "image");
     }
-    std::string name = "screen_" + std::to_string(s.sw) + "x" + std::to_string(s.sh) + (s.twm ? "_twm" : "");
+    std::string name = "screen_" + std::to_string(s.sw) + "x" + std::to_string(s.sh) + "_" + manager_name(s.wm);
     screenshot(name + "_start");
     box control_frame = frame_of(control), image_frame = frame_of(v.window);
     EXPECT_TRUE(on_screen(control_frame, s.sw, s.sh)) << "Control";
@@ -521,13 +531,17 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
         std::string window = find_window(std::string("^") + item.title + "$");
         ASSERT_FALSE(window.empty()) << item.title;
         ASSERT_TRUE(open_from_menu(control, item, window)) << item.title;
-        windows.push_back(opened(item.title, window, s.twm));
+        windows.push_back(opened(item.title, window, framed));
         const box& frame = windows.back().frame;
         EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << item.title;
-        if (small) {
-            EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
+        EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
+        // Where the screen has room beside it, no dialog covers the Control window.
+        if (!small) {
+            EXPECT_TRUE(apart(frame, control_frame)) << item.title << " covers the Control window";
         }
-        if (as_laid_out) expect_box(box_of(window), laid_out[i], item.title);
+        if (as_laid_out)
+            for (const auto& m : moved_clear)
+                if (std::string(m.title) == item.title) expect_box(box_of(window), m.place, item.title);
     }
     if (small) {
         EXPECT_TRUE(apart(windows.front().frame, scale_and_contrast(control_box)))
@@ -537,11 +551,12 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
     ASSERT_TRUE(click_when_on_top(v.window, 200, 200, 3)) << "the picture stayed covered";
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
-    windows.push_back(opened("Qelm Magnify", magnify, s.twm));
+    windows.push_back(opened("Qelm Magnify", magnify, framed));
     const box& frame = windows.back().frame;
     EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << "Magnify";
-    if (small) {
-        EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
+    EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
+    if (!small) {
+        EXPECT_TRUE(apart(frame, control_frame)) << "Magnify covers the Control window";
     }
     if (as_laid_out) expect_box(box_of(magnify), {72, 96, 960, 960, true}, "Magnify");
     expect_places_of_their_own(windows);
@@ -592,12 +607,16 @@ INSTANTIATE_TEST_SUITE_P(Managers, ViewsOnASmallScreen,
                          });
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
-                         ::testing::Values(screen_case{1920, 1080, false}, screen_case{1920, 1080, true},
-                                           screen_case{2560, 1440, false}, screen_case{2560, 1440, true},
-                                           screen_case{3840, 2160, false}, screen_case{3840, 2160, true}),
+                         ::testing::Values(screen_case{1920, 1080, manager::none},
+                                           screen_case{1920, 1080, manager::twm},
+                                           screen_case{2560, 1440, manager::none},
+                                           screen_case{2560, 1440, manager::twm},
+                                           screen_case{3840, 2160, manager::none},
+                                           screen_case{3840, 2160, manager::twm},
+                                           screen_case{3840, 2160, manager::openbox}),
                          [](const testing::TestParamInfo<screen_case>& case_info) {
                              const screen_case& p = case_info.param;
-                             return std::to_string(p.sw) + "x" + std::to_string(p.sh) + (p.twm ? "_twm" : "_no_wm");
+                             return std::to_string(p.sw) + "x" + std::to_string(p.sh) + "_" + manager_name(p.wm);
                          });
 
 // The Control window's layout on a 1080-row screen, less its menu bar,

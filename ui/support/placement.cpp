@@ -123,14 +123,17 @@ dialog_landmarks landmarks_of(const window_box& control, const window_box& image
     dialog_landmarks m;
     m.small = control.scrolled || image.width < laid_out_side || image.height < laid_out_side;
     m.bar = {control.x, control.y, control.width, bar_height, false};
+    m.controls = {control.x, control.y + bar_height, m.small ? 0 : control.width, control.height - bar_height, false};
     m.picture = image;
     return m;
 }
 
 namespace {
 
+// An empty box (the controls on a small screen) overlaps nothing.
 bool overlaps(const window_box& a, const window_box& b)
 {
+    if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
@@ -147,21 +150,29 @@ void below_bar(const frame_extents& frame, const dialog_landmarks& marks, int* x
 bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents& frame,
                         const dialog_landmarks& marks, int width, int height, int* x, int* y)
 {
-    if (!marks.small || screen_width <= 0 || screen_height <= 0) return true;
+    if (screen_width <= 0 || screen_height <= 0) return true;
     // The dialog with its frame, at a corner x, y.
     const int w = width + frame.left + frame.right, h = height + frame.top + frame.bottom;
+    const window_box& p = marks.picture;
+    const window_box& bar = marks.bar;
+    // The whole Control window with its frame, where its controls are kept clear.
+    window_box c = marks.controls;
+    if (c.width > 0) {
+        const int top = bar.y - frame.top;
+        c = {c.x - frame.left, top, c.width + frame.left + frame.right, c.y + c.height + frame.bottom - top, false};
+    }
     // A corner at 0 would leave a dialog's shell at its own place.
     auto clear = [&](int cx, int cy) {
         window_box b{cx, cy, w, h, false};
-        return cx > 0 && cy > 0 && cx + w <= screen_width && cy + h <= screen_height && !overlaps(b, marks.bar) &&
-               !overlaps(b, marks.picture);
+        return cx > 0 && cy > 0 && cx + w <= screen_width && cy + h <= screen_height && !overlaps(b, bar) &&
+               !overlaps(b, c) && !overlaps(b, p);
     };
     if (clear(*x, *y)) return true;
     // Corners along the edges of the screen and of the landmarks.
-    const window_box& p = marks.picture;
-    const window_box& bar = marks.bar;
-    const int xs[] = {*x, 3, screen_width - w, bar.x + bar.width, p.x + p.width, p.x - w, bar.x - w};
-    const int ys[] = {*y, 3, screen_height - h, bar.y + bar.height, p.y + p.height, p.y - h, bar.y - h};
+    const int xs[] = {*x, 3, screen_width - w, bar.x + bar.width, p.x + p.width, p.x - w, bar.x - w, c.x - w,
+                      c.x + c.width};
+    const int ys[] = {*y, 3, screen_height - h, bar.y + bar.height, p.y + p.height, p.y - h, bar.y - h,
+                      c.y + c.height};
     long best = -1;
     int best_x = 0, best_y = 0;
     for (int cx : xs)

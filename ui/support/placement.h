@@ -62,26 +62,29 @@ window_box fit_dialog(int screen_width, int screen_height, int delta_y, int x, i
 // free width and height where it is larger, then kept on the screen.
 window_box fit_view(int screen_width, int screen_height, int delta_y, int x, int y, int width, int height);
 
-// What a dialog keeps in sight where the screen cannot hold the windows as
-// laid out: the Control window's menu bar (the way to every window) and the
-// picture. Boxes on the screen, without frames.
+// What a dialog keeps in sight: the Control window's menu bar (the way to
+// every window), its controls and the picture. Boxes on the screen, without
+// frames.
 struct dialog_landmarks {
     bool small = false;  // the screen cannot hold the Control and image windows as laid out
     window_box bar;      // the Control window's menu bar
+    window_box controls; // the Control window below its bar; empty on a small screen
     window_box picture;  // the image window
 };
 
 // The landmarks of a screen on which the Control window shows at control
 // (its menu bar bar_height rows across its top) and the image window at
-// image; small where either window is not shown at its laid-out size.
+// image; small where either window is not shown at its laid-out size. On a
+// small screen the Control window fills the screen's height, no place is
+// clear of its controls, and they are no landmark: a dialog keeps clear of
+// the bar and the picture there, else opens in the room beside them.
 dialog_landmarks landmarks_of(const window_box& control, const window_box& image, int bar_height, int laid_out_side);
 
-// On a small screen, moves the place *x, *y (the frame's top-left corner)
-// of a width x height dialog that covers a landmark, with its frame, to the
-// place on the screen nearest to it that covers neither; where there is none,
-// to just below the menu bar at the Control window's left edge (frame to
-// frame), and returns false. A place that covers neither, and every place on
-// a screen that holds the layout, stays; true then.
+// Moves the place *x, *y (the frame's top-left corner) of a width x height
+// dialog that covers a landmark, with its frame, to the place on the screen
+// nearest to it that covers none; where there is none, to just below the
+// menu bar at the Control window's left edge (frame to frame), and returns
+// false. A place that covers none stays; true then.
 bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents& frame,
                         const dialog_landmarks& marks, int width, int height, int* x, int* y);
 
