@@ -620,8 +620,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
                          });
 
 // The Control window's layout on a 1080-row screen, less its menu bar,
-// which stands fixed above it.
-constexpr int scrolled_layout_height = 1527 - bar_height;
+// which stands fixed above it, and the message area and working field
+// (from row 993 of the layout on), which stay in view below it.
+constexpr int scrolled_layout_height = 993 - bar_height;
 
 // The layout's window (the only child of the clip window) in the Control
 // window's tree, or -1.
@@ -632,16 +633,30 @@ int layout_in(const std::vector<node>& tree)
     return -1;
 }
 
-// The bottom of the Control window's layout on a 1080-row screen: scrolled
-// into view, the message area is shown and the 64 toggle of the
-// magnification selector takes a click.
-TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
+// On a 1080-row screen the Control window's message area, where every load
+// error and refusal is written, lies on the screen from the start, below
+// the scrolled controls; the bottom of the controls is reached by
+// scrolling, and the 64 toggle of the magnification selector there takes a
+// click.
+TEST_F(ScreenSizes, MessageAreaInViewAndTheBottomOfTheControlsReachedByScrolling)
 {
     ASSERT_NO_FATAL_FAILURE(start(1920, 1080, false));
+    std::vector<node> tree = window_tree(control);
+    // The message area: the scrolled window 9 columns in from the Control
+    // window's left, a child of its top form (the tree's first window),
+    // across the window.
+    int messages = -1;
+    for (size_t k = 0; k < tree.size(); k++)
+        if (tree[k].parent == 0 && tree[k].x == 9 && tree[k].w > 800) messages = int(k);
+    ASSERT_GE(messages, 0) << "no message area below the scrolled controls";
+    const node& m = tree[size_t(messages)];
+    EXPECT_GE(m.abs_y, control_box.y + bar_height) << "the message area starts in the menu bar";
+    EXPECT_LE(m.abs_y + m.h, 1080) << "the message area runs off the screen";
+    EXPECT_GE(m.h, 200) << "too few rows for messages";
     // The scroll bar's bottom arrow, held until the layout has scrolled to
-    // its end: its bottom row is the clip window's.
-    const int bar_x = control_box.w - 25, arrow_y = control_box.h - 25 - 57;
-    std::vector<node> tree;
+    // its end: its bottom row is the clip window's; the arrow stands above
+    // the message area and the working field.
+    const int bar_x = control_box.w - 25, arrow_y = m.abs_y - control_box.y - 3 - 25 - 57;
     int layout = -1;
     auto at_end = [&]() {
         tree = window_tree(control);
@@ -657,10 +672,6 @@ TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
     screenshot("screen_1920x1080_control_scrolled");
     // Scrolled to the end: the layout's bottom row is the clip window's.
     EXPECT_EQ(l.y + l.h, clip.h) << "scrolled by " << -l.y;
-    // The message area (846 wide, 993 rows down the whole layout) and the
-    // working field lie in the clip window now.
-    EXPECT_GE(l.abs_y + 993 - bar_height, clip.abs_y);
-    EXPECT_LE(l.abs_y + 1461 - bar_height, clip.abs_y + clip.h);
 
     // The selector's 64 toggle (7th of 8 across in the radio box at 33, 885
     // of the whole layout).
