@@ -218,7 +218,7 @@ void place_before_showing(Widget top)
     box_on_screen(landmark_bar, &marks.bar);
     box_on_screen(imageWindow, &marks.picture);
     window_box control{0, 0, 0, 0, false};
-    if (marks.controls.width > 0 && box_on_screen(find_shell(landmark_bar), &control))
+    if (box_on_screen(find_shell(landmark_bar), &control))
         marks.controls = {control.x, control.y + marks.bar.height, control.width, control.height - marks.bar.height,
                           false};
     const int w = top->core.width, h = top->core.height;

@@ -123,7 +123,7 @@ dialog_landmarks landmarks_of(const window_box& control, const window_box& image
     dialog_landmarks m;
     m.small = control.scrolled || image.width < laid_out_side || image.height < laid_out_side;
     m.bar = {control.x, control.y, control.width, bar_height, false};
-    m.controls = {control.x, control.y + bar_height, m.small ? 0 : control.width, control.height - bar_height, false};
+    m.controls = {control.x, control.y + bar_height, control.width, control.height - bar_height, false};
     m.picture = image;
     return m;
 }
@@ -155,8 +155,9 @@ bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents
     const int w = width + frame.left + frame.right, h = height + frame.top + frame.bottom;
     const window_box& p = marks.picture;
     const window_box& bar = marks.bar;
-    // The whole Control window with its frame, where its controls are kept clear.
-    window_box c = marks.controls;
+    // The whole Control window with its frame, where its controls are kept
+    // clear: on a screen that holds the layout.
+    window_box c = marks.small ? window_box{0, 0, 0, 0, false} : marks.controls;
     if (c.width > 0) {
         const int top = bar.y - frame.top;
         c = {c.x - frame.left, top, c.width + frame.left + frame.right, c.y + c.height + frame.bottom - top, false};
@@ -227,9 +228,13 @@ window_box place_dialog(int screen_width, int screen_height, int delta_y, const 
     window_box b = fit_dialog(screen_width, screen_height, delta_y, x, y, width, height, bar);
     if (clear_of_landmarks(screen_width, screen_height, frame_extents{}, marks, b.width, b.height, &b.x, &b.y)) return b;
     const window_box room = far_side_room(screen_width, screen_height, frame_extents{}, marks);
+    // On a small screen windows cascade down the room and shrink as they go:
+    // a scrolled layout may; on a screen that holds the layout, the room
+    // holds every dialog whole and it keeps its own.
+    const int room_w = room.width - frame_side_room, room_h = room.height - frame_room;
     if (room.width > 0)
-        return at_room_corner(
-            room, scrolled_layout(room.width - frame_side_room, room.height - frame_room, width, height, bar));
+        return at_room_corner(room, marks.small ? scrolled_layout(room_w, room_h, width, height, bar)
+                                                : fitted_layout(room_w, room_h, width, height, bar));
     return fit_into_band(screen_width, screen_height, b.y, rows_below_bar(screen_height, marks), b.x, b.y, width, height,
                          bar);
 }

@@ -251,15 +251,17 @@ TEST_F(XHelpViewer, EveryEntryShowsItsPageAtItsPlace)
 {
     help_viewer h;
     ASSERT_TRUE(start(h, {}));
-    screen_size s = screen();
     std::set<std::vector<unsigned char>> pictures;
     for (int page = 0; page < help_text_count; page++) {
         ASSERT_TRUE(show_page(h, page));
         EXPECT_EQ(help_form::check(help_texts[page], page == 0, page == 1 ? 2 : 1), std::vector<std::string>{})
             << page;
+        // Its laid-out place covers the Control window and the picture: it
+        // opens in the room right of the Control window.
         placement p = placement_of(h.help);
-        EXPECT_EQ(p.x, 3 * ((s.width - 1917) / 3)) << page;
-        EXPECT_EQ(p.y, 3 * ((delta_y() + 867) / 3)) << page;
+        const corner want = room_corner(help_width);
+        EXPECT_EQ(p.x, want.x) << page;
+        EXPECT_EQ(p.y, want.y) << page;
         EXPECT_EQ(p.width, help_width) << page;
         EXPECT_EQ(p.height, help_height) << page;
         capture shown = capture_window(h.help);

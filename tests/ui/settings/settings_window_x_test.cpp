@@ -46,15 +46,6 @@ geometry window_geometry(const std::string& id)
     return g;
 }
 
-int screen_width()
-{
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 0;
-    int width = DisplayWidth(d, DefaultScreen(d));
-    XCloseDisplay(d);
-    return width;
-}
-
 void run(const std::string& command) { std::system((command + " >/dev/null 2>&1").c_str()); }
 
 // Chooses a menu entry by the keyboard until the named window is viewable.
@@ -194,7 +185,10 @@ TEST_F(XSettings, WindowsTakeTheirPlaceAndSizeAndShowTheStartValues)
     const geometry s = window_geometry(settings);
     EXPECT_EQ(s.width, 1083);
     EXPECT_EQ(s.height, 1266);
-    EXPECT_EQ(s.x, (screen_width() - 2220) / 3 * 3);
+    // Its laid-out place, 2220 left of the screen's right edge and 780 down,
+    // covers the Control window's controls: it moves to the nearest clear
+    // place, just left of the Control window, at its own height.
+    EXPECT_EQ(s.x, top_left_of(control).x - 1083);
     EXPECT_EQ(s.y, kept_top(780, 1266));
     // The header's distance and wavelength with six digits, the angle of the command line.
     const struct {

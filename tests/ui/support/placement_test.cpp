@@ -183,7 +183,6 @@ TEST(Placement, ClearOfLandmarksFindsTheNearestClearPlaceElseBelowTheBar)
     const dialog_landmarks large = landmarks_of({1098, 93, 867, 1527, false}, {2016, 93, 1800, 1800, false}, 75, 1800);
     EXPECT_EQ(large.controls.y, 168);
     EXPECT_EQ(large.controls.height, 1452);
-    EXPECT_EQ(small_1080.controls.width, 0);
     // Under twm the Control window's frame is kept clear: 2 columns each side.
     const struct {
         const char* what;
@@ -246,11 +245,11 @@ TEST(Placement, PlaceDialogOpensOnThePicturesFarSideWhereNothingIsClear)
     // On the screen the layout was made for, the room right of the Control
     // window takes a dialog that covers its controls and finds no clear place.
     window_box save = place_dialog(3840, 2160, 0, large, 1422, 1080, 1107, 1050, 57);
-    EXPECT_EQ(save.x, 2715);
+    EXPECT_EQ(save.x, 2721);
     EXPECT_EQ(save.y, 93);
-    EXPECT_EQ(save.width, 1113);
-    EXPECT_EQ(save.height, 1056);
-    EXPECT_TRUE(save.scrolled);
+    EXPECT_EQ(save.width, 1107);
+    EXPECT_EQ(save.height, 1050);
+    EXPECT_FALSE(save.scrolled);  // the room holds it whole
 }
 
 TEST(Placement, FarSideRoomLiesRightOfTheControlWindowsFrame)
