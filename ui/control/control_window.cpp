@@ -52,6 +52,9 @@ Widget create_form(Widget shell, Widget* work)
                            work);
 }
 
+// The rows under the message area, where the working field stands.
+constexpr int working_rows = 66;
+
 // The working field: "Working..." while the program is busy, 3 pixels above the bottom.
 void build_working_field(Widget form)
 {
@@ -101,7 +104,7 @@ Widget build_message_area(Widget form, int message_rows)
     put(a, XmNleftAttachment, XmATTACH_FORM);
     put(a, XmNrightAttachment, XmATTACH_FORM);
     if (message_rows <= 0) put(a, XmNtopOffset, control_message_top);
-    put(a, XmNbottomOffset, 66);
+    put(a, XmNbottomOffset, working_rows);
     put(a, XmNleftOffset, 9);
     put(a, XmNrightOffset, 12);
     set_values(scrolled, a);
@@ -161,7 +164,7 @@ void keep_bar_above_layout(Widget bar, Widget work, Widget messages)
 // the layout's own.
 int message_rows_below(int height)
 {
-    return std::max(90, std::min(468, (height - control_bar_height - 66) / 3));
+    return std::max(90, std::min(468, (height - control_bar_height - working_rows) / 3));
 }
 
 // The automatic contrast's limits, the maximum first.

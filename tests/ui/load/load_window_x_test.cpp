@@ -358,6 +358,9 @@ TEST_F(XLoadWindow, ResizingMovesTheListsRightAndBottomEdges)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     const auto old_edges = list_edges(before);
+    // It opens beside the Control window at the screen's right edge: moved
+    // to the left edge first, the larger size lies on the screen.
+    act("windowmove --sync " + load + " 3 3");
     act("windowsize " + load + " 1716 1421");
     capture after;
     std::pair<int, int> new_edges;
