@@ -226,7 +226,10 @@ int run_window_mode(int argc, char** argv)
     app_shell = open_toolkit(&app, &argc, argv);
     if (!app_shell) {
         name_unknown_options(argc, argv);
-        report_warning("Error: Can not open display.\n");
+        report_warning("Error: Can not open display.\n"
+                       "  Set DISPLAY (or -display NAME) to the X server to show the windows on,\n"
+                       "  convert without a display with -sa (qelm -sa INPUT OUTPUT),\n"
+                       "  or start qelm with scripts/run of its source tree, which starts a virtual display.\n");
         return -1;
     }
     display = XtDisplay(app_shell);

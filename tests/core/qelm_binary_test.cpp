@@ -73,7 +73,12 @@ TEST(QelmBinary, ExitStatuses)
 TEST(QelmBinary, MessagesSayWhatIsWrongFirst)
 {
     const std::string folder = std::string(QELM_SOURCE_DIR) + "/samples";
-    const std::string no_display = "Error: Can not open display.\n";
+    // The failure says what to do about it.
+    const std::string no_display = "Error: Can not open display.\n"
+                                   "  Set DISPLAY (or -display NAME) to the X server to show the windows on,\n"
+                                   "  convert without a display with -sa (qelm -sa INPUT OUTPUT),\n"
+                                   "  or start qelm with scripts/run of its source tree, which starts a virtual "
+                                   "display.\n";
     const struct {
         std::vector<std::string> args;
         int status;

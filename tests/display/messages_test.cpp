@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Shell.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
 #include <Xm/Form.h>
 #include <Xm/Text.h>
@@ -137,8 +138,20 @@ TEST_F(XMessages, CursorsFollowTheBusyIndicator)
     }
 }
 
+// The server's time now, seen by the watcher's own window.
+Time server_time_of(Display* watcher, Window clock)
+{
+    const Atom stamp = XInternAtom(watcher, "TEST_CLOCK", False);
+    XChangeProperty(watcher, clock, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent e;
+    XWindowEvent(watcher, clock, PropertyChangeMask, &e);
+    return e.xproperty.time;
+}
+
 // Raising a dialog asks the window manager to activate its shell's window,
-// also when it is already shown.
+// also when it is already shown, with the time of the last event handled
+// (the click or key that asked), or before any the server's time: never 0,
+// which managers take for a fault.
 TEST_F(XMessages, ShowWindowSendsTheActivationRequest)
 {
     Widget form = XmCreateFormDialog(shell, const_cast<char*>("dialog"), nullptr, 0);
@@ -146,10 +159,25 @@ TEST_F(XMessages, ShowWindowSendsTheActivationRequest)
     Display* watcher = xtest::open_display();
     ASSERT_NE(watcher, nullptr);
     XSelectInput(watcher, RootWindow(watcher, screen_number), SubstructureNotifyMask);
+    const Window clock = XCreateSimpleWindow(watcher, RootWindow(watcher, screen_number), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(watcher, clock, PropertyChangeMask);
     XSync(watcher, False);
+    const Time key_time = 4242;
     for (int round = 0; round < 2; round++) {
+        if (round == 1) {  // a key handled first: its time is the request's
+            XEvent key = {};
+            key.xkey.type = KeyPress;
+            key.xkey.window = XtWindow(shell);
+            key.xkey.root = RootWindow(d, screen_number);
+            key.xkey.time = key_time;
+            key.xkey.same_screen = True;
+            XSendEvent(d, XtWindow(shell), False, NoEventMask, &key);
+            pump();
+        }
+        const Time last = XtLastTimestampProcessed(d), before = server_time_of(watcher, clock);
         show_window(form);
         pump();
+        const Time after = server_time_of(watcher, clock);
         XEvent e;
         bool seen = false;
         for (int i = 0; i < 200 && !seen; i++) {
@@ -159,13 +187,22 @@ TEST_F(XMessages, ShowWindowSendsTheActivationRequest)
                 EXPECT_EQ(e.xclient.window, XtWindow(XtParent(form)));
                 EXPECT_EQ(e.xclient.format, 32);
                 EXPECT_EQ(e.xclient.data.l[0], 2);
-                EXPECT_EQ(e.xclient.data.l[1], 0);
+                const Time sent = Time(e.xclient.data.l[1]);
+                if (round == 1) {
+                    EXPECT_EQ(sent, key_time);
+                } else if (last == CurrentTime) {
+                    EXPECT_GE(sent, before);
+                    EXPECT_LE(sent, after);
+                } else {
+                    EXPECT_EQ(sent, last);
+                }
             }
             if (!seen) usleep(5000);
         }
         EXPECT_TRUE(seen) << "round " << round;
         EXPECT_TRUE(XtIsManaged(form));
     }
+    XDestroyWindow(watcher, clock);
     XCloseDisplay(watcher);
 }
 

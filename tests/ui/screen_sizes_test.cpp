@@ -1,6 +1,7 @@
 // The real viewer on screens of the sizes users have: 1920 x 1080 and
 // 2560 x 1440, and the 3840 x 2160 screen the layout was made for, each with
-// no window manager and under twm (the views also under openbox). Each case
+// no window manager and under twm (the views on the smallest and the
+// dialogs on the largest also under openbox). Each case
 // starts an Xvfb of its own on a free display number, so it runs beside the
 // other tests' servers.
 #include <gtest/gtest.h>
@@ -322,17 +323,23 @@ void expect_fit_scale(const background_run& run, const box& image)
 
 struct screen_case {
     int sw, sh;
-    bool twm;
+    manager wm;
 };
-void PrintTo(const screen_case& c, std::ostream* out) { *out << c.sw << "x" << c.sh << (c.twm ? " under twm" : ""); }
+const char* manager_name(manager wm) { return wm == manager::twm ? "twm" : wm == manager::openbox ? "openbox" : "no_wm"; }
+void PrintTo(const screen_case& c, std::ostream* out) { *out << c.sw << "x" << c.sh << " " << manager_name(c.wm); }
 
-// The dialogs' places and sizes as the layout gives them on 3840 x 2160,
-// kept on the 2160 rows, in the order of dialog_items.
-const box laid_out[] = {
-    {1362, 939, 1416, 1221, true}, {1422, 1080, 1107, 1050, true}, {2613, 1707, 1203, 453, true},
-    {120, 597, 1101, 966, true},   {1482, 132, 969, 2028, true},   {1290, 1302, 969, 858, true},
-    {1620, 780, 1083, 1266, true}, {1680, 498, 1128, 1662, true},  {1740, 579, 1248, 1581, true},
-    {1923, 756, 1542, 1404, true},
+// Without a manager on 3840 x 2160, the dialogs whose laid-out places cover
+// the Control window or the picture and find a clear place nearby, there,
+// with their laid-out sizes (by the title in dialog_items); the others open
+// beside the Control window, over the picture.
+const struct {
+    const char* title;
+    box place;
+} moved_clear[] = {
+    {"Qelm Line", {813, 1707, 1203, 453, true}},
+    {"Qelm Predictions", {129, 132, 969, 2028, true}},
+    {"Qelm Statistics", {129, 1302, 969, 858, true}},
+    {"Qelm Settings", {15, 780, 1083, 1266, true}},
 };
 
 void expect_box(const box& b, const box& want, const char* what)
@@ -402,20 +409,23 @@ void expect_places_of_their_own(const std::vector<opened_window>& windows)
 
 // Every pulldown, every dialog and the Magnify window, opened in turn and
 // left open, lie whole on the screen, with the manager's frame where there
-// is one, each in a place of its own; on the smaller screens no dialog
-// covers the Control window's menu bar and the first one opened keeps off
-// its Scale and contrast controls; on the screen the layout was made for,
-// without a manager, every window keeps its laid-out place.
+// is one, each in a place of its own, and none covers the Control window's
+// menu bar; on the smaller screens the first one opened keeps off its Scale
+// and contrast controls; on the screen the layout was made for none covers
+// the Control window, and without a manager the Control and image windows
+// and Magnify keep their laid-out places and the dialogs that moved off them
+// take the nearest clear place.
 TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
 {
     const screen_case s = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start(s.sw, s.sh, s.twm));
-    const bool small = s.sw < 3840, as_laid_out = !small && !s.twm;
+    ASSERT_NO_FATAL_FAILURE(start(s.sw, s.sh, s.wm));
+    const bool framed = s.wm != manager::none;
+    const bool small = s.sw < 3840, as_laid_out = !small && !framed;
     if (as_laid_out) {
         expect_box(control_box, {1098, 93, 867, 1527, true}, "Control");
         expect_box(image_box, {2016, 93, 1800, 1800, true}, "image");
     }
-    std::string name = "screen_" + std::to_string(s.sw) + "x" + std::to_string(s.sh) + (s.twm ? "_twm" : "");
+    std::string name = "screen_" + std::to_string(s.sw) + "x" + std::to_string(s.sh) + "_" + manager_name(s.wm);
     screenshot(name + "_start");
     box control_frame = frame_of(control), image_frame = frame_of(v.window);
     EXPECT_TRUE(on_screen(control_frame, s.sw, s.sh)) << "Control";
@@ -435,13 +445,17 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
         std::string window = find_window(std::string("^") + item.title + "$");
         ASSERT_FALSE(window.empty()) << item.title;
         ASSERT_TRUE(open_from_menu(control, item, window)) << item.title;
-        windows.push_back(opened(item.title, window, s.twm));
+        windows.push_back(opened(item.title, window, framed));
         const box& frame = windows.back().frame;
         EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << item.title;
-        if (small) {
-            EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
+        EXPECT_TRUE(apart(frame, bar)) << item.title << " covers the menu bar";
+        // Where the screen has room beside it, no dialog covers the Control window.
+        if (!small) {
+            EXPECT_TRUE(apart(frame, control_frame)) << item.title << " covers the Control window";
         }
-        if (as_laid_out) expect_box(box_of(window), laid_out[i], item.title);
+        if (as_laid_out)
+            for (const auto& m : moved_clear)
+                if (std::string(m.title) == item.title) expect_box(box_of(window), m.place, item.title);
     }
     if (small) {
         EXPECT_TRUE(apart(windows.front().frame, scale_and_contrast(control_box)))
@@ -451,11 +465,12 @@ TEST_P(EveryScreen, PulldownsAndWindowsLieWholeOnTheScreen)
     ASSERT_TRUE(click_when_on_top(v.window, 200, 200, 3)) << "the picture stayed covered";
     std::string magnify = find_window("^Qelm Magnify$");
     ASSERT_TRUE(wait_viewable(magnify));
-    windows.push_back(opened("Qelm Magnify", magnify, s.twm));
+    windows.push_back(opened("Qelm Magnify", magnify, framed));
     const box& frame = windows.back().frame;
     EXPECT_TRUE(on_screen(frame, s.sw, s.sh)) << "Magnify";
-    if (small) {
-        EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
+    EXPECT_TRUE(apart(frame, bar)) << "Magnify covers the menu bar";
+    if (!small) {
+        EXPECT_TRUE(apart(frame, control_frame)) << "Magnify covers the Control window";
     }
     if (as_laid_out) expect_box(box_of(magnify), {72, 96, 960, 960, true}, "Magnify");
     expect_places_of_their_own(windows);
@@ -506,17 +521,22 @@ INSTANTIATE_TEST_SUITE_P(Managers, ViewsOnASmallScreen,
                          });
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
-                         ::testing::Values(screen_case{1920, 1080, false}, screen_case{1920, 1080, true},
-                                           screen_case{2560, 1440, false}, screen_case{2560, 1440, true},
-                                           screen_case{3840, 2160, false}, screen_case{3840, 2160, true}),
+                         ::testing::Values(screen_case{1920, 1080, manager::none},
+                                           screen_case{1920, 1080, manager::twm},
+                                           screen_case{2560, 1440, manager::none},
+                                           screen_case{2560, 1440, manager::twm},
+                                           screen_case{3840, 2160, manager::none},
+                                           screen_case{3840, 2160, manager::twm},
+                                           screen_case{3840, 2160, manager::openbox}),
                          [](const testing::TestParamInfo<screen_case>& case_info) {
                              const screen_case& p = case_info.param;
-                             return std::to_string(p.sw) + "x" + std::to_string(p.sh) + (p.twm ? "_twm" : "_no_wm");
+                             return std::to_string(p.sw) + "x" + std::to_string(p.sh) + "_" + manager_name(p.wm);
                          });
 
 // The Control window's layout on a 1080-row screen, less its menu bar,
-// which stands fixed above it.
-constexpr int scrolled_layout_height = 1527 - bar_height;
+// which stands fixed above it, and the message area and working field
+// (from row 993 of the layout on), which stay in view below it.
+constexpr int scrolled_layout_height = 993 - bar_height;
 
 // The layout's window (the only child of the clip window) in the Control
 // window's tree, or -1.
@@ -527,16 +547,30 @@ int layout_in(const std::vector<node>& tree)
     return -1;
 }
 
-// The bottom of the Control window's layout on a 1080-row screen: scrolled
-// into view, the message area is shown and the 64 toggle of the
-// magnification selector takes a click.
-TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
+// On a 1080-row screen the Control window's message area, where every load
+// error and refusal is written, lies on the screen from the start, below
+// the scrolled controls; the bottom of the controls is reached by
+// scrolling, and the 64 toggle of the magnification selector there takes a
+// click.
+TEST_F(ScreenSizes, MessageAreaInViewAndTheBottomOfTheControlsReachedByScrolling)
 {
     ASSERT_NO_FATAL_FAILURE(start(1920, 1080, false));
+    std::vector<node> tree = window_tree(control);
+    // The message area: the scrolled window 9 columns in from the Control
+    // window's left, a child of its top form (the tree's first window),
+    // across the window.
+    int messages = -1;
+    for (size_t k = 0; k < tree.size(); k++)
+        if (tree[k].parent == 0 && tree[k].x == 9 && tree[k].w > 800) messages = int(k);
+    ASSERT_GE(messages, 0) << "no message area below the scrolled controls";
+    const node& m = tree[size_t(messages)];
+    EXPECT_GE(m.abs_y, control_box.y + bar_height) << "the message area starts in the menu bar";
+    EXPECT_LE(m.abs_y + m.h, 1080) << "the message area runs off the screen";
+    EXPECT_GE(m.h, 200) << "too few rows for messages";
     // The scroll bar's bottom arrow, held until the layout has scrolled to
-    // its end: its bottom row is the clip window's.
-    const int bar_x = control_box.w - 25, arrow_y = control_box.h - 25 - 57;
-    std::vector<node> tree;
+    // its end: its bottom row is the clip window's; the arrow stands above
+    // the message area and the working field.
+    const int bar_x = control_box.w - 25, arrow_y = m.abs_y - control_box.y - 3 - 25 - 57;
     int layout = -1;
     auto at_end = [&]() {
         tree = window_tree(control);
@@ -552,10 +586,6 @@ TEST_F(ScreenSizes, BottomOfTheControlWindowIsReachedByScrolling)
     screenshot("screen_1920x1080_control_scrolled");
     // Scrolled to the end: the layout's bottom row is the clip window's.
     EXPECT_EQ(l.y + l.h, clip.h) << "scrolled by " << -l.y;
-    // The message area (846 wide, 993 rows down the whole layout) and the
-    // working field lie in the clip window now.
-    EXPECT_GE(l.abs_y + 993 - bar_height, clip.abs_y);
-    EXPECT_LE(l.abs_y + 1461 - bar_height, clip.abs_y + clip.h);
 
     // The selector's 64 toggle (7th of 8 across in the radio box at 33, 885
     // of the whole layout).

@@ -270,6 +270,28 @@ inline screen_size default_screen_size()
 // a window of that height stays on the screen (never above 3).
 inline int kept_top(int y, int height) { return std::max(3, std::min(y, default_screen_size().height - height)); }
 
+// Where the viewer opens, without a window manager, a dialog whose laid-out
+// place would cover the Control window or the picture and that finds no
+// clear place beside them: alone at the top right of the room right of the
+// Control window, its right edge at the screen's and its top at the Control
+// window's. The Control window's top-left corner, read from the server.
+struct corner {
+    int x = -1, y = -1;
+};
+inline corner top_left_of(const std::string& window)
+{
+    corner c;
+    const std::string info = command_output("xwininfo -id " + window);
+    const size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
+    if (x != std::string::npos) c.x = std::atoi(info.c_str() + x + 22);
+    if (y != std::string::npos) c.y = std::atoi(info.c_str() + y + 22);
+    return c;
+}
+inline corner room_corner(int dialog_width)
+{
+    return {default_screen_size().width - dialog_width, top_left_of(find_window("^Qelm Control$")).y};
+}
+
 struct viewer {
     background_run run;
     std::string window;  // the image window's id, "" until found

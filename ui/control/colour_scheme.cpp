@@ -13,6 +13,7 @@
 #include "display/colors_x.h"
 #include "display/display.h"
 #include "display/ramps.h"
+#include "display/readout.h"
 #include "display/state.h"
 #include "display/xstate.h"
 #include "ui/control/build.h"
@@ -61,6 +62,11 @@ void rebuild_table() { init_colors(color_table, ncolors, color_pixels, colorflag
 
 Window image_window_of() { return imageWindow && XtIsRealized(imageWindow) ? XtWindow(imageWindow) : 0; }
 
+// A scheme or inversion change redraws the picture under the pointer
+// readout: the readout goes first, or its next draw would change only the
+// characters it remembers as changed and leave the rest wiped.
+void erase_readout() { draw_pixel_readout(0, 0, 0, 0.0, -1.0); }
+
 }  // namespace
 
 void apply_scheme_highlight()
@@ -92,6 +98,7 @@ void colormap_armCb(Widget w, XtPointer, XtPointer) { choose_colour_scheme(user_
 
 void choose_colour_scheme(long code)
 {
+    erase_readout();
     scheme_colours s;
     Window board = image_window_of();
     if (scheme_of(code, &s)) {
@@ -120,6 +127,7 @@ void flip_colour_inversion()
 {
     // The arm comes before the toggle changes: the new state is the opposite.
     invert_colors = toggle_invert && XmToggleButtonGetState(toggle_invert) ? 0 : 1;
+    erase_readout();
     reset_stretch();
     rebuild_table();
     if (readonly_colormap) {

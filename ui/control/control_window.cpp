@@ -5,6 +5,7 @@
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/quit.h"
@@ -51,6 +52,9 @@ Widget create_form(Widget shell, Widget* work)
                            work);
 }
 
+// The rows under the message area, where the working field stands.
+constexpr int working_rows = 66;
+
 // The working field: "Working..." while the program is busy, 3 pixels above the bottom.
 void build_working_field(Widget form)
 {
@@ -79,8 +83,10 @@ void build_working_field(Widget form)
     set_values(qelmworking_text, a);
 }
 
-// The message area follows all four edges of the form.
-void build_message_area(Widget form)
+// The message area follows all four edges of the form; below the scrolled
+// controls of a window too short for the layout (message_rows above 0) it
+// hangs from the bottom, message_rows high, and the controls end above it.
+Widget build_message_area(Widget form, int message_rows)
 {
     widget_args a;
     begin_args(a, form);
@@ -88,17 +94,17 @@ void build_message_area(Widget form)
     put_colour(a, XmNforeground, "Black");
     put(a, XmNscrollingPolicy, XmAPPLICATION_DEFINED);
     put(a, XmNx, 9);
-    put(a, XmNy, 993);
+    put(a, XmNy, message_rows > 0 ? 0 : control_message_top);
     put(a, XmNwidth, 846);
-    put(a, XmNheight, 468);
+    put(a, XmNheight, message_rows > 0 ? message_rows : 468);
     Widget scrolled = make_widget(XmCreateScrolledWindow, form, "scrolledWindow", a);
     begin_args(a, form);
-    put(a, XmNtopAttachment, XmATTACH_FORM);
+    put(a, XmNtopAttachment, message_rows > 0 ? XmATTACH_NONE : XmATTACH_FORM);
     put(a, XmNbottomAttachment, XmATTACH_FORM);
     put(a, XmNleftAttachment, XmATTACH_FORM);
     put(a, XmNrightAttachment, XmATTACH_FORM);
-    put(a, XmNtopOffset, 993);
-    put(a, XmNbottomOffset, 66);
+    if (message_rows <= 0) put(a, XmNtopOffset, control_message_top);
+    put(a, XmNbottomOffset, working_rows);
     put(a, XmNleftOffset, 9);
     put(a, XmNrightOffset, 12);
     set_values(scrolled, a);
@@ -117,13 +123,14 @@ void build_message_area(Widget form)
     put(a, XmNscrollHorizontal, False);
     textwindow = make_widget(XmCreateText, scrolled, "textwindow", a);
     style_scroll_bars(XtParent(textwindow));
+    return scrolled;
 }
 
 // On a screen too short for the layout, the menu bar stands fixed above the
 // scrolled part, and the layout under it moves up by the bar's rows: what
 // is attached to the form's top moves with its offset, what is placed by
 // its y moves that, and what hangs from the bottom stays.
-void keep_bar_above_layout(Widget bar, Widget work)
+void keep_bar_above_layout(Widget bar, Widget work, Widget messages)
 {
     widget_args a;
     begin_args(a, bar);
@@ -132,6 +139,8 @@ void keep_bar_above_layout(Widget bar, Widget work)
     Widget scroller = dialog_scroller(work);
     begin_args(a, scroller);
     put(a, XmNtopAttachment, XmATTACH_WIDGET), put(a, XmNtopWidget, reinterpret_cast<XtArgVal>(bar));
+    put(a, XmNbottomAttachment, XmATTACH_WIDGET), put(a, XmNbottomWidget, reinterpret_cast<XtArgVal>(messages));
+    put(a, XmNbottomOffset, 3);
     set_values(scroller, a);
     WidgetList children = nullptr;
     Cardinal count = 0;
@@ -146,7 +155,16 @@ void keep_bar_above_layout(Widget bar, Widget work)
         if (top == XmATTACH_FORM) XtVaSetValues(c, XmNtopOffset, offset - control_bar_height, nullptr);
         else if (bottom != XmATTACH_FORM) XtVaSetValues(c, XmNy, y - control_bar_height, nullptr);
     }
-    XtVaSetValues(work, XmNheight, control_layout_height - control_bar_height, nullptr);
+    // The layout keeps its width without the message area, which set it.
+    XtVaSetValues(work, XmNwidth, control_layout_width, XmNheight, control_message_top - control_bar_height, nullptr);
+}
+
+// The message area's rows below the scrolled controls of a window height
+// rows high: a third of what the bar and the working field leave, at most
+// the layout's own.
+int message_rows_below(int height)
+{
+    return std::max(90, std::min(468, (height - control_bar_height - working_rows) / 3));
 }
 
 // The automatic contrast's limits, the maximum first.
@@ -170,21 +188,26 @@ Widget create_control_window(Widget parent)
     Widget form = nullptr;
     controlWindow = create_form(shell, &form);
     register_busy_window(&controlWindow);
+    // Where the layout scrolls, the message area (where every load error and
+    // refusal is written) and the working field stay in view below it.
+    const bool scrolled = form != controlWindow;
+    Dimension height = 0;
+    XtVaGetValues(controlWindow, XmNheight, &height, nullptr);
+    Widget below = scrolled ? controlWindow : form;
     build_magnification(form, true);
     build_colour_scheme_caption(form);
-    build_working_field(form);
-    build_message_area(form);
+    build_working_field(below);
+    Widget messages = build_message_area(below, scrolled ? message_rows_below(height) : 0);
     build_contrast_field(form, false);
     build_colour_scheme_box(form);
     build_contrast_field(form, true);
     build_colour_bar_and_slider(form);
     build_magnification(form, false);
     build_magnify_mode(form);
-    const bool scrolled = form != controlWindow;
     Widget menu_bar = build_menus(scrolled ? controlWindow : form);
     build_scale(form);
     finish_menus(menu_bar);
-    if (scrolled) keep_bar_above_layout(menu_bar, form);
+    if (scrolled) keep_bar_above_layout(menu_bar, form, messages);
     landmark_bar = menu_bar;
     show_contrast_fields = show_limits;
     return controlWindow;

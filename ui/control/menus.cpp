@@ -4,6 +4,7 @@
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Separator.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 
 #include <algorithm>
@@ -289,7 +290,13 @@ void help_activateCb(Widget w, XtPointer, XtPointer)
     for (Widget p : help_pages)
         if (p) XtUnmanageChild(p);
     if (page < unsigned(help_page_count)) {
-        if (Widget shown = help_pages[page]) XtManageChild(shown);
+        if (Widget shown = help_pages[page]) {
+            // A page shown for the first time is realized now, and opens at
+            // its first line; one shown before keeps where it was left.
+            const bool first = !XtIsRealized(shown);
+            XtManageChild(shown);
+            if (first && help_page_texts[page]) XmTextSetTopCharacter(help_page_texts[page], 0);
+        }
     } else {
         report_warning("Bad user data.\n");
     }

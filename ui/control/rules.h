@@ -17,6 +17,7 @@ void control_window_position(int screen_width, int delta_x, int delta_y, int* x,
 // of the menu bar across its top.
 constexpr int control_layout_width = 867, control_layout_height = 1527;
 constexpr int control_bar_height = 75;
+constexpr int control_message_top = 993;  // the message area's top row in the layout; the controls lie above it
 // Where the Control window shows on a screen_width x screen_height screen
 // (a computed coordinate of 0 shows the shell's own 1131 or 177), its layout
 // fitted to the screen with scroll bars bar pixels wide (fit_dialog).

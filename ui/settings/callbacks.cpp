@@ -17,6 +17,7 @@
 #include "ui/image/beam_center.h"
 #include "ui/settings/geometry.h"
 #include "ui/settings/state.h"
+#include "ui/support/state.h"
 #include "ui/support/widget_args.h"
 
 namespace {
@@ -115,10 +116,10 @@ header_value header_value_of(geometry_quantity q)
     return header_value::beam_center;
 }
 
-void field_written_cb(Widget w, XtPointer, XtPointer call)
+void field_written_cb(Widget w, XtPointer, XtPointer)
 {
-    // A change no event caused is the program's own write.
-    if (call && static_cast<XmAnyCallbackStruct*>(call)->event) return;
+    // Only the program's own writes: a paste comes without an event too.
+    if (!writing_field_text) return;
     if (written_field* r = record_of(w)) r->text = get_text_string(w);
 }
 

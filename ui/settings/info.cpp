@@ -10,6 +10,7 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/Text.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +151,16 @@ void add_items(std::vector<XmString>& items)
     items.clear();
 }
 
+// Appends text to the header view without its carriage returns: a header
+// written with CR LF line ends would show a missing glyph at every line end.
+void append_text(const char* text)
+{
+    if (!infotext || !text) return;
+    std::string shown(text);
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+    XmTextInsert(infotext, XmTextGetLastPosition(infotext), &shown[0]);
+}
+
 void scroll_to_top_and_sync()
 {
     if (infotext) XmTextShowPosition(infotext, 0);
@@ -176,7 +187,7 @@ void show_info_text(const char* text)
 {
     clear_text();
     show_text_view();
-    if (infotext && text) XmTextInsert(infotext, XmTextGetLastPosition(infotext), const_cast<char*>(text));
+    append_text(text);
     scroll_to_top_and_sync();
 }
 
@@ -211,7 +222,7 @@ void show_info_window()
     clear_text();
     if (file_type != format_hdf5) {
         show_text_view();
-        if (infotext) XmTextInsert(infotext, XmTextGetLastPosition(infotext), image_header);
+        append_text(image_header);
     } else {
         update_header_list();
     }

@@ -1,5 +1,6 @@
 #include "ui/support/busy.h"
 
+#include <X11/Xatom.h>
 #include <Xm/TextF.h>
 
 #include <algorithm>
@@ -82,6 +83,43 @@ void clear_busy(Widget field)
     XFlush(display);
 }
 
+namespace {
+
+// The server's time now: a zero-length append to a property of window makes
+// the server report the change with its time. The window's event mask is
+// widened for that one event and put back.
+Time server_time(Display* d, Window window)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a)) return CurrentTime;
+    const Atom stamp = XInternAtom(d, "_QELM_TIME_STAMP", False);
+    XSelectInput(d, window, a.your_event_mask | PropertyChangeMask);
+    XChangeProperty(d, window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    struct wanted {
+        Window window;
+        Atom atom;
+    } w = {window, stamp};
+    auto is_stamp = [](Display*, XEvent* e, XPointer p) -> Bool {
+        const wanted* x = reinterpret_cast<const wanted*>(p);
+        return e->type == PropertyNotify && e->xproperty.window == x->window && e->xproperty.atom == x->atom;
+    };
+    XEvent e;
+    XIfEvent(d, &e, is_stamp, reinterpret_cast<XPointer>(&w));
+    XSelectInput(d, window, a.your_event_mask);
+    return e.xproperty.time;
+}
+
+// The time a raise is asked at: that of the last event handled (the click
+// or key that asked for it), else, before any, the server's. Managers take
+// time 0 for a fault of the client.
+Time request_time(Display* d, Window window)
+{
+    const Time last = XtLastTimestampProcessed(d);
+    return last != CurrentTime ? last : server_time(d, window);
+}
+
+}  // namespace
+
 void send_net_active_window(Display* d, Window window)
 {
     XEvent event = {};
@@ -89,7 +127,8 @@ void send_net_active_window(Display* d, Window window)
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // the request comes from a pager; no timestamp, no current window
+    event.xclient.data.l[0] = 2;  // the request comes from a pager, with no current window
+    event.xclient.data.l[1] = long(request_time(d, window));
     XSendEvent(d, RootWindow(d, screen_number), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
@@ -108,9 +147,18 @@ void show_window(Widget widget)
     send_net_active_window(d, w);
 }
 
+// A dialog's shell pops down with its unmanaged child; a top-level shell
+// (the image window's) does not, and would leave an empty frame: its
+// window is withdrawn instead, and show_window maps it again.
 void hide_window(Widget widget)
 {
-    if (widget) XtUnmanageChild(widget);
+    if (!widget) return;
+    Widget shell = XtParent(widget);
+    if (shell && XtIsTopLevelShell(shell)) {
+        if (XtIsRealized(shell)) XWithdrawWindow(XtDisplay(shell), XtWindow(shell), XScreenNumberOfScreen(XtScreen(shell)));
+        return;
+    }
+    XtUnmanageChild(widget);
 }
 
 Widget find_shell(Widget w)

@@ -30,11 +30,13 @@ void clear_busy(Widget field);
 // asks the window manager to activate it.
 void show_window(Widget widget);
 
-// Unmanages widget.
+// Hides widget's window: unmanages a dialog's top widget, withdraws a
+// top-level shell's window.
 void hide_window(Widget widget);
 
 // The nearest shell at or above w; null when there is none.
 Widget find_shell(Widget w);
 
-// Sends the window manager's _NET_ACTIVE_WINDOW request for window (source: a pager).
+// Sends the window manager's _NET_ACTIVE_WINDOW request for window (source: a
+// pager), with the time of the last event handled, or the server's time.
 void send_net_active_window(Display* d, Window window);

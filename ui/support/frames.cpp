@@ -10,6 +10,7 @@
 
 #include "display/state.h"
 #include "display/xstate.h"
+#include "ui/support/busy_x.h"
 #include "ui/support/placement.h"
 #include "ui/support/state.h"
 
@@ -216,6 +217,10 @@ void place_before_showing(Widget top)
     dialog_landmarks marks = dialog_plan;
     box_on_screen(landmark_bar, &marks.bar);
     box_on_screen(imageWindow, &marks.picture);
+    window_box control{0, 0, 0, 0, false};
+    if (box_on_screen(find_shell(landmark_bar), &control))
+        marks.controls = {control.x, control.y + marks.bar.height, control.width, control.height - marks.bar.height,
+                          false};
     const int w = top->core.width, h = top->core.height;
     int x = px, y = py;
     if (!clear_of_landmarks(screen_width, screen_height, wm_frame, marks, w, h, &x, &y) &&

@@ -123,14 +123,17 @@ dialog_landmarks landmarks_of(const window_box& control, const window_box& image
     dialog_landmarks m;
     m.small = control.scrolled || image.width < laid_out_side || image.height < laid_out_side;
     m.bar = {control.x, control.y, control.width, bar_height, false};
+    m.controls = {control.x, control.y + bar_height, control.width, control.height - bar_height, false};
     m.picture = image;
     return m;
 }
 
 namespace {
 
+// An empty box (the controls on a small screen) overlaps nothing.
 bool overlaps(const window_box& a, const window_box& b)
 {
+    if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0) return false;
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
@@ -147,21 +150,30 @@ void below_bar(const frame_extents& frame, const dialog_landmarks& marks, int* x
 bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents& frame,
                         const dialog_landmarks& marks, int width, int height, int* x, int* y)
 {
-    if (!marks.small || screen_width <= 0 || screen_height <= 0) return true;
+    if (screen_width <= 0 || screen_height <= 0) return true;
     // The dialog with its frame, at a corner x, y.
     const int w = width + frame.left + frame.right, h = height + frame.top + frame.bottom;
+    const window_box& p = marks.picture;
+    const window_box& bar = marks.bar;
+    // The whole Control window with its frame, where its controls are kept
+    // clear: on a screen that holds the layout.
+    window_box c = marks.small ? window_box{0, 0, 0, 0, false} : marks.controls;
+    if (c.width > 0) {
+        const int top = bar.y - frame.top;
+        c = {c.x - frame.left, top, c.width + frame.left + frame.right, c.y + c.height + frame.bottom - top, false};
+    }
     // A corner at 0 would leave a dialog's shell at its own place.
     auto clear = [&](int cx, int cy) {
         window_box b{cx, cy, w, h, false};
-        return cx > 0 && cy > 0 && cx + w <= screen_width && cy + h <= screen_height && !overlaps(b, marks.bar) &&
-               !overlaps(b, marks.picture);
+        return cx > 0 && cy > 0 && cx + w <= screen_width && cy + h <= screen_height && !overlaps(b, bar) &&
+               !overlaps(b, c) && !overlaps(b, p);
     };
     if (clear(*x, *y)) return true;
     // Corners along the edges of the screen and of the landmarks.
-    const window_box& p = marks.picture;
-    const window_box& bar = marks.bar;
-    const int xs[] = {*x, 3, screen_width - w, bar.x + bar.width, p.x + p.width, p.x - w, bar.x - w};
-    const int ys[] = {*y, 3, screen_height - h, bar.y + bar.height, p.y + p.height, p.y - h, bar.y - h};
+    const int xs[] = {*x, 3, screen_width - w, bar.x + bar.width, p.x + p.width, p.x - w, bar.x - w, c.x - w,
+                      c.x + c.width};
+    const int ys[] = {*y, 3, screen_height - h, bar.y + bar.height, p.y + p.height, p.y - h, bar.y - h,
+                      c.y + c.height};
     long best = -1;
     int best_x = 0, best_y = 0;
     for (int cx : xs)
@@ -216,9 +228,13 @@ window_box place_dialog(int screen_width, int screen_height, int delta_y, const 
     window_box b = fit_dialog(screen_width, screen_height, delta_y, x, y, width, height, bar);
     if (clear_of_landmarks(screen_width, screen_height, frame_extents{}, marks, b.width, b.height, &b.x, &b.y)) return b;
     const window_box room = far_side_room(screen_width, screen_height, frame_extents{}, marks);
+    // On a small screen windows cascade down the room and shrink as they go:
+    // a scrolled layout may; on a screen that holds the layout, the room
+    // holds every dialog whole and it keeps its own.
+    const int room_w = room.width - frame_side_room, room_h = room.height - frame_room;
     if (room.width > 0)
-        return at_room_corner(
-            room, scrolled_layout(room.width - frame_side_room, room.height - frame_room, width, height, bar));
+        return at_room_corner(room, marks.small ? scrolled_layout(room_w, room_h, width, height, bar)
+                                                : fitted_layout(room_w, room_h, width, height, bar));
     return fit_into_band(screen_width, screen_height, b.y, rows_below_bar(screen_height, marks), b.x, b.y, width, height,
                          bar);
 }

@@ -62,26 +62,29 @@ window_box fit_dialog(int screen_width, int screen_height, int delta_y, int x, i
 // free width and height where it is larger, then kept on the screen.
 window_box fit_view(int screen_width, int screen_height, int delta_y, int x, int y, int width, int height);
 
-// What a dialog keeps in sight where the screen cannot hold the windows as
-// laid out: the Control window's menu bar (the way to every window) and the
-// picture. Boxes on the screen, without frames.
+// What a dialog keeps in sight: the Control window's menu bar (the way to
+// every window), its controls and the picture. Boxes on the screen, without
+// frames.
 struct dialog_landmarks {
     bool small = false;  // the screen cannot hold the Control and image windows as laid out
     window_box bar;      // the Control window's menu bar
+    window_box controls; // the Control window below its bar, kept clear where the screen is not small
     window_box picture;  // the image window
 };
 
 // The landmarks of a screen on which the Control window shows at control
 // (its menu bar bar_height rows across its top) and the image window at
-// image; small where either window is not shown at its laid-out size.
+// image; small where either window is not shown at its laid-out size. On a
+// small screen the Control window fills the screen's height, no place is
+// clear of its controls, and only the bar and the picture are kept clear:
+// a dialog that covers them opens in the room beside them.
 dialog_landmarks landmarks_of(const window_box& control, const window_box& image, int bar_height, int laid_out_side);
 
-// On a small screen, moves the place *x, *y (the frame's top-left corner)
-// of a width x height dialog that covers a landmark, with its frame, to the
-// place on the screen nearest to it that covers neither; where there is none,
-// to just below the menu bar at the Control window's left edge (frame to
-// frame), and returns false. A place that covers neither, and every place on
-// a screen that holds the layout, stays; true then.
+// Moves the place *x, *y (the frame's top-left corner) of a width x height
+// dialog that covers a landmark, with its frame, to the place on the screen
+// nearest to it that covers none; where there is none, to just below the
+// menu bar at the Control window's left edge (frame to frame), and returns
+// false. A place that covers none stays; true then.
 bool clear_of_landmarks(int screen_width, int screen_height, const frame_extents& frame,
                         const dialog_landmarks& marks, int width, int height, int* x, int* y);
 
@@ -104,10 +107,10 @@ constexpr int scroll_frame_room = 6;
 // frame_room rows).
 constexpr int frame_side_room = 12;
 
-// fit_dialog and fit_view on a small screen: a window whose fitted place
-// covers a landmark moves clear of both where it can; else it opens at the
-// top right corner of the far-side room, fitted into it with frame room to
-// spare: a dialog through a scrolled window even where it fits, so that it
+// fit_dialog and fit_view: a window whose fitted place covers a landmark
+// moves clear of them where it can; else it opens at the top right corner
+// of the far-side room, fitted into it with frame room to spare: on a small
+// screen a dialog through a scrolled window even where it fits, so that it
 // may shrink as windows cascade there, a view shrunk. Where there is no such room it
 // opens below the menu bar, fitted into the rows left there with room for
 // two frames' title bars (the Control window's above the bar and its own),

@@ -48,5 +48,10 @@ struct cascaded_window {
 // The windows opened in that room, in the order they were last opened.
 extern std::vector<cascaded_window> cascaded_windows;
 
+// True while the set_text routines write a field, so that a field's change
+// callback tells the program's own writes from the user's typing and pastes
+// (a paste, like a program's write, comes without an event).
+extern bool writing_field_text;
+
 // Writes the start values of the shared window support's state above.
 void reset_support_state();

@@ -9,6 +9,7 @@
 #include "core/window_start.h"
 #include "ui/support/number_text.h"
 #include "ui/support/resources.h"
+#include "ui/support/state.h"
 
 // Text widgets are driven through the XmText calls, which serve single-line
 // text fields as well as multi-line texts.
@@ -19,7 +20,9 @@ bool usable(Widget w) { return w && !standalone_mode; }
 
 void show_text(Widget field, const char* text, bool cursor_to_end)
 {
+    writing_field_text = true;
     XmTextSetString(field, const_cast<char*>(text));
+    writing_field_text = false;
     if (cursor_to_end) XmTextSetInsertionPosition(field, XmTextGetLastPosition(field));
 }
 

@@ -41,13 +41,17 @@ void draw_text(Window w, GC gc, int x, int y, const std::string& text)
 }
 
 // Labels centred at their x (kept inside the window width pixels wide) with
-// the baseline at y and ticks from the top edge, ascent pixels long.
+// the baseline at y, those that would run into another left out, and ticks
+// from the top edge, ascent pixels long, for all.
 void draw_bottom_labels(Window w, GC gc, XFontStruct* font, const std::vector<axis_label>& labels, int width, int y,
                         int ascent)
 {
-    for (const axis_label& l : labels) {
-        draw_text(w, gc, bottom_label_left(l.at, text_width(font, l.text), width), y, l.text);
-        XDrawLine(display, w, gc, l.at, 1, l.at, ascent + 1);
+    std::vector<int> widths;
+    for (const axis_label& l : labels) widths.push_back(text_width(font, l.text));
+    const std::vector<bool> kept = spaced_bottom_labels(labels, widths, width, text_width(font, " "));
+    for (size_t i = 0; i < labels.size(); i++) {
+        if (kept[i]) draw_text(w, gc, bottom_label_left(labels[i].at, widths[i], width), y, labels[i].text);
+        XDrawLine(display, w, gc, labels[i].at, 1, labels[i].at, ascent + 1);
     }
 }
 }  // namespace

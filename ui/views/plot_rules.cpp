@@ -86,6 +86,22 @@ int bottom_label_left(int at, int text_width, int width)
     return std::max(0, std::min(at - text_width / 2, width - text_width));
 }
 
+std::vector<bool> spaced_bottom_labels(const std::vector<axis_label>& labels, const std::vector<int>& text_widths,
+                                       int width, int gap)
+{
+    std::vector<bool> kept(labels.size(), false);
+    bool any = false;
+    int last_right = 0;
+    for (size_t i = 0; i < labels.size() && i < text_widths.size(); i++) {
+        const int left = bottom_label_left(labels[i].at, text_widths[i], width);
+        if (any && left < last_right + gap) continue;
+        kept[i] = true;
+        any = true;
+        last_right = left + text_widths[i];
+    }
+    return kept;
+}
+
 std::vector<axis_label> hist_xaxis_labels(int width, int margin, int lo, int hi, double factor, double offset)
 {
     std::vector<axis_label> out;

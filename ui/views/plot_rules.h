@@ -24,6 +24,12 @@ struct axis_label {
 // it would run over (the last label of a profile sits at the right edge).
 int bottom_label_left(int at, int text_width, int width);
 
+// Which labels along the bottom are drawn: from the left, each one whose box
+// (bottom_label_left, text_widths[i] wide) starts gap pixels or more right
+// of the last one kept; the others would run into it and are dropped.
+std::vector<bool> spaced_bottom_labels(const std::vector<axis_label>& labels, const std::vector<int>& text_widths,
+                                       int width, int gap);
+
 // Vertical count or value axis from vmin to vmax over base pixels (0 at the
 // bottom); last_text is the label last formatted (the maximum's when no
 // label is). A step below vmin has no label: it would lie below the plot.

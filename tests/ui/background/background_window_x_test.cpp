@@ -140,8 +140,13 @@ TEST_F(XBackground, PlacedAndSized)
     XCloseDisplay(d);
     EXPECT_EQ(last_number(info, "Width: "), 1248);
     EXPECT_EQ(last_number(info, "Height: "), 1581);
-    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), kept_top(1020, 1581));
-    EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((screen - 2100) / 3));
+    // Its laid-out place, 2100 left of the screen's right edge and 1020 down,
+    // covers the Control window and the picture: it opens in the room right
+    // of the Control window.
+    const corner want = room_corner(1248);
+    EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), want.y);
+    EXPECT_EQ(last_number(info, "Absolute upper-left X: "), want.x);
+    EXPECT_EQ(want.x, screen - 1248);
 }
 
 TEST_F(XBackground, LocalDisplayThenSubtractNothing)

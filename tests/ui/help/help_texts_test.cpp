@@ -280,6 +280,8 @@ TEST(HelpTexts, DescribeThisProgramsBehaviour)
         {qelm_help_text, "loopback interface only", "-nozi"},
         {qelm_help_text, "only the last of them is loaded", "every load_image runs"},
         {qelm_help_text, "overload color, yellow in the default Gray", "19 by 19"},
+        // print_header matches its text as written, unlike the other words.
+        {qelm_help_text, "The text is matched in the case it is written in", "without regard to case, and an"},
     };
     for (const auto& c : cases) {
         // Words run across lines and justified gaps: compared with single blanks.

@@ -251,15 +251,17 @@ TEST_F(XHelpViewer, EveryEntryShowsItsPageAtItsPlace)
 {
     help_viewer h;
     ASSERT_TRUE(start(h, {}));
-    screen_size s = screen();
     std::set<std::vector<unsigned char>> pictures;
     for (int page = 0; page < help_text_count; page++) {
         ASSERT_TRUE(show_page(h, page));
         EXPECT_EQ(help_form::check(help_texts[page], page == 0, page == 1 ? 2 : 1), std::vector<std::string>{})
             << page;
+        // Its laid-out place covers the Control window and the picture: it
+        // opens in the room right of the Control window.
         placement p = placement_of(h.help);
-        EXPECT_EQ(p.x, 3 * ((s.width - 1917) / 3)) << page;
-        EXPECT_EQ(p.y, 3 * ((delta_y() + 867) / 3)) << page;
+        const corner want = room_corner(help_width);
+        EXPECT_EQ(p.x, want.x) << page;
+        EXPECT_EQ(p.y, want.y) << page;
         EXPECT_EQ(p.width, help_width) << page;
         EXPECT_EQ(p.height, help_height) << page;
         capture shown = capture_window(h.help);
@@ -272,6 +274,17 @@ TEST_F(XHelpViewer, EveryEntryShowsItsPageAtItsPlace)
         }
     }
     EXPECT_EQ(pictures.size(), size_t(help_text_count)) << "two pages look alike";
+}
+
+// The top row of the page's scroll bar slider (its white top shadow) in the
+// trough below the up arrow; -1 when none shows.
+int slider_top(const capture& c)
+{
+    for (int y = 63; y < scroll_y + 40 && c.inside(scroll_x, y); y++) {
+        const unsigned char* p = c.at(scroll_x, y);
+        if (p[0] == 255 && p[1] == 255 && p[2] == 255) return y;
+    }
+    return -1;
 }
 
 TEST_F(XHelpViewer, ScrolledPageKeepsItsPlaceAndCloseOnlyHides)
@@ -288,6 +301,15 @@ TEST_F(XHelpViewer, ScrolledPageKeepsItsPlaceAndCloseOnlyHides)
         if (!scrolled.empty() && scrolled.rgb != top.rgb) break;
     }
     ASSERT_NE(scrolled.rgb, top.rgb) << "the page did not scroll";
+    // A page shown for the first time opens at its top, not where the page
+    // before it was scrolled to: its slider starts where page 0's did.
+    ASSERT_NE(slider_top(scrolled), slider_top(top));
+    ASSERT_TRUE(choose(h, 12));
+    unfocus(h);
+    capture first;
+    for (int i = 0; i < 50; i++, pause_ms(100))
+        if (slider_top(first = capture_window(h.help)) == slider_top(top)) break;
+    EXPECT_EQ(slider_top(first), slider_top(top)) << "page 12 opened scrolled: " << save_png(first, "help_first_shown");
     ASSERT_TRUE(choose(h, 3));
     ASSERT_TRUE(choose(h, 0));
     unfocus(h);

@@ -195,13 +195,15 @@ TEST_F(XLoadWindow, OpensOnTheCurrentDirectoryAtItsPlaceInBothLabelModes)
         if (text_mode) args.push_back("-nolabelPixmap");
         open(args);
         // The shell maps at its own resource position first, then moves to the Form's.
+        // Its laid-out place covers the Control window: it opens in the room
+        // right of the Control window.
         window_box b = box_of(load);
-        const int top = kept_top(960, 1221);
-        for (auto end = clock_type::now() + std::chrono::seconds(30); (b.x != 81 || b.y != top) && clock_type::now() < end;
-             b = box_of(load))
+        const corner want = room_corner(1416);
+        for (auto end = clock_type::now() + std::chrono::seconds(30);
+             (b.x != want.x || b.y != want.y) && clock_type::now() < end; b = box_of(load))
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_EQ(b.x, 81);
-        EXPECT_EQ(b.y, top);
+        EXPECT_EQ(b.x, want.x);
+        EXPECT_EQ(b.y, want.y);
         EXPECT_EQ(b.width, 1416);
         EXPECT_EQ(b.height, 1221);
         capture c;
@@ -356,6 +358,9 @@ TEST_F(XLoadWindow, ResizingMovesTheListsRightAndBottomEdges)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     const auto old_edges = list_edges(before);
+    // It opens beside the Control window at the screen's right edge: moved
+    // to the left edge first, the larger size lies on the screen.
+    act("windowmove --sync " + load + " 3 3");
     act("windowsize " + load + " 1716 1421");
     capture after;
     std::pair<int, int> new_edges;

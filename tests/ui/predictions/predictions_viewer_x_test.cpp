@@ -234,7 +234,9 @@ TEST_F(XPredictionsViewer, PKeyFlipsShowPredictions)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string info = command_output("xwininfo -id " + window);
-    EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((default_screen_size().width - 2358) / 3));
+    // Its laid-out place, 2358 left of the screen's right edge, covers the
+    // Control window's menu bar: it stands just left of the Control window.
+    EXPECT_EQ(last_number(info, "Absolute upper-left X: "), top_left_of(find_window("^Qelm Control$")).x - 969);
     EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), 3 * ((795 - 792) / 3));
     EXPECT_FALSE(toggle_shown_on());
     click_widget(max_spots_up());

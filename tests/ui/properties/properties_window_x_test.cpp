@@ -190,8 +190,14 @@ TEST_F(XProperties, PlacedSizedAndMovedByTheDelta)
         std::string info = command_output("xwininfo -id " + window);
         EXPECT_EQ(last_number(info, "Width: "), 1128);
         EXPECT_EQ(last_number(info, "Height: "), 1662);
-        EXPECT_EQ(last_number(info, "Absolute upper-left X: "), 3 * ((width + delta - 2160) / 3)) << delta;
-        EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), kept_top(900, 1662));
+        // Its laid-out place, 2160 left of the screen's right edge (and the
+        // delta right), covers the Control window, which the delta moves
+        // too: it opens in the room right of the Control window.
+        const corner want = room_corner(1128);
+        EXPECT_EQ(last_number(info, "Absolute upper-left X: "), want.x) << delta;
+        EXPECT_EQ(last_number(info, "Absolute upper-left Y: "), want.y) << delta;
+        EXPECT_EQ(want.x, width - 1128);
+        EXPECT_EQ(top_left_of(find_window("^Qelm Control$")).x, 1098 + delta);
     }
 }
 

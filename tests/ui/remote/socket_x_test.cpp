@@ -238,8 +238,27 @@ TEST(XSocket, AFullPackOfHugeSpotsEndsAndTheViewerAnswers)
     EXPECT_TRUE(exits_cleanly(r));
 }
 
+// Whether the window's map state becomes wanted (IsUnmapped, IsViewable) within seconds.
+bool becomes_map_state(const std::string& window, int wanted, double seconds)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    bool reached = false;
+    for (int i = 0; i < int(seconds * 10) && !reached; i++) {
+        XWindowAttributes a;
+        reached = XGetWindowAttributes(d, Window(std::stoul(window)), &a) && a.map_state == wanted;
+        if (!reached) usleep(100000);
+    }
+    XCloseDisplay(d);
+    return reached;
+}
+
+// A window's picture once two captures a second apart agree.
+capture settled(const std::string& window);
+
 // Window commands: the Load window shows and goes, inversion and the colour
-// scheme change the picture, the rings come and go.
+// scheme change the picture (and a readout drawn after shows in full), the
+// image window hides and comes back.
 TEST(XSocket, CommandsShowInTheWindows)
 {
     socket_run r;
@@ -278,6 +297,41 @@ TEST(XSocket, CommandsShowInTheWindows)
                              "Input: raise_window\n",
                              1, 30))
         << r.v.run.err();
+
+    // A scheme change under the pointer readout: the next readout shows every
+    // character, as one drawn afresh at the same pixel does.
+    const std::string move = "xdotool mousemove --window " + r.v.window + " ";
+    const capture bare = settled(r.v.window);
+    std::system((move + "600 600 >/dev/null 2>&1").c_str());
+    std::system((move + "640 600 >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(wait_for_picture(r.v, [&](const capture& c) { return !same_picture(c, bare); }, heat));
+    send(r, "colors Gray\n");
+    std::system((move + "660 600 >/dev/null 2>&1").c_str());
+    const capture after_scheme = settled(r.v.window);
+    std::system("xdotool mousemove 3830 2150 >/dev/null 2>&1");  // leaving erases the readout
+    capture gray;
+    ASSERT_TRUE(wait_for_picture(
+        r.v, [&](const capture& c) { return c.gray(40, c.height / 2) > c.gray(c.width - 40, c.height / 2) + 60; },
+        gray));
+    const capture gray_bare = settled(r.v.window);
+    std::system((move + "660 600 >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(wait_for_picture(r.v, [&](const capture& c) { return !same_picture(c, gray_bare); }, gray));
+    const capture afresh = settled(r.v.window);
+    EXPECT_FALSE(same_picture(afresh, gray_bare)) << "no readout was drawn";
+    EXPECT_TRUE(same_picture(after_scheme, afresh))
+        << "the readout after the scheme change differs from one drawn afresh: " << save_png(after_scheme, "readout_after_scheme")
+        << " against " << save_png(afresh, "readout_afresh");
+    std::system("xdotool mousemove 3830 2150 >/dev/null 2>&1");
+
+    // The image window hides as the other windows do: its shell goes, no
+    // empty frame stays; raised, it comes back with its picture.
+    send(r, "lower_window Image\n");
+    EXPECT_TRUE(becomes_map_state(r.v.window, IsUnmapped, 30)) << "the image window's shell stayed mapped";
+    send(r, "raise_window Image\n");
+    EXPECT_TRUE(becomes_map_state(r.v.window, IsViewable, 30)) << "the image window did not come back";
+    EXPECT_TRUE(wait_for_picture(
+        r.v, [](const capture& c) { return c.gray(40, c.height / 2) > c.gray(c.width - 40, c.height / 2) + 60; },
+        gray));
     EXPECT_TRUE(exits_cleanly(r));
 }
 

@@ -4,11 +4,14 @@
 #include "tests/ui/support/toolkit_shell.h"
 
 #include <Xm/List.h>
+#include <Xm/Text.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/detect.h"
+#include "core/load_state.h"
 #include "core/series.h"
 #include "display/colors_x.h"
 #include "display/fonts.h"
@@ -85,6 +88,25 @@ TEST_F(XInfoList, ImageDatasetsAreBoldAndLongLinesAreCut)
     ASSERT_TRUE(set_hdf5_header_text(second.c_str(), int64_t(second.size())));
     fill_header_list();
     EXPECT_EQ(items(), (std::vector<std::string>{"MY_FONT:/", "MY_BOLD_FONT:/b = 2 x 2, H5T_STD_U8LE"}));
+}
+
+// A CBF header written with CR LF line ends (and a lone CR) is shown
+// without the carriage returns; the header itself keeps them.
+TEST_F(XInfoList, HeaderTextIsShownWithoutCarriageReturns)
+{
+    const std::string header = "###CBF: VERSION 1.5\r\n# Detector: PILATUS 6M\r\n# Exposure_time 0.1 s\r\nend\r";
+    ASSERT_LT(header.size(), sizeof image_header);
+    std::memcpy(image_header, header.c_str(), header.size() + 1);
+    const int type_before = file_type;
+    file_type = format_cbf;
+    show_info_window();
+    file_type = type_before;
+    char* shown = XmTextGetString(infotext);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::string(shown), "###CBF: VERSION 1.5\n# Detector: PILATUS 6M\n# Exposure_time 0.1 s\nend");
+    XtFree(shown);
+    EXPECT_EQ(std::string(image_header), header);
+    image_header[0] = 0;
 }
 
 TEST_F(XInfoList, ADoubleClickedNameTooLongForItsSlotIsRefused)

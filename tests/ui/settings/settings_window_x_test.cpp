@@ -50,15 +50,6 @@ geometry window_geometry(const std::string& id)
     return g;
 }
 
-int screen_width()
-{
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 0;
-    int width = DisplayWidth(d, DefaultScreen(d));
-    XCloseDisplay(d);
-    return width;
-}
-
 void run(const std::string& command) { std::system((command + " >/dev/null 2>&1").c_str()); }
 
 // Chooses a menu entry by the keyboard until the named window is viewable.
@@ -83,7 +74,7 @@ struct spot {
     int x, y;
 };
 constexpr spot distance_field{550, 154}, pixelsize_field{550, 245}, wavelength_field{550, 335},
-    theta_field{250, 555}, beam_x_field{300, 854};
+    theta_field{250, 555}, beam_x_field{300, 854}, beam_y_field{300, 950};
 constexpr spot fix_distance_box{923, 157}, fix_twotheta_box{923, 551}, horiz_box{663, 514}, vert_box{663, 578},
     mm_box{663, 866}, pixels_box{663, 930}, small_spots_box{141, 1115}, weak_data_box{500, 1115},
     fix_contrast_box{141, 1189};
@@ -198,7 +189,10 @@ TEST_F(XSettings, WindowsTakeTheirPlaceAndSizeAndShowTheStartValues)
     const geometry s = window_geometry(settings);
     EXPECT_EQ(s.width, 1083);
     EXPECT_EQ(s.height, 1266);
-    EXPECT_EQ(s.x, (screen_width() - 2220) / 3 * 3);
+    // Its laid-out place, 2220 left of the screen's right edge and 780 down,
+    // covers the Control window's controls: it moves to the nearest clear
+    // place, just left of the Control window, at its own height.
+    EXPECT_EQ(s.x, top_left_of(control).x - 1083);
     EXPECT_EQ(s.y, kept_top(780, 1266));
     // The header's distance and wavelength with six digits, the angle of the command line.
     const struct {
@@ -244,6 +238,96 @@ TEST_F(XSettings, BadTypedDistancesAreRefusedAndTheFixedLoadKeepsTheOldOne)
     EXPECT_TRUE(field_shows(settings, distance_field, "250.000", &shown)) << shown;  // the old text is back
     click_at(settings, fix_distance_box);
     EXPECT_TRUE(reload_until(load, v.run, "Distance: 250 mm", 2)) << v.run.err();
+}
+
+// The field's whole text, read back through the PRIMARY selection after a triple click.
+std::string field_text(const std::string& window, spot at)
+{
+    std::string shown;
+    field_shows(window, at, "\x01never", &shown, 0);
+    return shown;
+}
+
+// Empties the field and pastes text into it with the middle button, as a
+// user pastes what another program selected; then Enter.
+void paste_and_enter(const std::string& window, spot at, const std::string& text)
+{
+    const std::string to = "xdotool windowraise " + window + " windowfocus " + window + " mousemove --window " +
+                           window + " " + std::to_string(at.x) + " " + std::to_string(at.y);
+    run(to + " click --repeat 3 --delay 60 1");
+    run("xdotool key BackSpace");
+    run("printf %s " + shell_word(text) + " | xsel -i -p");
+    // xsel serves the selection from a child of its own: the paste waits until it answers.
+    const std::string path = qelm_run::run_stem("selection");
+    for (int i = 0; i < 100 && read_all(path) != text; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::system(("xsel -o -p >" + shell_word(path) + " 2>/dev/null").c_str());
+    }
+    std::remove(path.c_str());
+    run(to + " click 2");
+    run("xdotool key Return");
+}
+
+// A pasted text a geometry field refuses goes as a typed one does: the
+// message says the program's last text stays, and the field shows it again.
+TEST_F(XSettings, PastedValuesAreRefusedAsTypedOnesAre)
+{
+    viewer v;
+    std::string settings, load;
+    ASSERT_TRUE(start_geometry(v, dir, &settings, &load));
+    const struct {
+        const char* name;
+        spot field;
+        const char* pasted;
+    } rows[] = {
+        {"Distance", distance_field, "inf"},     {"Pixel size", pixelsize_field, "0"},
+        {"Wavelength", wavelength_field, "nan"}, {"Two-theta", theta_field, "abc"},
+        {"Beam X", beam_x_field, "inf"},         {"Beam Y", beam_y_field, "nan"},
+    };
+    for (const auto& r : rows) {
+        const std::string before = field_text(settings, r.field);
+        ASSERT_FALSE(before.empty()) << r.name;
+        paste_and_enter(settings, r.field, r.pasted);
+        const std::string refused = std::string(r.name) + " \"" + r.pasted + "\" refused: ";
+        ASSERT_TRUE(wait_for_err(v.run, refused, 1, 20)) << r.name << "\n" << v.run.err();
+        const std::string err = v.run.err();
+        const size_t at = err.find(refused), end = err.find('\n', at);
+        const std::string line = err.substr(at, end - at);
+        EXPECT_NE(line.find("It stays " + before + "."), std::string::npos) << line;
+        std::string shown;
+        EXPECT_TRUE(field_shows(settings, r.field, before, &shown)) << r.name << " shows " << shown;
+    }
+}
+
+// Home and End move the insertion cursor to the ends of a text field, under
+// the server's own key map: in the Settings window's number fields, the Load
+// window's text fields and the Control window's contrast field alike. A
+// digit typed after each lands at that end.
+TEST_F(XSettings, HomeAndEndMoveTheCursorToTheEndsOfEveryField)
+{
+    viewer v;
+    std::string settings, load;
+    ASSERT_TRUE(start_geometry(v, dir, &settings, &load));
+    const std::string control = find_window("^Qelm Control$");
+    const struct {
+        const char* what;
+        const std::string& window;
+        spot field;
+    } rows[] = {
+        {"Settings distance", settings, distance_field}, {"Settings beam X", settings, beam_x_field},
+        {"Load pattern", load, {300, 335}},               {"Load file", load, {300, 520}},
+        {"Control maximum", control, {700, 292}},
+    };
+    for (const auto& r : rows) {
+        const std::string before = field_text(r.window, r.field);
+        run("xdotool windowraise " + r.window + " windowfocus " + r.window + " mousemove --window " + r.window + " " +
+            std::to_string(r.field.x) + " " + std::to_string(r.field.y) + " click 1");
+        run("xdotool key Home type 1");
+        run("xdotool key End type 9");
+        std::string shown;
+        EXPECT_TRUE(field_shows(r.window, r.field, "1" + before + "9", &shown))
+            << r.what << ": \"" << before << "\" became \"" << shown << '"';
+    }
 }
 
 TEST_F(XSettings, FixedDistanceIsKeptOverLoadsAndAPressReleasedOutsideChangesNothing)

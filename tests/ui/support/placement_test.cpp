@@ -176,12 +176,34 @@ TEST(Placement, ClearOfLandmarksFindsTheNearestClearPlaceElseBelowTheBar)
         EXPECT_EQ(x, c.want_x) << c.what;
         EXPECT_EQ(y, c.want_y) << c.what;
     }
-    // On the screen the layout was made for every place stays.
+    // On the screen the layout was made for the Control window's controls
+    // are kept clear too: a place over them or the picture moves to the
+    // nearest clear one (the column left of the Control window, the rows
+    // below it); a clear place stays.
     const dialog_landmarks large = landmarks_of({1098, 93, 867, 1527, false}, {2016, 93, 1800, 1800, false}, 75, 1800);
-    int x = 2613, y = 1707;
-    EXPECT_TRUE(clear_of_landmarks(3840, 2160, {}, large, 1203, 453, &x, &y));
-    EXPECT_EQ(x, 2613);
-    EXPECT_EQ(y, 1707);
+    EXPECT_EQ(large.controls.y, 168);
+    EXPECT_EQ(large.controls.height, 1452);
+    // Under twm the Control window's frame is kept clear: 2 columns each side.
+    const struct {
+        const char* what;
+        frame_extents frame;
+        int w, h, x, y;
+        bool clear;
+        int want_x, want_y;
+    } large_cases[] = {
+        {"Line over the picture's foot", {}, 1203, 453, 2613, 1707, true, 813, 1707},
+        {"Settings over the controls", {}, 1083, 1266, 1620, 780, true, 15, 780},
+        {"Predictions over the menu bar", {}, 969, 2028, 1482, 132, true, 129, 132},
+        {"the same under twm", twm, 969, 2000, 1482, 132, true, 123, 131},
+        {"Magnify left of the Control window", {}, 960, 960, 72, 96, true, 72, 96},
+        {"Help, too wide for any clear place", {}, 1542, 1404, 1923, 756, false, 1098, 168},
+    };
+    for (const auto& c : large_cases) {
+        int x = c.x, y = c.y;
+        EXPECT_EQ(clear_of_landmarks(3840, 2160, c.frame, large, c.w, c.h, &x, &y), c.clear) << c.what;
+        EXPECT_EQ(x, c.want_x) << c.what;
+        EXPECT_EQ(y, c.want_y) << c.what;
+    }
 }
 
 // Dialogs and views that find no clear place open at the top right corner
@@ -220,10 +242,14 @@ TEST(Placement, PlaceDialogOpensOnThePicturesFarSideWhereNothingIsClear)
         EXPECT_EQ(b.scrolled, c.want.scrolled) << c.what;
     }
     const dialog_landmarks large = landmarks_of({1098, 93, 867, 1527, false}, {2016, 93, 1800, 1800, false}, 75, 1800);
+    // On the screen the layout was made for, the room right of the Control
+    // window takes a dialog that covers its controls and finds no clear place.
     window_box save = place_dialog(3840, 2160, 0, large, 1422, 1080, 1107, 1050, 57);
-    EXPECT_EQ(save.x, 1422);
-    EXPECT_EQ(save.y, 1080);
-    EXPECT_FALSE(save.scrolled);
+    EXPECT_EQ(save.x, 2721);
+    EXPECT_EQ(save.y, 93);
+    EXPECT_EQ(save.width, 1107);
+    EXPECT_EQ(save.height, 1050);
+    EXPECT_FALSE(save.scrolled);  // the room holds it whole
 }
 
 TEST(Placement, FarSideRoomLiesRightOfTheControlWindowsFrame)

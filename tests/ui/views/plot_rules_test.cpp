@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,40 @@ TEST(PlotRules, BottomLabelsStayInsideTheWindow)
     }
     EXPECT_EQ(bottom_label_left(labels.back().at, 132, width), width - 132);
     EXPECT_EQ(bottom_label_left(10, 40, width), 0);
+}
+
+// The histogram's value labels over ranges narrow and wide, negative ones
+// with long exponent labels among them, in the Line window's width and in a
+// narrow one: the labels kept never touch (a blank apart at least), the
+// first one stays, and at least two are kept where two fit.
+TEST(PlotRules, HistogramLabelsKeptNeverOverlap)
+{
+    const int char_width = 22, gap = char_width;
+    struct Case {
+        int lo, hi;
+    } ranges[] = {{0, 1}, {0, 1000000}, {-1000000, 1000000}, {20, 21}, {-2, 1000000}};
+    for (int width : {1203, 700, 400})
+        for (const Case& c : ranges) {
+            const std::vector<axis_label> labels = hist_xaxis_labels(width, 57, c.lo, c.hi, 1.0, 0.0);
+            std::vector<int> widths;
+            for (const axis_label& l : labels) widths.push_back(char_width * int(l.text.size()));
+            const std::vector<bool> kept = spaced_bottom_labels(labels, widths, width, gap);
+            ASSERT_EQ(kept.size(), labels.size());
+            ASSERT_FALSE(labels.empty()) << c.lo << ".." << c.hi;
+            EXPECT_TRUE(kept[0]) << c.lo << ".." << c.hi << " at " << width;
+            int right = -1000000, shown = 0, longest = 0;
+            for (size_t i = 0; i < labels.size(); i++) {
+                longest = std::max(longest, widths[i]);
+                if (!kept[i]) continue;
+                const int left = bottom_label_left(labels[i].at, widths[i], width);
+                EXPECT_GE(left, right + gap) << labels[i].text << " in " << c.lo << ".." << c.hi << " at " << width;
+                right = left + widths[i];
+                shown++;
+            }
+            if (labels.size() >= 2 && 2 * longest + gap <= width - 57) {
+                EXPECT_GE(shown, 2) << c.lo << ".." << c.hi << " at " << width;
+            }
+        }
 }
 
 // Flat ranges draw one label and divide by nothing; a maximum below the
