@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 // The toolkit's widget handle, declared as Xt declares it so that callers need no X header.
 struct _WidgetRec;

@@ -1,4 +1,4 @@
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 #include <cmath>
 #include <cstdio>
