@@ -55,5 +55,8 @@ bool take_field(Widget field, geometry_quantity q, double old, double* value);
 // Reads both beam fields in the current unit and takes the centre; false
 // (nothing changed) when one is refused.
 bool take_beam_fields();
+// The same without a word or a change to the fields: false, nothing taken,
+// without the fields or while one holds a text that Enter would refuse.
+bool take_beam_fields_quietly();
 // Redisplays with rings on an image, else moves the beam-centre cross.
 void redraw_beam_change();
