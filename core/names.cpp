@@ -15,9 +15,6 @@ namespace {
 
 constexpr const char* decimal_digits = "0123456789";
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Extensions that give a MAR scanner's size, not a frame number.
 bool is_mar_size_extension(const std::string& ext)
 {

@@ -56,8 +56,6 @@ bool only_blanks(const char* p)
     return *p == '\0';
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // X read as a double and truncated toward zero into an int.
 bool read_truncated_int(const char* text, int& value)
 {

@@ -112,6 +112,8 @@ public:
     void restore() const { assign_start(value_, start_.value); }
 
 private:
+    // The start value in a struct of its own, so that an array T is one
+    // member too and start_{} value-initialises it before the copy.
     struct copy {
         T value;
     };

@@ -7,6 +7,20 @@
 #include <cstring>
 #include <string>
 
+// The characters the parsers step over: a blank is a space or a tab; white
+// space adds the line ends, vertical tab and form feed (the "C" locale's
+// isspace, whatever locale the program runs in).
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The first character of p that is not a blank.
+inline const char* skip_blanks(const char* p)
+{
+    while (is_blank(*p)) p++;
+    return p;
+}
+
 // text begins with prefix (an empty prefix always matches).
 inline bool starts_with(const char* text, const char* prefix)
 {

@@ -1,9 +1,9 @@
 #include "display/expand.h"
 
-#include "display/expand_impl.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "display/expand_impl.h"
 
 using expand_detail::expand_picture;
 

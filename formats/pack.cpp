@@ -58,7 +58,7 @@ int read_line(FILE* stream, char* line)
 }
 
 // Takes a run of white space, none included.
-void skip_blanks(const char*& text)
+void skip_white_space(const char*& text)
 {
     while (std::isspace(static_cast<unsigned char>(*text))) text++;
 }
@@ -70,7 +70,7 @@ bool match_form(const char*& text, const char* form)
     const char* t = text;
     for (; *form; form++) {
         if (*form == ' ') {
-            skip_blanks(t);
+            skip_white_space(t);
         } else if (*t == *form) {
             t++;
         } else {
@@ -85,7 +85,7 @@ bool match_form(const char*& text, const char* form)
 // max_image_pixels + 1 once it exceeds the largest image.
 bool read_size(const char*& text, int64_t& size)
 {
-    skip_blanks(text);
+    skip_white_space(text);
     if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
     size = 0;
     for (; std::isdigit(static_cast<unsigned char>(*text)); text++)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "hdf5/link_targets.h"
 #include "hdf5/state.h"
 #include "hdf5/storage_check.h"
@@ -353,8 +354,6 @@ void sort_header_lines(char* text)
 }
 
 namespace {
-
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a run of digits as a number (saturating) and steps past it.
 int64_t digit_run(const char*& p, int& run)

@@ -3,16 +3,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/text.h"
 #include "hdf5/reader.h"
 #include "hdf5/state.h"
 
 namespace {
-
-const char* skip_blanks(const char* p)
-{
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
-}
 
 const char* skip_number(const char* p)
 {

@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "core/scan_coords.h"
+#include "core/text.h"
 #include "peaks/number_fields.h"
 #include "peaks/predictions.h"
 #include "peaks/state.h"
@@ -14,14 +15,13 @@ namespace {
 
 constexpr int line_bytes = 256;  // longer lines are read as several
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 int word_count(const char* s)
 {
     int n = 0;
     for (bool in_word = false; *s; s++) {
-        if (!is_blank(*s) && !in_word) n++;
-        in_word = !is_blank(*s);
+        if (!is_space(*s) && !in_word) n++;
+        in_word = !is_space(*s);
     }
     return n;
 }

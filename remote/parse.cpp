@@ -13,7 +13,8 @@
 
 #include "core/checked_size.h"
 #include "core/load_rules.h"
-#include "core/names.h"  // ends_with_any_case, read_whole_int
+#include "core/names.h"  // ends_with_any_case
+#include "core/number_check.h"
 #include "core/options.h"  // is_number_list
 #include "core/text.h"
 
@@ -129,17 +130,29 @@ void refuse(parsed_command& c, const std::string& why, const char* text)
     c.refusal = refusal_text(why, text);
 }
 
+// The argument as one number under rule (the check the windows' fields use)
+// into c.number; false, c.number untouched, when the rule does not take it.
+bool read_int_argument(parsed_command& c, const number_rule& rule)
+{
+    double value = 0;
+    if (check_number(rule, c.argument.c_str(), &value) != number_verdict::taken) return false;
+    c.number = int(value);
+    return true;
+}
+
 // The one-number commands take exactly one integer within int.
 void read_one_number(parsed_command& c, const std::string& word, const char* text)
 {
-    if (!read_whole_int(c.argument.c_str(), &c.number))
+    if (!read_int_argument(c, whole_int_rule(word.c_str())))
         refuse(c, "error: " + word + " takes a whole number " + int_range + ".", text);
 }
 
 // A stride of 0 would step to the same file again.
 void read_stride(parsed_command& c, const std::string& word, const char* text)
 {
-    if (!read_whole_int(c.argument.c_str(), &c.number) || c.number == 0)
+    number_rule rule = whole_int_rule(word.c_str());
+    rule.nonzero = true;
+    if (!read_int_argument(c, rule))
         refuse(c, "error: " + word + " takes a whole number other than 0, " + int_range + ".", text);
 }
 
@@ -167,7 +180,7 @@ void read_define_type(parsed_command& c, const char* text)
 void read_load_spots(parsed_command& c, const char* text)
 {
     int64_t count = 0;
-    if (!read_whole_int(c.argument.c_str(), &c.number) || !checked_size({c.number}, max_socket_spots, count))
+    if (!read_int_argument(c, whole_int_rule("load_spots")) || !checked_size({c.number}, max_socket_spots, count))
         refuse(c, "error: load_spots takes 0 to 1000000 spots.", text);
 }
 

@@ -6,7 +6,9 @@ lists them, after the definitions, in one start_snapshot (core/start_values.h),
 whose restore the file's reset routine calls. A variable left off the list is
 never reset, a listed one defined after the snapshot is read before it is
 made, and a listed name that the file does not define is another file's. This
-check fails on each of these. A variable that deliberately keeps its value
+check fails on each of these, and on every file-scope definition it cannot
+read (a variable made by a constructor call, say), so that none passes unseen.
+The snapshot is known by its type, whatever its name. A variable that deliberately keeps its value
 over resets says so at its definition, in a comment that begins "not reset:"
 and gives the reason.
 
@@ -51,10 +53,11 @@ def tokens_of(text):
 
 
 class Statement:
-    def __init__(self, tokens, body, in_anonymous):
+    def __init__(self, tokens, body, in_anonymous, after_body=False):
         self.tokens = tokens        # up to the ';' or the body's '{'
         self.body = body            # a function body or a type's members followed
         self.in_anonymous = in_anonymous
+        self.after_body = after_body  # the declarators after a type's body, the type's head before them
 
     @property
     def lines(self):
@@ -115,10 +118,14 @@ def one_statement(tokens, i, anonymous, out):
                 tokens[start][1] in SPECIFIERS | {"typedef"} and any(k[1] in TYPE_KEYS for k in tokens[start:i]))
             if not assigned and (before in (")", "const", "noexcept", "override", "final", "try") or type_head):
                 out.append(Statement(tokens[start:i], True, anonymous))
-                i = skip_group(tokens, i)
+                brace, i = i, skip_group(tokens, i)
                 if type_head:  # a type's definition ends with its ';' (after any declarators)
+                    after = i
                     while i < len(tokens) and tokens[i][1] != ";":
                         i = skip_group(tokens, i) if tokens[i][1] in OPEN else i + 1
+                    if i > after:  # struct x { ... } name...; defines variables of the type
+                        out.append(Statement(tokens[start:brace] + tokens[after:i], False, anonymous,
+                                             after_body=True))
                     return i + 1
                 return i
         if t in OPEN:
@@ -184,12 +191,15 @@ def declared_name(head):
     for k in range(len(head) - 2):
         if head[k][1] == "(" and head[k + 1][1] in ("*", "&") and head[k + 2][0] == "name":
             return head[k + 2][1], "variable"
-    # name(...) at the top: a function's declaration (a variable made by a
-    # constructor call is written with '=' or braces in this tree).
+    # name(...) at the top: a function's declaration when the parentheses hold
+    # parameters; a variable made by a constructor call, or a list this check
+    # cannot tell from one, is not read (a start value is written with '=' or
+    # braces).
     depth = 0
     for k, tok in enumerate(head):
         if tok[1] == "(" and depth == 0 and k > 0 and head[k - 1][0] == "name":
-            return head[k - 1][1], "function"
+            inside = head[k + 1:skip_group(head, k) - 1]
+            return head[k - 1][1], "function" if are_parameters(inside) else None
         if tok[1] in OPEN:
             depth += 1
         elif tok[1] in (")", "]", "}"):
@@ -207,6 +217,30 @@ def declared_name(head):
     return names[-1][1], "variable"
 
 
+BUILTIN_TYPES = {"void", "bool", "char", "short", "int", "long", "float", "double", "signed", "unsigned",
+                 "size_t", "auto", "const", "volatile"}
+
+
+def are_parameters(inside):
+    """Whether the tokens between a declarator's parentheses are a parameter list.
+
+    Each parameter must show it is one: a built-in type, a '*' or '&', or a type
+    and a name; a lone name or a literal may as well be a constructor's argument.
+    """
+    pieces = split_top(inside, ",")
+    if pieces == [[]]:
+        return True
+    for piece in pieces:
+        head = declarator_head(piece)
+        words = [tok[1] for tok in head]
+        if any(tok[0] not in ("name", "punct", "number") for tok in head):
+            return False
+        if not any(w in ("*", "&", ".") or w in BUILTIN_TYPES for w in words) and \
+                sum(tok[0] == "name" for tok in head) < 2:
+            return False
+    return True
+
+
 def is_constant(type_tokens, head):
     """A constant (or a reference): nothing for a reset to give back."""
     words = [tok[1] for tok in type_tokens + head]
@@ -218,8 +252,20 @@ def is_constant(type_tokens, head):
     return last_star < 0 or "const" in words[last_star + 1:]
 
 
+def is_type_declaration(words):
+    """struct name; enum class name : int; and the like: a type named, nothing defined."""
+    if "=" in words:
+        return False
+    if words[:2] in (["enum", "class"], ["enum", "struct"]):
+        words = words[1:]
+    if ":" in words:
+        words = words[:words.index(":")]
+    return len(words) <= 2
+
+
 def definitions(stmts):
-    """(name, first line, last line) of every variable a statement list defines."""
+    """(name, first line, last line) of every variable a statement list defines,
+    and the first line of each definition this check cannot read (name None)."""
     found = []
     for s in stmts:
         if s.body or not s.tokens:
@@ -229,14 +275,17 @@ def definitions(stmts):
         while lead < len(words) and words[lead] in ("__extension__",):
             lead += 1
         first = words[lead] if lead < len(words) else ""
-        if first in SKIPPED_STARTS or first in TYPE_KEYS and not any(t[1] == "=" for t in s.tokens):
+        if first in SKIPPED_STARTS or first in TYPE_KEYS and not s.after_body and is_type_declaration(words[lead:]):
             continue
         pieces = split_top(s.tokens, ",")
         base = []  # the type the later declarators of the statement share
         for n, piece in enumerate(pieces):
             head = declarator_head(piece)
+            if any(tok[1] == "start_snapshot" for tok in head):
+                continue  # the snapshot itself, known by its type
             name, kind = declared_name(head)
             if not kind:
+                found.append((name, piece[0][2] if piece else s.tokens[0][2], None))
                 continue
             # What comes after the name (sizes, parameters) says nothing of constness.
             upto = head[:1 + min(k for k, tok in enumerate(head) if tok[1] == name)]
@@ -249,7 +298,9 @@ def definitions(stmts):
                 constant = is_constant(base, upto)
             if kind != "variable" or constant:
                 continue
-            found.append((name, piece[0][2], piece[-1][2]))
+            # After a type's body the definition starts at its declarator, not at the type's head.
+            first = next(tok[2] for tok in head if tok[1] == name) if s.after_body else piece[0][2]
+            found.append((name, first, piece[-1][2]))
     return found
 
 
@@ -291,8 +342,12 @@ def faults_of(path):
     faults = []
     names = {}
     for name, first, last in defined:
+        if last is None:
+            what = f"the definition of {name}" if name else "a definition"
+            faults.append(f"{path}:{first}: cannot read {what} (write a start value with '=' or braces)")
+            continue
         names[name] = first
-        if name == "starts" or marked(comments, code_lines, first, last):
+        if marked(comments, code_lines, first, last):
             continue
         if name not in listed:
             faults.append(f"{path}:{first}: {name} is not in the start snapshot (list it, or mark it "

@@ -164,7 +164,7 @@ constexpr char whole_number[] = " takes a whole number from -2147483648 to 21474
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseTakesNumbers,
     testing::Values(taken_case{"slab 7\n", false, 7, ""}, taken_case{"slab -3 \t\n", false, -3, ""},
-                    taken_case{"stride -2\n", false, -2, ""},
+                    taken_case{"stride -2\n", false, -2, ""}, taken_case{"slab +7\n", false, 7, ""},
                     taken_case{"contrast_max 2147483647\n", false, 2147483647, ""},
                     taken_case{"weak_data 2\n", false, 2, ""}, taken_case{"box 5 -1\n", false, 5, ""},
                     taken_case{"load_spots 0\n", false, 0, ""}, taken_case{"set_slabs 3\n", false, 3, ""},
@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     taken_case{"set_slab\n", true, 0, "error: set_slab takes a whole number"},
                     taken_case{"set_slabs 2.5\n", true, 0, "error: set_slabs"},
                     taken_case{"stride 0\n", true, 0, "error: stride takes a whole number other than 0"},
+                    taken_case{"stride -0\n", true, 0, "error: stride takes a whole number other than 0"},
+                    taken_case{"slab - 7\n", true, 0, "error: slab"},
                     taken_case{"stride 2147483648\n", true, 0, "error: stride"},
                     taken_case{"stride\n", true, 0, "error: stride"},
                     taken_case{"contrast_min -2147483649\n", true, 0, "error: contrast_min"},

@@ -14,7 +14,8 @@ SNAPSHOT = "const start_snapshot starts(smoothing, "
 MARKED = "int loaded_once = 0;  // not reset: the library keeps what it was given"
 
 # (what the variant does, its edits as (old, new) texts applied in turn, what
-# the report says; None: the check passes).
+# the report says, or (a text on the line it names, what it says); None: the
+# check passes).
 VARIANTS = [
     ("as it is", [], None),
     ("a definition added without its entry", [(MARKED, MARKED + "\nlong added_later = 3;")],
@@ -43,6 +44,27 @@ VARIANTS = [
      [("int unused_helper(int v)", "static const int limit = 4;\nextern int declared_elsewhere;\n"
        "struct other { int a; };\nint helper2();\nint unused_helper(int v)")], None),
     ("no snapshot at all", [("const start_snapshot starts(", "const int starts_not = (")], "no start_snapshot"),
+    ("the snapshot found by its type, whatever its name", [("starts", "initial"), ("starts", "initial")], None),
+    # Definitions the check cannot read fail, by line, rather than pass unseen.
+    ("a variable made by a constructor call", [(MARKED, MARKED + "\nstd::string made_by_call(4, 'x');")],
+     ("made_by_call", "cannot read the definition of made_by_call")),
+    ("a constructor call from a variable", [(MARKED, MARKED + "\nrange copied_range(kept_range);")],
+     ("copied_range", "cannot read the definition of copied_range")),
+    ("a constructor call of two names", [(MARKED, MARKED + "\nrange pair_range(first_row, last_row);")],
+     ("pair_range", "cannot read the definition of pair_range")),
+    ("function declarations still read as functions",
+     [(MARKED, MARKED + "\nint takes_range(range r);\nvoid takes_all(const range&, int, ...);\nrange none();")], None),
+    ("a variable declared after a struct's body", [("    int low, high;\n};", "    int low, high;\n} bounds;")],
+     ("} bounds", "bounds is not in the start snapshot")),
+    ("a variable declared after an enum's body",
+     [("struct range {", "enum mode { off, on } current_mode = on;\nstruct range {")],
+     ("current_mode", "current_mode is not in the start snapshot")),
+    ("a variable of an unnamed struct", [(MARKED, MARKED + "\nstatic struct { int a; } hidden_pair = {};")],
+     ("hidden_pair", "hidden_pair is not in the start snapshot")),
+    ("a variable of an elaborated type", [(MARKED, MARKED + "\nstruct range spelled_range;")],
+     ("spelled_range", "spelled_range is not in the start snapshot")),
+    ("a struct's variable listed is read",
+     [("    int low, high;\n};", "    int low, high;\n} bounds;"), (SNAPSHOT, SNAPSHOT + "bounds, ")], None),
 ]
 
 
@@ -66,7 +88,10 @@ def main():
         for old, new in edits:
             assert old in text, f"{what}: the fixture holds no {old!r}"
             text = text.replace(old, new, 1)
-        status, output, _ = run(text)
+        status, output, path = run(text)
+        if isinstance(said, tuple):  # (text on the line the report names, what it says)
+            anchor, said = said
+            said = f"{path}:{text[:text.index(anchor)].count(chr(10)) + 1}: {said}"
         ok = (status == 0 and not output) if said is None else (status == 1 and said in output)
         if not ok:
             print(f"FAIL {what}: status {status}, said {output!r}, expected {said!r}")

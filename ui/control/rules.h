@@ -4,7 +4,7 @@
 // behind the selectors' codes.
 #pragma once
 
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 #include "ui/support/placement.h"
 
 // The Control window's screen position for a screen screen_width pixels wide

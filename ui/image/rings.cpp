@@ -14,14 +14,12 @@
 #include "core/geometry_rules.h"
 #include "core/raw_layout.h"
 #include "core/scan_coords.h"
-#include "core/window_start.h"
 #include "display/state.h"
 #include "ui/image/resolution.h"
 #include "ui/image/ring_shapes.h"
 #include "ui/image/rings_x.h"
 #include "ui/image/state.h"
 #include "ui/settings/callbacks.h"
-#include "ui/settings/rules.h"
 #include "ui/settings/state.h"
 
 namespace {
@@ -32,27 +30,15 @@ constexpr double no_label = -9999.0;
 bool fits_16(double v) { return v >= -32768.0 && v <= 32767.0; }
 
 // The beam centre as the user typed it into the Settings window's Beam
-// Center fields, so that the rings follow what is typed there. Pixel fields
-// hold the user's whole pixel coordinates. Without the fields, while they
-// show only what the program wrote (a header's centre stays unrounded), or
-// while one holds a text that Enter would refuse, the stored centre stands.
+// Center fields, so that the rings follow what is typed there. Without the
+// fields, while they show only what the program wrote (a header's centre
+// stays unrounded), or while one holds a text that Enter would refuse, the
+// stored centre stands.
 void beam_centre_from_fields()
 {
-    if (!beam_x_textField || !beam_y_textField || standalone_mode) return;
+    if (!beam_x_textField || !beam_y_textField) return;
     if (!field_typed(beam_x_textField) && !field_typed(beam_y_textField)) return;
-    double x = 0, y = 0;
-    const std::string x_text = get_text_string(beam_x_textField), y_text = get_text_string(beam_y_textField);
-    if (check_number(geometry_rule(geometry_quantity::beam_x), x_text.c_str(), &x) != number_verdict::taken ||
-        check_number(geometry_rule(geometry_quantity::beam_y), y_text.c_str(), &y) != number_verdict::taken)
-        return;
-    if (beam_in_pixels == 0) {
-        beam_x_mm = x;
-        beam_y_mm = y;
-        scan_mm_to_pixel(beam_x_mm, beam_y_mm, &beam_x_px, &beam_y_px);
-    } else {
-        scan_px_to_pixel(std::trunc(x), std::trunc(y), &beam_x_px, &beam_y_px);
-        pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
-    }
+    if (take_beam_fields_quietly() && beam_in_pixels) pixel_to_scan_mm(beam_x_px, beam_y_px, &beam_x_mm, &beam_y_mm);
 }
 
 XFontStruct* label_font() { return ring_font ? ring_font : image_font; }

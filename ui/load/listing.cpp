@@ -16,6 +16,7 @@
 #include "core/run_modes.h"
 #include "core/series.h"
 #include "core/sort.h"
+#include "core/text.h"
 #include "ui/load/state.h"
 
 namespace {
@@ -36,8 +37,6 @@ std::vector<std::string> split_patterns(const std::string& text)
     }
     return patterns;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

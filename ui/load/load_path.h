@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 // How a path is loaded, decided by its name alone.
 enum class load_kind {

@@ -4,7 +4,7 @@
 // through a table of calls, so that the window hands them the real plots,
 // outlines and redraws, and tests hand them spies.
 #pragma once
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 constexpr int max_linewidth = 1000;  // thickest profile, image pixels (keeps width x magnification in range)
 

@@ -12,12 +12,14 @@
 #include "core/messages.h"
 #include "core/scan_coords.h"
 #include "core/user_values.h"
+#include "core/window_start.h"
 #include "display/display.h"
 #include "ui/control/control_window.h"
 #include "ui/image/beam_center.h"
 #include "ui/settings/geometry.h"
 #include "ui/settings/state.h"
 #include "ui/support/state.h"
+#include "ui/support/text_fields.h"
 #include "ui/support/widget_args.h"
 
 namespace {
@@ -148,12 +150,11 @@ bool take_field(Widget field, geometry_quantity q, double old, double* value)
     return false;
 }
 
-bool take_beam_fields()
+namespace {
+
+// Takes the centre the beam fields gave (x, y in the current unit).
+void set_beam_from_fields(double x, double y)
 {
-    double x = 0, y = 0;
-    if (!take_field(beam_x_textField, geometry_quantity::beam_x, 0, &x) ||
-        !take_field(beam_y_textField, geometry_quantity::beam_y, 0, &y))
-        return false;
     if (beam_in_pixels) {
         const beam_position b = beam_from_fields(std::trunc(x), std::trunc(y), true);
         beam_x_px = b.x_px, beam_y_px = b.y_px;
@@ -162,7 +163,30 @@ bool take_beam_fields()
         const beam_position b = beam_from_fields(x, y, false);
         beam_x_px = b.x_px, beam_y_px = b.y_px;
     }
+}
+
+}  // namespace
+
+bool take_beam_fields()
+{
+    double x = 0, y = 0;
+    if (!take_field(beam_x_textField, geometry_quantity::beam_x, 0, &x) ||
+        !take_field(beam_y_textField, geometry_quantity::beam_y, 0, &y))
+        return false;
+    set_beam_from_fields(x, y);
     user_sets(header_value::beam_center);
+    return true;
+}
+
+bool take_beam_fields_quietly()
+{
+    if (!beam_x_textField || !beam_y_textField || standalone_mode) return false;
+    double x = 0, y = 0;
+    const std::string x_text = get_text_string(beam_x_textField), y_text = get_text_string(beam_y_textField);
+    if (check_number(geometry_rule(geometry_quantity::beam_x), x_text.c_str(), &x) != number_verdict::taken ||
+        check_number(geometry_rule(geometry_quantity::beam_y), y_text.c_str(), &y) != number_verdict::taken)
+        return false;
+    set_beam_from_fields(x, y);
     return true;
 }
 

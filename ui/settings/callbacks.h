@@ -58,5 +58,8 @@ header_value header_value_of(geometry_quantity q);
 // Reads both beam fields in the current unit and takes the centre as the
 // user's; false (nothing changed) when one is refused.
 bool take_beam_fields();
+// The same without a word or a change to the fields: false, nothing taken,
+// without the fields or while one holds a text that Enter would refuse.
+bool take_beam_fields_quietly();
 // Redisplays with rings on an image, else moves the beam-centre cross.
 void redraw_beam_change();

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 // The quantities a Settings field holds.
 enum class geometry_quantity { distance, wavelength, pixel_size, twotheta, beam_x, beam_y };

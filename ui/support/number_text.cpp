@@ -1,9 +1,7 @@
 #include "ui/support/number_text.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 void format_int(char* out, size_t size, int value) { std::snprintf(out, size, "%d", value); }
 
@@ -45,14 +43,3 @@ void format_fixed(char* out, size_t size, double value, int digits)
     int precision = digits - width > 0 ? digits - width : 0;
     std::snprintf(out, size, "%*.*f", width, precision, value);
 }
-
-int parse_int_text(const char* text)
-{
-    if (!text) return 0;
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
-double parse_double_text(const char* text) { return text ? std::strtod(text, nullptr) : 0.0; }

@@ -25,8 +25,3 @@ void format_fixed(char* out, size_t size, double value, int digits);
 // Width of format_fixed: decimal digits of the value's integer part, counted
 // up to digits + 1; 1 when the integer part is not above 0 or digits is not above 0.
 int fixed_width(double value, int digits);
-
-// The number a field's text begins with, leading blanks skipped; 0 when it
-// begins with none. Integers beyond the int range are clamped to it.
-int parse_int_text(const char* text);
-double parse_double_text(const char* text);

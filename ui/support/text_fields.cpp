@@ -35,18 +35,6 @@ void show_formatted(Widget field, void (*format)(char*, size_t, T), T value, boo
     show_text(field, message_buffer, cursor_to_end);
 }
 
-// The field's text through parse; 0 when there is no text.
-template <typename T>
-T read_text(Widget field, T (*parse)(const char*))
-{
-    if (!usable(field)) return 0;
-    char* text = XmTextGetString(field);
-    if (!text) return 0;
-    T value = parse(text);
-    XtFree(text);
-    return value;
-}
-
 }  // namespace
 
 void set_text_int(Widget field, int value) { show_formatted(field, format_int, value); }
@@ -62,9 +50,6 @@ void set_text_fixed(Widget field, double value, int digits)
     format_fixed(message_buffer, sizeof message_buffer, value, digits);
     show_text(field, message_buffer, true);
 }
-
-int get_text_int(Widget field) { return read_text(field, parse_int_text); }
-double get_text_double(Widget field) { return read_text(field, parse_double_text); }
 
 void set_text_string(Widget field, const char* text)
 {

@@ -1,12 +1,12 @@
 // Text-field and toggle routines the readers and windows call unconditionally,
 // and the styling of scrolled windows' own scroll bars. In standalone mode,
 // where no window exists, and with a null widget they touch nothing (the get
-// routines then read 0 or nothing). The set routines format into the shared
+// routines then read nothing). The set routines format into the shared
 // message_buffer, overwriting any message held there.
 #pragma once
 #include <string>
 
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 // The toolkit's widget handle, declared as Xt declares it so that callers need no X header.
 struct _WidgetRec;
@@ -27,10 +27,6 @@ void set_text_fixed(Widget field, double value, int digits);
 void set_text_exp(Widget field, double value);
 // Shows value with "%.5g" and moves the insertion point to the end.
 void set_text_general(Widget field, double value);
-// The integer the field's text begins with; 0 when there is none or in standalone mode.
-int get_text_int(Widget field);
-// The number the field's text begins with; 0 when there is none or in standalone mode.
-double get_text_double(Widget field);
 // Shows text in the field and moves the insertion point to the end.
 void set_text_string(Widget field, const char* text);
 // The field's text; empty when the field does not exist or in standalone mode.

@@ -62,18 +62,4 @@ TEST(NumberText, FixedPointWidthAndPrecision)
     EXPECT_EQ(fixed_width(NAN, 6), 1);
 }
 
-TEST(NumberText, ReadingStopsAtTheFirstNonNumber)
-{
-    EXPECT_EQ(parse_double_text(""), 0.0);
-    EXPECT_EQ(parse_double_text(" 2.5e3"), 2500.0);
-    EXPECT_EQ(parse_double_text("12abc"), 12.0);
-    EXPECT_EQ(parse_double_text("abc"), 0.0);
-    EXPECT_EQ(parse_double_text(nullptr), 0.0);
-    EXPECT_EQ(parse_int_text("  -42x"), -42);
-    EXPECT_EQ(parse_int_text("7.9"), 7);
-    EXPECT_EQ(parse_int_text("-"), 0);
-    EXPECT_EQ(parse_int_text("99999999999"), 2147483647);
-    EXPECT_EQ(parse_int_text("-99999999999"), -2147483647 - 1);
-}
-
 }  // namespace

@@ -86,20 +86,11 @@ TEST_F(XTextFields, NumberLeavesTheCursorWhereTheToolkitPutsIt)
     EXPECT_NE(cursor(), 7);
 }
 
-TEST_F(XTextFields, GetRoutinesReadTheLeadingNumber)
+TEST_F(XTextFields, GetStringReadsTheTextAsTyped)
 {
-    const struct {
-        const char* text;
-        int as_int;
-        double as_double;
-    } cases[] = {
-        {"", 0, 0.0}, {" 2.5e3", 2, 2500.0}, {"12abc", 12, 12.0}, {"-", 0, 0.0}, {"x1", 0, 0.0}, {"-7.9", -7, -7.9},
-    };
-    for (const auto& c : cases) {
-        type_in(c.text);
-        EXPECT_EQ(get_text_int(field), c.as_int) << c.text;
-        EXPECT_DOUBLE_EQ(get_text_double(field), c.as_double) << c.text;
-        EXPECT_EQ(get_text_string(field), c.text);
+    for (const char* text : {"", " 2.5e3", "12abc", "-", "x1", "-7.9"}) {
+        type_in(text);
+        EXPECT_EQ(get_text_string(field), text);
     }
 }
 
@@ -107,8 +98,6 @@ TEST_F(XTextFields, NothingIsTouchedInStandaloneModeOrWithoutAWidget)
 {
     type_in("77");
     standalone_mode = 1;
-    EXPECT_EQ(get_text_int(field), 0);
-    EXPECT_EQ(get_text_double(field), 0.0);
     EXPECT_EQ(get_text_string(field), "");
     set_text_int(field, 5);
     set_text_number(field, 5.0);
@@ -122,8 +111,6 @@ TEST_F(XTextFields, NothingIsTouchedInStandaloneModeOrWithoutAWidget)
     set_text_float4(nullptr, 1.0);
     set_text_string(nullptr, "x");
     set_toggle_quiet(nullptr, 1);
-    EXPECT_EQ(get_text_int(nullptr), 0);
-    EXPECT_EQ(get_text_double(nullptr), 0.0);
     EXPECT_EQ(get_text_string(nullptr), "");
     EXPECT_EQ(style_scroll_bars(nullptr), 0);
 }

@@ -1,4 +1,4 @@
-#include "ui/image/settings_leave.h"
+#include "ui/settings/leave.h"
 
 #include <cmath>
 #include <cstdio>

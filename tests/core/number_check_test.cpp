@@ -1,6 +1,6 @@
-// The one check of the windows' number fields: which texts are numbers a
+// The one check of the windows' number fields and the socket's numbers: which texts are numbers a
 // setting can hold, by form and range, and how a refusal reads.
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-// The one check every number field of the windows goes through, without the
-// toolkit: whether a field's text is a number its setting can hold, and how
-// a refusal is said. A field names its setting's rule; the rules live with
-// the windows, the check and the wording only here.
+// The one check every number field of the windows and the socket's number
+// arguments go through: whether a text is a number its setting can hold, and
+// how a window says a refusal. A field names its setting's rule; the rules
+// live with the windows and the socket's parser, the check and the windows'
+// wording only here (the socket words its refusals as its manual page does).
 #pragma once
 #include <string>
 

@@ -1,21 +1,14 @@
-#include "ui/support/number_check.h"
+#include "core/number_check.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/text.h"
+
 namespace {
 
 constexpr size_t shown_text_limit = 100;  // characters of a refused text the message repeats
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-const char* skip_blanks(const char* p)
-{
-    while (is_blank(*p)) p++;
-    return p;
-}
 
 // A sign and digits with nothing but blanks around them.
 bool whole_text(const char* text)
