@@ -28,21 +28,26 @@ logs=$(mktemp -d)
 cleanup() { for p in "${server_pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$logs"; }
 trap cleanup EXIT
 
-# Starts Xvfb of depth $1 on the first display number it can take; adds its
-# pid to server_pids and sets server_display.
+# Starts Xvfb of depth $1 on a display number the server takes itself
+# (-displayfd: it writes the number it could listen on), so that passes
+# started side by side never both take one number and share a server; adds
+# its pid to server_pids and sets server_display.
 start_server() {
-  for n in $(seq 140 240); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 3840x2160x"$1" -nolisten tcp -noreset >/dev/null 2>&1 &
-    local pid=$!
-    for _ in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || break   # lost the number to another server
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then server_pids+=("$pid"); server_display=":$n"; return 0; fi
-      sleep 0.1
-    done
-    kill "$pid" 2>/dev/null
+  local numbers pid n=""
+  numbers=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 3840x2160x"$1" -nolisten tcp -noreset 3>"$numbers" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 200); do
+    n=$(head -n 1 "$numbers")
+    [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+    n=""
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
-  return 1
+  rm -f "$numbers"
+  if [ -z "$n" ]; then kill "$pid" 2>/dev/null; return 1; fi
+  server_pids+=("$pid")
+  server_display=":$n"
 }
 
 # Runs the X tests on the current DISPLAY, one process per suite.
