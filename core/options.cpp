@@ -412,12 +412,12 @@ bool add_ring_values(const char* list)
 {
     const char* p = list;
     while (*p) {
-        if (*p == '"' || *p == ',' || is_blank(*p)) {
+        if (*p == '"' || *p == ',' || is_blank_char(*p)) {
             p++;
             continue;
         }
         const char* start = p;
-        while (*p && *p != '"' && *p != ',' && !is_blank(*p)) p++;
+        while (*p && *p != '"' && *p != ',' && !is_blank_char(*p)) p++;
         std::string piece(start, p);
         double d = 0.0;
         if (!read_double(piece.c_str(), d)) return false;
@@ -914,7 +914,7 @@ int is_number_list(const char* text)
     for (const char* p = text; *p; p++) {
         if (std::isdigit(static_cast<unsigned char>(*p)))
             digit = true;
-        else if (!std::strchr("+,-.\"", *p) && !is_blank(*p))
+        else if (!std::strchr("+,-.\"", *p) && !is_blank_char(*p))
             return 0;
     }
     return digit ? 1 : 0;

@@ -7,17 +7,18 @@
 #include <cstring>
 #include <string>
 
-// The characters the parsers step over: a blank is a space or a tab; white
-// space adds the line ends, vertical tab and form feed (the "C" locale's
-// isspace, whatever locale the program runs in).
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// The characters the parsers step over: a blank is a space or a tab
+// (`is_blank` of core/names asks it of a whole text); white space adds the
+// line ends, vertical tab and form feed (the "C" locale's isspace, whatever
+// locale the program runs in).
+inline bool is_blank_char(char c) { return c == ' ' || c == '\t'; }
 inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The first character of p that is not a blank.
 inline const char* skip_blanks(const char* p)
 {
-    while (is_blank(*p)) p++;
+    while (is_blank_char(*p)) p++;
     return p;
 }
 

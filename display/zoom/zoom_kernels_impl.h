@@ -393,8 +393,10 @@ inline int32_t scaled_mean(Sum s, int n)
 
 inline int32_t times32(int32_t v) { return saturate_to_int(int64_t(v) * 32); }
 
+// Inlined into the row loop whatever the sum type: out of line it cost a
+// tenth of the weak-data kernels' work.
 template <typename Sum>
-inline int32_t padded_value(const padded_tally<Sum>& t, int w)
+__attribute__((always_inline)) inline int32_t padded_value(const padded_tally<Sum>& t, int w)
 {
     if (t.n_sig + t.n_bg > 0 && t.n_neg < w) {
         if (t.n_sig >= 2) return scaled_mean(t.sig, t.n_sig);
