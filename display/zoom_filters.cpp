@@ -17,6 +17,7 @@
 
 using zoom_impl::border;
 using zoom_impl::double_starts;
+using zoom_impl::fits_32bit_sums;
 
 namespace {
 
@@ -36,17 +37,6 @@ const padded_kernel padded_fixed[12] = {
     z_filter3_padsmooth_w19, z_filter3_padsmooth_w21, z_filter3_padsmooth_w23, z_filter3_padsmooth_w25};
 
 bool has_fixed_kernel(int w) { return w >= 3 && w <= 25 && (w & 1); }
-
-// True when box sums of w x w values, times factor, fit in 32 bits for the
-// current image: its largest magnitude is below 2147483647 / (w * w * factor).
-// The smallest value counts too. Every kernel sums in 64 bits, so this only
-// picks the kernel family; a wrong answer costs no overflow.
-bool fits_32bit_sums(int w, int64_t factor)
-{
-    if (w > 46340) return false;
-    const int64_t magnitude = std::max(std::llabs(int64_t(data_max)), std::llabs(int64_t(data_min)));
-    return magnitude < 2147483647 / (int64_t(w) * w * factor);
-}
 
 // trunc(1 / s + offset), doubled in small-spots mode, made odd; 3 at |s| = 1.
 // Held within +-2^29 so that the doubling and the conversion stay in range.
@@ -151,8 +141,10 @@ int32_t* z_filter2_values(const int32_t* src, int nx, int ny, double scale)
 void z_filter3_wn(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale, int out_h,
                   int overload_value)
 {
-    zoom_impl::plain_filter<0, zoom_impl::box_sum, double_starts, border::zero>(
-        src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, overload_value);
+    zoom_impl::with_box_sum(fwidth, 1, [&](auto zero) {
+        zoom_impl::plain_filter<0, decltype(zero), double_starts, border::zero>(
+            src, nx, ny, dst, out_w, out_h, fwidth, double_starts{scale, fwidth / 2}, scale, overload_value);
+    });
 }
 
 void z_filter3_wn_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,
@@ -165,7 +157,9 @@ void z_filter3_wn_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwi
 void z_filter3_padsmooth(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,
                          double scale)
 {
-    zoom_impl::padded_tile_filter<0, zoom_impl::box_sum>(src, nx, ny, dst, out_w, out_h, fwidth, scale);
+    zoom_impl::with_box_sum(fwidth, 32, [&](auto zero) {
+        zoom_impl::padded_tile_filter<0, decltype(zero)>(src, nx, ny, dst, out_w, out_h, fwidth, scale);
+    });
 }
 
 void z_filter3_padsmooth_long(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, int out_h,

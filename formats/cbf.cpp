@@ -533,8 +533,8 @@ void print_cbf_error(int code)
         "File write error.",
         "A data block with the new name already exists.",
         "The data block, category, column or row does not exist.",
-        "The number read cannot fit into the destination argument.\n        The destination has "
-        "been set to the nearest value.",
+        ("The number read cannot fit into the destination argument.\n        The destination has "
+         "been set to the nearest value."),
         "The requested number is not defined (e.g. 0/0).",
         "The requested functionality is not yet implemented.",
     };

@@ -2,7 +2,10 @@
 #include "display/zoom/zoom_kernels.h"
 #include "display/zoom/zoom_kernels_impl.h"
 
-void z_filter3_wn_par_body(const z_filter3_wn_par_args* a) { zoom_impl::any_width_par_body<zoom_impl::box_sum>(a); }
+void z_filter3_wn_par_body(const z_filter3_wn_par_args* a)
+{
+    zoom_impl::with_box_sum(a->fwidth, 1, [a](auto zero) { zoom_impl::any_width_par_body<decltype(zero)>(a); });
+}
 void z_filter3_wn_long_par_body(const z_filter3_wn_par_args* a) { zoom_impl::any_width_par_body<int64_t>(a); }
 
 void z_filter3_wn_par(const int32_t* src, int nx, int ny, int32_t* dst, int fwidth, int out_w, double scale,

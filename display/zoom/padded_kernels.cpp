@@ -7,7 +7,9 @@ namespace {
 template <int W>
 void fixed_padded(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, double scale)
 {
-    zoom_impl::padded_tile_filter<W, zoom_impl::box_sum>(src, nx, ny, dst, out_w, out_h, W, scale);
+    zoom_impl::with_box_sum(W, 32, [&](auto zero) {
+        zoom_impl::padded_tile_filter<W, decltype(zero)>(src, nx, ny, dst, out_w, out_h, W, scale);
+    });
 }
 
 }  // namespace

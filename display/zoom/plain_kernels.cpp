@@ -10,8 +10,10 @@ namespace {
 template <int W>
 void fixed_plain(const int32_t* src, int nx, int ny, int32_t* dst, int out_w, int out_h, double scale, int ovf_value)
 {
-    zoom_impl::plain_filter<W, zoom_impl::box_sum, double_starts, border::copy_source>(
-        src, nx, ny, dst, out_w, out_h, W, double_starts{scale, (W - 1) / 2}, scale, ovf_value);
+    zoom_impl::with_box_sum(W, 1, [&](auto zero) {
+        zoom_impl::plain_filter<W, decltype(zero), double_starts, border::copy_source>(
+            src, nx, ny, dst, out_w, out_h, W, double_starts{scale, (W - 1) / 2}, scale, ovf_value);
+    });
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // rule (mean of signal or background against a noise threshold, 32 x counts).
 // The named kernels are one-line instantiations over the box width (a constant,
 // or 0 for a width given at run time), the sum type, the box-start arithmetic
-// and the border behaviour. Parallel forms share whole output rows. Every
-// kernel sums in 64 bits (box_sum): a box of 625 32-bit values cannot
-// overflow it, whatever values the caller passes.
+// and the border behaviour. Parallel forms share whole output rows.
+//
+// Box sums: a kernel named for 32-bit sums sums in 32 bits when the current
+// image's statistics (data_min, data_max) say every box sum fits, which is
+// most of the speed of the plain kernels, and in 64 bits otherwise; the
+// kernels named _long always sum in 64 bits. Sums are formed in the unsigned
+// type, whose wrap is defined, so that a source whose values the statistics
+// do not describe gives wrong values, never an overflow.
 //
 // Float rules are exact: files that include this header are built with
 // -ffp-contract=off and without fast-math.
@@ -17,9 +22,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 
 #include "core/display_settings.h"
 #include "core/float_to_int.h"
+#include "core/image.h"
 #include "core/messages.h"
 #include "core/parallel_blocks.h"
 #include "core/run_modes.h"
@@ -29,7 +37,35 @@
 
 namespace zoom_impl {
 
-using box_sum = int64_t;  // the type every box sum is formed in
+// True when box sums of w x w values, times factor, fit in 32 bits for the
+// current image: its largest magnitude is below 2147483647 / (w * w * factor).
+// The smallest value counts too.
+inline bool fits_32bit_sums(int w, int64_t factor)
+{
+    if (w > 46340) return false;
+    const int64_t magnitude = std::max(std::llabs(int64_t(data_max)), std::llabs(int64_t(data_min)));
+    return magnitude < 2147483647 / (int64_t(w) * w * factor);
+}
+
+// Calls body(Sum{}) with the narrowest sum type that holds every box sum of
+// width w over the current image, times factor.
+template <typename Body>
+inline void with_box_sum(int w, int64_t factor, Body body)
+{
+    if (fits_32bit_sums(w, factor))
+        body(int32_t{});
+    else
+        body(int64_t{});
+}
+
+// A box sum in the making: the unsigned type of Sum, and its value.
+template <typename Sum>
+using sum_acc = std::make_unsigned_t<Sum>;
+template <typename Sum>
+inline Sum sum_value(sum_acc<Sum> a)
+{
+    return Sum(a);
+}
 
 // Box starts in double precision: trunc(k / scale - half + 0.5), evaluated left
 // to right, so a start between -1 and 0 becomes 0.
@@ -132,16 +168,23 @@ inline bool box_extent(int nx, int ny, int r0, int c0, int w_arg, int& rows, int
     return rows > 0 && cols > 0;
 }
 
-// Mean of n values summing to s, halves away from zero, divisions truncating.
+// Mean of n values summing to s, halves away from zero, divisions truncating:
+// (s + n/2) / n for s >= 0, (s - n/2) / n for s < 0. In the 32-bit form the
+// half is added with a defined wrap: a sum within n/2 of the 32-bit limits
+// (a box the image's statistics did not describe) gives a wrong mean, never
+// an overflow.
+inline int32_t rounded_mean(int32_t s, int n)
+{
+    const int32_t half = n / 2;
+    return int32_t(uint32_t(s) + uint32_t(s >= 0 ? half : -half)) / n;
+}
+
 // A 64-bit sum that 32 bits hold (every box of ordinary counts) is divided
 // in 32 bits, which costs a fraction of a 64-bit division.
-template <typename Sum>
-inline int32_t rounded_mean(Sum s, int n)
+inline int32_t rounded_mean(int64_t s, int n)
 {
-    if constexpr (sizeof(Sum) > 4) {
-        if (s >= -(int64_t(1) << 30) && s < (int64_t(1) << 30)) return rounded_mean(int32_t(s), n);
-    }
-    const Sum half = n / 2;
+    if (s >= -(int64_t(1) << 30) && s < (int64_t(1) << 30)) return rounded_mean(int32_t(s), n);
+    const int64_t half = n / 2;
     return static_cast<int32_t>(s >= 0 ? (s + half) / n : (s - half) / n);
 }
 
@@ -149,11 +192,19 @@ inline int32_t rounded_mean(Sum s, int n)
 
 template <typename Sum>
 struct plain_tally {
-    Sum s;  // sum of the values inside the source
+    sum_acc<Sum> s;  // sum of the values inside the source
     int n;  // how many
     int z;  // how many equal 0
     int o;  // how many at or above the overload value (overload rule on only)
 };
+
+template <typename Sum, bool Special>
+__attribute__((always_inline)) inline void plain_add(plain_tally<Sum>& t, int32_t v, int ovf)
+{
+    t.s += sum_acc<Sum>(v);
+    t.z += v == 0;
+    if constexpr (Special) t.o += v >= ovf;
+}
 
 template <int FixedW, typename Sum, bool Special, bool Clip>
 inline plain_tally<Sum> plain_box(const int32_t* src, int nx, int ny, int r0, int c0, int w_arg, int ovf)
@@ -162,13 +213,15 @@ inline plain_tally<Sum> plain_box(const int32_t* src, int nx, int ny, int r0, in
     int rows, cols;
     if (!box_extent<FixedW, Clip>(nx, ny, r0, c0, w_arg, rows, cols)) return t;
     const int32_t* p = src + int64_t(r0) * nx + c0;
-    for (int r = 0; r < rows; r++, p += nx) {
-        for (int c = 0; c < cols; c++) {
-            const int32_t v = p[c];
-            t.s += v;
-            t.z += v == 0;
-            if constexpr (Special) t.o += v >= ovf;
+    if constexpr (FixedW > 0 && !Clip) {
+        // A whole box of known width: each row's values unrolled.
+        for (int r = 0; r < FixedW; r++, p += nx) {
+#pragma GCC unroll 32
+            for (int c = 0; c < FixedW; c++) plain_add<Sum, Special>(t, p[c], ovf);
         }
+    } else {
+        for (int r = 0; r < rows; r++, p += nx)
+            for (int c = 0; c < cols; c++) plain_add<Sum, Special>(t, p[c], ovf);
     }
     t.n = rows * cols;
     return t;
@@ -180,13 +233,13 @@ template <typename Sum, bool Special>
 inline int32_t plain_value(const plain_tally<Sum>& t, int w, int ovf)
 {
     if constexpr (Special) {
-        if (t.n > 0 && t.z < w && t.o < w) return rounded_mean(t.s, t.n);
+        if (t.n > 0 && t.z < w && t.o < w) return rounded_mean(sum_value<Sum>(t.s), t.n);
         if (t.z >= t.o) return 0;
-        const int32_t m = rounded_mean(t.s, t.n);  // o > z >= 0, so n >= 1
+        const int32_t m = rounded_mean(sum_value<Sum>(t.s), t.n);  // o > z >= 0, so n >= 1
         return m > ovf ? m : ovf;
     } else {
         if (t.n < 1 || t.z >= w) return 0;
-        return rounded_mean(t.s, t.n);
+        return rounded_mean(sum_value<Sum>(t.s), t.n);
     }
 }
 
@@ -272,8 +325,11 @@ void fixed_par_body(const z_filter3_par_args* a)
 {
     const box_job<double_starts> k = make_job(a->src, a->nx, a->ny, a->dst, a->out_w, a->out_h, W,
                                               double_starts{a->scale, (W - 1) / 2}, a->scale, a->ovf_value);
-    share_rows(k.out_h, k.band,
-               [&k](int i0, int i1) { plain_rows<W, box_sum, double_starts, border::copy_source>(k, i0, i1); });
+    with_box_sum(W, 1, [&k](auto zero) {
+        using Sum = decltype(zero);
+        share_rows(k.out_h, k.band,
+                   [&k](int i0, int i1) { plain_rows<W, Sum, double_starts, border::copy_source>(k, i0, i1); });
+    });
 }
 
 // The team of a fixed-width parallel kernel: the OpenMP team with "-parallel";
@@ -345,7 +401,7 @@ struct flat_threshold {
 
 template <typename Sum>
 struct padded_tally {
-    Sum neg, sig, bg;        // sums of the negative, signal (> T) and background (0 .. T) values
+    sum_acc<Sum> neg, sig, bg;  // sums of the negative, signal (> T) and background (0 .. T) values
     int n_neg, n_sig, n_bg;  // their counts
 };
 
@@ -360,13 +416,13 @@ inline padded_tally<Sum> padded_box(const int32_t* src, int nx, int ny, int r0, 
         for (int c = 0; c < cols; c++) {
             const int32_t v = p[c];
             if (v < 0) {
-                t.neg += v;
+                t.neg += sum_acc<Sum>(v);
                 t.n_neg++;
             } else if (v > T) {
-                t.sig += v;
+                t.sig += sum_acc<Sum>(v);
                 t.n_sig++;
             } else {
-                t.bg += v;
+                t.bg += sum_acc<Sum>(v);
                 t.n_bg++;
             }
         }
@@ -375,20 +431,24 @@ inline padded_tally<Sum> padded_box(const int32_t* src, int nx, int ny, int r0, 
 }
 
 // 32 x s / n with halves rounded away from zero: (32 s + n/2) / n for s >= 0,
-// (32 s - n/2) / n for s < 0. 64-bit sums are split into quotient and
-// remainder first so nothing overflows, and the result is saturated to 32 bits.
-template <typename Sum>
-inline int32_t scaled_mean(Sum s, int n)
+// (32 s - n/2) / n for s < 0. The 32-bit form is for sums whose 32 s the
+// image's statistics say 32 bits hold; in unsigned arithmetic a stale promise
+// wraps instead of overflowing.
+inline int32_t scaled_mean(int32_t s, int n)
 {
-    if constexpr (sizeof(Sum) == 4) {
-        return s >= 0 ? (32 * s + n / 2) / n : (32 * s - n / 2) / n;
-    } else {
-        // 32 s of a sum 32 bits hold with room (ordinary counts): the 32-bit form.
-        if (s >= -(int64_t(1) << 25) && s < (int64_t(1) << 25)) return scaled_mean(int32_t(s), n);
-        const int64_t q = s / n, r = s % n;
-        const int64_t rest = s >= 0 ? (32 * r + n / 2) / n : (32 * r - n / 2) / n;
-        return saturate_to_int(32 * q + rest);
-    }
+    const int32_t half = n / 2;
+    return int32_t(32u * uint32_t(s) + uint32_t(s >= 0 ? half : -half)) / n;
+}
+
+// 64-bit sums are split into quotient and remainder first so nothing
+// overflows, and the result is saturated to 32 bits; a sum whose 32 s 32 bits
+// hold with room (ordinary counts) takes the 32-bit form.
+inline int32_t scaled_mean(int64_t s, int n)
+{
+    if (s >= -(int64_t(1) << 25) && s < (int64_t(1) << 25)) return scaled_mean(int32_t(s), n);
+    const int64_t q = s / n, r = s % n;
+    const int64_t rest = s >= 0 ? (32 * r + n / 2) / n : (32 * r - n / 2) / n;
+    return saturate_to_int(32 * q + rest);
 }
 
 inline int32_t times32(int32_t v) { return saturate_to_int(int64_t(v) * 32); }
@@ -399,12 +459,12 @@ template <typename Sum>
 __attribute__((always_inline)) inline int32_t padded_value(const padded_tally<Sum>& t, int w)
 {
     if (t.n_sig + t.n_bg > 0 && t.n_neg < w) {
-        if (t.n_sig >= 2) return scaled_mean(t.sig, t.n_sig);
-        if (t.n_bg > 0) return scaled_mean(t.bg, t.n_bg);
-        return times32(int32_t(t.sig));  // one signal value, no background
+        if (t.n_sig >= 2) return scaled_mean(sum_value<Sum>(t.sig), t.n_sig);
+        if (t.n_bg > 0) return scaled_mean(sum_value<Sum>(t.bg), t.n_bg);
+        return times32(int32_t(sum_value<Sum>(t.sig)));  // one signal value, no background
     }
     if (t.n_neg == 0) return 0;  // no value inside the source
-    return scaled_mean(t.neg, t.n_neg);
+    return scaled_mean(sum_value<Sum>(t.neg), t.n_neg);
 }
 
 // Border: a row starting before row 0 is 32 x the sampled row 0 above the edge

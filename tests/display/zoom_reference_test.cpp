@@ -379,9 +379,10 @@ TEST_F(ZoomReference, WeakDataKernelsOfEveryForm)
 
 // A 2048 x 2048 frame of values between 2^31 / 25 and 2^31 - 1, so that
 // every box of 25 or more values sums past 2^31 (a summed or integrated
-// 32-bit frame holds such values), through every kernel, whatever the size
-// test of the dispatchers says: each equals the reference's 64-bit sums.
-TEST_F(ZoomReference, EveryKernelSumsFullRangeValuesExactly)
+// 32-bit frame holds such values), through every kernel, each given the
+// frame's statistics as a loaded frame has them: each equals the reference's
+// 64-bit sums.
+image full_range_frame()
 {
     const int side = 2048;
     image im{side, side, std::vector<int32_t>(size_t(side) * side)};
@@ -391,8 +392,15 @@ TEST_F(ZoomReference, EveryKernelSumsFullRangeValuesExactly)
         seed = seed * 1664525u + 1013904223u;
         x = low + int32_t(seed % uint32_t(INT32_MAX - low));
     }
-    data_min = 0;  // what a stale size test would see
-    data_max = 65535;
+    return im;
+}
+
+TEST_F(ZoomReference, EveryKernelSumsFullRangeValuesExactly)
+{
+    const image im = full_range_frame();
+    const int side = im.nx;
+    data_min = *std::min_element(im.v.begin(), im.v.end());
+    data_max = *std::max_element(im.v.begin(), im.v.end());
     show_ovf = 0;
     const int ovf = INT32_MAX;
     for (const fixed_width& k : fixed_widths) {
@@ -436,6 +444,40 @@ TEST_F(ZoomReference, EveryKernelSumsFullRangeValuesExactly)
             kernel(im.v.data(), side, side, got.data(), w, ow, oh, scale);
             ASSERT_EQ(got.values(), weak) << "weak data W=" << w;
         }
+    }
+}
+
+// The same frame under statistics that do not describe it (data_max 65535):
+// the kernels named for 32-bit sums then sum in 32 bits and their values are
+// wrong, but no operation overflows (the sanitizer tree watches) and every
+// write stays inside the output.
+TEST_F(ZoomReference, StaleStatisticsCostNoOverflow)
+{
+    const image im = full_range_frame();
+    const int side = im.nx;
+    data_min = 0;
+    data_max = 65535;
+    show_ovf = 1;
+    for (const fixed_width& k : fixed_widths) {
+        const double scale = 1.0 / k.w;
+        const int ow = display_side(side, scale), oh = display_side(side, scale);
+        guarded serial(size_t(ow) * oh), par(size_t(ow) * oh), weak(size_t(ow) * oh);
+        k.serial(im.v.data(), side, side, serial.data(), ow, oh, scale, 65535);
+        k.par(im.v.data(), side, side, par.data(), ow, oh, scale, 65535);
+        k.padded(im.v.data(), side, side, weak.data(), ow, oh, scale);
+        ASSERT_TRUE(serial.intact() && par.intact() && weak.intact()) << "W=" << k.w;
+    }
+    for (int w : {5, 27}) {
+        const double scale = 1.0 / w;
+        const int ow = display_side(side, scale), oh = display_side(side, scale);
+        for (any_width_kernel kernel : {z_filter3_wn, z_filter3_wn_par}) {
+            guarded got(size_t(ow) * oh);
+            kernel(im.v.data(), side, side, got.data(), w, ow, scale, oh, 65535);
+            ASSERT_TRUE(got.intact()) << "W=" << w;
+        }
+        guarded got(size_t(ow) * oh);
+        z_filter3_padsmooth(im.v.data(), side, side, got.data(), w, ow, oh, scale);
+        ASSERT_TRUE(got.intact()) << "weak data W=" << w;
     }
 }
 
