@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -197,31 +198,30 @@ TEST_P(XFrameSizes, FitScaleShowsTheWholeFrame)
     std::string base = path.substr(path.rfind('/') + 1);
     ASSERT_TRUE(start_viewer(v, args, "^Qelm - .*" + base + "$"));
 
+    // The picture is centred and as large as the frame times the scale; a
+    // picture a pixel or two larger than the window fills it from edge to edge.
+    auto axis_fits = [&](int first, int last, int zoom) {
+        if (zoom <= window_side)
+            return std::abs(last - first + 1 - zoom) <= 1 && std::fabs((first + last) / 2.0 - (window_side - 1) / 2.0) <= 1.5;
+        return first <= 1 && last >= window_side - 2;
+    };
+    // Waits for the whole picture: without a pixmap it reaches the window
+    // in strips, and the marks show before the last strips' edge band.
     capture shown;
     ASSERT_TRUE(wait_for_picture(
-        v, [&](const capture& c) { outline o = find_outline(c); return o.found() && marks_shown(c, f, o, s); },
+        v,
+        [&](const capture& c) {
+            outline o = find_outline(c);
+            return o.found() && marks_shown(c, f, o, s) && axis_fits(o.left, o.right, zoom_w) &&
+                   axis_fits(o.top, o.bottom, zoom_h);
+        },
         shown));
     char printed[32];
     std::snprintf(printed, sizeof printed, "Scale factor: %1.2f", double(s));
     EXPECT_NE(v.run.err().find(printed), std::string::npos) << v.run.err();
 
-    // The picture is centred and as large as the frame times the scale; a
-    // picture a pixel or two larger than the window fills it from edge to edge.
-    outline o = find_outline(shown);
-    ASSERT_TRUE(o.found());
     EXPECT_EQ(shown.width, window_side);
     EXPECT_EQ(shown.height, window_side);
-    auto expect_axis = [&](int first, int last, int zoom, const char* axis) {
-        if (zoom <= window_side) {
-            EXPECT_NEAR(last - first + 1, zoom, 1) << axis;
-            EXPECT_NEAR((first + last) / 2.0, (window_side - 1) / 2.0, 1.5) << axis;
-        } else {
-            EXPECT_LE(first, 1) << axis;
-            EXPECT_GE(last, window_side - 2) << axis;
-        }
-    };
-    expect_axis(o.left, o.right, zoom_w, "across");
-    expect_axis(o.top, o.bottom, zoom_h, "down");
     // What the server holds for the picture is what the window shows, however
     // large the frame: no window under it is larger than the window.
     const std::pair<int, int> largest = largest_window_under(v.window);
