@@ -14,6 +14,9 @@ each way (a 10 ms round trip). A round trip is a reply (or error) the client
 waited for: the reply to the last request it had sent. Bytes are what the
 viewer sends to the X server.
 
+Start-up is timed with the sample SMV frame and then with the HDF5 frame of
+bench/hdf5_frame.py, each in rounds of its own beside the bare window.
+
 With SMALL_SERVER (an Xvfb server of 1920 x 1080; SERVER is 3840 x 2160) the
 link table follows: on each screen, through a link of 10 ms round trip that is
 unlimited, 100 Mbit/s and 10 Mbit/s (LINK_PROXIES: six display numbers,
@@ -501,8 +504,12 @@ def main():
     shutil.copy(image, second)
     proxies = [Proxy(build, p0, server, 0, scratch), Proxy(build, p5, server, 5, scratch)]
     load_before = os.getloadavg()
+    import hdf5_frame
+    frame = os.path.join(scratch, "frame.h5")
+    hdf5_frame.make(frame, "uint32")
     try:
-        rows, trips = startup_rounds(build, scratch, image, proxies, runs)
+        firsts = [(image, smv_label(image)) + startup_rounds(build, scratch, image, proxies, runs),
+                  (frame, hdf5_label(frame)) + startup_rounds(build, scratch, frame, proxies, runs)]
         actions = {0: [], 5: []}
         for r in range(max(3, runs // 2)):
             for proxy in proxies:
@@ -513,15 +520,21 @@ def main():
             p.stop()
     load_after = os.getloadavg()
     med = statistics.median
-    print("qelm on a remote display: a %s frame, Xvfb, a proxy adding 5 ms each way "
-          "(10 ms round trip); medians of %d paired rounds" % (smv_label(image), runs))
+    print("qelm on a remote display: Xvfb, a proxy adding 5 ms each way (10 ms round trip); "
+          "medians of %d paired rounds" % runs)
     print("load average before %.2f %.2f %.2f, after %.2f %.2f %.2f" % (load_before + load_after))
     print()
-    print("  %-40s %12s %8s   %12s %8s" % ("start to first picture", "0 ms proxy", "trips", "10 ms RTT", "trips"))
-    for name, label in (("qelm", "qelm (window mode, first load)"), ("bare", "bare Motif window (80 widgets)")):
-        print("  %-40s %9.0f ms %8d   %9.0f ms %8d" %
-              (label, med(rows[name + " direct"]) * 1e3, med(trips[name + " direct"]),
-               med(rows[name + " proxy"]) * 1e3, med(trips[name + " proxy"])))
+    print("  %-40s %12s %8s   %12s %8s   %s" % ("start to first picture", "0 ms proxy", "trips", "10 ms RTT", "trips",
+                                                "qelm / bare, 10 ms"))
+    for _, label, rows, trips in firsts:
+        # The ratio is the median of each round's own pair, so that a busy
+        # moment weighs on both sides of it.
+        ratio = med(q / b for q, b in zip(rows["qelm proxy"], rows["bare proxy"]))
+        for name, row_label in (("qelm", "qelm, " + label), ("bare", "bare Motif window (80 widgets)")):
+            print("  %-40s %9.0f ms %8d   %9.0f ms %8d   %s" %
+                  (row_label, med(rows[name + " direct"]) * 1e3, med(trips[name + " direct"]),
+                   med(rows[name + " proxy"]) * 1e3, med(trips[name + " proxy"]),
+                   "%.2f" % ratio if name == "qelm" else ""))
     print()
     print("  %-40s %12s %8s   %12s %8s   %12s" % ("action (qelm, %d sessions)" % len(actions[5]), "0 ms proxy",
                                                   "trips", "10 ms RTT", "trips", "sent"))
