@@ -374,11 +374,8 @@ def hdf5_link_session(build, scratch, frame, server, proxy, port):
         viewer.wait()
 
 
-def link_table(build, scratch, image, second, servers, numbers, rounds):
+def link_table(build, scratch, image, second, frame, servers, numbers, rounds):
     """Bytes and times through links of 10 ms round trip and limited bandwidth, on both screens."""
-    import hdf5_frame
-    frame = os.path.join(scratch, "frame.h5")
-    hdf5_frame.make(frame, "uint32")
     sizes = {servers[0]: "3840x2160", servers[1]: "1920x1080"}
     rows = []
     numbers = iter(numbers)
@@ -546,7 +543,7 @@ def main():
                med(t for t, _, _ in remote) * 1e3, med(n for _, n, _ in remote),
                med(b for _, _, b in direct) / 1e6))
     if len(sys.argv) > 8:
-        link_table(build, scratch, image, second, (server, int(sys.argv[7])),
+        link_table(build, scratch, image, second, frame, (server, int(sys.argv[7])),
                    [int(n) for n in sys.argv[8].split(",")], max(1, runs // 3))
     if len(sys.argv) > 10:
         plain = [int(n) for n in sys.argv[9].split(",")]

@@ -2,8 +2,6 @@
 
 #include <strings.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -287,23 +285,6 @@ std::string trim_blanks(const std::string& text)
     while (first < end && is_space(text[first])) ++first;
     while (end > first && is_space(text[end - 1])) --end;
     return text.substr(first, end - first);
-}
-
-bool read_whole_int(const char* text, int* value)
-{
-    if (!text) return false;
-    const char* p = text;
-    while (is_space(*p)) ++p;
-    // strtol would also skip blanks between the sign and the digits.
-    if (!is_digit(p[*p == '+' || *p == '-'])) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(p, &end, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    while (is_space(*end)) ++end;
-    if (*end) return false;
-    *value = int(v);
-    return true;
 }
 
 char* lower_case_copy(char* destination, size_t dest_size, const char* source)

@@ -64,10 +64,6 @@ int32_t is_blank(const char* text);
 // The text without its leading and trailing white space: all that is trimmed
 // of a name a user typed into a text field (blanks inside it are kept).
 std::string trim_blanks(const std::string& text);
-// true, with *value set, when text is one decimal integer within the range of
-// int with nothing but white space around it: " -12 " reads -12; "", "5x",
-// "1.5", "2147483648" read nothing (false, *value unchanged).
-bool read_whole_int(const char* text, int* value);
 
 // Copies source in lower case into destination and returns destination; a
 // source that does not fit dest_size gives an empty destination.

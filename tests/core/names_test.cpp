@@ -80,11 +80,6 @@ const op_fn dir_part = in_place<directory_part>;
 const op_fn collapse = in_place<collapse_slashes>;
 const op_fn extension = in_place<file_extension>;
 const op_fn trim = [](const char* s) { return trim_blanks(s); };
-// The value read, or "none" (the value left as it was).
-const op_fn whole_int = [](const char* s) {
-    int v = 7;
-    return read_whole_int(s, &v) ? std::to_string(v) : v == 7 ? "none" : "changed";
-};
 const op_fn number_suffix = [](const char* s) { return std::to_string(is_number_suffix(s)); };
 const op_fn blank = [](const char* s) { return std::to_string(is_blank(s)); };
 const op_fn dirname = [](const char* s) { return std::string(dirname_static(s)); };
@@ -177,16 +172,6 @@ TEST(Names, FramePathAndKeyValueCases)
         {"remove spaces", no_spaces, " a\tb\nc ", "abc"},
         {"trim blanks", trim, " \t d e/a b.img \n", "d e/a b.img"},
         {"trim blanks", trim, " \t ", ""},
-        {"whole int", whole_int, " -12 ", "-12"},
-        {"whole int", whole_int, "+2147483647", "2147483647"},
-        {"whole int", whole_int, "-2147483648", "-2147483648"},
-        {"not a whole int", whole_int, "", "none"},
-        {"not a whole int", whole_int, "5x", "none"},
-        {"not a whole int", whole_int, "1.5", "none"},
-        {"not a whole int", whole_int, "- 3", "none"},
-        {"not a whole int", whole_int, "2147483648", "none"},
-        {"not a whole int", whole_int, "-2147483649", "none"},
-        {"not a whole int", whole_int, "1 2", "none"},
         {"blank", blank, " \t\n\v\f\r", "1"},
         {"blank", blank, "", "1"},
         {"blank", blank, "  x", "0"},

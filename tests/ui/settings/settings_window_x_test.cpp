@@ -595,6 +595,15 @@ double converted_value(const std::string& path, const std::string& key)
     return at == std::string::npos ? -1.0 : std::atof(header.c_str() + at + key.size() + 2);
 }
 
+// Makes the header-value fixtures of kind ("values" or "series") in a new
+// folder dir; the script's exit status.
+int header_value_fixtures(const char* kind, const std::string& dir)
+{
+    run("mkdir -p " + shell_word(dir));
+    const std::string script = std::string(QELM_SOURCE_DIR) + "/tests/fixtures/header_values_fixtures.py";
+    return std::system(("/usr/bin/python3 " + shell_word(script) + " " + kind + " " + shell_word(dir)).c_str());
+}
+
 // Loads of several detectors' files in one session, as a beamline's folder
 // holds them: each shows its own header's wavelength, pixel size and overload
 // threshold (a missing one at its start value), as "-sa" gives them for the
@@ -602,12 +611,7 @@ double converted_value(const std::string& path, const std::string& key)
 TEST_F(XSettings, EachLoadShowsItsOwnHeadersValuesAsTheConversionDoes)
 {
     const std::string own = qelm_run::run_stem("header_values");
-    run("mkdir -p " + shell_word(own));
-    ASSERT_EQ(std::system(("/usr/bin/python3 " +
-                           shell_word(std::string(QELM_SOURCE_DIR) + "/tests/fixtures/header_values_fixtures.py") +
-                           " values " + shell_word(own))
-                              .c_str()),
-              0);
+    ASSERT_EQ(header_value_fixtures("values", own), 0);
     viewer v;
     ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "-socket", "0", own + "/lambda.img"}, "^Qelm - .*lambda"));
     const int port = socket_port(v);
@@ -649,12 +653,7 @@ TEST_F(XSettings, EachLoadShowsItsOwnHeadersValuesAsTheConversionDoes)
 TEST_F(XSettings, OnlyACentreTheUserSetGoesIntoTheBeamCentreFile)
 {
     const std::string own = qelm_run::run_stem("header_centres");
-    run("mkdir -p " + shell_word(own));
-    ASSERT_EQ(std::system(("/usr/bin/python3 " +
-                           shell_word(std::string(QELM_SOURCE_DIR) + "/tests/fixtures/header_values_fixtures.py") +
-                           " series " + shell_word(own))
-                              .c_str()),
-              0);
+    ASSERT_EQ(header_value_fixtures("series", own), 0);
     const std::string file = own + "/.qelm_beam_center";
     viewer v;
     ASSERT_TRUE(start_viewer(v, {"-no_default_win_pos", "-socket", "0", own + "/s1.h5"}, "^Qelm - .*s1\\.h5"));
