@@ -17,15 +17,17 @@
 
 TEST(ImageBuffers, SameSizeReusesLargerReplaces)
 {
-    ASSERT_EQ(alloc_idata(1000), 1);
+    // Sizes above what earlier tests of this process left the buffer.
+    const int64_t n = idata_capacity_now() + 1000;
+    ASSERT_EQ(alloc_idata(n), 1);
     int32_t* first = main_image.Idata;
-    ASSERT_EQ(alloc_idata(1000), 1);
+    ASSERT_EQ(alloc_idata(n), 1);
     EXPECT_EQ(main_image.Idata, first);
-    ASSERT_EQ(alloc_idata(500), 1);
-    EXPECT_EQ(idata_capacity_now(), 1000);
-    ASSERT_EQ(alloc_idata(5000), 1);
-    EXPECT_EQ(idata_capacity_now(), 5000);
-    main_image.Idata[4999] = 7;  // the whole buffer is usable (ASan checks)
+    ASSERT_EQ(alloc_idata(n / 2), 1);
+    EXPECT_EQ(idata_capacity_now(), n);
+    ASSERT_EQ(alloc_idata(5 * n), 1);
+    EXPECT_EQ(idata_capacity_now(), 5 * n);
+    main_image.Idata[5 * n - 1] = 7;  // the whole buffer is usable (ASan checks)
 }
 
 TEST(ImageBuffers, OversizedRequestFailsCleanly)
